@@ -1,0 +1,3 @@
+#include "analysis/call_summaries.hpp"
+
+void WriteCallSummaries(RunState& /*run*/) {}

@@ -1,0 +1,6 @@
+#pragma once
+
+#include "driver/run_state.hpp"
+
+/// Condenses every call file into one SessionRecord line of quilo.ses.
+void WriteCallSummaries(RunState& run);

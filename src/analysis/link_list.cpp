@@ -1,0 +1,3 @@
+#include "analysis/link_list.hpp"
+
+void BuildLinkList(RunState& /*run*/) {}

@@ -1,0 +1,3 @@
+#include "analysis/link_transfers.hpp"
+
+void GatherLinkTransfers(RunState& /*run*/) {}

@@ -1,0 +1,3 @@
+#include "analysis/window_extraction.hpp"
+
+void ExtractWindow(RunState& /*run*/) {}

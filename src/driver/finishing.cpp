@@ -1,0 +1,3 @@
+#include "driver/finishing.hpp"
+
+void FinishOutputFiles(RunState& /*run*/) {}

@@ -1,0 +1,6 @@
+#pragma once
+
+#include "driver/run_state.hpp"
+
+/// Removes the scratch files and the reports switched off, and joins the reports into ALLSTAT.
+void FinishOutputFiles(RunState& run);

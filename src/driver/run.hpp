@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string_view>
+
+#include "text/dates.hpp"
+
+/// The program's banner, printed at start and closing every report.
+inline constexpr std::string_view kBanner = "> Quilo 1.403 - mailer log statistics";
+
+/// One whole run in the current directory with the given command tail and today's
+/// date; returns the exit status (0, or 255 after a failure).
+int RunQuilo(std::string_view commandTail, const CivilDate& today);
+
+/// The run that the program's arguments ask for, on today's date from the clock.
+int RunQuiloMain(int argc, char** argv);

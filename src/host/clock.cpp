@@ -1,0 +1,10 @@
+#include "host/clock.hpp"
+
+#include <ctime>
+
+CivilDate LocalToday() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return CivilDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+/// The one error that a failing operation of the host raises: it names the
+/// operation and the file, and the driver prints it as one line.
+class HostError : public std::runtime_error {
+ public:
+  HostError(std::string_view operation, std::string_view file, std::string_view reason = {});
+};

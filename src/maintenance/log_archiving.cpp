@@ -1,0 +1,3 @@
+#include "maintenance/log_archiving.hpp"
+
+void ArchiveLog(RunState& /*run*/) {}

@@ -1,0 +1,3 @@
+#include "reports/file_types.hpp"
+
+void WriteFileTypesReport(RunState& /*run*/) {}

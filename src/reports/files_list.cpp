@@ -1,0 +1,3 @@
+#include "reports/files_list.hpp"
+
+void WriteFilesReport(RunState& /*run*/) {}

@@ -1,0 +1,3 @@
+#include "reports/history.hpp"
+
+void WriteHistoryReport(RunState& /*run*/) {}

@@ -1,0 +1,3 @@
+#include "reports/mailers.hpp"
+
+void WriteMailerReport(RunState& /*run*/) {}

@@ -1,0 +1,3 @@
+#include "reports/summary.hpp"
+
+void WriteSummaryReport(RunState& /*run*/) {}

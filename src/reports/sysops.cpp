@@ -1,0 +1,3 @@
+#include "reports/sysops.hpp"
+
+void WriteSysopReport(RunState& /*run*/) {}

@@ -1,0 +1,3 @@
+#include "reports/top_tens.hpp"
+
+void WriteTopTensReport(RunState& /*run*/) {}

@@ -1,0 +1,3 @@
+#include "screen/browser/browser.hpp"
+
+void RunCallBrowser(RunState& /*run*/) {}

@@ -1,0 +1,65 @@
+#include "settings/report_window.hpp"
+
+#include <algorithm>
+
+#include "text/numbers.hpp"
+#include "text/strings.hpp"
+
+namespace {
+
+// The report window's newest day stays inside the years 1..9999, where its
+// "yyyymmdd" text keeps its eight digits.
+constexpr CivilDate kFirstDay{1, 1, 1};
+constexpr CivilDate kLastDay{9999, 12, 31};
+
+}  // namespace
+
+void ReadCommandLine(RunState& run, std::string_view commandTail) {
+  std::string tail = UpperAscii(commandTail.substr(std::min(commandTail.size(), commandTail.find_first_not_of(' '))));
+  TextList words(3);
+  SplitText(tail, ' ', words);
+  if (words[1] == "/V") {
+    run.viewSwitch = "ON";
+    run.dayOffset = words[2];
+  } else if (words[2] == "/V") {
+    run.viewSwitch = "ON";
+    run.dayOffset = words[1];
+  } else {
+    run.viewSwitch.clear();
+    run.dayOffset = words[1];
+  }
+}
+
+void ComputeReportWindow(RunState& run, const CivilDate& today) {
+  run.today = today;
+  long long todayNumber = DaysFromCivil(today);
+  long long offset = ReadInteger(run.dayOffset);
+  offset = std::clamp(offset, todayNumber - DaysFromCivil(kLastDay), todayNumber - DaysFromCivil(kFirstDay));
+  long long endNumber = todayNumber - offset;
+  run.endDay = CivilFromDays(endNumber);
+  run.reportDay = FormatDayStamp(run.endDay);
+  run.dateTag = FormatDateTag(run.endDay);
+
+  long long days = std::clamp(ReadInteger(run.settings.slot[kDays]), 0LL, kMostWindowDays);
+  run.reportWindow.assign(1, std::string());
+  for (long long i = 1; i <= days; ++i) run.reportWindow.push_back(FormatDayStamp(CivilFromDays(endNumber - i + 1)));
+}
+
+void CompleteOutputNames(RunState& run) {
+  std::string& temp = run.settings.slot[kTemp];
+  if (temp.size() > 1 && temp.back() != '\\') temp += '\\';
+  // Every scratch name uses the same TEMP text, trimmed of blanks at both ends.
+  temp = std::string(TrimBlanks(temp));
+
+  for (int report = 1; report <= 7; ++report) {
+    std::string& name = run.settings.slot[ReportSlot(report)];
+    std::string upper = UpperAscii(name);
+    if (name.empty()) {
+      name = "quilo" + std::to_string(report) + ".out";
+    } else if (upper == "DATE") {
+      name = run.dateTag + ".ou" + std::to_string(report);
+    } else if (upper == "OFF") {
+      name = std::to_string(report);
+    }
+  }
+}

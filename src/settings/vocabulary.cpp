@@ -1,0 +1,23 @@
+#include "settings/vocabulary.hpp"
+
+#include "text/cp866.hpp"
+
+namespace {
+
+bool IsEnglish(const Settings& settings) { return settings.slot[kLanguage] == "ENG"; }
+
+}  // namespace
+
+Vocabulary ChooseVocabulary(const Settings& settings) {
+  static const char* const kEnglish[14] = {"",       "Incoming", "Outgoing", "Establishing", "Sysop:",
+                                           "Station:", "Protocol:", "aborted", "SEND:",        "RECV:",
+                                           "call:",  "Dialing",  "using",    "protected"};
+  static const char* const kRussian[14] = {"",        "Входящий", "Исходящий", "Производим", "Оператор:",
+                                           "Станция:", "Протокол:", "прерван",  "SEND:",      "RECV:",
+                                           "звонок:", "Вызываем", "использует", "паролём"};
+  Vocabulary vocabulary;
+  for (int i = 1; i <= 13; ++i) vocabulary.word[i] = IsEnglish(settings) ? kEnglish[i] : Cp866(kRussian[i]);
+  return vocabulary;
+}
+
+int SysopColumnOf(const Settings& settings) { return IsEnglish(settings) ? 24 : 27; }

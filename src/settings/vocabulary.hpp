@@ -1,0 +1,34 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "settings/settings.hpp"
+
+/// The slots of the log vocabulary.
+enum VocabularySlot : int {
+  kIncoming = 1,
+  kOutgoing = 2,
+  kEstablishing = 3,
+  kSysop = 4,
+  kStation = 5,
+  kProtocol = 6,
+  kAborted = 7,
+  kSend = 8,
+  kRecv = 9,
+  kCall = 10,
+  kDialing = 11,
+  kUsing = 12,
+  kProtected = 13,
+};
+
+/// The 13 keywords of the log's language (CP866), by VocabularySlot.
+struct Vocabulary {
+  std::array<std::string, 14> word;
+};
+
+/// The vocabulary that LANGUAGE selects: exactly "ENG" the English one, anything else the Russian one.
+Vocabulary ChooseVocabulary(const Settings& settings);
+
+/// The column after which a sysop line's name begins: 24 in English, 27 in Russian.
+int SysopColumnOf(const Settings& settings);

@@ -1,0 +1,31 @@
+#include "text/clock_text.hpp"
+
+#include "text/numbers.hpp"
+
+namespace {
+
+std::string TwoDigits(long long part) {
+  std::string text = std::to_string(part);
+  return text.size() == 1 ? "0" + text : text;
+}
+
+std::string_view Characters(std::string_view text, std::size_t first, std::size_t count) {
+  return first < text.size() ? text.substr(first, count) : std::string_view{};
+}
+
+}  // namespace
+
+std::string FormatClock(long long seconds) {
+  long long hours = seconds / 3600;
+  long long rest = seconds - 3600 * hours;
+  long long minutes = rest / 60;
+  long long secs = rest - 60 * minutes;
+  return TwoDigits(hours) + ":" + TwoDigits(minutes) + ":" + TwoDigits(secs);
+}
+
+long long ParseClock(std::string_view text) {
+  long long hours = ReadInteger(Characters(text, 0, 2));
+  long long minutes = ReadInteger(Characters(text, 3, 2));
+  long long seconds = ReadInteger(Characters(text, 6, 2));
+  return (hours * 60 + minutes) * 60 + seconds;
+}

@@ -1,0 +1,68 @@
+#include "text/dates.hpp"
+
+#include <cstdio>
+
+namespace {
+
+constexpr const char* kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                     "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+bool IsLeap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int DaysInMonth(int year, int month) {
+  constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && IsLeap(year) ? 29 : kDays[month - 1];
+}
+
+}  // namespace
+
+long long DaysFromCivil(const CivilDate& date) {
+  long long y = date.year - (date.month <= 2 ? 1 : 0);
+  long long era = (y >= 0 ? y : y - 399) / 400;
+  long long yearOfEra = y - era * 400;
+  long long monthIndex = date.month > 2 ? date.month - 3 : date.month + 9;
+  long long dayOfYear = (153 * monthIndex + 2) / 5 + date.day - 1;
+  long long dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  return era * 146097 + dayOfEra - 719468;
+}
+
+CivilDate CivilFromDays(long long days) {
+  days += 719468;
+  long long era = (days >= 0 ? days : days - 146096) / 146097;
+  long long dayOfEra = days - era * 146097;
+  long long yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  long long dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  long long monthIndex = (5 * dayOfYear + 2) / 153;
+  int day = static_cast<int>(dayOfYear - (153 * monthIndex + 2) / 5 + 1);
+  int month = static_cast<int>(monthIndex < 10 ? monthIndex + 3 : monthIndex - 9);
+  long long year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+  return CivilDate{static_cast<int>(year), month, day};
+}
+
+CivilDate AddDays(const CivilDate& date, long long days) { return CivilFromDays(DaysFromCivil(date) + days); }
+
+std::string FormatDayStamp(const CivilDate& date) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d %s", date.day, kMonths[date.month - 1]);
+  return text;
+}
+
+std::string FormatDateTag(const CivilDate& date) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%04d%02d%02d", date.year, date.month, date.day);
+  return text;
+}
+
+std::optional<CivilDate> ParseDayStamp(std::string_view stamp, int year) {
+  if (stamp.size() < 6) return std::nullopt;
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  if (!digit(stamp[0]) || !digit(stamp[1]) || stamp[2] != ' ') return std::nullopt;
+  int day = (stamp[0] - '0') * 10 + (stamp[1] - '0');
+  for (int month = 1; month <= 12; ++month) {
+    if (stamp.substr(3, 3) == kMonths[month - 1]) {
+      if (day < 1 || day > DaysInMonth(year, month)) return std::nullopt;
+      return CivilDate{year, month, day};
+    }
+  }
+  return std::nullopt;
+}

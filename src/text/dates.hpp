@@ -1,0 +1,32 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+/// A calendar date without time of day.
+struct CivilDate {
+  int year = 1970;
+  int month = 1;
+  int day = 1;
+  friend bool operator==(const CivilDate&, const CivilDate&) = default;
+};
+
+/// Days since 1970-01-01 (negative before it).
+long long DaysFromCivil(const CivilDate& date);
+
+/// The date a number of days after 1970-01-01.
+CivilDate CivilFromDays(long long days);
+
+/// The date the given number of days later (earlier when negative).
+CivilDate AddDays(const CivilDate& date, long long days);
+
+/// "dd mmm", for example "05 Jan": the form of a log line's day stamp.
+std::string FormatDayStamp(const CivilDate& date);
+
+/// "yyyymmdd", for dated file names.
+std::string FormatDateTag(const CivilDate& date);
+
+/// The date of a "dd mmm" stamp in the given year: two digits, a blank and an
+/// English month abbreviation, naming a day that exists in that year.
+std::optional<CivilDate> ParseDayStamp(std::string_view stamp, int year);

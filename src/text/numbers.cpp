@@ -1,0 +1,70 @@
+#include "text/numbers.hpp"
+
+#include <cmath>
+
+namespace {
+
+struct Scan {
+  bool found = false;
+  double value = 0;
+};
+
+Scan ScanNumber(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  Scan scan;
+  double value = 0;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+    value = value * 10 + (text[i] - '0');
+    scan.found = true;
+    ++i;
+  }
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    double scale = 0.1;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+      value += (text[i] - '0') * scale;
+      scale /= 10;
+      scan.found = true;
+      ++i;
+    }
+  }
+  scan.value = scan.found ? (negative ? -value : value) : 0;
+  return scan;
+}
+
+}  // namespace
+
+double ReadNumber(std::string_view text) { return ScanNumber(text).value; }
+
+bool StartsWithNumber(std::string_view text) { return ScanNumber(text).found; }
+
+long long RoundHalfEven(double value) {
+  constexpr double kLimit = 9.2e18;
+  if (std::isnan(value)) return 0;
+  if (value >= kLimit) return static_cast<long long>(kLimit);
+  if (value <= -kLimit) return -static_cast<long long>(kLimit);
+  return static_cast<long long>(std::nearbyint(value));
+}
+
+long long ReadInteger(std::string_view text) { return RoundHalfEven(ReadNumber(text)); }
+
+std::string FormatPicture(long long value, std::string_view picture) {
+  bool grouped = picture.find(',') != std::string_view::npos;
+  unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
+                                           : static_cast<unsigned long long>(value);
+  std::string digits = std::to_string(magnitude);
+  std::string text;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (grouped && i > 0 && (digits.size() - i) % 3 == 0) text += ',';
+    text += digits[i];
+  }
+  if (value < 0) text.insert(text.begin(), '-');
+  if (text.size() > picture.size()) return "%" + text;
+  return std::string(picture.size() - text.size(), ' ') + text;
+}

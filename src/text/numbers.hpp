@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+/// The leading decimal number of a text (leading blanks skipped, an optional
+/// sign, digits, an optional decimal point and fraction); 0 when there is none.
+double ReadNumber(std::string_view text);
+
+/// True when the text begins with a decimal number in the sense of ReadNumber.
+bool StartsWithNumber(std::string_view text);
+
+/// The nearest integer, a half to the even neighbour, held inside the 64-bit range.
+long long RoundHalfEven(double value);
+
+/// ReadNumber rounded to an integer.
+long long ReadInteger(std::string_view text);
+
+/// A number in a picture of '#' and ',' ("####", "###,###,###"): right-aligned,
+/// a comma between groups of three digits when the picture has commas, and a
+/// number too wide for the picture written whole behind a "%".
+std::string FormatPicture(long long value, std::string_view picture);

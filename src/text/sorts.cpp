@@ -1,0 +1,73 @@
+#include "text/sorts.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include "text/numbers.hpp"
+
+namespace {
+
+std::string_view After(std::string_view text, char mark) {
+  std::size_t at = text.find(mark);
+  return at == std::string_view::npos ? text : text.substr(at + 1);
+}
+
+std::string KeyField(long long part) {
+  std::string text = part < 0 ? std::to_string(part) : " " + std::to_string(part);
+  return text.size() < 6 ? std::string(6 - text.size(), ' ') + text : text;
+}
+
+template <typename T>
+void Reorder(std::vector<T>& list, const std::vector<std::size_t>& order) {
+  std::vector<T> sorted;
+  sorted.reserve(list.size());
+  sorted.push_back(std::move(list[0]));
+  for (std::size_t from : order) sorted.push_back(std::move(list[from]));
+  list = std::move(sorted);
+}
+
+}  // namespace
+
+std::string AddressSortKey(std::string_view address) {
+  long long zone = ReadInteger(address);
+  long long net = ReadInteger(After(address, ':'));
+  double node = ReadNumber(After(address, '/'));
+  long long point = address.find('.') == std::string_view::npos ? 0 : ReadInteger(After(address, '.'));
+  long long wholeNode = RoundHalfEven(std::trunc(node));
+  return KeyField(zone) + KeyField(net) + KeyField(wholeNode) + KeyField(point);
+}
+
+void SortByAddress(TextList& list) {
+  if (list.size() < 2) return;
+  std::size_t n = list.size() - 1;
+  std::vector<std::string> keys(list.size());
+  for (std::size_t i = 1; i <= n; ++i) keys[i] = AddressSortKey(list[i]);
+  for (std::size_t gap = n / 2; gap > 0; gap /= 2) {
+    for (std::size_t i = gap; i <= n - 1; ++i) {
+      // j runs down from i - gap + 1 in steps of gap while it stays at 1 or above
+      for (std::size_t j = i - gap + 1; j >= 1; j -= gap) {
+        if (keys[j] <= keys[j + gap]) break;
+        std::swap(keys[j], keys[j + gap]);
+        std::swap(list[j], list[j + gap]);
+        if (j <= gap) break;
+      }
+    }
+  }
+}
+
+void SortByCounter(TextList& names, std::vector<long long>& key, std::vector<long long>& second,
+                   std::vector<long long>& third, std::vector<long long>& fourth) {
+  if (names.size() < 2) return;
+  std::size_t n = names.size() - 1;
+  // Exchanging neighbours until no pass exchanges anything is a stable sort,
+  // largest first; a stable sort gives the same order without the n² passes.
+  std::vector<std::size_t> order(n);
+  std::iota(order.begin(), order.end(), 1);
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return key[a] > key[b]; });
+  Reorder(names, order);
+  Reorder(key, order);
+  Reorder(second, order);
+  Reorder(third, order);
+  Reorder(fourth, order);
+}

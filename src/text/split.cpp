@@ -1,0 +1,34 @@
+#include "text/split.hpp"
+
+int SplitText(std::string_view text, char delimiter, TextList& list) {
+  int slot = 1;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t end = text.find(delimiter, start);
+    std::string_view piece = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    if (static_cast<std::size_t>(slot) >= list.size()) list.resize(slot + 1);
+    list[slot].assign(piece);
+    if (end == std::string_view::npos) return slot;
+    start = end + 1;
+    ++slot;
+  }
+}
+
+int CommaSplit(std::string_view text, TextList& list, int maxCount) {
+  int count = 0;
+  bool open = false;
+  for (char c : text) {
+    if (c == ',') {
+      open = false;
+      continue;
+    }
+    if (!open) {
+      if (count == maxCount) return count;
+      ++count;
+      open = true;
+      if (static_cast<std::size_t>(count) >= list.size()) list.resize(count + 1);
+    }
+    list[count] += c;
+  }
+  return count;
+}

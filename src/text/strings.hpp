@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+/// The text filled out to the width with the first character of the fill;
+/// a text already as wide or wider comes back unchanged.
+std::string PadRight(std::string_view text, std::size_t width, std::string_view fill = " ");
+
+/// The text cut to the width or filled with blanks on the right: a fixed-width text column.
+std::string FitColumn(std::string_view text, std::size_t width);
+
+/// The text without blanks at either end (blanks only, not tabs).
+std::string_view TrimBlanks(std::string_view text);
+
+/// The text with the ASCII letters a-z in upper case.
+std::string UpperAscii(std::string_view text);
+
+/// The text in upper case, the small Russian letters of CP866 included (ё stays).
+std::string UpperCaseText(std::string_view text);
+
+/// Characters first..first+count-1 of the text (1-based), as far as the text has them.
+std::string_view Mid(std::string_view text, std::size_t first, std::size_t count = std::string_view::npos);

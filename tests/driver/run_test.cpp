@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/scratch.hpp"
+
+namespace {
+
+const char* const kBannerLine = "> Quilo 1.403 - mailer log statistics";
+
+std::vector<std::string> OutputLines(const std::string& out) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < out.size()) {
+    std::size_t end = out.find('\n', start);
+    if (end == std::string::npos) end = out.size();
+    lines.push_back(out.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+}  // namespace
+
+TEST(Run, MissingConfigurationFailsBeforeTheBanner) {
+  ScratchDir dir;
+  RunResult result = RunQuiloIn(dir.path, {});
+  EXPECT_EQ(result.status, 255);
+  EXPECT_EQ(result.out, "");
+  EXPECT_NE(result.err.find("File not found"), std::string::npos);
+  EXPECT_NE(result.err.find("QUILO.CFG"), std::string::npos);
+  EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1);
+}
+
+TEST(Run, MissingLogIsReportedAndChangesNothing) {
+  ScratchDir dir;
+  WriteBytes(dir / "quilo.cfg", "LOG bt.log\r\nDAYS 3\r\n");
+  RunResult result = RunQuiloIn(dir.path, {});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(OutputLines(result.out),
+            (std::vector<std::string>{"", kBannerLine, "Файла bt.log не существует!"}));
+  EXPECT_EQ(DirectoryEntries(dir.path), (std::vector<std::string>{"quilo.cfg"}));
+}
+
+TEST(Run, PresentLogIsRead) {
+  ScratchDir dir;
+  WriteBytes(dir / "QUILO.CFG", "LOG Bt.Log\r\nDAYS 1\r\n");
+  WriteBytes(dir / "BT.LOG", "02 Mar 10:00:00 - Nothing happened\r\n");
+  RunResult result = RunQuiloIn(dir.path, {});
+  EXPECT_EQ(result.status, 0) << result.err;
+  auto lines = OutputLines(result.out);
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "");
+  EXPECT_EQ(lines[1], kBannerLine);
+  EXPECT_EQ(lines[2], "Reading Bt.Log...");
+}
+
+TEST(Run, DosNamesWithBackslashesFindTheirFiles) {
+  ScratchDir dir;
+  std::filesystem::create_directory(dir / "Logs");
+  WriteBytes(dir / "Logs" / "bt.log", "");
+  WriteBytes(dir / "QUILO.CFG", "LOG logs\\BT.LOG\r\n");
+  RunResult result = RunQuiloIn(dir.path, {});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.out.find("Reading logs\\BT.LOG..."), std::string::npos);
+}
+
+TEST(Run, HostileConfigurationsNeverCrash) {
+  std::string binary;
+  for (int i = 0; i < 4096; ++i) binary += static_cast<char>((i * 37 + 11) % 256);
+  const std::string kConfigs[] = {
+      binary,
+      "LOG " + std::string(1 << 20, 'x') + "\r\n",
+      std::string("LOG a\0b.log\r\n", 13),
+      std::string("DAYS \0 7\r\nLANGUAGE ENG\r\n", 23),
+  };
+  for (const std::string& config : kConfigs) {
+    ScratchDir dir;
+    WriteBytes(dir / "QUILO.CFG", config);
+    RunResult result = RunQuiloIn(dir.path, {});
+    EXPECT_TRUE(result.status == 0 || result.status == 255) << result.status;
+    if (result.status == 255) {
+      EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1);
+    }
+  }
+}
+
+TEST(Run, ConfigurationThatIsADirectoryFailsWithOneLine) {
+  ScratchDir dir;
+  std::filesystem::create_directory(dir / "QUILO.CFG");
+  RunResult result = RunQuiloIn(dir.path, {});
+  EXPECT_EQ(result.status, 255);
+  EXPECT_EQ(result.out, "");
+  EXPECT_NE(result.err.find("QUILO.CFG"), std::string::npos);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+/// A fresh temporary directory, removed with everything in it at the end of the test.
+struct ScratchDir {
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+
+  /// A path inside the directory.
+  std::filesystem::path operator/(std::string_view name) const { return path / std::string(name); }
+
+  std::filesystem::path path;
+};
+
+/// Writes the bytes to the file as they are.
+void WriteBytes(const std::filesystem::path& file, std::string_view bytes);
+
+/// The bytes of a file; empty when it cannot be read.
+std::string ReadBytes(const std::filesystem::path& file);
+
+/// Lines joined with CR LF, each line ended by one.
+std::string CrLfLines(const std::vector<std::string>& lines);
+
+/// What a run of the built quilo binary left.
+struct RunResult {
+  int status = -1;
+  std::string out;  ///< stdout as UTF-8
+  std::string err;  ///< stderr as UTF-8
+};
+
+/// Runs the built quilo in the directory with the arguments (each one passed
+/// as it is), with today fixed at the date "yyyy-mm-dd" by faketime.
+RunResult RunQuiloIn(const std::filesystem::path& dir, const std::vector<std::string>& arguments,
+                     std::string_view today = "2026-03-02");
+
+/// The names of the entries in a directory, sorted.
+std::vector<std::string> DirectoryEntries(const std::filesystem::path& dir);

@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include "text/clock_text.hpp"
+#include "text/cp866.hpp"
+#include "text/numbers.hpp"
+#include "text/sorts.hpp"
+#include "text/split.hpp"
+#include "text/strings.hpp"
+
+TEST(SplitText, CountsDelimitersPlusOne) {
+  struct Case { const char* text; int count; };
+  const Case kCases[] = {{"a b", 2}, {"a  b", 3}, {"", 1}, {"a ", 2}, {" a", 2}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.text);
+    TextList words(21);
+    EXPECT_EQ(SplitText(c.text, ' ', words), c.count);
+  }
+  TextList words(21);
+  SplitText("a  b", ' ', words);
+  EXPECT_EQ(words[2], "");
+  EXPECT_EQ(words[3], "b");
+}
+
+TEST(SplitText, KeepsSlotsAboveTheCount) {
+  TextList words(21);
+  SplitText("a b c d e", ' ', words);
+  SplitText("x y", ' ', words);
+  EXPECT_EQ(words[2], "y");
+  EXPECT_EQ(words[3], "c");  // left over from the longer line
+  EXPECT_EQ(words[5], "e");
+}
+
+TEST(SplitText, GrowsPastTwentyWords) {
+  TextList words(21);
+  std::string line;
+  for (int i = 1; i <= 30; ++i) line += (i > 1 ? " w" : "w") + std::to_string(i);
+  EXPECT_EQ(SplitText(line, ' ', words), 30);
+  EXPECT_EQ(words[11], "w11");
+  EXPECT_EQ(words[30], "w30");
+}
+
+TEST(CommaSplit, SkipsEmptyPiecesAndStopsAtTheMaximum) {
+  TextList pieces(4);
+  EXPECT_EQ(CommaSplit(",,x,,y,z", pieces, 2), 2);
+  EXPECT_EQ(pieces[1], "x");
+  EXPECT_EQ(pieces[2], "y");
+  TextList empty(4);
+  EXPECT_EQ(CommaSplit("", empty, 2), 0);
+}
+
+TEST(AddressSortKey, OrdersZoneNetNodePoint) {
+  EXPECT_EQ(AddressSortKey("2:50/7"), "     2    50     7     0");
+  EXPECT_EQ(AddressSortKey("2:50/7"), AddressSortKey("2:50/7.0"));
+  EXPECT_LT(AddressSortKey("2:50/7"), AddressSortKey("2:50/7.1"));
+  EXPECT_LT(AddressSortKey("2:50/7"), AddressSortKey("2:50/70"));
+  EXPECT_GT(AddressSortKey("2:50/7"), AddressSortKey("2:5/999"));
+  EXPECT_EQ(AddressSortKey("2:50/7@fidonet"), AddressSortKey("2:50/7"));
+  EXPECT_EQ(AddressSortKey("-3:1/1").substr(0, 6), "    -3");
+  EXPECT_EQ(AddressSortKey(""), "     0     0     0     0");
+}
+
+TEST(SortByAddress, SortsByKeyWithTheShellSortOrder) {
+  TextList list = {"", "2:500/100", "1:1/1", "2:50/7"};
+  SortByAddress(list);
+  EXPECT_EQ(list, (TextList{"", "1:1/1", "2:50/7", "2:500/100"}));
+
+  TextList points = {"", "2:50/8", "2:50/7.1", "2:50/7"};
+  SortByAddress(points);
+  EXPECT_EQ(points, (TextList{"", "2:50/7", "2:50/7.1", "2:50/8"}));
+
+  // Equal keys: the gap-2 pass swaps slot 1 with slot 3, the gap-1 pass leaves the equal pair.
+  TextList equal = {"", "2:2/2", "1:1/1@a", "1:1/1"};
+  SortByAddress(equal);
+  EXPECT_EQ(equal, (TextList{"", "1:1/1@a", "1:1/1", "2:2/2"}));
+}
+
+TEST(SortByCounter, SortsLargestFirstKeepingTies) {
+  TextList names = {"", "a", "b", "c", "d"};
+  std::vector<long long> key = {0, 5, 7, 5, 9}, x = {0, 1, 2, 3, 4}, y = x, z = x;
+  SortByCounter(names, key, x, y, z);
+  EXPECT_EQ(names, (TextList{"", "d", "b", "a", "c"}));
+  EXPECT_EQ(key, (std::vector<long long>{0, 9, 7, 5, 5}));
+  EXPECT_EQ(z, (std::vector<long long>{0, 4, 2, 1, 3}));
+}
+
+TEST(FormatClock, WritesTwoDigitsAtLeast) {
+  struct Case { long long seconds; const char* text; };
+  const Case kCases[] = {{0, "00:00:00"}, {3661, "01:01:01"}, {86399, "23:59:59"},
+                         {360005, "100:00:05"}, {-5, "00:00:-5"}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(FormatClock(c.seconds), c.text);
+  }
+}
+
+TEST(ParseClock, ReadsThreeTwoCharacterFields) {
+  struct Case { const char* text; long long seconds; };
+  const Case kCases[] = {{"01:01:01", 3661}, {"09:06:07", 32767}, {"09:06:08", 32768},
+                         {"99:59:59", 359999}, {"00:05.17", 317}, {"", 0}, {"1:2", 3600}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(ParseClock(c.text), c.seconds);
+  }
+}
+
+TEST(PadRight, FillsToTheWidthAndLeavesLongerTexts) {
+  EXPECT_EQ(PadRight("abc", 5, " "), "abc  ");
+  EXPECT_EQ(PadRight("abc", 3, " "), "abc");
+  EXPECT_EQ(PadRight("abcdef", 3, " "), "abcdef");
+  EXPECT_EQ(FitColumn("abcdef", 3), "abc");
+}
+
+TEST(UpperCaseText, UpperCasesLatinAndRussianLetters) {
+  EXPECT_EQ(UpperCaseText(Cp866("ab.Гд")), Cp866("AB.ГД"));
+  EXPECT_EQ(UpperCaseText(Cp866("абвгдежзийклмнопрстуфхцчшщъыьэюя")), Cp866("АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ"));
+  EXPECT_EQ(UpperCaseText(Cp866("ё─")), Cp866("ё─"));
+}
+
+TEST(ReadNumber, TakesTheLeadingDecimalNumber) {
+  struct Case { const char* text; double value; };
+  const Case kCases[] = {{"7", 7},       {"  12abc", 12}, {"-3", -3}, {"1.5", 1.5}, {".5", 0.5},
+                         {"x12", 0},     {"", 0},         {"+4", 4},  {" - 4", 0},  {"12 34", 12}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_DOUBLE_EQ(ReadNumber(c.text), c.value);
+  }
+  EXPECT_EQ(RoundHalfEven(1.5), 2);
+  EXPECT_EQ(RoundHalfEven(2.5), 2);
+  EXPECT_EQ(RoundHalfEven(-0.5), 0);
+  EXPECT_EQ(RoundHalfEven(1e300), 9200000000000000000LL);
+}
+
+TEST(FormatPicture, RightAlignsGroupsAndMarksOverflow) {
+  struct Case { long long value; const char* picture; const char* text; };
+  const Case kCases[] = {
+      {0, "####", "   0"},
+      {12345, "####", "%12345"},
+      {1234567, "###,###,###", "  1,234,567"},
+      {1234567890, "###,###,###", "%1,234,567,890"},
+      {1234, "###,###,###", "      1,234"},
+      {99999, "##,###", "99,999"},
+      {100000, "##,###", "%100,000"},
+      {1234567890, "###,###,###,###", "  1,234,567,890"},
+      {-5, "####", "  -5"},
+      {-1234, "###,###", " -1,234"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(FormatPicture(c.value, c.picture), c.text);
+  }
+}
