@@ -1,0 +1,62 @@
+// Feeds arbitrary bytes as a mailer log through the analysis, all seven
+// reports and the output file finishing, in a scratch directory of its own.
+// The first byte chooses the log language and the window length.
+#include <stdlib.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "driver/finishing.hpp"
+#include "driver/run.hpp"
+#include "driver/run_state.hpp"
+#include "host/files.hpp"
+#include "host/host_error.hpp"
+#include "settings/report_window.hpp"
+#include "settings/vocabulary.hpp"
+
+namespace {
+
+const std::string& ScratchRoot() {
+  static const std::string root = [] {
+    std::string pattern = (std::filesystem::temp_directory_path() / "quilo-fuzz-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) abort();
+    std::filesystem::create_directory(pattern + "/tmp");
+    return pattern;
+  }();
+  return root;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const std::string& root = ScratchRoot();
+  {
+    TextWriter log(root + "/bt.log");
+    log.Write(std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
+    log.Close();
+  }
+  RunState run;
+  run.banner = std::string(kBanner);
+  run.settings.slot[kLog] = root + "/bt.log";
+  run.settings.slot[kTemp] = root + "/tmp";
+  run.settings.slot[kLanguage] = data[0] & 1 ? "ENG" : "RUS";
+  run.settings.slot[kDays] = data[0] & 2 ? "400" : "3";
+  for (int report = 1; report <= 7; ++report) {
+    run.settings.slot[ReportSlot(report)] = root + "/quilo" + std::to_string(report) + ".out";
+  }
+  run.settings.slot[kAllStat] = root + "/all.out";
+  ComputeReportWindow(run, CivilDate{2026, 3, 2});
+  CompleteOutputNames(run);
+  run.vocabulary = ChooseVocabulary(run.settings);
+  run.sysopColumn = SysopColumnOf(run.settings);
+  try {
+    AnalyseAndReport(run);
+    FinishOutputFiles(run);
+  } catch (const HostError&) {
+    // a failing file operation is a clean end of the run
+  }
+  return 0;
+}
