@@ -35,6 +35,7 @@ std::string FoldCase(std::string_view name) {
 struct DirectoryIndex {
   timespec modified{};
   std::unordered_map<std::string, std::string> byFoldedName;
+  bool foldedTwice = false;  // two entries differ only in case: one of them is not in the map
 };
 
 std::unordered_map<std::string, DirectoryIndex>& Indexes() {
@@ -66,7 +67,7 @@ const DirectoryIndex* IndexOf(const std::string& dir) {
   while (dirent* entry = readdir(handle)) {
     std::string name = entry->d_name;
     if (name == "." || name == "..") continue;
-    index.byFoldedName.emplace(FoldCase(name), name);
+    if (!index.byFoldedName.emplace(FoldCase(name), name).second) index.foldedTwice = true;
   }
   closedir(handle);
   return &(indexes[dir] = std::move(index));
@@ -91,13 +92,17 @@ void NoteChange(const std::string& path, bool added) {
   auto found = indexes.find(dir);
   if (found == indexes.end()) return;
   std::string name = LastComponent(path);
+  DirectoryIndex& index = found->second;
   if (added) {
-    found->second.byFoldedName[FoldCase(name)] = name;
+    std::string& entry = index.byFoldedName[FoldCase(name)];
+    if (!entry.empty() && entry != name) index.foldedTwice = true;
+    entry = name;
+  } else if (index.foldedTwice) {
+    indexes.erase(found);  // the removed name may have hidden another one
+    return;
   } else {
-    auto entry = found->second.byFoldedName.find(FoldCase(name));
-    if (entry != found->second.byFoldedName.end() && entry->second == name) {
-      found->second.byFoldedName.erase(entry);
-    }
+    auto entry = index.byFoldedName.find(FoldCase(name));
+    if (entry != index.byFoldedName.end() && entry->second == name) index.byFoldedName.erase(entry);
   }
   if (!ModifiedAt(dir, found->second.modified)) indexes.erase(found);
 }
@@ -140,7 +145,8 @@ std::string HostName(std::string_view dosName) {
     if (component.empty()) continue;
     if (!path.empty() && path.back() != '/') path += '/';
     if (resolving && component != "." && component != "..") {
-      std::string dir = path.empty() ? "." : path;
+      // keyed as NoteChange keys it, so that the index follows this process's own changes
+      std::string dir = ParentOf(path + component);
       struct stat info {};
       if (lstat((path + component).c_str(), &info) != 0) {
         const DirectoryIndex* index = IndexOf(dir);
