@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <unordered_map>
@@ -15,6 +16,7 @@
 namespace {
 
 constexpr std::size_t kReadChunk = 1 << 20;
+constexpr std::size_t kSmallestRead = 4096;
 constexpr std::size_t kWriteChunk = 1 << 18;
 
 std::string Reason() { return std::strerror(errno); }
@@ -230,7 +232,10 @@ TextReader::TextReader(std::string_view name) : name_(name) {
     throw HostError("Cannot read", name, S_ISDIR(info.st_mode) ? "it is a directory" : "not a regular file");
   }
   fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
-  buffer_.resize(kReadChunk);
+  // A small file gets a buffer of its own size: the stages open one file per
+  // call, and clearing a full chunk for each of them would cost more than reading.
+  std::size_t wanted = static_cast<std::size_t>(std::max<off_t>(info.st_size, 0)) + 1;
+  buffer_.resize(std::clamp(wanted, kSmallestRead, kReadChunk));
 }
 
 TextReader::~TextReader() {
