@@ -17,7 +17,7 @@ namespace {
 // Transfer lines wait in memory per link and go to the links' files in
 // bulk, so that a file is opened once per flush rather than once per line,
 // however many links there are; each file still gets its lines in call order.
-constexpr std::size_t kPendingLimit = std::size_t{32} << 20;
+constexpr std::size_t kPendingLimit = std::size_t{8} << 20;
 
 struct PendingTransfers {
   const RunState& run;
