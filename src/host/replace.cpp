@@ -94,6 +94,8 @@ void ReplaceLog(std::string_view log, std::uint64_t readBytes, std::string_view 
   TakeOverAttributes(placed.fd, oldInfo, fresh);
   readBytes = CopyTail(old.fd, readBytes, log, placed.fd, fresh);
   SyncFile(placed.fd, fresh);
+  // What came in during the sync; the little that comes in after this is carried over behind the rename.
+  readBytes = CopyTail(old.fd, readBytes, log, placed.fd, fresh);
 
   if (rename(freshPath.c_str(), target.c_str()) != 0) {
     if (errno != EXDEV) throw HostError("Cannot rename", std::string(fresh) + " to " + std::string(log), Reason());
