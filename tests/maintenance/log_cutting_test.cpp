@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -244,4 +245,23 @@ TEST(CutLog, AFullDiskLeavesTheLogAsItWas) {
     EXPECT_EQ(ReadBytes(dir / "bt.log"), kLog);
     EXPECT_EQ(DirectoryEntries(dir / "tmp"), std::vector<std::string>{});
   }
+}
+
+TEST(CutLog, ATempDirectoryWithoutRoomLeavesTheLogAsItWas) {
+  ScratchDir dir;
+  fs::create_directory(dir / "tmp");
+  if (mount("tmpfs", (dir / "tmp").c_str(), "tmpfs", 0, "size=64k") != 0) GTEST_SKIP() << "cannot mount a tmpfs";
+  struct Unmounted {
+    fs::path path;
+    ~Unmounted() { umount(path.c_str()); }
+  } mounted{dir / "tmp"};
+  const std::string kLog = DayOfLines("19 Mar", 4000);
+  WriteBytes(dir / "QUILO.CFG", "LOG bt.log\r\nTEMP tmp\r\nDAYS 1\r\nCUTLOG 1\r\n");
+  WriteBytes(dir / "bt.log", kLog);
+  RunResult result = RunQuiloIn(dir.path, {}, "2026-03-20");
+  EXPECT_EQ(result.status, 255);
+  EXPECT_TRUE(Printed(result, "Cutting logfile..."));
+  EXPECT_NE(result.err.find("No space left on device"), std::string::npos) << result.err;
+  EXPECT_EQ(ReadBytes(dir / "bt.log"), kLog);
+  EXPECT_EQ(DirectoryEntries(dir / "tmp"), std::vector<std::string>{});
 }
