@@ -1,6 +1,7 @@
 #include "maintenance/log_cutting.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -16,13 +17,19 @@ namespace {
 // Far more days than a log can span: a cutoff this far back keeps every line.
 constexpr long long kLongestReach = 1000000;
 
-void WriteByDate(long long days, TextWriter* oldLines, TextWriter& kept, TextReader& log) {
+// Gives the offset in the log up to which its lines were taken.
+std::uint64_t WriteByDate(long long days, TextWriter* oldLines, TextWriter& kept, TextReader& log) {
   CivilDate today = LocalToday();
   long long cutoff = DaysFromCivil(today) - std::min(days, kLongestReach);
   // Lines before the first day stamp belong to no day that is kept.
   std::optional<long long> lineDay;
+  std::uint64_t taken = 0;
   std::string line;
   while (log.ReadLine(line)) {
+    // A last line without its line end while the log grows is one the mailer is
+    // still writing: it is carried over whole with the rest of the growth.
+    bool unended = log.Offset() - taken == line.size();
+    if (unended && FileSize(log.Name()) > log.Offset()) break;
     // An undated line (an empty one between calls, say) goes with the line before it.
     if (auto stamp = ParseDayStamp(line, today.year)) lineDay = DaysFromCivil(*stamp);
     if (lineDay && *lineDay >= cutoff) {
@@ -30,7 +37,9 @@ void WriteByDate(long long days, TextWriter* oldLines, TextWriter& kept, TextRea
     } else if (oldLines != nullptr) {
       oldLines->WriteLine(line);
     }
+    taken = log.Offset();
   }
+  return taken;
 }
 
 }  // namespace
@@ -47,12 +56,12 @@ void RewriteLog(const RunState& run, long long days, TextWriter* oldLines, bool&
   try {
     TextReader log(logName);
     TextWriter kept(fresh);
-    WriteByDate(days, oldLines, kept, log);
+    std::uint64_t taken = WriteByDate(days, oldLines, kept, log);
     // The old lines are safe on the disk before the log lets go of them.
     if (oldLines != nullptr) oldLines->Sync();
     kept.Sync();
     kept.Close();
-    ReplaceLog(logName, log.Offset(), fresh, replaced);
+    ReplaceLog(logName, taken, fresh, replaced);
   } catch (const HostError&) {
     try {
       if (!replaced) RemoveFileIfPresent(fresh);
