@@ -21,7 +21,6 @@ std::string Reason() { return std::strerror(errno); }
 // A file descriptor that is closed however the replacement ends.
 struct OpenFile {
   int fd = -1;
-  OpenFile() = default;
   explicit OpenFile(int descriptor) : fd(descriptor) {}
   OpenFile(const OpenFile&) = delete;
   OpenFile& operator=(const OpenFile&) = delete;
@@ -60,8 +59,8 @@ void SyncFile(int fd, std::string_view name) {
 // The new log must stay writable for the mailer exactly as the old one was.
 void TakeOverAttributes(int fd, const struct stat& old, std::string_view name) {
   if (fchown(fd, old.st_uid, old.st_gid) != 0) {
-    // An ordinary user may only keep the group, if even that.
-    if (fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) { /* the process's own owner stays */ }
+    // An ordinary user may keep the group at best; the file is then the user's own.
+    [[maybe_unused]] int ignored = fchown(fd, static_cast<uid_t>(-1), old.st_gid);
   }
   if (fchmod(fd, old.st_mode & 07777) != 0) throw HostError("Cannot set the permissions of", name, Reason());
 }
@@ -117,7 +116,6 @@ void ReplaceLog(std::string_view log, std::uint64_t readBytes, std::string_view 
       unlink(side.c_str());
       throw;
     }
-    replaced = true;
     std::swap(placed.fd, copy.fd);
     unlink(freshPath.c_str());  // a copy left behind in TEMP would only take room
   }

@@ -58,12 +58,14 @@ bool Installed(const std::string& program) {
 
 TEST(ArchiveLog, MovesTheOldLinesIntoTheDatedFileAndHandsItOver) {
   ScratchDir dir;
-  WriteSetup(dir, "ARC arj\r\nARCPATH bin\r\nARCFILE old.arj\r\n");
+  // No shell sees the settings: ARCFILE reaches the archiver as one word.
+  WriteSetup(dir, "ARC arj\r\nARCPATH bin\r\nARCFILE old.arj; touch injected\r\n");
   WriteArchiver(dir / "bin" / "arj", 0);
   RunResult result = RunQuiloIn(dir.path, {}, "2026-03-20");
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_TRUE(result.out.ends_with("\nCreating temp file for archiving...\nArchiving...\n")) << result.out;
-  EXPECT_EQ(ReadBytes(dir / "called.txt"), Lines({"bin/arj", "m", "old.arj", "tmp/20260320.log"}));
+  EXPECT_EQ(ReadBytes(dir / "called.txt"), Lines({"bin/arj", "m", "old.arj; touch injected", "tmp/20260320.log"}));
+  EXPECT_FALSE(fs::exists(dir / "injected"));
   EXPECT_EQ(ReadBytes(dir / "archived.txt"), kOldLines);
   EXPECT_EQ(ReadBytes(dir / "bt.log"), kKeptLines);
   EXPECT_EQ(DirectoryEntries(dir / "tmp"), std::vector<std::string>{});
@@ -92,16 +94,6 @@ TEST(ArchiveLog, ChoosesTheProgramAndItsWordsByArc) {
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(ReadBytes(dir / "called.txt"), Lines(c.called));
   }
-}
-
-TEST(ArchiveLog, NoSettingReachesAShell) {
-  ScratchDir dir;
-  WriteSetup(dir, "ARC ARJ\r\nARCPATH bin\r\nARCFILE x; touch injected\r\n");
-  WriteArchiver(dir / "bin" / "arj", 0);
-  RunResult result = RunQuiloIn(dir.path, {}, "2026-03-20");
-  EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(ReadBytes(dir / "called.txt"), Lines({"bin/arj", "m", "x; touch injected", "tmp/20260320.log"}));
-  EXPECT_FALSE(fs::exists(dir / "injected"));
 }
 
 TEST(ArchiveLog, TheDatedFileIsNamedAfterTheReportDayAndTheCutoffAfterToday) {
