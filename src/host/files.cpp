@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <unordered_map>
@@ -224,7 +225,10 @@ TextReader::TextReader(std::string_view name) : name_(name) {
     throw HostError("Cannot read", name, S_ISDIR(info.st_mode) ? "it is a directory" : "not a regular file");
   }
   fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
-  buffer_.resize(kReadChunk);
+  // Scratch files are mostly small and read by the thousand: a buffer no
+  // larger than the file keeps each opening cheap; Fill grows it as needed.
+  std::size_t size = info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0;
+  buffer_.resize(std::min(kReadChunk, size + 1));
 }
 
 TextReader::~TextReader() {
