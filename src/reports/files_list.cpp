@@ -70,7 +70,8 @@ struct ListState {
 void WriteFileRow(TextWriter& report, ListState& list, const TextList& words, const std::string& time,
                   char direction, const std::string& nameField) {
   static const std::string kBar = Cp866("│");
-  report.WriteLine(kBar + " " + list.addressField + " " + kBar + " " + time + " " + kBar + " " + direction + " " +
+  // An empty time still fills its column, so that the frame stays in line.
+  report.WriteLine(kBar + " " + list.addressField + " " + kBar + " " + PadRight(time, 8) + " " + kBar + " " + direction + " " +
                    nameField + " " + kBar + " " + BytesCell(ReadInteger(words[7])) + " " + kBar +
                    RateText(words[10]) + kBar);
   list.addressShown = true;
