@@ -32,6 +32,7 @@ constexpr int kEscapeDelay = 25;
 struct TerminalState {
   SCREEN* screen = nullptr;
   termios shellModes{};
+  std::string shellLocale;  // LC_CTYPE before the terminal was opened
   char restore[256] = {};  // the escape sequences that leave full-screen mode
   std::size_t restoreLength = 0;
   struct sigaction previous[kFatalSignalCount] = {};
@@ -98,31 +99,6 @@ constexpr Levels kDosColours[16] = {
     {1, 1, 1}, {1, 1, 3}, {1, 3, 1}, {1, 3, 3}, {3, 1, 1}, {3, 1, 3}, {3, 3, 1}, {3, 3, 3},
 };
 
-// The DOS colour nearest to an EGA colour; exact for the sixteen standard ones.
-int DosColourOfEga(int ega) {
-  Levels wanted = LevelsOfEga(ega);
-  int best = 0;
-  int bestDistance = 1 << 30;
-  for (int i = 0; i < 16; ++i) {
-    int red = wanted.red - kDosColours[i].red;
-    int green = wanted.green - kDosColours[i].green;
-    int blue = wanted.blue - kDosColours[i].blue;
-    int distance = red * red + green * green + blue * blue;
-    if (distance < bestDistance) {
-      best = i;
-      bestDistance = distance;
-    }
-  }
-  return best;
-}
-
-// DOS numbers its colours blue, green, red; the terminal red, green, blue.
-int CursesColourOfDos(int dos) {
-  static constexpr int kCursesOfDos[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
-                                          COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
-  return kCursesOfDos[dos & 7] + ((dos & 8) != 0 && terminal.colours == 16 ? 8 : 0);
-}
-
 // Pair 0 is light grey on black (assume_default_colors), every other
 // foreground and background has a pair of its own.
 int PairOf(int cursesForeground, int cursesBackground) {
@@ -158,12 +134,11 @@ void CellLook(const Screen& screen, unsigned char attribute, attr_t& attributes,
     if (Brightness(background) > Brightness(foreground)) attributes = A_REVERSE;
     return;
   }
-  if (terminal.colours == 8) {
-    if (foreground >= 8) attributes = A_BOLD;
-    // Without bright backgrounds dark grey shows as black, white as light grey.
-    background = background == 8 ? 0 : background & 7;
-  }
-  pair = static_cast<short>(PairOf(CursesColourOfDos(foreground), CursesColourOfDos(background)));
+  // Eight colours have no bright half: a bright foreground is shown bold, a
+  // bright background as its dark counterpart (dark grey as black).
+  if (terminal.colours == 8 && foreground >= 8) attributes = A_BOLD;
+  pair = static_cast<short>(
+      PairOf(CursesColourOfDos(foreground, terminal.colours), CursesColourOfDos(background, terminal.colours)));
 }
 
 void DrawCells(const Screen& screen) {
@@ -199,28 +174,53 @@ void DrawTooSmall() {
   refresh();
 }
 
-// The PC key of a terminal key; false for a key the PC keyboard has no code for.
-bool KeyOfTerminal(int kind, wint_t character, Key& key) {
+}  // namespace
+
+int DosColourOfEga(int ega) {
+  Levels wanted = LevelsOfEga(ega);
+  int best = 0;
+  int bestDistance = 1 << 30;
+  for (int i = 0; i < 16; ++i) {
+    int red = wanted.red - kDosColours[i].red;
+    int green = wanted.green - kDosColours[i].green;
+    int blue = wanted.blue - kDosColours[i].blue;
+    int distance = red * red + green * green + blue * blue;
+    if (distance < bestDistance) {
+      best = i;
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
+
+// DOS numbers its colours blue, green, red; the terminal red, green, blue.
+int CursesColourOfDos(int dos, int colours) {
+  static constexpr int kCursesOfDos[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                          COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+  return kCursesOfDos[dos & 7] + ((dos & 8) != 0 && colours == 16 ? 8 : 0);
+}
+
+bool PcKeyOfTerminalKey(int kind, unsigned int character, Key& key) {
   if (kind == KEY_CODE_YES) {
     switch (character) {
-      case KEY_UP: key = ScanKey(72); return true;
-      case KEY_DOWN: key = ScanKey(80); return true;
-      case KEY_LEFT: key = ScanKey(75); return true;
-      case KEY_RIGHT: key = ScanKey(77); return true;
-      case KEY_PPAGE: key = ScanKey(73); return true;
-      case KEY_NPAGE: key = ScanKey(81); return true;
-      case KEY_HOME: key = ScanKey(71); return true;
-      case KEY_END: key = ScanKey(79); return true;
-      case KEY_F(1): key = ScanKey(59); return true;
-      case KEY_IC: key = ScanKey(82); return true;
-      case KEY_DC: key = ScanKey(83); return true;
-      case KEY_ENTER: key = CharacterKey(13); return true;
+      case KEY_UP: key = ScanKey(kUpKey); return true;
+      case KEY_DOWN: key = ScanKey(kDownKey); return true;
+      case KEY_LEFT: key = ScanKey(kLeftKey); return true;
+      case KEY_RIGHT: key = ScanKey(kRightKey); return true;
+      case KEY_PPAGE: key = ScanKey(kPgUpKey); return true;
+      case KEY_NPAGE: key = ScanKey(kPgDnKey); return true;
+      case KEY_HOME: key = ScanKey(kHomeKey); return true;
+      case KEY_END: key = ScanKey(kEndKey); return true;
+      case KEY_F(1): key = ScanKey(kF1Key); return true;
+      case KEY_IC: key = ScanKey(kInsertKey); return true;
+      case KEY_DC: key = ScanKey(kDeleteKey); return true;
+      case KEY_ENTER: key = CharacterKey(kEnterKey); return true;
       case KEY_BACKSPACE: key = CharacterKey(8); return true;
       default: return false;
     }
   }
   if (character == L'\r' || character == L'\n') {
-    key = CharacterKey(13);
+    key = CharacterKey(kEnterKey);
     return true;
   }
   if (character < 0x80) {
@@ -233,8 +233,6 @@ bool KeyOfTerminal(int kind, wint_t character, Key& key) {
   return true;
 }
 
-}  // namespace
-
 bool TerminalAvailable() { return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1; }
 
 bool OpenTerminal() {
@@ -243,6 +241,7 @@ bool OpenTerminal() {
   // The cells are drawn as Unicode glyphs, so the terminal is spoken to in
   // UTF-8 even under a locale that names no character set, as the console
   // lines of the run are.
+  terminal.shellLocale = std::setlocale(LC_CTYPE, nullptr);
   std::setlocale(LC_CTYPE, "");
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
   terminal.screen = newterm(nullptr, stdout, stdin);
@@ -273,6 +272,7 @@ void CloseTerminal() {
   delscreen(terminal.screen);
   terminal.screen = nullptr;
   tcsetattr(STDIN_FILENO, TCSANOW, &terminal.shellModes);
+  std::setlocale(LC_CTYPE, terminal.shellLocale.c_str());
 }
 
 bool PollTerminalKey(Key& key) {
@@ -282,7 +282,7 @@ bool PollTerminalKey(Key& key) {
     wint_t character = 0;
     int kind = get_wch(&character);
     if (kind == ERR) break;
-    if (KeyOfTerminal(kind, character, key)) {
+    if (PcKeyOfTerminalKey(kind, character, key)) {
       got = true;
       break;
     }
@@ -304,7 +304,7 @@ Key WaitForTerminalKey(const Screen& screen) {
     if (kind == ERR) continue;  // interrupted
     if (kind == KEY_CODE_YES && character == KEY_RESIZE) continue;
     Key key;
-    if (!KeyOfTerminal(kind, character, key)) continue;
+    if (!PcKeyOfTerminalKey(kind, character, key)) continue;
     if (tooSmall && key != kEscKey) continue;
     return key;
   }

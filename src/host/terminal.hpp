@@ -20,6 +20,16 @@ void CloseTerminal();
 /// Takes a key already typed, without waiting; false when there is none.
 bool PollTerminalKey(Key& key);
 
+/// The DOS colour number (0-15) nearest to an EGA colour (0-63); exact for the sixteen standard ones.
+int DosColourOfEga(int ega);
+
+/// The curses colour of a DOS colour on a terminal of 16 colours, or of 8 (the bright half folded onto the dark).
+int CursesColourOfDos(int dos, int colours);
+
+/// The PC key of a key from get_wch (kind KEY_CODE_YES for a keypad code, OK for a
+/// character); false for a key the PC keyboard has no code for.
+bool PcKeyOfTerminalKey(int kind, unsigned int character, Key& key);
+
 /// Draws the screen and waits for a key. While the terminal is smaller than
 /// 80x25 it says so instead and waits to be enlarged; only Esc answers then.
 Key WaitForTerminalKey(const Screen& screen);

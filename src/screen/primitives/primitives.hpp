@@ -9,25 +9,6 @@
 // The screen routines the browser and its pickers are built on. Each writes at
 // the position and in the current colours its caller gives and keeps nothing.
 
-/// Key codes that ReadKey returns: the character code of a one-byte key, the scan code of a two-byte one.
-enum KeyCode : int {
-  kTabKey = 9,
-  kEnterKey = 13,
-  kEscapeKey = 27,
-  kSpaceKey = 32,
-  kF1Key = 59,
-  kHomeKey = 71,
-  kUpKey = 72,
-  kPgUpKey = 73,
-  kLeftKey = 75,
-  kRightKey = 77,
-  kEndKey = 79,
-  kDownKey = 80,
-  kPgDnKey = 81,
-  kInsertKey = 82,
-  kDeleteKey = 83,
-};
-
 /// Writes the text on the row, centred (an odd blank goes to the right), with the cursor hidden.
 void PrintCentered(Screen& screen, int row, std::string_view text);
 

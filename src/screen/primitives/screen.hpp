@@ -33,6 +33,25 @@ struct Key {
   bool operator==(const Key&) const = default;
 };
 
+/// Key codes that ReadKey returns: the character code of a one-byte key, the scan code of a two-byte one.
+enum KeyCode : int {
+  kTabKey = 9,
+  kEnterKey = 13,
+  kEscapeKey = 27,
+  kSpaceKey = 32,
+  kF1Key = 59,
+  kHomeKey = 71,
+  kUpKey = 72,
+  kPgUpKey = 73,
+  kLeftKey = 75,
+  kRightKey = 77,
+  kEndKey = 79,
+  kDownKey = 80,
+  kPgDnKey = 81,
+  kInsertKey = 82,
+  kDeleteKey = 83,
+};
+
 /// Where the screen is shown and its keys come from.
 enum class ScreenBackend {
   kMemory,    ///< keys from a script, every screen shown kept for inspection
@@ -61,14 +80,14 @@ struct Screen {
   int waitsPastScript = 0;
 };
 
-/// Esc, the one key every interactive routine leaves by.
-constexpr Key kEscKey{false, 27};
-
 /// The one-byte key of a character.
 constexpr Key CharacterKey(unsigned char code) { return Key{false, code}; }
 
 /// The two-byte key of a scan code.
 constexpr Key ScanKey(unsigned char code) { return Key{true, code}; }
+
+/// Esc, the one key every interactive routine leaves by.
+constexpr Key kEscKey = CharacterKey(kEscapeKey);
 
 /// Sets the colours of everything written from now on.
 void SetColours(Screen& screen, int foreground, int background);
