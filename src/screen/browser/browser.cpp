@@ -1,16 +1,16 @@
 #include "screen/browser/browser.hpp"
 
-#include <algorithm>
 #include <string>
 
 #include "analysis/session_record.hpp"
 #include "host/console.hpp"
 #include "host/files.hpp"
 #include "host/terminal.hpp"
+#include "reports/history.hpp"
+#include "reports/layout.hpp"
 #include "screen/pickers/pickers.hpp"
 #include "screen/primitives/primitives.hpp"
 #include "text/cp866.hpp"
-#include "text/numbers.hpp"
 #include "text/strings.hpp"
 
 namespace {
@@ -25,36 +25,16 @@ constexpr int kListTop = 9;
 constexpr int kListBottom = 23;
 constexpr int kListRows = kListBottom - kListTop + 1;
 
-const std::string& HelpText() {
-  static const std::string kHelp = Cp866("ESC - выход, ENTER - просмотр, курсорные клавиши");
-  return kHelp;
-}
-
-char ProtocolCode(const std::string& protocol) {
-  if (protocol == "Hydra" || protocol == "xHydra") return 'h';
-  if (protocol == "ZedZap") return 'Z';
-  if (protocol == "DirZap") return 'D';
-  if (protocol == "ZModem") return 'z';
-  return ' ';  // a protocol without a code of its own
-}
-
-char DirectionCode(int direction) { return direction == 1 ? 'i' : direction == 2 ? 'o' : ' '; }
+const std::string kHelp = Cp866("ESC - выход, ENTER - просмотр, курсорные клавиши");
+const std::string kBar = Cp866("│");
 
 std::string CallLine(const SessionRecord& record) {
-  static const std::string kBar = Cp866("│");
   std::string line = std::string(Mid(record.startTime, 1, 5)) + "-" + std::string(Mid(record.endTime, 1, 5));
-  line += kBar;
-  line += record.protectedMark == "p" ? ' ' : '!';
-  line += DirectionCode(record.direction);
-  line += ProtocolCode(record.protocol);
-  line += record.aborted == 0 ? '\xFA' : '\x10';
-  line += ' ';
-  line += FitColumn(record.address, 22) + kBar;
-  line += FormatPicture(record.bytesIn, "###,###,###") + kBar;
-  line += FormatPicture(record.bytesOut, "###,###,###") + kBar;
+  // Unlike the history's rows, a time span that a missing start time left short is not filled out.
+  line += kBar + SessionCodes(record) + " " + FitColumn(record.address, 22) + kBar;
+  line += BytesCell(record.bytesIn) + kBar + BytesCell(record.bytesOut) + kBar;
   line += std::string(Mid(record.onlineTime, 1, 5)) + ":" + std::string(Mid(record.onlineTime, 7, 2)) + kBar;
-  line += PadRight(std::to_string(std::min(record.cps, 9999)), 4) + " ";
-  return line;
+  return line + RateCell(record.cps) + " ";
 }
 
 // Rows 1 and 25: the help text and the banner, each centred on a bar.
@@ -62,17 +42,11 @@ void DrawBars(Screen& screen, const RunState& run) {
   SetColours(screen, kBlue, kWhite);
   FillArea(screen, 1, 1, 1, kScreenColumns, " ");
   FillArea(screen, kScreenRows, 1, kScreenRows, kScreenColumns, " ");
-  PrintCentered(screen, 1, HelpText());
+  PrintCentered(screen, 1, kHelp);
   PrintCentered(screen, kScreenRows, run.banner);
 }
 
 void DrawListScreen(Screen& screen, const RunState& run) {
-  static const std::string kLegend[] = {
-      Cp866("             ┌──── Protected: \" \" - protected, \"!\" - Unprotected"),
-      Cp866("             │┌─── Call: i - Incoming, o - Outgoing"),
-      Cp866("             ││┌── Protocol: h - (x)Hydra, Z - ZedZap, D - DirZap, z - ZModem"),
-      Cp866("             │││┌─ Session: · - Success, ► - Aborted "),
-  };
   static const std::string kHead[] = {
       Cp866("┌───────────┬───────────────────────────┬───────────┬───────────┬────────┬─────┐"),
       Cp866("│Time       │     Address               │ In        │ Out       │On-line │CPS  │"),
@@ -80,12 +54,11 @@ void DrawListScreen(Screen& screen, const RunState& run) {
   };
   static const std::string kBottom =
       Cp866("└───────────┴───────────────────────────┴───────────┴───────────┴────────┴─────┘");
-  static const std::string kBar = Cp866("│");
 
   SetColours(screen, kWhite, kGrey);
   ClearScreen(screen);
   WriteLine(screen, "");
-  for (const std::string& line : kLegend) WriteLine(screen, line);
+  for (const std::string& line : SessionCodesLegend()) WriteLine(screen, line);
   for (const std::string& line : kHead) WriteLine(screen, line);
   PlaceCursor(screen, 24, 1, screen.cursorVisible);
   WriteText(screen, kBottom);
@@ -96,7 +69,6 @@ void DrawListScreen(Screen& screen, const RunState& run) {
 
 // With a short list the column frame goes on below the last call line.
 void DrawColumnFrames(Screen& screen) {
-  static const std::string kBar = Cp866("│");
   SetColours(screen, kWhite, kGrey);
   for (int column : {13, 41, 53, 65, 74}) FillArea(screen, kListTop, column, kListBottom, column, kBar);
 }
@@ -108,11 +80,10 @@ TextList PrepareCallLines(const RunState& run) {
   // that an older run of the browser left behind is still cleared away.
   RemoveFileIfPresent(ScratchName(run, "quilox.ttt"));
   TextList lines(static_cast<std::size_t>(run.callCount) + 1);
-  TextReader sessions(ScratchName(run, "quilo.ses"));
+  SessionReader sessions(run);
   SessionRecord record;
-  std::string text;
   for (int i = 1; i <= run.callCount; ++i) {
-    if (sessions.ReadLine(text)) ParseSessionRecord(text, record);
+    NextSessionRecord(sessions, record);  // a short quilo.ses repeats its last record
     lines[i] = CallLine(record);
   }
   return lines;
