@@ -76,8 +76,8 @@ void DrawColumnFrames(Screen& screen) {
 }  // namespace
 
 TextList PrepareCallLines(const RunState& run) {
-  // The In and Out cells come from the picture routine directly; a quilox.ttt
-  // that an older run of the browser left behind is still cleared away.
+  // The In and Out cells come from the picture routine directly, with no
+  // quilox.ttt between; one found in TEMP is still cleared away.
   RemoveFileIfPresent(ScratchName(run, "quilox.ttt"));
   TextList lines(static_cast<std::size_t>(run.callCount) + 1);
   SessionReader sessions(run);
