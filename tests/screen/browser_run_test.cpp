@@ -47,11 +47,15 @@ struct TmuxWindow {
     return text;
   }
 
-  // Polls the window until it shows the text; false when it has not after a generous while.
-  bool WaitFor(const std::string& utf8) {
+  // Polls the window until it shows every one of the texts (a screen may be
+  // captured while the terminal is still drawing it); false when it has not
+  // after a generous while.
+  bool WaitFor(std::initializer_list<std::string> utf8) {
     for (int i = 0; i < 600; ++i) {
       screen = Capture();
-      if (screen.find(utf8) != std::string::npos) return true;
+      bool all = true;
+      for (const std::string& text : utf8) all = all && screen.find(text) != std::string::npos;
+      if (all) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
@@ -100,26 +104,24 @@ TEST(CallBrowserRun, OperatorBrowsesTheCallsInATerminal) {
   ASSERT_TRUE(window.Start("cd " + Quoted(dir.path.string()) + " && LANG=C.UTF-8 faketime '2026-03-02 12:00:00' " +
                            Quoted(QUILO_BINARY) + " /V; echo $? >status.part; mv status.part status"));
 
-  ASSERT_TRUE(window.WaitFor("ESC - выход, ENTER - просмотр, курсорные клавиши")) << window.screen;
-  EXPECT_NE(window.screen.find("│00:51-00:56│!oh· 21:7630/9623.0        │    546,903│     34,035│00:05:47│1674 │"),
-            std::string::npos)
-      << window.screen;
-  EXPECT_NE(window.screen.find("│10:22-10:22│ ih· 1:5410/9518@othernet  │      2,217│     24,503│00:00:15│9999 │"),
-            std::string::npos)
-      << window.screen;
-  EXPECT_NE(window.screen.find("> Quilo 1.403"), std::string::npos);
+  ASSERT_TRUE(window.WaitFor({
+      "ESC - выход, ENTER - просмотр, курсорные клавиши",
+      "│00:51-00:56│!oh· 21:7630/9623.0        │    546,903│     34,035│00:05:47│1674 │",
+      "│10:22-10:22│ ih· 1:5410/9518@othernet  │      2,217│     24,503│00:00:15│9999 │",
+      "> Quilo 1.403",
+  })) << window.screen;
 
   // The second call's own log lines in the viewer.
   window.Send("Down Enter");
-  ASSERT_TRUE(window.WaitFor("02 Mar 10:22:09 + Incoming call: 28800/ARQ/V34/LAPM/V42BIS")) << window.screen;
-  EXPECT_NE(window.screen.find("02 Mar 10:22:27 * # 1:5410/9518@othernet [2217/24503] 00:00:15, avg 57454 cps"),
-            std::string::npos);
+  ASSERT_TRUE(window.WaitFor({
+      "02 Mar 10:22:09 + Incoming call: 28800/ARQ/V34/LAPM/V42BIS",
+      "02 Mar 10:22:27 * # 1:5410/9518@othernet [2217/24503] 00:00:15, avg 57454 cps",
+  })) << window.screen;
   EXPECT_EQ(window.screen.find("21:7630/9623.0"), std::string::npos) << window.screen;
 
   // Esc goes back to the list, Esc once more leaves it and the run goes on.
   window.Send("Escape");
-  ASSERT_TRUE(window.WaitFor("│Time       │     Address")) << window.screen;
-  EXPECT_NE(window.screen.find("21:7630/9623.0"), std::string::npos);
+  ASSERT_TRUE(window.WaitFor({"│Time       │     Address", "21:7630/9623.0"})) << window.screen;
   window.Send("Escape");
   ASSERT_TRUE(WaitForFile(dir / "status")) << window.Capture();
 
