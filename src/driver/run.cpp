@@ -57,6 +57,18 @@ void RunSteps(RunState& run, std::string_view commandTail, const CivilDate& toda
     return;
   }
   ConsoleLine("Reading " + log + "...");
+  AnalyseAndReport(run);
+
+  if (BrowserWanted(run)) RunCallBrowser(run);
+  FinishOutputFiles(run);
+
+  if (MaintenanceDays(run.settings.slot[kCutLog]) > 0) CutLog(run);
+  if (MaintenanceDays(run.settings.slot[kArcLog]) > 0) ArchiveLog(run);
+}
+
+}  // namespace
+
+void AnalyseAndReport(RunState& run) {
   ExtractWindow(run);  // quilo.tmp, quilo.cal, N.tmp
   ConsoleLine("Analizing (pass #1 of 3), wait...");
   WriteCallSummaries(run);  // quilo.ses
@@ -73,15 +85,7 @@ void RunSteps(RunState& run, std::string_view commandTail, const CivilDate& toda
   WriteSysopReport(run);      // OUTSTAT6
   WriteMailerReport(run);     // OUTSTAT7
   WriteTopTensReport(run);    // OUTSTAT5
-
-  if (BrowserWanted(run)) RunCallBrowser(run);
-  FinishOutputFiles(run);
-
-  if (MaintenanceDays(run.settings.slot[kCutLog]) > 0) CutLog(run);
-  if (MaintenanceDays(run.settings.slot[kArcLog]) > 0) ArchiveLog(run);
 }
-
-}  // namespace
 
 int RunQuilo(std::string_view commandTail, const CivilDate& today) {
   RunState run;

@@ -4,8 +4,13 @@
 
 #include "text/dates.hpp"
 
+struct RunState;
+
 /// The program's banner, printed at start and closing every report.
 inline constexpr std::string_view kBanner = "> Quilo 1.403 - mailer log statistics";
+
+/// The analysis of the log and the seven reports, from the window extraction on.
+void AnalyseAndReport(RunState& run);
 
 /// One whole run in the current directory with the given command tail and today's
 /// date; returns the exit status (0, or 255 after a failure).
