@@ -6,9 +6,13 @@ namespace {
 
 void AppendText(std::string& line, std::string_view text) {
   line += '"';
-  for (char c : text) {
-    if (c == '"') line += '"';
-    line += c;
+  // Runs between quotes go over whole: a log line may be megabytes long.
+  for (std::size_t start = 0;;) {
+    std::size_t quote = text.find('"', start);
+    line.append(text.substr(start, quote == std::string_view::npos ? quote : quote - start));
+    if (quote == std::string_view::npos) break;
+    line += "\"\"";
+    start = quote + 1;
   }
   line += '"';
 }
@@ -34,17 +38,18 @@ struct FieldReader {
       return text;
     }
     ++at;
-    while (at < line.size()) {
-      if (line[at] == '"') {
-        if (at + 1 < line.size() && line[at + 1] == '"') {
-          text += '"';
-          at += 2;
-          continue;
-        }
-        ++at;
+    for (;;) {
+      std::size_t quote = line.find('"', at);
+      if (quote == std::string_view::npos) {
+        text.append(line.substr(at));  // an unclosed text runs to the end of the line
+        at = line.size();
         break;
       }
-      text += line[at++];
+      text.append(line.substr(at, quote - at));
+      at = quote + 1;
+      if (at >= line.size() || line[at] != '"') break;
+      text += '"';  // a doubled quote stands for one
+      ++at;
     }
     Skip(line.find(',', at));
     return text;

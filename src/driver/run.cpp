@@ -14,6 +14,7 @@
 #include "host/console.hpp"
 #include "host/files.hpp"
 #include "host/host_error.hpp"
+#include "host/process.hpp"
 #include "maintenance/log_archiving.hpp"
 #include "maintenance/log_cutting.hpp"
 #include "reports/file_types.hpp"
@@ -103,6 +104,7 @@ int RunQuilo(std::string_view commandTail, const CivilDate& today) {
 }
 
 int RunQuiloMain(int argc, char** argv) {
+  IgnoreFileSizeLimitSignal();
   std::string tail;
   for (int i = 1; i < argc; ++i) {
     if (i > 1) tail += ' ';

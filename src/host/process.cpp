@@ -1,5 +1,6 @@
 #include "host/process.hpp"
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -8,6 +9,8 @@
 #include "host/host_error.hpp"
 
 extern char** environ;
+
+void IgnoreFileSizeLimitSignal() { signal(SIGXFSZ, SIG_IGN); }
 
 std::optional<int> RunProgram(const std::vector<std::string>& arguments) {
   if (arguments.empty()) return std::nullopt;

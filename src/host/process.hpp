@@ -4,6 +4,10 @@
 #include <string>
 #include <vector>
 
+/// Makes a write beyond the process's file-size limit fail as a write error
+/// instead of ending the process, so that the run can report it.
+void IgnoreFileSizeLimitSignal();
+
 /// Runs a program with its arguments (argument 0 is the program) without a shell
 /// and waits for it; a program name without "/" is searched in PATH. Gives its
 /// exit status (128 + the signal when a signal ended it), or nothing when the

@@ -56,7 +56,7 @@ void WriteFileTypesReport(RunState& run) {
     long long sums[6] = {};
     for (int c = 0; c < 6; ++c) {
       sums[c] = SumOfTally(TallyName(run, k, kColumnSuffixes[c]));
-      totals[c] += sums[c];
+      totals[c] = HeldSum(totals[c], sums[c]);
     }
     report.WriteLine(kBar + " " + FitColumn(run.linkList[k], 22) + " " + kBar + Cells(sums));
   }

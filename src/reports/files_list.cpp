@@ -152,7 +152,7 @@ void WriteFilesReport(RunState& run) {
         if (sorting.listing == kOther) {
           WriteFileRow(report, list, words, time, received ? 'i' : 'o', nameField);
         } else {
-          sums[sorting.listing].bytes += ReadInteger(words[7]);
+          sums[sorting.listing].bytes = HeldSum(sums[sorting.listing].bytes, ReadInteger(words[7]));
           sums[sorting.listing].seconds += ParseClock(time);
         }
       }

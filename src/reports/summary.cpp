@@ -30,8 +30,8 @@ void Add(Tally& sum, const Tally& link) {
   sum.outgoing += link.outgoing;
   sum.incoming += link.incoming;
   sum.aborted += link.aborted;
-  sum.bytesIn += link.bytesIn;
-  sum.bytesOut += link.bytesOut;
+  sum.bytesIn = HeldSum(sum.bytesIn, link.bytesIn);
+  sum.bytesOut = HeldSum(sum.bytesOut, link.bytesOut);
   sum.incomingSeconds += link.incomingSeconds;
   sum.outgoingSeconds += link.outgoingSeconds;
 }
@@ -41,7 +41,7 @@ long long OnlineSeconds(const Tally& tally) { return tally.incomingSeconds + tal
 // Bytes per on-line second; a link that was never on line divides by one.
 long long Cps(const Tally& tally) {
   long long seconds = OnlineSeconds(tally);
-  return (tally.bytesIn + tally.bytesOut) / (seconds == 0 ? 1 : seconds);
+  return HeldSum(tally.bytesIn, tally.bytesOut) / (seconds == 0 ? 1 : seconds);
 }
 
 // The on-line time of a call with its sixth character forced to a colon.
@@ -68,8 +68,8 @@ std::unordered_map<std::string, Tally> TallySessions(const RunState& run) {
     if (record.direction == 1) ++tally.incoming;
     if (record.direction == 2) ++tally.outgoing;
     if (record.aborted == 1) ++tally.aborted;
-    tally.bytesIn += record.bytesIn;
-    tally.bytesOut += record.bytesOut;
+    tally.bytesIn = HeldSum(tally.bytesIn, record.bytesIn);
+    tally.bytesOut = HeldSum(tally.bytesOut, record.bytesOut);
     long long seconds = OnlineSecondsOf(record.onlineTime);
     if (record.direction == 1) tally.incomingSeconds += seconds;
     if (record.direction == 2) tally.outgoingSeconds += seconds;

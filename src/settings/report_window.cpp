@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "host/host_error.hpp"
+#include "settings/settings.hpp"
 #include "text/numbers.hpp"
 #include "text/strings.hpp"
 
@@ -60,6 +62,15 @@ void CompleteOutputNames(RunState& run) {
       name = run.dateTag + ".ou" + std::to_string(report);
     } else if (upper == "OFF") {
       name = std::to_string(report);
+    }
+  }
+
+  // The host takes names as C strings, which a NUL byte would cut short to the
+  // name of another file: such a name ends the run before any file is touched.
+  for (int slot : {kLog, kTemp, kOutStat1, kOutStat2, kOutStat3, kOutStat4, kOutStat5, kOutStat6, kOutStat7,
+                   kAllStat, kArcFile, kArcPath}) {
+    if (run.settings.slot[slot].find('\0') != std::string::npos) {
+      throw HostError("Invalid file name in QUILO.CFG", KeywordOf(slot), "it holds a NUL byte");
     }
   }
 }

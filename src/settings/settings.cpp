@@ -28,6 +28,13 @@ int ReportSlot(int report) {
   return kSlots[report];
 }
 
+std::string_view KeywordOf(int slot) {
+  for (const Keyword& k : kKeywords) {
+    if (k.slot == slot) return k.word;
+  }
+  return {};
+}
+
 void ApplyConfigurationLine(std::string_view line, Settings& settings) {
   if (line.empty()) return;
   std::size_t blank = line.find(' ');

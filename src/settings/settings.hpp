@@ -35,6 +35,9 @@ enum SettingSlot : int {
 /// The slot of report N (1..7).
 int ReportSlot(int report);
 
+/// The keyword of QUILO.CFG that sets the slot.
+std::string_view KeywordOf(int slot);
+
 /// Stores the value of one configuration line in its keyword's slot (other lines set nothing).
 void ApplyConfigurationLine(std::string_view line, Settings& settings);
 

@@ -1,6 +1,8 @@
 #include "text/numbers.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -50,6 +52,15 @@ long long RoundHalfEven(double value) {
   if (value >= kLimit) return static_cast<long long>(kLimit);
   if (value <= -kLimit) return -static_cast<long long>(kLimit);
   return static_cast<long long>(std::nearbyint(value));
+}
+
+long long HeldSum(long long a, long long b) {
+  // A log may claim any number of bytes: a total stops at the end of the range
+  // instead of wrapping, and both ends stay clear of the one quotient that overflows.
+  constexpr long long kEnd = std::numeric_limits<long long>::max();
+  long long sum = 0;
+  if (__builtin_add_overflow(a, b, &sum)) return a < 0 ? -kEnd : kEnd;
+  return std::max(sum, -kEnd);
 }
 
 long long ReadInteger(std::string_view text) { return RoundHalfEven(ReadNumber(text)); }

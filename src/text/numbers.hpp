@@ -13,6 +13,9 @@ bool StartsWithNumber(std::string_view text);
 /// The nearest integer, a half to the even neighbour, held inside the 64-bit range.
 long long RoundHalfEven(double value);
 
+/// The sum of two byte counts, held at the end of the 64-bit range when it would leave it.
+long long HeldSum(long long a, long long b);
+
 /// ReadNumber rounded to an integer.
 long long ReadInteger(std::string_view text);
 

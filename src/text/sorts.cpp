@@ -13,7 +13,11 @@ std::string_view After(std::string_view text, char mark) {
   return at == std::string_view::npos ? text : text.substr(at + 1);
 }
 
+// A part beyond the 16-bit range takes the nearest end of it: every field keeps
+// its six characters, so a long number cannot run into the next part's field,
+// and the keys stay one fixed-width order in which such addresses sort together.
 std::string KeyField(long long part) {
+  part = std::clamp(part, -32768LL, 32767LL);
   std::string text = part < 0 ? std::to_string(part) : " " + std::to_string(part);
   return text.size() < 6 ? std::string(6 - text.size(), ' ') + text : text;
 }

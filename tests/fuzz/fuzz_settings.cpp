@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "driver/run_state.hpp"
+#include "host/host_error.hpp"
 #include "settings/report_window.hpp"
 #include "settings/settings.hpp"
 #include "settings/vocabulary.hpp"
@@ -25,7 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   ReadCommandLine(run, tail);
   ComputeReportWindow(run, CivilDate{2026, 3, 2});
-  CompleteOutputNames(run);
+  try {
+    CompleteOutputNames(run);
+  } catch (const HostError&) {
+    return 0;  // a name the host cannot take ends the run cleanly
+  }
   run.vocabulary = ChooseVocabulary(run.settings);
   run.sysopColumn = SysopColumnOf(run.settings);
   return 0;
