@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "text/clock_text.hpp"
 #include "text/cp866.hpp"
 #include "text/numbers.hpp"
@@ -57,6 +59,20 @@ TEST(AddressSortKey, OrdersZoneNetNodePoint) {
   EXPECT_EQ(AddressSortKey("2:50/7@fidonet"), AddressSortKey("2:50/7"));
   EXPECT_EQ(AddressSortKey("-3:1/1").substr(0, 6), "    -3");
   EXPECT_EQ(AddressSortKey(""), "     0     0     0     0");
+}
+
+TEST(AddressSortKey, PartsBeyondSixteenBitsTakeTheNearestEndOfTheRange) {
+  EXPECT_EQ(AddressSortKey("2:32767/1"), "     2 32767     1     0");
+  EXPECT_EQ(AddressSortKey("2:-32768/1"), "     2-32768     1     0");
+  EXPECT_EQ(AddressSortKey("2:100000/1.70000"), "     2 32767     1 32767");
+  EXPECT_EQ(AddressSortKey("99999999999999999999999:-40000/1e9"), " 32767-32768     1     0");
+  // a long number no longer runs into the next part's field
+  EXPECT_LT(AddressSortKey("2:32767/5"), AddressSortKey("2:100000/6"));
+  EXPECT_GT(AddressSortKey("2:100000/6"), AddressSortKey("2:99999/5"));
+  for (const char* address : {"2:100000/1", "1:2/3.1234567", "-9999999:0/0", "5:5/" "1" "000000000000000000000000"}) {
+    SCOPED_TRACE(address);
+    EXPECT_EQ(AddressSortKey(address).size(), 24u);
+  }
 }
 
 TEST(SortByAddress, SortsByKeyWithTheShellSortOrder) {
@@ -128,6 +144,19 @@ TEST(ReadNumber, TakesTheLeadingDecimalNumber) {
   EXPECT_EQ(RoundHalfEven(2.5), 2);
   EXPECT_EQ(RoundHalfEven(-0.5), 0);
   EXPECT_EQ(RoundHalfEven(1e300), 9200000000000000000LL);
+}
+
+TEST(HeldSum, StopsAtTheEndsOfTheRange) {
+  constexpr long long kMost = std::numeric_limits<long long>::max();
+  struct SumCase { long long a; long long b; long long sum; };
+  const SumCase kCases[] = {
+      {2, 3, 5},          {-2, 3, 1},          {kMost - 1, 1, kMost},     {kMost, 1, kMost},
+      {kMost, kMost, kMost}, {-kMost, -1, -kMost}, {-kMost, -kMost, -kMost}, {kMost, -kMost, 0},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.a) + " + " + std::to_string(c.b));
+    EXPECT_EQ(HeldSum(c.a, c.b), c.sum);
+  }
 }
 
 TEST(FormatPicture, RightAlignsGroupsAndMarksOverflow) {

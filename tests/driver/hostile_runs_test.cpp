@@ -1,0 +1,245 @@
+// Whole runs on logs, names and files that no mailer or sysop means to give:
+// each ends cleanly, with the defined result or one error line and status 255,
+// and a failed run leaves the log as it was.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/scratch.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kLog = CrLfLines({
+    "01 Mar 10:00:00 + Incoming call: 9600/ARQ",
+    "01 Mar 10:00:02 * 2:50/7, using Skiff",
+    "01 Mar 10:00:03 * RECV: [0001.PKT] 100 OK: 00:01, 100 cps",
+    "01 Mar 10:00:05 * # 2:50/7 [100/0] 00:00:05, avg 20 cps",
+});
+
+int ErrorLines(const RunResult& result) { return static_cast<int>(std::count(result.err.begin(), result.err.end(), '\n')); }
+
+// The run failed with one error line, before or after the banner, and left the log alone.
+void ExpectCleanFailure(const RunResult& result, const fs::path& log, const std::string& content) {
+  EXPECT_EQ(result.status, 255);
+  EXPECT_EQ(ErrorLines(result), 1) << result.err;
+  EXPECT_EQ(ReadBytes(log), content);
+}
+
+std::vector<std::string> Reports() {
+  return {"quilo1.out", "quilo2.out", "quilo3.out", "quilo4.out", "quilo5.out", "quilo6.out", "quilo7.out"};
+}
+
+}  // namespace
+
+TEST(HostileRun, ANameWithANulByteFailsBeforeAnyFileIsTouched) {
+  const char* const kSettings[] = {"LOG", "TEMP", "OUTSTAT1", "OUTSTAT7", "ALLSTAT", "ARCFILE", "ARCPATH"};
+  for (const char* keyword : kSettings) {
+    SCOPED_TRACE(keyword);
+    ScratchDir dir;
+    std::string config = "LOG bt.log\r\nLANGUAGE ENG\r\nDAYS 3\r\nCUTLOG 1\r\nARCLOG 1\r\nARC ZIP\r\nARCFILE old.zip\r\n";
+    // "bt.log" is what the host would open if the name were cut at the NUL
+    config += std::string(keyword) + " bt.log" + std::string(1, '\0') + "x\r\n";
+    WriteBytes(dir / "QUILO.CFG", config);
+    WriteBytes(dir / "bt.log", kLog);
+    RunResult result = RunQuiloIn(dir.path, {}, "2026-03-09");
+    ExpectCleanFailure(result, dir / "bt.log", kLog);
+    EXPECT_EQ(result.err, "Invalid file name in QUILO.CFG: " + std::string(keyword) + " (it holds a NUL byte)\n");
+    EXPECT_EQ(DirectoryEntries(dir.path), (std::vector<std::string>{"QUILO.CFG", "bt.log"}));
+  }
+}
+
+TEST(HostileRun, TempAndLogNamesWithBlanksAndDotDotWork) {
+  struct NameCase { const char* log; const char* temp; };
+  const NameCase kCases[] = {
+      {"my logs\\bt.log", "my tmp"}, {"sub\\..\\my logs\\bt.log", "sub\\..\\my tmp\\"}, {"./my logs/bt.log", "my tmp/"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.log);
+    ScratchDir dir;
+    fs::create_directories(dir / "my logs");
+    fs::create_directory(dir / "my tmp");
+    fs::create_directory(dir / "sub");
+    WriteBytes(dir / "QUILO.CFG", std::string("LOG ") + c.log + "\r\nTEMP " + c.temp + "\r\nLANGUAGE ENG\r\nDAYS 3\r\n");
+    WriteBytes(dir / "my logs" / "bt.log", kLog);
+    RunResult result = RunQuiloIn(dir.path, {});
+    EXPECT_EQ(result.status, 0) << result.err;
+    for (const std::string& report : Reports()) EXPECT_TRUE(fs::exists(dir / report)) << report;
+    EXPECT_NE(ReadBytes(dir / "quilo1.out").find("2:50/7"), std::string::npos);
+    EXPECT_EQ(DirectoryEntries(dir / "my tmp"), std::vector<std::string>{});
+    EXPECT_EQ(ReadBytes(dir / "my logs" / "bt.log"), kLog);
+  }
+}
+
+TEST(HostileRun, NamesIntoMissingDirectories) {
+  // A log in a directory that does not exist is a missing log.
+  ScratchDir logDir;
+  WriteBytes(logDir / "QUILO.CFG", "LOG nowhere\\bt.log\r\nDAYS 3\r\n");
+  RunResult missingLog = RunQuiloIn(logDir.path, {});
+  EXPECT_EQ(missingLog.status, 0);
+  EXPECT_TRUE(missingLog.out.ends_with("Файла nowhere\\bt.log не существует!\n")) << missingLog.out;
+  EXPECT_EQ(DirectoryEntries(logDir.path), std::vector<std::string>{"QUILO.CFG"});
+
+  // TEMP in a directory that does not exist fails at the first scratch file.
+  ScratchDir tempDir;
+  WriteBytes(tempDir / "QUILO.CFG", "LOG bt.log\r\nTEMP nowhere\\tmp\r\nDAYS 3\r\nCUTLOG 1\r\n");
+  WriteBytes(tempDir / "bt.log", kLog);
+  RunResult missingTemp = RunQuiloIn(tempDir.path, {});
+  ExpectCleanFailure(missingTemp, tempDir / "bt.log", kLog);
+  EXPECT_EQ(missingTemp.err, "Cannot create: nowhere\\tmp\\quilo.tmp (No such file or directory)\n");
+  EXPECT_EQ(DirectoryEntries(tempDir.path), (std::vector<std::string>{"QUILO.CFG", "bt.log"}));
+}
+
+TEST(HostileRun, AReportNamedAfterADirectoryFailsWithOneLine) {
+  for (const char* setting : {"OUTSTAT4 reports", "ALLSTAT reports"}) {
+    SCOPED_TRACE(setting);
+    ScratchDir dir;
+    fs::create_directory(dir / "reports");
+    WriteBytes(dir / "QUILO.CFG", std::string("LOG bt.log\r\nLANGUAGE ENG\r\nDAYS 3\r\nCUTLOG 1\r\n") + setting + "\r\n");
+    WriteBytes(dir / "bt.log", kLog);
+    RunResult result = RunQuiloIn(dir.path, {}, "2026-03-09");
+    ExpectCleanFailure(result, dir / "bt.log", kLog);
+    EXPECT_EQ(result.err, "Cannot create: reports (Is a directory)\n");
+    EXPECT_EQ(DirectoryEntries(dir / "reports"), std::vector<std::string>{});
+  }
+}
+
+TEST(HostileRun, ALogThatIsADirectoryOrAFifoIsNoLogFile) {
+  for (bool fifo : {false, true}) {
+    SCOPED_TRACE(fifo ? "fifo" : "directory");
+    ScratchDir dir;
+    if (fifo) {
+      ASSERT_EQ(mkfifo((dir / "bt.log").c_str(), 0644), 0);
+    } else {
+      fs::create_directory(dir / "bt.log");
+    }
+    WriteBytes(dir / "QUILO.CFG", "LOG bt.log\r\nDAYS 3\r\nCUTLOG 1\r\nARCLOG 1\r\n");
+    RunResult result = RunQuiloIn(dir.path, {});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_TRUE(result.out.ends_with("Файла bt.log не существует!\n")) << result.out;
+    EXPECT_EQ(DirectoryEntries(dir.path), (std::vector<std::string>{"QUILO.CFG", "bt.log"}));
+  }
+}
+
+TEST(HostileRun, NulBytesAndEveryOtherByteInLinesPassThroughWhole) {
+  std::string odd;
+  for (int c = 0; c < 32; ++c) {
+    if (c != '\n' && c != '\r') odd += static_cast<char>(c);
+  }
+  odd += "\x7f\xf0\xf1\xfe\xff";
+  const std::string sysop = std::string("A") + '\0' + "B\xff";
+  const std::string log = CrLfLines({
+      "28 Feb 09:00:00 " + odd,
+      "01 Mar 10:00:00 + Incoming call: 9600/ARQ",
+      "01 Mar 10:00:01 * Sysop: " + sysop + ", 7-095",
+      "01 Mar 10:00:02 * 2:50/7, using Skiff" + odd,
+      "01 Mar 10:00:03 " + odd + " * RECV: [" + odd + "] 100 OK: 00:01, 100 cps",
+      "01 Mar 10:00:05 * # 2:50/7 [100/0] 00:00:05, avg 20 cps",
+      std::string("02 Mar 10:00:00 ") + '\0',
+  });
+  ScratchDir dir;
+  WriteBytes(dir / "QUILO.CFG", "LOG bt.log\r\nLANGUAGE ENG\r\nDAYS 3\r\nCUTLOG 2\r\n");
+  WriteBytes(dir / "bt.log", log);
+  RunResult result = RunQuiloIn(dir.path, {});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(ReadBytes(dir / "bt.log"), log);  // cutting kept every line of the three days
+  EXPECT_NE(ReadBytes(dir / "quilo6.out").find(" " + sysop + "   "), std::string::npos);
+  EXPECT_NE(ReadBytes(dir / "quilo1.out").find("2:50/7"), std::string::npos);
+}
+
+TEST(HostileRun, AHundredMegabyteLineIsKeptWhole) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "too slow under the sanitizers";
+#endif
+  ScratchDir dir;
+  const std::string head = CrLfLines({"01 Mar 10:00:00 + Incoming call: 9600/ARQ", "01 Mar 10:00:02 * 2:50/7, using Skiff"});
+  const std::string tail = CrLfLines({"01 Mar 10:00:05 * # 2:50/7 [100/0] 00:00:05, avg 20 cps", "02 Mar 10:00:00 last"});
+  const std::string longLine = "01 Mar 10:00:03 * Sysop: " + std::string(100 << 20, 'x') + "\r\n";
+  WriteBytes(dir / "bt.log", head + longLine + tail);
+  WriteBytes(dir / "QUILO.CFG", "LOG bt.log\r\nLANGUAGE ENG\r\nDAYS 3\r\nCUTLOG 1\r\n");
+  RunResult result = RunQuiloIn(dir.path, {});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_TRUE(ReadBytes(dir / "bt.log") == head + longLine + tail);  // no 100 MB diff on failure
+  EXPECT_NE(ReadBytes(dir / "quilo1.out").find("2:50/7"), std::string::npos);
+}
+
+TEST(HostileRun, AFileSizeLimitIsAWriteError) {
+  // Every line of the log is in the window, so the copy of the window outgrows the limit.
+  std::string log;
+  for (int i = 0; i < 2000; ++i) log += "02 Mar 10:00:00 - Rescanning outbound, nothing to send this time\r\n";
+  ScratchDir dir;
+  WriteBytes(dir / "QUILO.CFG", "LOG bt.log\r\nTEMP tmp\r\nDAYS 3\r\nCUTLOG 1\r\n");
+  fs::create_directory(dir / "tmp");
+  WriteBytes(dir / "bt.log", log);
+
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  rlimit small = before;
+  small.rlim_cur = 64 * 1024;
+  auto handler = std::signal(SIGXFSZ, SIG_DFL);  // the program must ignore the signal itself
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  RunResult result = RunQuiloIn(dir.path, {});
+  setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, handler);
+
+  ExpectCleanFailure(result, dir / "bt.log", log);
+  EXPECT_EQ(result.err, "Write error: tmp\\quilo.tmp (File too large)\n");
+}
+
+TEST(HostileRun, TwoHundredThousandCallsOfFiftyThousandLinks) {
+  // Link n (0..49999) is 2:<n / 1000 + 1>/<n % 1000>; calls go round the links four times.
+  constexpr int kCalls = 200000;
+  constexpr int kLinks = 50000;
+  ScratchDir dir;
+  {
+    std::ofstream log(dir / "bt.log", std::ios::binary);
+    for (int i = 0; i < kCalls; ++i) {
+      int link = i % kLinks;
+      std::string address = "2:" + std::to_string(link / 1000 + 1) + "/" + std::to_string(link % 1000);
+      log << "01 Mar 10:00:00 + Incoming call: 9600/ARQ\r\n01 Mar 10:00:01 * " << address
+          << ", using Skiff\r\n01 Mar 10:00:02 * # " << address << " [100/0] 00:00:02, avg 50 cps\r\n";
+    }
+  }
+  WriteBytes(dir / "QUILO.CFG", "LOG bt.log\r\nTEMP tmp\r\nLANGUAGE ENG\r\nDAYS 3\r\n");
+  fs::create_directory(dir / "tmp");
+  RunResult result = RunQuiloIn(dir.path, {});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(DirectoryEntries(dir / "tmp"), std::vector<std::string>{});
+
+  // Summary: nine head lines, a row per link in address order, then the total row and four more.
+  std::ifstream summary(dir / "quilo1.out", std::ios::binary);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(summary, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 9u + kLinks + 5u);
+  const std::string kBar = "\xb3";
+  EXPECT_EQ(lines[9], kBar + "   0   0   4   0" + kBar + "2:1/0                 " + kBar + "        400" + kBar +
+                           "          0" + kBar + "00:00:08" + kBar + "50  " + kBar + "\r");
+  EXPECT_EQ(lines[9 + kLinks - 1].substr(0, 40), kBar + "   0   0   4   0" + kBar + "2:50/999              ");
+  EXPECT_EQ(lines[9 + kLinks + 1].substr(0, 29), kBar + "   0   0%200000   0" + kBar + "        ");
+  EXPECT_NE(lines[9 + kLinks + 1].find(kBar + " 20,000,000" + kBar), std::string::npos);
+}
+
+TEST(HostileRun, ByteCountsBeyondTheRangeHoldAtItsEnd) {
+  ScratchDir dir;
+  std::string log;
+  for (const char* time : {"10:00", "11:00"}) {
+    log += CrLfLines({std::string("01 Mar ") + time + ":00 + Incoming call: 9600/ARQ",
+                      std::string("01 Mar ") + time + ":02 * 2:50/7, using Skiff",
+                      std::string("01 Mar ") + time + ":05 * # 2:50/7 [99999999999999999999999/0] 00:00:05, avg 20 cps"});
+  }
+  WriteBytes(dir / "QUILO.CFG", "LOG bt.log\r\nLANGUAGE ENG\r\nDAYS 3\r\n");
+  WriteBytes(dir / "bt.log", log);
+  RunResult result = RunQuiloIn(dir.path, {});
+  EXPECT_EQ(result.status, 0) << result.err;
+  // each call's count is held at 9.2e18 when read, the link's sum at the largest 64-bit number
+  EXPECT_NE(ReadBytes(dir / "quilo2.out").find("\xb3%9,200,000,000,000,000,000\xb3"), std::string::npos);
+  EXPECT_NE(ReadBytes(dir / "quilo1.out").find("\xb3%9,223,372,036,854,775,807\xb3"), std::string::npos);
+}
