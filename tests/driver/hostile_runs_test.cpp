@@ -2,11 +2,9 @@
 // each ends cleanly, with the defined result or one error line and status 255,
 // and a failed run leaves the log as it was.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -180,16 +178,8 @@ TEST(HostileRun, AFileSizeLimitIsAWriteError) {
   fs::create_directory(dir / "tmp");
   WriteBytes(dir / "bt.log", log);
 
-  rlimit before{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
-  rlimit small = before;
-  small.rlim_cur = 64 * 1024;
-  auto handler = std::signal(SIGXFSZ, SIG_DFL);  // the program must ignore the signal itself
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  RunResult result = RunQuiloIn(dir.path, {});
-  setrlimit(RLIMIT_FSIZE, &before);
-  std::signal(SIGXFSZ, handler);
-
+  // the signal's default action would end the run without a word: the program ignores it
+  RunResult result = RunQuiloWithFileSizeLimit(dir.path, 64 * 1024);
   ExpectCleanFailure(result, dir / "bt.log", log);
   EXPECT_EQ(result.err, "Write error: tmp\\quilo.tmp (File too large)\n");
 }

@@ -1,12 +1,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -232,15 +230,7 @@ TEST(CutLog, AFullDiskLeavesTheLogAsItWas) {
     fs::create_directory(dir / "tmp");
     WriteBytes(dir / "bt.log", kLog);
 
-    rlimit before {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
-    rlimit small = before;
-    small.rlim_cur = 64 * 1024;
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    RunResult result = RunQuiloIn(dir.path, {}, "2026-03-20");
-    setrlimit(RLIMIT_FSIZE, &before);
-    std::signal(SIGXFSZ, oldHandler);
+    RunResult result = RunQuiloWithFileSizeLimit(dir.path, 64 * 1024, "2026-03-20");
 
     EXPECT_EQ(result.status, 255);
     EXPECT_TRUE(Printed(result, config[0] == 'C' ? "Cutting logfile..." : "Creating temp file for archiving..."));

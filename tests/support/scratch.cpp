@@ -1,8 +1,10 @@
 #include "support/scratch.hpp"
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -66,6 +68,19 @@ RunResult RunQuiloIn(const std::filesystem::path& dir, const std::vector<std::st
   result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   result.out = ReadBytes(capture / "out");
   result.err = ReadBytes(capture / "err");
+  return result;
+}
+
+RunResult RunQuiloWithFileSizeLimit(const std::filesystem::path& dir, unsigned long bytes, std::string_view today) {
+  rlimit before{};
+  if (getrlimit(RLIMIT_FSIZE, &before) != 0) throw std::runtime_error("getrlimit failed");
+  rlimit small = before;
+  small.rlim_cur = bytes;
+  auto handler = std::signal(SIGXFSZ, SIG_DFL);
+  if (setrlimit(RLIMIT_FSIZE, &small) != 0) throw std::runtime_error("setrlimit failed");
+  RunResult result = RunQuiloIn(dir, {}, today);
+  setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, handler);
   return result;
 }
 

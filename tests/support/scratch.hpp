@@ -39,5 +39,10 @@ struct RunResult {
 RunResult RunQuiloIn(const std::filesystem::path& dir, const std::vector<std::string>& arguments,
                      std::string_view today = "2026-03-02");
 
+/// RunQuiloIn with the file size limit lowered to `bytes` and SIGXFSZ at its default
+/// action, as a shell leaves them after "ulimit -f": a write beyond the limit fails.
+RunResult RunQuiloWithFileSizeLimit(const std::filesystem::path& dir, unsigned long bytes,
+                                    std::string_view today = "2026-03-02");
+
 /// The names of the entries in a directory, sorted.
 std::vector<std::string> DirectoryEntries(const std::filesystem::path& dir);
