@@ -58,3 +58,15 @@ TEST(WholeRun, RussianLogWithScratchDirectoryDatedAndSwitchedOffReports) {
                                       "quilo4.out", "quilo6.out", "russian.log", "tmp"}));  // no file 7
   EXPECT_EQ(DirectoryEntries(dir / "tmp"), std::vector<std::string>{});
 }
+
+TEST(WholeRun, EveryReportOffLeavesSevenEmptyLinesInTheJoinedFile) {
+  ScratchDir dir;
+  WriteBytes(dir / "bt.log", "01 Feb 10:00:00 + Incoming call: 33600/ARQ/V34\r\n");  // outside the window
+  std::string config = "LOG bt.log\r\nLANGUAGE ENG\r\nDAYS 2\r\nALLSTAT joined\r\nOUTSTAT1 1\r\n";
+  for (int n = 2; n <= 7; ++n) config += "OUTSTAT" + std::to_string(n) + " off\r\n";
+  WriteBytes(dir / "QUILO.CFG", config);
+  RunResult result = RunQuiloIn(dir.path, {});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(ReadBytes(dir / "joined"), CrLfLines({"", "", "", "", "", "", ""}));
+  EXPECT_EQ(DirectoryEntries(dir.path), (std::vector<std::string>{"QUILO.CFG", "bt.log", "joined"}));
+}
