@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Builds the Debian package from the build tree, unpacks it into a scratch root
+# as dpkg would install it, and runs the installed quilo on the example that the
+# package ships. Usage: deb_package_test.sh BUILD_DIR
+set -euo pipefail
+build=$1
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/quilo-deb-XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+(cd "$build" && cpack -G DEB -B "$scratch/package") >"$scratch/cpack.out" 2>&1 ||
+  { cat "$scratch/cpack.out"; fail "cpack"; }
+debs=("$scratch"/package/quilo_*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "no single quilo_*.deb in ${debs[*]}"
+deb=${debs[0]}
+
+[ "$(dpkg-deb -f "$deb" Package)" = quilo ] || fail "package name"
+[ -n "$(dpkg-deb -f "$deb" Description)" ] || fail "no description"
+depends=$(dpkg-deb -f "$deb" Depends)
+for library in libc6 libstdc++6; do
+  [[ $depends == *"$library "* ]] || fail "Depends lacks $library: $depends"
+done
+
+dpkg -x "$deb" "$scratch/root"
+root=$scratch/root/usr
+for file in bin/quilo share/man/man1/quilo.1 share/doc/quilo/QUILO.CFG share/doc/quilo/english.log \
+  share/doc/quilo/russian.log; do
+  [ -f "$root/$file" ] || fail "the package lacks /usr/$file"
+done
+[ -x "$root/bin/quilo" ] || fail "/usr/bin/quilo is not executable"
+
+[ "$("$root/bin/quilo" --version)" = "$("$build/quilo" --version)" ] || fail "--version"
+
+mkdir "$scratch/run"
+cp "$root"/share/doc/quilo/* "$scratch/run/"
+status=0
+(cd "$scratch/run" && "$root/bin/quilo" </dev/null >"$scratch/out" 2>"$scratch/err") || status=$?
+[ $status -eq 0 ] || { cat "$scratch/err"; fail "the example run exited with $status"; }
+grep -q '^Generating statistics, wait\.\.\.$' "$scratch/out" || { cat "$scratch/out"; fail "the example was not read"; }
+echo "deb package: $(basename "$deb"), Depends: $depends"
