@@ -119,6 +119,8 @@ HostError::HostError(std::string_view operation, std::string_view file, std::str
     : std::runtime_error(std::string(operation) + ": " + std::string(file) +
                          (reason.empty() ? std::string() : " (" + std::string(reason) + ")")) {}
 
+HostError::HostError(std::string_view message) : std::runtime_error(std::string(message)) {}
+
 std::string HostName(std::string_view dosName) {
   if (dosName.find('\0') != std::string_view::npos) {
     throw HostError("Invalid file name", Printable(dosName), "it holds a NUL byte");

@@ -9,4 +9,6 @@
 class HostError : public std::runtime_error {
  public:
   HostError(std::string_view operation, std::string_view file, std::string_view reason = {});
+  /// A failure that its own message names in full.
+  explicit HostError(std::string_view message);
 };

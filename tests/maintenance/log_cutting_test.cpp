@@ -1,0 +1,267 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "maintenance/log_cutting.hpp"
+#include "support/scratch.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool Printed(const RunResult& result, std::string_view line) {
+  return ("\n" + result.out).find("\n" + std::string(line) + "\n") != std::string::npos;
+}
+
+// Lines of one day, numbered so that a lost or doubled one shows.
+std::string DayOfLines(std::string_view stamp, int count) {
+  std::string text;
+  for (int i = 1; i <= count; ++i) {
+    text += std::string(stamp) + " 10:00:00  BINKD 2:5020/" + std::to_string(i) + " line " + std::to_string(i) +
+            " of a long day in the life of a busy mailer\r\n";
+  }
+  return text;
+}
+
+}  // namespace
+
+TEST(MaintenanceDays, OnlyAPositiveLeadingNumberSwitchesAStageOn) {
+  struct DaysCase { const char* setting; long long days; };
+  const DaysCase kCases[] = {
+      {"", 0},    {"0", 0},  {" 0 ", 0}, {"00", 0}, {"0.4", 0},   {"-3", 0},      {"seven", 0},
+      {"7", 7},   {" 7", 7}, {"7 days", 7}, {"0.6", 1}, {"2.5", 2}, {"30", 30},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.setting);
+    EXPECT_EQ(MaintenanceDays(c.setting), c.days);
+  }
+}
+
+TEST(CutLog, SwitchedOffSettingsLeaveTheLogAlone) {
+  const std::string kLog = CrLfLines({"01 Jan 10:00:00 very old", "20 Mar 10:00:00 today"});
+  for (const char* cutLog : {"CUTLOG 0\r\n", "CUTLOG  0 \r\n", "CUTLOG\r\n", "CUTLOG -3\r\n", ""}) {
+    SCOPED_TRACE(cutLog);
+    ScratchDir dir;
+    WriteBytes(dir / "QUILO.CFG", std::string("LOG bt.log\r\nDAYS 1\r\n") + cutLog);
+    WriteBytes(dir / "bt.log", kLog);
+    RunResult result = RunQuiloIn(dir.path, {}, "2026-03-20");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out.find("Cutting"), std::string::npos);
+    EXPECT_EQ(result.out.find("archiving"), std::string::npos);
+    EXPECT_EQ(ReadBytes(dir / "bt.log"), kLog);
+  }
+}
+
+TEST(CutLog, KeepsTodayAndTheDaysBeforeItWithTheirUndatedLines) {
+  ScratchDir dir;
+  WriteBytes(dir / "QUILO.CFG", "LOG bt.log\r\nTEMP tmp\r\nDAYS 1\r\nCUTLOG 7\r\n");
+  fs::create_directory(dir / "tmp");
+  WriteBytes(dir / "bt.log",
+             CrLfLines({"no day stamp before the first one", "", "01 Jan 10:00:00 new year", "12 Mar 23:59:59 old",
+                        "", "31 Feb 10:00:00 no such day goes with 12 Mar", "13 Mar 00:00:01 first kept", "",
+                        "13 mar 10:00 lower case goes with 13 Mar", "1 Mar 10:00 one digit goes with 13 Mar",
+                        "20 Mar 12:00:00 today", "21 Mar 10:00 tomorrow", "28 Dec 10:00 read as this December",
+                        "05 Feb 10:00 old again", " 14 Mar indented goes with 05 Feb", "14 Mar 10:00 kept again",
+                        "29 Feb 10:00 no such day this year goes with 14 Mar"}) +
+                 "15 Mar 10:00 line end in LF\n16 Mar 10:00 no line end");
+  RunResult result = RunQuiloIn(dir.path, {}, "2026-03-20");
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_TRUE(result.out.ends_with("\nCutting logfile...\n")) << result.out;
+  EXPECT_EQ(ReadBytes(dir / "bt.log"),
+            CrLfLines({"13 Mar 00:00:01 first kept", "", "13 mar 10:00 lower case goes with 13 Mar",
+                       "1 Mar 10:00 one digit goes with 13 Mar", "20 Mar 12:00:00 today", "21 Mar 10:00 tomorrow",
+                       "28 Dec 10:00 read as this December", "14 Mar 10:00 kept again",
+                       "29 Feb 10:00 no such day this year goes with 14 Mar", "15 Mar 10:00 line end in LF",
+                       "16 Mar 10:00 no line end"}));
+  EXPECT_EQ(DirectoryEntries(dir / "tmp"), std::vector<std::string>{});
+}
+
+TEST(CutLog, ReadsEveryStampInTheCurrentYear) {
+  // On 02 Jan the cutoff lies in last December, and every stamp is a day of this year.
+  const std::string kNewYear = CrLfLines({"20 Nov 10:00 a", "26 Dec 10:00 b", "31 Dec 10:00 c", "02 Jan 10:00 d"});
+  ScratchDir dir;
+  WriteBytes(dir / "QUILO.CFG", "LOG bt.log\r\nDAYS 1\r\nCUTLOG 7\r\n");
+  WriteBytes(dir / "bt.log", kNewYear);
+  RunResult result = RunQuiloIn(dir.path, {}, "2026-01-02");
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(ReadBytes(dir / "bt.log"), kNewYear);
+
+  // 29 Feb is a day in a leap year.
+  WriteBytes(dir / "bt.log", CrLfLines({"28 Feb 10:00 a", "29 Feb 10:00 b", "01 Mar 10:00 c"}));
+  result = RunQuiloIn(dir.path, {}, "2028-03-07");
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(ReadBytes(dir / "bt.log"), CrLfLines({"29 Feb 10:00 b", "01 Mar 10:00 c"}));
+}
+
+TEST(CutLog, AnEmptyLogAndAnAllOldLogBecomeEmpty) {
+  for (const std::string& log : {std::string(), CrLfLines({"01 Mar 10:00 a", "", "02 Mar 10:00 b"})}) {
+    ScratchDir dir;
+    WriteBytes(dir / "QUILO.CFG", "LOG bt.log\r\nDAYS 1\r\nCUTLOG 7\r\n");
+    WriteBytes(dir / "bt.log", log);
+    RunResult result = RunQuiloIn(dir.path, {}, "2026-03-20");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(Printed(result, "Cutting logfile..."));
+    EXPECT_TRUE(fs::exists(dir / "bt.log"));
+    EXPECT_EQ(ReadBytes(dir / "bt.log"), "");
+  }
+}
+
+TEST(CutLog, TheNewLogKeepsTheLinkThePermissionsAndTheOwner) {
+  ScratchDir dir;
+  fs::create_directory(dir / "mailer");
+  WriteBytes(dir / "mailer" / "binkd.log", CrLfLines({"01 Mar 10:00 old", "20 Mar 10:00 new"}));
+  ASSERT_EQ(chmod((dir / "mailer" / "binkd.log").c_str(), 0640), 0);
+  bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(chown((dir / "mailer" / "binkd.log").c_str(), 1234, 2345), 0);
+  }
+  fs::create_symlink("mailer/binkd.log", dir / "bt.log");
+  WriteBytes(dir / "QUILO.CFG", "LOG bt.log\r\nDAYS 1\r\nCUTLOG 7\r\n");
+
+  RunResult result = RunQuiloIn(dir.path, {}, "2026-03-20");
+  EXPECT_EQ(result.status, 0) << result.err;
+  ASSERT_TRUE(fs::is_symlink(dir / "bt.log"));
+  EXPECT_EQ(fs::read_symlink(dir / "bt.log"), "mailer/binkd.log");
+  EXPECT_EQ(ReadBytes(dir / "mailer" / "binkd.log"), CrLfLines({"20 Mar 10:00 new"}));
+  EXPECT_EQ(DirectoryEntries(dir / "mailer"), std::vector<std::string>{"binkd.log"});
+  struct stat info {};
+  ASSERT_EQ(stat((dir / "mailer" / "binkd.log").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  if (root) {
+    EXPECT_EQ(info.st_uid, 1234u);
+    EXPECT_EQ(info.st_gid, 2345u);
+  }
+}
+
+TEST(CutLog, TempOnAnotherFilesystemStillReplacesTheLog) {
+  ScratchDir dir;
+  std::string pattern = "/dev/shm/quilo-test-XXXXXX";
+  if (!fs::is_directory("/dev/shm") || mkdtemp(pattern.data()) == nullptr) GTEST_SKIP() << "no /dev/shm";
+  struct Removed {
+    fs::path path;
+    ~Removed() { fs::remove_all(path); }
+  } temp{pattern};
+  struct stat logSide {}, tempSide {};
+  ASSERT_EQ(stat(dir.path.c_str(), &logSide), 0);
+  ASSERT_EQ(stat(temp.path.c_str(), &tempSide), 0);
+  if (logSide.st_dev == tempSide.st_dev) GTEST_SKIP() << "/dev/shm lies on the same filesystem";
+
+  WriteBytes(dir / "QUILO.CFG", "LOG bt.log\r\nDAYS 1\r\nCUTLOG 2\r\nTEMP " + temp.path.string() + "\r\n");
+  WriteBytes(dir / "bt.log", CrLfLines({"17 Mar 10:00 old", "18 Mar 10:00 kept", "", "20 Mar 10:00 kept"}));
+  ASSERT_EQ(chmod((dir / "bt.log").c_str(), 0604), 0);
+  RunResult result = RunQuiloIn(dir.path, {}, "2026-03-20");
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(ReadBytes(dir / "bt.log"), CrLfLines({"18 Mar 10:00 kept", "", "20 Mar 10:00 kept"}));
+  EXPECT_EQ(DirectoryEntries(dir.path), (std::vector<std::string>{"QUILO.CFG", "bt.log"}));
+  EXPECT_EQ(DirectoryEntries(temp.path), std::vector<std::string>{});
+  struct stat info {};
+  ASSERT_EQ(stat((dir / "bt.log").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0604u);
+}
+
+TEST(CutLog, LinesAppendedWhileCuttingAreAllKept) {
+  ScratchDir dir;
+  WriteBytes(dir / "QUILO.CFG", "LOG bt.log\r\nTEMP tmp\r\nDAYS 1\r\nCUTLOG 1\r\n");
+  fs::create_directory(dir / "tmp");
+  const std::string kOld = DayOfLines("10 Mar", 20000);
+  const std::string kKept = DayOfLines("19 Mar", 30000);
+  WriteBytes(dir / "bt.log", kOld + kKept);
+
+  // The mailer opens the log, appends one line and closes it again, all through the run.
+  std::atomic<bool> done{false};
+  int appended = 0;
+  int missing = 0;
+  std::thread mailer([&] {
+    const std::string path = (dir / "bt.log").string();
+    while (!done) {
+      std::string line = "20 Mar 12:00:00  BINKD appended " + std::to_string(appended + 1) + "\r\n";
+      int fd = open(path.c_str(), O_WRONLY | O_APPEND);
+      if (fd < 0) {
+        ++missing;
+        continue;
+      }
+      if (write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size())) ++appended;
+      close(fd);
+      usleep(50);
+    }
+  });
+  RunResult result = RunQuiloIn(dir.path, {}, "2026-03-20");
+  done = true;
+  mailer.join();
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(missing, 0);  // the log has its name at every moment
+
+  std::string log = ReadBytes(dir / "bt.log");
+  ASSERT_TRUE(log.starts_with(kKept));
+  std::multiset<std::string> lines;
+  std::size_t start = kKept.size();
+  while (start < log.size()) {
+    std::size_t end = log.find("\r\n", start);
+    ASSERT_NE(end, std::string::npos);
+    lines.insert(log.substr(start, end - start));
+    start = end + 2;
+  }
+  EXPECT_EQ(lines.size(), static_cast<std::size_t>(appended));
+  for (int i = 1; i <= appended; ++i) {
+    ASSERT_EQ(lines.count("20 Mar 12:00:00  BINKD appended " + std::to_string(i)), 1u) << i;
+  }
+}
+
+TEST(CutLog, AFullDiskLeavesTheLogAsItWas) {
+  // The file size limit stands for a full disk: a write beyond it fails.
+  const std::string kLog = DayOfLines("10 Mar", 2000) + DayOfLines("19 Mar", 4000);
+  for (const char* config : {"CUTLOG 1\r\n", "ARCLOG 1\r\nARC ZIP\r\nARCFILE old.zip\r\n"}) {
+    SCOPED_TRACE(config);
+    ScratchDir dir;
+    WriteBytes(dir / "QUILO.CFG", std::string("LOG bt.log\r\nTEMP tmp\r\nDAYS 1\r\n") + config);
+    fs::create_directory(dir / "tmp");
+    WriteBytes(dir / "bt.log", kLog);
+
+    rlimit before {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit small = before;
+    small.rlim_cur = 64 * 1024;
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    RunResult result = RunQuiloIn(dir.path, {}, "2026-03-20");
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(result.status, 255);
+    EXPECT_TRUE(Printed(result, config[0] == 'C' ? "Cutting logfile..." : "Creating temp file for archiving..."));
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    EXPECT_EQ(ReadBytes(dir / "bt.log"), kLog);
+    EXPECT_EQ(DirectoryEntries(dir / "tmp"), std::vector<std::string>{});
+  }
+}
+
+TEST(CutLog, ATempDirectoryWithoutRoomLeavesTheLogAsItWas) {
+  ScratchDir dir;
+  fs::create_directory(dir / "tmp");
+  if (mount("tmpfs", (dir / "tmp").c_str(), "tmpfs", 0, "size=64k") != 0) GTEST_SKIP() << "cannot mount a tmpfs";
+  struct Unmounted {
+    fs::path path;
+    ~Unmounted() { umount(path.c_str()); }
+  } mounted{dir / "tmp"};
+  const std::string kLog = DayOfLines("19 Mar", 4000);
+  WriteBytes(dir / "QUILO.CFG", "LOG bt.log\r\nTEMP tmp\r\nDAYS 1\r\nCUTLOG 1\r\n");
+  WriteBytes(dir / "bt.log", kLog);
+  RunResult result = RunQuiloIn(dir.path, {}, "2026-03-20");
+  EXPECT_EQ(result.status, 255);
+  EXPECT_TRUE(Printed(result, "Cutting logfile..."));
+  EXPECT_NE(result.err.find("No space left on device"), std::string::npos) << result.err;
+  EXPECT_EQ(ReadBytes(dir / "bt.log"), kLog);
+  EXPECT_EQ(DirectoryEntries(dir / "tmp"), std::vector<std::string>{});
+}
