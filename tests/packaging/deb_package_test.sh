@@ -21,12 +21,19 @@ deb=${debs[0]}
 [ "$(dpkg-deb -f "$deb" Package)" = quilo ] || fail "package name"
 [ -n "$(dpkg-deb -f "$deb" Description)" ] || fail "no description"
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libc6 libstdc++6; do
-  [[ $depends == *"$library "* ]] || fail "Depends lacks $library: $depends"
-done
 
 dpkg -x "$deb" "$scratch/root"
 root=$scratch/root/usr
+# Every shared library the installed binary needs must come from a package
+# that Depends names.
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+depended=$(tr ',|' '\n\n' <<<"$depends" | sed 's/^ *//; s/[ (].*//')
+for library in $(objdump -p "$root/bin/quilo" | awk '$1 == "NEEDED" { print $2 }'); do
+  owner=$( (dpkg -S "/lib/$multiarch/$library" "/usr/lib/$multiarch/$library" 2>/dev/null || true) |
+    sed -n '1s/[:,].*//p')
+  [ -n "$owner" ] || fail "no package holds $library"
+  grep -qxF "$owner" <<<"$depended" || fail "Depends lacks $owner (for $library): $depends"
+done
 for file in bin/quilo share/man/man1/quilo.1 share/doc/quilo/QUILO.CFG share/doc/quilo/english.log \
   share/doc/quilo/russian.log; do
   [ -f "$root/$file" ] || fail "the package lacks /usr/$file"
