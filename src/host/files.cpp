@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <unordered_map>
@@ -15,6 +16,7 @@
 namespace {
 
 constexpr std::size_t kReadChunk = 1 << 20;
+constexpr std::size_t kSmallestRead = 4096;
 constexpr std::size_t kWriteChunk = 1 << 18;
 
 std::string Reason() { return std::strerror(errno); }
@@ -35,6 +37,7 @@ std::string FoldCase(std::string_view name) {
 struct DirectoryIndex {
   timespec modified{};
   std::unordered_map<std::string, std::string> byFoldedName;
+  bool foldedTwice = false;  // two entries differ only in case: one of them is not in the map
 };
 
 std::unordered_map<std::string, DirectoryIndex>& Indexes() {
@@ -66,7 +69,7 @@ const DirectoryIndex* IndexOf(const std::string& dir) {
   while (dirent* entry = readdir(handle)) {
     std::string name = entry->d_name;
     if (name == "." || name == "..") continue;
-    index.byFoldedName.emplace(FoldCase(name), name);
+    if (!index.byFoldedName.emplace(FoldCase(name), name).second) index.foldedTwice = true;
   }
   closedir(handle);
   return &(indexes[dir] = std::move(index));
@@ -91,13 +94,17 @@ void NoteChange(const std::string& path, bool added) {
   auto found = indexes.find(dir);
   if (found == indexes.end()) return;
   std::string name = LastComponent(path);
+  DirectoryIndex& index = found->second;
   if (added) {
-    found->second.byFoldedName[FoldCase(name)] = name;
+    std::string& entry = index.byFoldedName[FoldCase(name)];
+    if (!entry.empty() && entry != name) index.foldedTwice = true;
+    entry = name;
+  } else if (index.foldedTwice) {
+    indexes.erase(found);  // the removed name may have hidden another one
+    return;
   } else {
-    auto entry = found->second.byFoldedName.find(FoldCase(name));
-    if (entry != found->second.byFoldedName.end() && entry->second == name) {
-      found->second.byFoldedName.erase(entry);
-    }
+    auto entry = index.byFoldedName.find(FoldCase(name));
+    if (entry != index.byFoldedName.end() && entry->second == name) index.byFoldedName.erase(entry);
   }
   if (!ModifiedAt(dir, found->second.modified)) indexes.erase(found);
 }
@@ -142,7 +149,8 @@ std::string HostName(std::string_view dosName) {
     if (component.empty()) continue;
     if (!path.empty() && path.back() != '/') path += '/';
     if (resolving && component != "." && component != "..") {
-      std::string dir = path.empty() ? "." : path;
+      // keyed as NoteChange keys it, so that the index follows this process's own changes
+      std::string dir = ParentOf(path + component);
       struct stat info {};
       if (lstat((path + component).c_str(), &info) != 0) {
         const DirectoryIndex* index = IndexOf(dir);
@@ -226,7 +234,10 @@ TextReader::TextReader(std::string_view name) : name_(name) {
     throw HostError("Cannot read", name, S_ISDIR(info.st_mode) ? "it is a directory" : "not a regular file");
   }
   fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
-  buffer_.resize(kReadChunk);
+  // A small file gets a buffer of its own size: the stages open one file per
+  // call, and clearing a full chunk for each of them would cost more than reading.
+  std::size_t wanted = static_cast<std::size_t>(std::max<off_t>(info.st_size, 0)) + 1;
+  buffer_.resize(std::clamp(wanted, kSmallestRead, kReadChunk));
 }
 
 TextReader::~TextReader() {

@@ -1,3 +1,71 @@
 #include "reports/history.hpp"
 
-void WriteHistoryReport(RunState& /*run*/) {}
+#include "host/files.hpp"
+#include "reports/layout.hpp"
+#include "text/cp866.hpp"
+#include "text/strings.hpp"
+
+namespace {
+
+// A session that ended normally shows the middle dot of the DOS font, an
+// aborted one the character that the DOS screen draws as a right-pointing triangle.
+constexpr char kSuccessMark = static_cast<char>(250);
+constexpr char kAbortedMark = static_cast<char>(16);
+
+char ProtocolLetter(std::string_view protocol) {
+  if (protocol == "Hydra" || protocol == "xHydra") return 'h';
+  if (protocol == "ZedZap") return 'Z';
+  if (protocol == "DirZap") return 'D';
+  if (protocol == "ZModem") return 'z';
+  return ' ';  // a protocol without a letter of its own keeps the column one character wide
+}
+
+char CallLetter(int direction) {
+  if (direction == 1) return 'i';
+  if (direction == 2) return 'o';
+  return ' ';
+}
+
+std::string HistoryRow(const SessionRecord& record) {
+  static const std::string kBar = Cp866("│");
+  std::string times = std::string(Mid(record.startTime, 1, 5)) + "-" + std::string(Mid(record.endTime, 1, 5));
+  std::string codes = {record.protectedMark == "p" ? ' ' : '!', CallLetter(record.direction),
+                       ProtocolLetter(record.protocol), record.aborted == 1 ? kAbortedMark : kSuccessMark};
+  // The sixth character of the on-line time always becomes a colon.
+  std::string online = std::string(Mid(record.onlineTime, 1, 5)) + ":" + std::string(Mid(record.onlineTime, 7, 2));
+  // Times that a call without its end line left short are filled out, so that the frame stays in line.
+  return kBar + PadRight(times, 11) + kBar + codes + " " + FitColumn(record.address, 22) + kBar +
+         BytesCell(record.bytesIn) + kBar + BytesCell(record.bytesOut) + kBar + PadRight(online, 8) + kBar +
+         RateCell(record.cps) + kBar;
+}
+
+}  // namespace
+
+void WriteHistoryReport(RunState& run) {
+  static const std::string kLegend[] = {
+      Cp866("             ┌──── Protected: \" \" - protected, \"!\" - Unprotected"),
+      Cp866("             │┌─── Call: i - Incoming, o - Outgoing"),
+      Cp866("             ││┌── Protocol: h - (x)Hydra, Z - ZedZap, D - DirZap, z - ZModem"),
+      Cp866("             │││┌─ Session: ") + kSuccessMark + " - Success, " + kAbortedMark + " - Aborted ",
+  };
+  static const std::string kTop =
+      Cp866("┌───────────┬───────────────────────────┬───────────┬───────────┬────────┬────┐");
+  static const std::string kHead =
+      Cp866("│Time       │     Address               │ In        │ Out       │On-line │CPS │");
+  static const std::string kSeparator =
+      Cp866("├───────────┼───────────────────────────┼───────────┼───────────┼────────┼────┤");
+  static const std::string kBottom =
+      Cp866("└───────────┴───────────────────────────┴───────────┴───────────┴────────┴────┘");
+
+  TextWriter report(ReportName(run, 2));
+  SessionReader reader(run);
+  WriteReportTitle(report, "> Inbound/Outbound history (", run);
+  for (const std::string& line : kLegend) report.WriteLine(line);
+  report.WriteLine(kTop);
+  report.WriteLine(kHead);
+  report.WriteLine(kSeparator);
+  SessionRecord record;
+  while (NextSessionRecord(reader, record)) report.WriteLine(HistoryRow(record));
+  report.WriteLine(kBottom);
+  CloseReport(report, run);
+}

@@ -1,3 +1,84 @@
 #include "reports/top_tens.hpp"
 
-void WriteTopTensReport(RunState& /*run*/) {}
+#include <vector>
+
+#include "host/files.hpp"
+#include "reports/layout.hpp"
+#include "reports/summary.hpp"
+#include "text/clock_text.hpp"
+#include "text/cp866.hpp"
+#include "text/numbers.hpp"
+#include "text/sorts.hpp"
+#include "text/strings.hpp"
+
+namespace {
+
+// The five parallel tables of the ranking; entry i of each describes the same link.
+struct Rankings {
+  TextList address{1};
+  std::vector<long long> bytesIn{0};
+  std::vector<long long> bytesOut{0};
+  std::vector<long long> onlineSeconds{0};
+  std::vector<long long> cps{0};
+};
+
+Rankings ReadRankings(const RunState& run) {
+  Rankings tables;
+  TextReader top(ScratchName(run, "quilo.top"));
+  std::string line;
+  for (std::int32_t k = 1; k <= run.linkCount; ++k) {
+    LinkTotals totals;
+    if (top.ReadLine(line)) ParseLinkTotals(line, totals);
+    tables.address.push_back(FitColumn(totals.address, 22));
+    tables.bytesIn.push_back(totals.bytesIn);
+    tables.bytesOut.push_back(totals.bytesOut);
+    tables.onlineSeconds.push_back(totals.onlineSeconds);
+    tables.cps.push_back(ReadInteger(totals.cpsText));
+  }
+  return tables;
+}
+
+void WriteBlock(TextWriter& report, const Rankings& tables, std::string_view caption) {
+  static const std::string kHead[] = {
+      Cp866("┌───────────────────────┬──────────┬─────────────────┬─────────────────┬──────┐"),
+      Cp866("│ Address               │ On-line  │ In              │ Out             │ CPS  │"),
+      Cp866("├───────────────────────┼──────────┼─────────────────┼─────────────────┼──────┤"),
+  };
+  static const std::string kBottom =
+      Cp866("└───────────────────────┴──────────┴─────────────────┴─────────────────┴──────┘");
+  static const std::string kBar = Cp866("│");
+  static const std::string kBarBlank = kBar + " ";
+  static const std::string kBlankBarBlank = " " + kBarBlank;
+
+  report.WriteLine(caption);
+  for (const std::string& line : kHead) report.WriteLine(line);
+  std::size_t rows = std::min<std::size_t>(10, tables.address.size() - 1);
+  for (std::size_t i = 1; i <= rows; ++i) {
+    report.WriteLine(kBarBlank + tables.address[i] + kBarBlank + FormatClock(tables.onlineSeconds[i]) +
+                     kBlankBarBlank + FormatPicture(tables.bytesIn[i], "###,###,###,###") + kBlankBarBlank +
+                     FormatPicture(tables.bytesOut[i], "###,###,###,###") + kBlankBarBlank +
+                     CountCell(tables.cps[i]) + " " + kBar);
+  }
+  report.WriteLine(kBottom);
+  report.WriteLine("");
+}
+
+}  // namespace
+
+void WriteTopTensReport(RunState& run) {
+  TextWriter report(ReportName(run, 5));
+  WriteReportTitle(report, "> TopTens (", run);
+  Rankings t = ReadRankings(run);
+  // Every ranking starts from the order that the one before left, so that
+  // links with equal figures stand in the order of the previous block.
+  SortByCounter(t.address, t.onlineSeconds, t.bytesOut, t.bytesIn, t.cps);
+  WriteBlock(report, t, "TopTen On-Line");
+  SortByCounter(t.address, t.bytesIn, t.bytesOut, t.onlineSeconds, t.cps);
+  WriteBlock(report, t, "TopTen In");
+  SortByCounter(t.address, t.bytesOut, t.bytesIn, t.onlineSeconds, t.cps);
+  WriteBlock(report, t, "TopTen Out");
+  SortByCounter(t.address, t.cps, t.bytesOut, t.onlineSeconds, t.bytesIn);
+  WriteBlock(report, t, "TopTen CPS");
+  report.WriteLine(run.banner);
+  report.Close();
+}

@@ -158,7 +158,10 @@ TEST(CutLog, TempOnAnotherFilesystemStillReplacesTheLog) {
   ASSERT_EQ(stat(temp.path.c_str(), &tempSide), 0);
   if (logSide.st_dev == tempSide.st_dev) GTEST_SKIP() << "/dev/shm lies on the same filesystem";
 
-  WriteBytes(dir / "QUILO.CFG", "LOG bt.log\r\nDAYS 1\r\nCUTLOG 2\r\nTEMP " + temp.path.string() + "\r\n");
+  std::string reportsOff;
+  for (int report = 1; report <= 7; ++report) reportsOff += "OUTSTAT" + std::to_string(report) + " OFF\r\n";
+  WriteBytes(dir / "QUILO.CFG",
+             "LOG bt.log\r\nDAYS 1\r\nCUTLOG 2\r\nTEMP " + temp.path.string() + "\r\n" + reportsOff);
   WriteBytes(dir / "bt.log", CrLfLines({"17 Mar 10:00 old", "18 Mar 10:00 kept", "", "20 Mar 10:00 kept"}));
   ASSERT_EQ(chmod((dir / "bt.log").c_str(), 0604), 0);
   RunResult result = RunQuiloIn(dir.path, {}, "2026-03-20");

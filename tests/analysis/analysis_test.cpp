@@ -1,0 +1,270 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "analysis/call_summaries.hpp"
+#include "analysis/link_list.hpp"
+#include "analysis/link_transfers.hpp"
+#include "analysis/session_record.hpp"
+#include "analysis/window_extraction.hpp"
+#include "driver/run_state.hpp"
+#include "settings/report_window.hpp"
+#include "settings/vocabulary.hpp"
+#include "support/scratch.hpp"
+#include "text/cp866.hpp"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+Lines SplitCrLf(const std::string& bytes) {
+  Lines lines;
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    std::size_t end = bytes.find("\r\n", start);
+    lines.push_back(bytes.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+// A log in a fresh directory, with TEMP in a folder of its own, run through the four stages.
+struct Analysis {
+  ScratchDir dir;
+  RunState run;
+  Lines log;  // the log's lines, log[1] the first
+
+  Analysis(const std::string& logBytes, const char* language, const Lines& window) {
+    std::filesystem::create_directory(dir / "temp");
+    WriteBytes(dir / "bt.log", logBytes);
+    log = SplitCrLf(logBytes);
+    log.insert(log.begin(), std::string());
+    run.settings.slot[kLog] = (dir / "bt.log").string();
+    run.settings.slot[kTemp] = (dir / "temp").string() + "/";
+    run.settings.slot[kLanguage] = language;
+    run.vocabulary = ChooseVocabulary(run.settings);
+    run.sysopColumn = SysopColumnOf(run.settings);
+    run.reportWindow = {""};
+    run.reportWindow.insert(run.reportWindow.end(), window.begin(), window.end());
+  }
+
+  void Analyse() {
+    ExtractWindow(run);
+    WriteCallSummaries(run);
+    BuildLinkList(run);
+    GatherLinkTransfers(run);
+  }
+
+  std::string Scratch(const char* name) const { return ReadBytes(dir / "temp" / name); }
+  bool HasScratch(const char* name) const { return std::filesystem::exists(dir / "temp" / name); }
+
+  // Log lines first..last, and more lines after them.
+  Lines LogLines(int first, int last, const Lines& more = {}) const {
+    Lines lines(log.begin() + first, log.begin() + last + 1);
+    lines.insert(lines.end(), more.begin(), more.end());
+    return lines;
+  }
+  Lines Joined(std::initializer_list<Lines> parts) const {
+    Lines lines;
+    for (const Lines& part : parts) lines.insert(lines.end(), part.begin(), part.end());
+    return lines;
+  }
+  Lines Picked(std::initializer_list<int> numbers) const {
+    Lines lines;
+    for (int n : numbers) lines.push_back(log[n]);
+    return lines;
+  }
+};
+
+std::string Fixture(const char* name) {
+  return ReadBytes(std::filesystem::path(QUILO_FIXTURES) / "analysis" / name);
+}
+
+Lines Cp866Lines(const Lines& utf8) {
+  Lines lines;
+  for (const std::string& line : utf8) lines.push_back(Cp866(line));
+  return lines;
+}
+
+}  // namespace
+
+// The English fixture: seven calls over 01 and 02 Mar, lines of 28 Feb and 03 Mar around them.
+class EnglishLog : public ::testing::Test {
+ protected:
+  void SetUp() override { analysis.Analyse(); }
+  Analysis analysis{Fixture("english.log"), "ENG", {"02 Mar", "01 Mar"}};
+};
+
+TEST_F(EnglishLog, KeepsTheWindowLinesAndCutsThemIntoCalls) {
+  const Analysis& a = analysis;
+  // Lines 35 and 36 (an empty line and "01 Ma") are shorter than a day stamp.
+  EXPECT_EQ(a.Scratch("quilo.tmp"), CrLfLines(a.Joined({a.LogLines(4, 34), a.LogLines(37, 58)})));
+  EXPECT_EQ(a.run.callCount, 7);
+  EXPECT_EQ(a.Scratch("1.tmp"), CrLfLines(a.LogLines(6, 14, {""})));
+  // The dial attempt and the second call start inside call 2 stay in it.
+  EXPECT_EQ(a.Scratch("2.tmp"), CrLfLines(a.LogLines(15, 23, {""})));
+  EXPECT_EQ(a.Scratch("3.tmp"), CrLfLines(a.LogLines(24, 32, {""})));
+  EXPECT_EQ(a.Scratch("6.tmp"), CrLfLines(a.LogLines(49, 53, {""})));
+  // The last call has no call-end line: it runs to the end of the window, without the empty line.
+  EXPECT_EQ(a.Scratch("7.tmp"), CrLfLines(a.LogLines(54, 58)));
+  EXPECT_FALSE(a.HasScratch("8.tmp"));
+}
+
+TEST_F(EnglishLog, WritesTheDialledAddressesMetOutsideCalls) {
+  // Line 34 has no "," and line 37 ("01 Mar") keeps word 5 of line 34: both
+  // repeat the address that line 33 left in the pieces.
+  EXPECT_EQ(analysis.Scratch("quilo.cal"), CrLfLines({"2:5020/1", "2:5020/2", "2:5020/2", "2:5020/2"}));
+}
+
+TEST_F(EnglishLog, CondensesEveryCallIntoARecord) {
+  EXPECT_EQ(analysis.Scratch("quilo.ses"),
+            CrLfLines({
+                R"("2:5020/1"," Ivan Petrov","7-095-555-0101","Hydra",0,2000,1000,187,"00:10:21","00:10:36","00:00:16","Skiff 2.51/386",2,"p")",
+                // no sysop, mailer or protocol line: call 1's carry over; protected at words 10 and 12 only
+                R"("2:5020/1.5"," Ivan Petrov","7-095-555-0101","Hydra",1,300,0,37,"08:00:01","08:00:08","00:00:08","Skiff 2.51/386",1," ")",
+                // "Answering call:" leaves the direction of call 2; a sysop without phone; the later protocol
+                R"("2:5020/10"," Anna Smith","","Janus",0,0,0,57,"09:00:01","09:00:07","00:00:07","Cobbler 0.1",1,"p")",
+                R"("2:5020/10@fidonet"," Anna Smith","","Janus",0,500,0,125,"01:00:01","01:00:04","00:00:04","Tallow 4.11",2," ")",
+                R"("1:1/1"," Olga Belova","7-812-555-0102","Janus",0,0,600,120,"02:00:01","02:00:05","00:00:05","Brindle 1.0",1," ")",
+                R"("2:5020/10@FidoNet"," Olga Belova","7-812-555-0102","Janus",0,0,700,175,"03:00:01","03:00:04","00:00:04","Tallow 4.11",2," ")",
+                // without a call-end line the call-end fields are those of call 6
+                R"("2:5020/10@FidoNet"," Olga Belova","7-812-555-0102","Janus",0,0,700,175,"04:00:01","03:00:04","00:00:04","Larkspur 1.2",1," ")",
+            }));
+}
+
+TEST_F(EnglishLog, ListsTheDistinctAddressesInAddressOrder) {
+  const RunState& run = analysis.run;
+  EXPECT_EQ(run.linkCount, 6);
+  // A point follows its boss node; a domain or its case makes a link of its own.
+  EXPECT_EQ(run.linkList, (TextList{"", "1:1/1", "2:5020/1", "2:5020/1.5", "2:5020/10", "2:5020/10@fidonet",
+                                    "2:5020/10@FidoNet"}));
+  EXPECT_FALSE(analysis.HasScratch("quilo.ttt"));
+}
+
+TEST_F(EnglishLog, GathersTransfersByTheRemoteMailerLine) {
+  const Analysis& a = analysis;
+  EXPECT_EQ(a.Scratch("1.lnk"), CrLfLines(a.Picked({47})));
+  // Call 2 has no remote-mailer line: its transfer goes to call 1's link.
+  EXPECT_EQ(a.Scratch("2.lnk"), CrLfLines(a.Picked({12, 13, 21})));
+  // The mailer lines of calls 4 and 6 name 2:5020/10 before their "@".
+  EXPECT_EQ(a.Scratch("4.lnk"), CrLfLines(a.Picked({31, 41, 52})));
+  // Links without transfers have no file; call 7's 3:3/3 is no link at all.
+  EXPECT_FALSE(a.HasScratch("3.lnk"));
+  EXPECT_FALSE(a.HasScratch("5.lnk"));
+  EXPECT_FALSE(a.HasScratch("6.lnk"));
+}
+
+TEST(RussianLog, UsesTheRussianKeywordsAndSysopColumn) {
+  Analysis a(Fixture("russian.log"), "RUS", {"02 Mar"});
+  a.Analyse();
+  EXPECT_EQ(a.Scratch("quilo.tmp"), CrLfLines(a.LogLines(1, 15)));
+  EXPECT_EQ(a.Scratch("quilo.cal"), CrLfLines({"2:5030/5"}));
+  EXPECT_EQ(a.run.callCount, 2);
+  EXPECT_EQ(a.Scratch("1.tmp"), CrLfLines(a.LogLines(2, 9, {""})));
+  EXPECT_EQ(a.Scratch("2.tmp"), CrLfLines(a.LogLines(10, 15, {""})));
+  // Call 1 is protected by the keyword at word 11.
+  EXPECT_EQ(a.Scratch("quilo.ses"),
+            CrLfLines(Cp866Lines({
+                R"("2:5030/5"," Сергей Козлов","7-3832-555-1234","Hydra",0,100,0,10,"10:00:11","10:00:21","00:00:10","Skiff 0.99",2,"p")",
+                R"("2:5030/5.1"," Сергей Козлов","7-3832-555-1234","Hydra",1,0,200,40,"11:00:01","11:00:05","00:00:05","Brindle 2.51",1," ")",
+            })));
+  EXPECT_EQ(a.run.linkList, (TextList{"", "2:5030/5", "2:5030/5.1"}));
+  EXPECT_EQ(a.Scratch("1.lnk"), CrLfLines(a.Picked({8})));
+  EXPECT_EQ(a.Scratch("2.lnk"), CrLfLines(a.Picked({13})));
+}
+
+TEST(LinkTransfers, StartWithTheLastCallsAddressAndReplaceOldFiles) {
+  Analysis a(CrLfLines({
+                 "02 Mar 01:00:00 + Incoming call: 9600",
+                 "02 Mar 01:00:01 * SEND: [A.PKT] 1 OK: 00:01, 1 cps",
+                 "02 Mar 01:00:02 * # 1:2/3 [0/1] 00:00:02, avg 1 cps",
+                 "02 Mar 02:00:00 + Incoming call: 9600",
+                 "02 Mar 02:00:01 * 1:2/4, using X 1",
+                 "02 Mar 02:00:02 * RECV: [B.PKT] 2 OK: 00:01, 2 cps",
+                 "02 Mar 02:00:03 * # 1:2/4 [2/0] 00:00:03, avg 1 cps",
+             }),
+             "ENG", {"02 Mar"});
+  WriteBytes(a.dir / "temp" / "1.lnk", "left by an earlier run\r\n");
+  WriteBytes(a.dir / "temp" / "2.lnk", "left by an earlier run\r\n");
+  a.Analyse();
+  EXPECT_EQ(a.run.linkList, (TextList{"", "1:2/3", "1:2/4"}));
+  // Before the first remote-mailer line the transfers belong to the last call's address.
+  EXPECT_FALSE(a.HasScratch("1.lnk"));
+  EXPECT_EQ(a.Scratch("2.lnk"), CrLfLines(a.Picked({2, 6})));
+}
+
+TEST(LinkList, AnOnlyCallWithoutEndMakesTheEmptyAddressALink) {
+  Analysis a(CrLfLines({"02 Mar 01:00:00 + Incoming call: 9600", "02 Mar 01:00:01 * SEND: [A.PKT] 1 OK: 00:01, 1 cps"}),
+             "ENG", {"02 Mar"});
+  a.Analyse();
+  EXPECT_EQ(a.Scratch("quilo.ses"), CrLfLines({R"("","","","",0,0,0,0,"","","","",1," ")"}));
+  EXPECT_EQ(a.run.linkList, (TextList{"", ""}));
+  EXPECT_EQ(a.Scratch("1.lnk"), CrLfLines(a.Picked({2})));
+}
+
+TEST(WindowExtraction, WritesTheLinesOfADayTwiceInAWindowOfMoreThanAYear) {
+  Analysis a(CrLfLines({
+                 "15 Jun 10:00:00 - once in the window",
+                 "02 Mar 10:00:00 + Incoming call: 9600",
+                 "02 Mar 10:00:01 : # 1:1/1 [1/2] 00:00:01, avg 3 cps",
+             }),
+             "ENG", {});
+  a.run.settings.slot[kDays] = "400";
+  ComputeReportWindow(a.run, CivilDate{2026, 3, 2});
+  ExtractWindow(a.run);
+  EXPECT_EQ(a.Scratch("quilo.tmp"), CrLfLines(a.Picked({1, 2, 2, 3, 3})));
+  // The second copy of the call start lies inside the call; the second call end outside any.
+  EXPECT_EQ(a.run.callCount, 1);
+  EXPECT_EQ(a.Scratch("1.tmp"), CrLfLines(a.Joined({a.Picked({2, 2, 3}), {""}})));
+}
+
+TEST(WindowExtraction, NoLineOfTheWindowGivesEmptyFilesAndNoCalls) {
+  Analysis a(CrLfLines({"01 Mar 10:00:00 + Incoming call: 9600"}), "ENG", {"02 Mar"});
+  a.Analyse();
+  EXPECT_EQ(a.Scratch("quilo.tmp"), "");
+  EXPECT_EQ(a.Scratch("quilo.cal"), "");
+  EXPECT_EQ(a.Scratch("quilo.ses"), "");
+  EXPECT_EQ(a.run.callCount, 0);
+  EXPECT_EQ(a.run.linkCount, 0);
+  EXPECT_EQ(DirectoryEntries(a.dir / "temp"), (std::vector<std::string>{"quilo.cal", "quilo.ses", "quilo.tmp"}));
+}
+
+TEST(Analysis, SurvivesBadInputAndWritesOnlyIntoTemp) {
+  using namespace std::string_literals;
+  std::string longLine = "02 Mar 10:00:01 * ";
+  while (longLine.size() < (1u << 20)) longLine += "a, b/c ";
+  std::string garbage = "\x00\x01\xff\x1a\x7f garbage \x00\xfe"s;
+  std::string log = CrLfLines({
+      garbage,
+      "02 Mar 10:00:00 + Incoming call: \x00\xff"s,
+      longLine,
+      "02",
+      "",
+      "02 Mar 10:00:02 * Sysop:",
+      "02 Mar 10:00:03 * x, using",
+      "02 Mar 10:00:04 * Protocol: ",
+      "02 Mar 10:00:05 * # 1:1/1 [99999999999999999999999/-5] 9 avg 99999999999 cps",
+      garbage,
+  });
+  Analysis a(log, "ENG", {"02 Mar"});
+  a.Analyse();
+  EXPECT_EQ(a.run.callCount, 1);
+  Lines records = SplitCrLf(a.Scratch("quilo.ses"));
+  ASSERT_EQ(records.size(), 1u);
+  SessionRecord record;
+  ASSERT_TRUE(ParseSessionRecord(records[0], record));
+  // Cuts that would run past a short text give the empty text; numbers too large are held at the limits.
+  EXPECT_EQ(record.sysop, "");
+  EXPECT_EQ(record.phone, "");
+  EXPECT_EQ(record.mailer, "");
+  EXPECT_EQ(record.protocol, "");
+  EXPECT_EQ(record.onlineTime, "");
+  EXPECT_EQ(record.bytesIn, 9200000000000000000LL);
+  EXPECT_EQ(record.bytesOut, -5);
+  EXPECT_EQ(record.cps, 2147483647);
+  // The lines "02" and "" are shorter than a day stamp.
+  EXPECT_EQ(a.Scratch("1.tmp"), CrLfLines(a.Joined({a.Picked({2, 3, 6, 7, 8, 9}), {""}})));
+  EXPECT_EQ(DirectoryEntries(a.dir.path), (std::vector<std::string>{"bt.log", "temp"}));
+}
