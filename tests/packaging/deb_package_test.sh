@@ -48,4 +48,13 @@ status=0
 (cd "$scratch/run" && "$root/bin/quilo" </dev/null >"$scratch/out" 2>"$scratch/err") || status=$?
 [ $status -eq 0 ] || { cat "$scratch/err"; fail "the example run exited with $status"; }
 grep -q '^Generating statistics, wait\.\.\.$' "$scratch/out" || { cat "$scratch/out"; fail "the example was not read"; }
+# The seven reports and the joined one stand beside the example; no scratch file is left.
+expected="QUILO.CFG allstat.out english.log quilo1.out quilo2.out quilo3.out quilo4.out quilo5.out quilo6.out \
+quilo7.out russian.log"
+found=$(cd "$scratch/run" && LC_ALL=C ls | tr '\n' ' ' | sed 's/ $//')
+[ "$found" = "$expected" ] || fail "the example run left: $found"
+for n in 1 2 3 4 5 6 7; do
+  [ -s "$scratch/run/quilo$n.out" ] || fail "quilo$n.out is empty"
+done
+[[ $(head -n 1 "$scratch/run/quilo1.out") == "> Summary link statistics ("* ]] || fail "quilo1.out has no title"
 echo "deb package: $(basename "$deb"), Depends: $depends"
