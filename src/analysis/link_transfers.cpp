@@ -17,7 +17,7 @@ namespace {
 // Transfer lines wait in memory per link and go to the links' files in
 // bulk, so that a file is opened once per flush rather than once per line,
 // however many links there are; each file still gets its lines in call order.
-constexpr std::size_t kPendingLimit = std::size_t{32} << 20;
+constexpr std::size_t kPendingLimit = std::size_t{8} << 20;
 
 struct PendingTransfers {
   const RunState& run;
@@ -77,7 +77,7 @@ void GatherLinkTransfers(RunState& run) {
   for (std::int32_t link = 1; link <= run.linkCount; ++link) {
     linkOf.emplace(TrimBlanks(run.linkList[static_cast<std::size_t>(link)]), link);
   }
-  auto LinkNamed = [&linkOf](std::string_view address) {
+  auto linkNamed = [&linkOf](std::string_view address) {
     auto found = linkOf.find(std::string(TrimBlanks(address)));
     return found == linkOf.end() ? 0 : found->second;
   };
@@ -95,12 +95,12 @@ void GatherLinkTransfers(RunState& run) {
       SplitText(line, ' ', run.wordList);
       const TextList& words = run.wordList;
       if (words[6] == keyword[kUsing]) {
-        current = LinkNamed(MailerLineAddress(words[5]));
+        current = linkNamed(MailerLineAddress(words[5]));
         settled = true;
       }
       if (words[5] == keyword[kSend] || words[5] == keyword[kRecv]) {
         if (!settled) {
-          current = LinkNamed(LastSessionAddress(run));
+          current = linkNamed(LastSessionAddress(run));
           settled = true;
         }
         if (current != 0) pending.Add(current, line);  // a line of no link is dropped

@@ -289,6 +289,13 @@ bool TextReader::ReadLine(std::string& line) {
   return true;
 }
 
+void TextReader::Seek(std::uint64_t offset) {
+  if (lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) throw HostError("Seek error", name_, Reason());
+  begin_ = end_ = 0;
+  eof_ = false;
+  consumed_ = offset;
+}
+
 TextWriter::TextWriter(std::string_view name, Mode mode) : name_(name) {
   std::string path = HostName(name);
   int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | (mode == Mode::kAppend ? O_APPEND : O_TRUNC);

@@ -38,6 +38,8 @@ class TextReader {
   bool ReadLine(std::string& line);
   /// Bytes of the file consumed by the lines read so far.
   std::uint64_t Offset() const { return consumed_; }
+  /// Goes on reading from the byte offset, for a reader that revisits lines it has indexed.
+  void Seek(std::uint64_t offset);
   const std::string& Name() const { return name_; }
 
  private:

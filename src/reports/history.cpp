@@ -29,25 +29,32 @@ char CallLetter(int direction) {
 std::string HistoryRow(const SessionRecord& record) {
   static const std::string kBar = Cp866("│");
   std::string times = std::string(Mid(record.startTime, 1, 5)) + "-" + std::string(Mid(record.endTime, 1, 5));
-  std::string codes = {record.protectedMark == "p" ? ' ' : '!', CallLetter(record.direction),
-                       ProtocolLetter(record.protocol), record.aborted == 1 ? kAbortedMark : kSuccessMark};
   // The sixth character of the on-line time always becomes a colon.
   std::string online = std::string(Mid(record.onlineTime, 1, 5)) + ":" + std::string(Mid(record.onlineTime, 7, 2));
   // Times that a call without its end line left short are filled out, so that the frame stays in line.
-  return kBar + PadRight(times, 11) + kBar + codes + " " + FitColumn(record.address, 22) + kBar +
+  return kBar + PadRight(times, 11) + kBar + SessionCodes(record) + " " + FitColumn(record.address, 22) + kBar +
          BytesCell(record.bytesIn) + kBar + BytesCell(record.bytesOut) + kBar + PadRight(online, 8) + kBar +
          RateCell(record.cps) + kBar;
 }
 
 }  // namespace
 
-void WriteHistoryReport(RunState& run) {
-  static const std::string kLegend[] = {
+std::string SessionCodes(const SessionRecord& record) {
+  return {record.protectedMark == "p" ? ' ' : '!', CallLetter(record.direction), ProtocolLetter(record.protocol),
+          record.aborted == 1 ? kAbortedMark : kSuccessMark};
+}
+
+const std::array<std::string, 4>& SessionCodesLegend() {
+  static const std::array<std::string, 4> kLegend = {
       Cp866("             ┌──── Protected: \" \" - protected, \"!\" - Unprotected"),
       Cp866("             │┌─── Call: i - Incoming, o - Outgoing"),
       Cp866("             ││┌── Protocol: h - (x)Hydra, Z - ZedZap, D - DirZap, z - ZModem"),
       Cp866("             │││┌─ Session: ") + kSuccessMark + " - Success, " + kAbortedMark + " - Aborted ",
   };
+  return kLegend;
+}
+
+void WriteHistoryReport(RunState& run) {
   static const std::string kTop =
       Cp866("┌───────────┬───────────────────────────┬───────────┬───────────┬────────┬────┐");
   static const std::string kHead =
@@ -60,7 +67,7 @@ void WriteHistoryReport(RunState& run) {
   TextWriter report(ReportName(run, 2));
   SessionReader reader(run);
   WriteReportTitle(report, "> Inbound/Outbound history (", run);
-  for (const std::string& line : kLegend) report.WriteLine(line);
+  for (const std::string& line : SessionCodesLegend()) report.WriteLine(line);
   report.WriteLine(kTop);
   report.WriteLine(kHead);
   report.WriteLine(kSeparator);

@@ -268,3 +268,24 @@ TEST(Analysis, SurvivesBadInputAndWritesOnlyIntoTemp) {
   EXPECT_EQ(a.Scratch("1.tmp"), CrLfLines(a.Joined({a.Picked({2, 3, 6, 7, 8, 9}), {""}})));
   EXPECT_EQ(DirectoryEntries(a.dir.path), (std::vector<std::string>{"bt.log", "temp"}));
 }
+
+TEST(LinkTransfers, KeepTheOrderOfManyMegabytesOfLinesPerLink) {
+  // More transfer lines than are held back at once, in blocks of a thousand for each of two links.
+  Lines log = {"02 Mar 01:00:00 + Incoming call: 9600"};
+  Lines toLink[2];
+  const std::string filler(1000, 'x');
+  for (int i = 0; i < 12000; ++i) {
+    int link = i / 1000 % 2;
+    if (i % 1000 == 0) log.push_back("02 Mar 01:00:01 * 1:1/" + std::to_string(link + 1) + "@x, using X 1");
+    log.push_back("02 Mar 01:00:02 * SEND: [" + std::to_string(i) + "] " + filler);
+    toLink[link].push_back(log.back());
+  }
+  log.push_back("02 Mar 01:00:03 * # 1:1/1 [0/0] 00:00:02, avg 1 cps");
+  log.push_back("02 Mar 02:00:00 + Incoming call: 9600");
+  log.push_back("02 Mar 02:00:03 * # 1:1/2 [0/0] 00:00:02, avg 1 cps");
+  Analysis a(CrLfLines(log), "ENG", {"02 Mar"});
+  a.Analyse();
+  EXPECT_EQ(a.run.linkList, (TextList{"", "1:1/1", "1:1/2"}));
+  EXPECT_TRUE(a.Scratch("1.lnk") == CrLfLines(toLink[0]));
+  EXPECT_TRUE(a.Scratch("2.lnk") == CrLfLines(toLink[1]));
+}

@@ -1,0 +1,277 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "analysis/session_record.hpp"
+#include "screen/browser/browser.hpp"
+#include "screen/cells.hpp"
+#include "support/scratch.hpp"
+#include "text/cp866.hpp"
+#include "text/strings.hpp"
+
+namespace {
+
+constexpr Key kDown = ScanKey(80);
+constexpr Key kUp = ScanKey(72);
+constexpr Key kEnter = CharacterKey(13);
+
+const unsigned char kFrame = ColourAttribute(5, 6);
+const unsigned char kLine = ColourAttribute(15, 6);
+const unsigned char kBar = ColourAttribute(1, 5);
+
+const char* const kBanner = "> Quilo 1.403 test";
+
+// An ordinary call: number i at 10:i, from 2:5020/i, a hundred bytes each way.
+SessionRecord OrdinaryCall(int i) {
+  SessionRecord record;
+  std::string minute = (i < 10 ? "0" : "") + std::to_string(i);
+  record.address = "2:5020/" + std::to_string(i);
+  record.protocol = "ZedZap";
+  record.bytesIn = 100;
+  record.bytesOut = 100;
+  record.cps = 50;
+  record.startTime = "10:" + minute + ":00";
+  record.endTime = "10:" + minute + ":30";
+  record.onlineTime = "00:00:30";
+  record.direction = 1;
+  record.protectedMark = "p";
+  return record;
+}
+
+// The browser's run state over TEMP in a scratch directory holding quilo.ses
+// and the call files of the records.
+struct BrowserRun {
+  explicit BrowserRun(const std::vector<SessionRecord>& records) {
+    run.settings.slot[kTemp] = dir.path.string() + "/";
+    run.banner = kBanner;
+    run.screenBuffer.assign(4001, 0);
+    run.callCount = static_cast<int>(records.size());
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      lines.push_back(FormatSessionRecord(records[i]));
+      std::string n = std::to_string(i + 1);
+      WriteBytes(dir / (n + ".tmp"), CrLfLines({"01 Mar 10:00:00 call " + n + " starts", "01 Mar 10:00:30 call " + n + " ends", ""}));
+    }
+    WriteBytes(dir / "quilo.ses", CrLfLines(lines));
+  }
+
+  // Browses with the keys; returns the screens shown while waiting for keys.
+  std::vector<VideoMemory> Browse(std::deque<Key> keys) {
+    screen.scriptedKeys = std::move(keys);
+    BrowseCalls(run, screen, PrepareCallLines(run));
+    return screen.shownScreens;
+  }
+
+  ScratchDir dir;
+  RunState run;
+  Screen screen;
+};
+
+std::vector<SessionRecord> OrdinaryCalls(int count) {
+  std::vector<SessionRecord> records;
+  for (int i = 1; i <= count; ++i) records.push_back(OrdinaryCall(i));
+  return records;
+}
+
+// The number of the call whose line a window row shows, or 0.
+int CallOnRow(const VideoMemory& video, int row) {
+  std::string address = TrimBlanks(CellText(video, row, 19, 40)).data();
+  if (address.rfind("2:5020/", 0) != 0) return 0;
+  return std::stoi(address.substr(7));
+}
+
+int HighlightedRow(const VideoMemory& video) {
+  for (int row = 9; row <= 23; ++row) {
+    if (CellsHaveAttribute(video, row, 2, 79, kBar)) return row;
+  }
+  return 0;
+}
+
+// Rows 1-8 and 24-25, the same for every list.
+void ExpectListFrame(const VideoMemory& shown) {
+  const std::string help = Cp866("ESC - выход, ENTER - просмотр, курсорные клавиши");
+  EXPECT_EQ(CellText(shown, 1), std::string(16, ' ') + help + std::string(16, ' '));
+  EXPECT_TRUE(CellsHaveAttribute(shown, 1, 1, 80, kBar));
+  EXPECT_EQ(CellText(shown, 25), std::string(31, ' ') + kBanner + std::string(31, ' '));
+  EXPECT_TRUE(CellsHaveAttribute(shown, 25, 1, 80, kBar));
+  const std::string rows[] = {
+      "             ┌──── Protected: \" \" - protected, \"!\" - Unprotected",
+      "             │┌─── Call: i - Incoming, o - Outgoing",
+      "             ││┌── Protocol: h - (x)Hydra, Z - ZedZap, D - DirZap, z - ZModem",
+      "             │││┌─ Session: · - Success, ► - Aborted ",
+      "┌───────────┬───────────────────────────┬───────────┬───────────┬────────┬─────┐",
+      "│Time       │     Address               │ In        │ Out       │On-line │CPS  │",
+      "├───────────┼───────────────────────────┼───────────┼───────────┼────────┼─────┤",
+  };
+  for (int row = 2; row <= 8; ++row) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(CellText(shown, row), PadRight(Cp866(rows[row - 2]), 80));
+    EXPECT_TRUE(CellsHaveAttribute(shown, row, 1, 80, kFrame));
+  }
+  EXPECT_EQ(CellText(shown, 5, 29, 29), "\xFA");
+  EXPECT_EQ(CellText(shown, 5, 42, 42), "\x10");
+  EXPECT_EQ(CellText(shown, 24),
+            Cp866("└───────────┴───────────────────────────┴───────────┴───────────┴────────┴─────┘"));
+  EXPECT_TRUE(CellsHaveAttribute(shown, 24, 1, 80, kFrame));
+  for (int row = 9; row <= 23; ++row) {
+    EXPECT_EQ(CellText(shown, row, 1, 1), Cp866("│"));
+    EXPECT_EQ(CellText(shown, row, 80, 80), Cp866("│"));
+    EXPECT_EQ(CellAttribute(shown, row, 1), kFrame);
+    EXPECT_EQ(CellAttribute(shown, row, 80), kFrame);
+  }
+}
+
+void ExpectLeftCleared(const Screen& screen) {
+  for (int row = 1; row <= 25; ++row) {
+    EXPECT_EQ(CellText(screen.video, row), std::string(80, ' '));
+    EXPECT_TRUE(CellsHaveAttribute(screen.video, row, 1, 80, ColourAttribute(7, 0)));
+  }
+  EXPECT_EQ(screen.palette[5], 63);
+  EXPECT_EQ(screen.palette[6], 56);
+}
+
+}  // namespace
+
+TEST(CallLines, CarryTheColumnsOfTheHistoryReport) {
+  SessionRecord first;
+  first.address = "2:5020/1234.5";
+  first.protocol = "ZedZap";
+  first.aborted = 1;
+  first.bytesIn = 1234;
+  first.bytesOut = 1234567;
+  first.cps = 12000;
+  first.startTime = "14:02:11";
+  first.endTime = "14:07:30";
+  first.onlineTime = "00:05.17";
+  first.direction = 2;
+  first.protectedMark = " ";
+  SessionRecord second = OrdinaryCall(2);
+  second.address = "2:5020/9999.12345@fidonet";
+  second.protocol = "Hydra";
+  second.bytesIn = 0;
+  second.cps = 7;
+  SessionRecord third = OrdinaryCall(3);
+  third.protocol = "xHydra";
+  third.startTime = "";
+  SessionRecord fourth = OrdinaryCall(4);
+  fourth.protocol = "ZModem";
+  fourth.direction = 3;
+  SessionRecord fifth = OrdinaryCall(5);
+  fifth.protocol = "DirZap";
+  SessionRecord sixth = OrdinaryCall(6);
+  sixth.protocol = "zmodem";
+  sixth.bytesOut = 12345678901LL;
+
+  BrowserRun browser({first, second, third, fourth, fifth, sixth});
+  WriteBytes(browser.dir / "quilox.ttt", "     12,345\r\n");
+  TextList lines = PrepareCallLines(browser.run);
+  ASSERT_EQ(lines.size(), 7u);
+  EXPECT_EQ(lines[1], Cp866("14:02-14:07│!oZ► 2:5020/1234.5         │      1,234│  1,234,567│00:05:17│9999 "));
+  EXPECT_EQ(lines[2], Cp866("10:02-10:02│ ih· 2:5020/9999.12345@fido│          0│        100│00:00:30│7    "));
+  EXPECT_EQ(lines[3], Cp866("-10:03│ ih· 2:5020/3              │        100│        100│00:00:30│50   "));
+  EXPECT_EQ(lines[4], Cp866("10:04-10:04│  z· 2:5020/4              │        100│        100│00:00:30│50   "));
+  EXPECT_EQ(lines[5], Cp866("10:05-10:05│ iD· 2:5020/5              │        100│        100│00:00:30│50   "));
+  EXPECT_EQ(lines[6], Cp866("10:06-10:06│ i · 2:5020/6              │        100│%12,345,678,901│00:00:30│50   "));
+  for (int i : {1, 2, 4, 5}) EXPECT_EQ(lines[i].size(), 78u) << i;
+  EXPECT_FALSE(std::filesystem::exists(browser.dir / "quilox.ttt"));
+}
+
+TEST(CallBrowser, FifteenCallsFillTheWindowOfTheShortList) {
+  BrowserRun browser(OrdinaryCalls(15));
+  std::vector<VideoMemory> shown = browser.Browse({kUp, kEnter});
+  ASSERT_GE(shown.size(), 2u);
+  ExpectListFrame(shown[0]);
+  for (int row = 9; row <= 23; ++row) EXPECT_EQ(CallOnRow(shown[0], row), row - 8);
+  EXPECT_EQ(HighlightedRow(shown[0]), 9);
+  EXPECT_TRUE(CellsHaveAttribute(shown[0], 10, 2, 79, kLine));
+  EXPECT_EQ(HighlightedRow(shown[1]), 23);  // Up wraps to the last call
+  ExpectLeftCleared(browser.screen);
+}
+
+TEST(CallBrowser, FirstCallLineCellByCell) {
+  SessionRecord first = OrdinaryCall(1);
+  first.protectedMark = " ";
+  first.aborted = 1;
+  BrowserRun browser({first, OrdinaryCall(2)});
+  std::vector<VideoMemory> shown = browser.Browse({});
+  const std::string expected =
+      Cp866("│10:01-10:01│!iZ► 2:5020/1              │        100│        100│00:00:30│50   │");
+  ASSERT_EQ(expected.size(), 80u);
+  for (int column = 1; column <= 80; ++column) {
+    SCOPED_TRACE(column);
+    EXPECT_EQ(CellCharacter(shown[0], 9, column), static_cast<unsigned char>(expected[column - 1]));
+    bool frame = column == 1 || column == 80;
+    EXPECT_EQ(CellAttribute(shown[0], 9, column), frame ? kFrame : kBar);
+  }
+}
+
+TEST(CallBrowser, ColumnFramesGoOnBelowAShortList) {
+  BrowserRun browser(OrdinaryCalls(3));
+  std::vector<VideoMemory> shown = browser.Browse({});
+  ExpectListFrame(shown[0]);
+  EXPECT_EQ(CallOnRow(shown[0], 11), 3);
+  const std::string empty =
+      Cp866("│           │                           │           │           │        │     │");
+  for (int row = 12; row <= 23; ++row) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(CellText(shown[0], row), empty);
+    EXPECT_TRUE(CellsHaveAttribute(shown[0], row, 1, 80, kFrame));
+  }
+  ExpectLeftCleared(browser.screen);
+}
+
+TEST(CallBrowser, SixteenCallsScrollTheLongList) {
+  BrowserRun browser(OrdinaryCalls(16));
+  std::deque<Key> keys(15, kDown);
+  keys.push_back(kDown);
+  std::vector<VideoMemory> shown = browser.Browse(keys);
+  ASSERT_EQ(shown.size(), 17u);
+  ExpectListFrame(shown[0]);
+  for (int row = 9; row <= 23; ++row) EXPECT_EQ(CallOnRow(shown[0], row), row - 8);
+  EXPECT_EQ(HighlightedRow(shown[14]), 23);
+  EXPECT_EQ(CallOnRow(shown[14], 9), 1);
+  EXPECT_EQ(CallOnRow(shown[15], 9), 2);
+  EXPECT_EQ(CallOnRow(shown[15], 23), 16);
+  EXPECT_EQ(HighlightedRow(shown[15]), 23);
+  EXPECT_EQ(shown[16], shown[15]);
+  ExpectLeftCleared(browser.screen);
+}
+
+TEST(CallBrowser, EnterShowsTheCallAndEscReturnsToTheSameLine) {
+  for (int calls : {15, 16}) {
+    SCOPED_TRACE(calls);
+    BrowserRun browser(OrdinaryCalls(calls));
+    std::deque<Key> keys(7, kDown);
+    keys.push_back(kEnter);
+    keys.push_back(kEscKey);
+    std::vector<VideoMemory> shown = browser.Browse(keys);
+    ASSERT_EQ(shown.size(), 10u);
+    const VideoMemory& list = shown[7];
+    const VideoMemory& view = shown[8];
+    const VideoMemory& back = shown[9];
+    EXPECT_EQ(HighlightedRow(list), 16);
+
+    EXPECT_EQ(CellText(view, 1), CellText(list, 1));
+    EXPECT_EQ(CellText(view, 25), CellText(list, 25));
+    EXPECT_EQ(CellText(view, 2), PadRight("01 Mar 10:00:00 call 8 starts", 80));
+    EXPECT_EQ(CellText(view, 3), PadRight("01 Mar 10:00:30 call 8 ends", 80));
+    for (int row = 4; row <= 24; ++row) EXPECT_EQ(CellText(view, row), std::string(80, ' '));
+    for (int row = 2; row <= 24; ++row) EXPECT_TRUE(CellsHaveAttribute(view, row, 1, 80, kFrame));
+
+    EXPECT_EQ(back, list);
+    ExpectLeftCleared(browser.screen);
+  }
+}
+
+TEST(CallBrowser, WithoutCallsShowsTheEmptyFrameUntilEsc) {
+  BrowserRun browser({});
+  std::vector<VideoMemory> shown = browser.Browse({kEnter, kDown, CharacterKey('x'), kEscKey});
+  ASSERT_EQ(shown.size(), 4u);
+  ExpectListFrame(shown[0]);
+  EXPECT_EQ(CellText(shown[0], 9), Cp866("│           │                           │           │           │        │     │"));
+  EXPECT_EQ(shown[3], shown[0]);
+  EXPECT_TRUE(browser.screen.scriptedKeys.empty());
+  ExpectLeftCleared(browser.screen);
+}

@@ -1,0 +1,322 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "screen/cells.hpp"
+#include "screen/pickers/pickers.hpp"
+#include "screen/primitives/primitives.hpp"
+#include "support/scratch.hpp"
+#include "text/strings.hpp"
+
+namespace {
+
+constexpr PickerColours kColours{15, 6, 1, 5};
+const unsigned char kNormal = ColourAttribute(15, 6);
+const unsigned char kHighlight = ColourAttribute(1, 5);
+
+constexpr Key kDown = ScanKey(80);
+constexpr Key kUp = ScanKey(72);
+constexpr Key kPgUp = ScanKey(73);
+constexpr Key kPgDn = ScanKey(81);
+constexpr Key kHome = ScanKey(71);
+constexpr Key kEnd = ScanKey(79);
+constexpr Key kLeft = ScanKey(75);
+constexpr Key kRight = ScanKey(77);
+constexpr Key kEnter = CharacterKey(13);
+
+// Items "Item 1".."Item n", each 90 characters wide, so that the long list has to cut them.
+TextList Items(int count) {
+  TextList items(1);
+  for (int i = 1; i <= count; ++i) items.push_back(PadRight("Item " + std::to_string(i), 90, "."));
+  return items;
+}
+
+std::deque<Key> Repeat(Key key, int times) { return std::deque<Key>(times, key); }
+
+// The item shown on a window row, or "" when the row shows no item.
+std::string ItemOnRow(const VideoMemory& video, int row) {
+  std::string text = CellText(video, row, 2, 79);
+  if (text.rfind("Item ", 0) != 0) return "";
+  return text.substr(0, text.find('.'));
+}
+
+// The window row (9..23) whose cells carry the highlight colours, or 0.
+int HighlightedRow(const VideoMemory& video) {
+  int found = 0;
+  for (int row = 9; row <= 23; ++row) {
+    if (CellsHaveAttribute(video, row, 2, 79, kHighlight)) {
+      if (found != 0) return -1;
+      found = row;
+    }
+  }
+  return found;
+}
+
+int PickLong(Screen& screen, const TextList& items, LongListPosition& position, std::vector<std::int16_t>& buffer) {
+  return PickFromLongList(screen, items, 9, 2, 23, 79, kColours, position, buffer);
+}
+
+}  // namespace
+
+TEST(PickFromLongList, MovesLineByLineAndScrollsOnlyAtTheBottomRow) {
+  Screen screen;
+  TextList items = Items(20);
+  LongListPosition position;
+  std::vector<std::int16_t> buffer(4001, 0);
+  screen.scriptedKeys = Repeat(kDown, 22);
+  screen.scriptedKeys.push_back(kEnter);
+  EXPECT_EQ(PickLong(screen, items, position, buffer), 20);
+  const auto& shown = screen.shownScreens;
+  ASSERT_EQ(shown.size(), 23u);
+
+  EXPECT_EQ(ItemOnRow(shown[0], 9), "Item 1");
+  EXPECT_EQ(ItemOnRow(shown[0], 23), "Item 15");
+  EXPECT_EQ(CellText(shown[0], 9, 2, 79), PadRight("Item 1", 78, "."));  // cut to the window's width
+  EXPECT_EQ(CellText(shown[0], 9, 80, 80), std::string(1, '\0'));
+  EXPECT_EQ(HighlightedRow(shown[0]), 9);
+  EXPECT_TRUE(CellsHaveAttribute(shown[0], 10, 2, 79, kNormal));
+
+  // Fourteen Down arrows: item 15 on the bottom row, nothing scrolled.
+  EXPECT_EQ(HighlightedRow(shown[14]), 23);
+  EXPECT_EQ(ItemOnRow(shown[14], 9), "Item 1");
+  // The fifteenth scrolls by one line.
+  EXPECT_EQ(HighlightedRow(shown[15]), 23);
+  EXPECT_EQ(ItemOnRow(shown[15], 23), "Item 16");
+  EXPECT_EQ(ItemOnRow(shown[15], 9), "Item 2");
+  EXPECT_EQ(ItemOnRow(shown[15], 22), "Item 15");
+  // Item 20 after nineteen; further Down arrows change nothing.
+  EXPECT_EQ(ItemOnRow(shown[19], 23), "Item 20");
+  EXPECT_EQ(shown[20], shown[19]);
+  EXPECT_EQ(shown[22], shown[19]);
+
+  EXPECT_EQ(position.currentItem, 20);
+  EXPECT_EQ(position.currentRow, 15);
+  EXPECT_EQ(position.restoreFlag, 1);
+}
+
+TEST(PickFromLongList, UpScrollsBackAtTheTopRowAndStopsAtItemOne) {
+  Screen screen;
+  TextList items = Items(20);
+  LongListPosition position;
+  std::vector<std::int16_t> buffer(4001, 0);
+  screen.scriptedKeys = Repeat(kDown, 17);
+  for (Key key : Repeat(kUp, 20)) screen.scriptedKeys.push_back(key);
+  EXPECT_EQ(PickLong(screen, items, position, buffer), 0);  // the script's end answers Esc
+  const auto& shown = screen.shownScreens;
+  ASSERT_EQ(shown.size(), 38u);
+  EXPECT_EQ(ItemOnRow(shown[17], 9), "Item 4");
+  EXPECT_EQ(ItemOnRow(shown[17], 23), "Item 18");
+  EXPECT_EQ(HighlightedRow(shown[17]), 23);
+  // Fourteen Up arrows bring the highlight to the top row on item 4, the next ones scroll down.
+  EXPECT_EQ(HighlightedRow(shown[31]), 9);
+  EXPECT_EQ(ItemOnRow(shown[31], 9), "Item 4");
+  EXPECT_EQ(ItemOnRow(shown[32], 9), "Item 3");
+  EXPECT_EQ(ItemOnRow(shown[32], 10), "Item 4");
+  EXPECT_EQ(ItemOnRow(shown[32], 23), "Item 17");
+  EXPECT_EQ(HighlightedRow(shown[32]), 9);
+  EXPECT_EQ(ItemOnRow(shown[34], 9), "Item 1");
+  EXPECT_EQ(ItemOnRow(shown[34], 23), "Item 15");
+  EXPECT_EQ(shown[37], shown[34]);
+  // Esc hands nothing back.
+  EXPECT_EQ(position.currentItem, 1);
+  EXPECT_EQ(position.currentRow, 1);
+  EXPECT_EQ(position.restoreFlag, 0);
+}
+
+TEST(PickFromLongList, OtherKeysChangeNothing) {
+  Screen screen;
+  TextList items = Items(20);
+  LongListPosition position;
+  std::vector<std::int16_t> buffer(4001, 0);
+  screen.scriptedKeys = {kDown,       CharacterKey(32), CharacterKey(9), ScanKey(59), kHome, kEnd, kPgUp,
+                         kPgDn,       kLeft,            kRight,          ScanKey(82), ScanKey(83),
+                         CharacterKey('P'), kEnter};
+  EXPECT_EQ(PickLong(screen, items, position, buffer), 2);
+  for (std::size_t i = 2; i < screen.shownScreens.size(); ++i) EXPECT_EQ(screen.shownScreens[i], screen.shownScreens[1]);
+}
+
+TEST(PickFromLongList, RestoredAfterEnterShowsTheScreenOfThatEnter) {
+  Screen screen;
+  TextList items = Items(20);
+  LongListPosition position;
+  std::vector<std::int16_t> buffer(4001, 0);
+  screen.scriptedKeys = Repeat(kDown, 17);
+  for (Key key : Repeat(kUp, 3)) screen.scriptedKeys.push_back(key);
+  screen.scriptedKeys.push_back(kEnter);
+  EXPECT_EQ(PickLong(screen, items, position, buffer), 15);
+  VideoMemory atEnter = screen.video;
+  EXPECT_EQ(position.currentItem, 15);
+  EXPECT_EQ(position.currentRow, 12);
+  for (int k = 0; k < kVideoBytes; ++k) ASSERT_EQ(buffer[k], atEnter[k]);
+
+  SetColours(screen, 7, 0);
+  ClearScreen(screen);
+  screen.shownScreens.clear();
+  screen.scriptedKeys = {kEnter};
+  EXPECT_EQ(PickLong(screen, items, position, buffer), 15);
+  EXPECT_EQ(screen.shownScreens[0], atEnter);
+  EXPECT_EQ(HighlightedRow(screen.shownScreens[0]), 20);
+  EXPECT_EQ(ItemOnRow(screen.shownScreens[0], 9), "Item 4");
+}
+
+TEST(PickFromShortList, WrapsAroundAndJumpsToTheEnds) {
+  Screen screen;
+  TextList items = Items(5);
+  screen.scriptedKeys = {kUp, kDown, kPgDn, kPgUp, kDown, kDown, kPgDn, kDown, kEnter};
+  EXPECT_EQ(PickFromShortList(screen, items, 9, 2, kColours, "ON", 1), 1);
+  const int expectedRows[] = {9, 13, 9, 13, 9, 10, 11, 13, 9};
+  ASSERT_EQ(screen.shownScreens.size(), 9u);
+  for (std::size_t i = 0; i < screen.shownScreens.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(HighlightedRow(screen.shownScreens[i]), expectedRows[i]);
+  }
+  // Items are written whole, past the window's right column.
+  EXPECT_EQ(CellText(screen.shownScreens[0], 9, 2, 80), PadRight("Item 1", 79, "."));
+  EXPECT_EQ(ItemOnRow(screen.shownScreens[0], 14), "");
+}
+
+TEST(PickFromShortList, TypedCapitalsNavigateSmallLettersDoNot) {
+  Screen screen;
+  TextList items = Items(5);
+  screen.scriptedKeys = {CharacterKey('p'), CharacterKey('P'), CharacterKey('h'), CharacterKey('H'),
+                         CharacterKey('Q'), CharacterKey('I'), CharacterKey('H'), kEnter};
+  EXPECT_EQ(PickFromShortList(screen, items, 9, 2, kColours, "ON", 3), 5);
+  const int expectedRows[] = {11, 11, 12, 12, 11, 13, 9, 13};
+  ASSERT_EQ(screen.shownScreens.size(), 8u);
+  for (std::size_t i = 0; i < screen.shownScreens.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(HighlightedRow(screen.shownScreens[i]), expectedRows[i]);
+  }
+}
+
+TEST(PickFromShortList, EscLeavesOnlyInModeOn) {
+  TextList items = Items(5);
+  for (const char* mode : {"ON", "on", "On"}) {
+    SCOPED_TRACE(mode);
+    Screen screen;
+    screen.scriptedKeys = {kDown, kEscKey, kEnter};
+    EXPECT_EQ(PickFromShortList(screen, items, 9, 2, kColours, mode, 1), 0);
+  }
+  for (const char* mode : {"OFF", "", "ON "}) {
+    SCOPED_TRACE(mode);
+    Screen screen;
+    screen.scriptedKeys = {kDown, kEscKey, kEscKey, kEnter};
+    EXPECT_EQ(PickFromShortList(screen, items, 9, 2, kColours, mode, 1), 2);
+  }
+}
+
+TEST(PickFromShortList, TakesKeysTypedAhead) {
+  Screen screen;
+  TextList items = Items(5);
+  screen.waitingKeys = {kDown, kDown, kEnter};
+  EXPECT_EQ(PickFromShortList(screen, items, 9, 2, kColours, "ON", 1), 3);
+}
+
+namespace {
+
+// A file of numbered lines "line 1", "line 2", ... with CR LF ends.
+std::string NumberedLines(int count) {
+  std::vector<std::string> lines;
+  for (int i = 1; i <= count; ++i) lines.push_back("line " + std::to_string(i));
+  return CrLfLines(lines);
+}
+
+// The file line shown on each window row 2..24 ("" for a blank row), as numbers; 0 for a blank row.
+std::vector<int> ShownLines(const VideoMemory& video) {
+  std::vector<int> numbers;
+  for (int row = 2; row <= 24; ++row) {
+    std::string text = CellText(video, row);
+    numbers.push_back(text.rfind("line ", 0) == 0 ? std::stoi(text.substr(5)) : 0);
+    if (numbers.back() == 0) {
+      EXPECT_EQ(text, std::string(80, ' ')) << row;
+    }
+  }
+  return numbers;
+}
+
+std::vector<int> Range(int first, int last, int total = 23) {
+  std::vector<int> numbers;
+  for (int i = first; i <= last; ++i) numbers.push_back(i);
+  numbers.resize(total, 0);
+  return numbers;
+}
+
+void View(Screen& screen, const std::filesystem::path& file) {
+  ViewTextFile(screen, 2, 1, 24, 80, file.string());
+}
+
+}  // namespace
+
+TEST(ViewTextFile, ShortFileStaysAtItsFirstLine) {
+  ScratchDir dir;
+  WriteBytes(dir / "10.txt", NumberedLines(10));
+  Screen screen;
+  SetColours(screen, 5, 6);
+  screen.scriptedKeys = {kDown, kEnd, kPgDn, kUp, kHome, kPgUp};
+  View(screen, dir / "10.txt");
+  ASSERT_EQ(screen.shownScreens.size(), 7u);
+  for (const VideoMemory& shown : screen.shownScreens) EXPECT_EQ(ShownLines(shown), Range(1, 10));
+  EXPECT_EQ(CellText(screen.shownScreens[0], 2), PadRight("line 1", 80));
+  EXPECT_TRUE(CellsHaveAttribute(screen.shownScreens[0], 2, 1, 80, ColourAttribute(5, 6)));
+  EXPECT_TRUE(CellsHaveAttribute(screen.shownScreens[0], 24, 1, 80, ColourAttribute(5, 6)));
+  EXPECT_EQ(CellText(screen.shownScreens[0], 1, 1, 1), std::string(1, '\0'));  // outside the window
+}
+
+TEST(ViewTextFile, DownAndEndStopAtTheLineBeforeTheLastPgDnPagesBeyond) {
+  ScratchDir dir;
+  WriteBytes(dir / "30.txt", NumberedLines(30));
+  Screen screen;
+  screen.scriptedKeys = {kEnd, kHome, kPgDn, kPgDn, kPgUp, kPgUp};
+  for (Key key : Repeat(kDown, 7)) screen.scriptedKeys.push_back(key);
+  View(screen, dir / "30.txt");
+  const auto& shown = screen.shownScreens;
+  ASSERT_EQ(shown.size(), 14u);
+  EXPECT_EQ(ShownLines(shown[0]), Range(1, 23));
+  EXPECT_EQ(ShownLines(shown[1]), Range(7, 29));   // End
+  EXPECT_EQ(ShownLines(shown[2]), Range(1, 23));   // Home
+  EXPECT_EQ(ShownLines(shown[3]), Range(24, 30));  // PgDn, then blank rows
+  EXPECT_EQ(ShownLines(shown[4]), Range(7, 29));   // PgDn once more acts as End
+  EXPECT_EQ(ShownLines(shown[5]), Range(1, 23));   // PgUp, not below the first line
+  EXPECT_EQ(ShownLines(shown[6]), Range(1, 23));
+  EXPECT_EQ(ShownLines(shown[12]), Range(7, 29));  // six Down arrows
+  EXPECT_EQ(ShownLines(shown[13]), Range(7, 29));  // the seventh stops
+}
+
+TEST(ViewTextFile, RightArrowShiftsEveryLineLeftArrowStopsAtTheFirstColumn) {
+  ScratchDir dir;
+  WriteBytes(dir / "f.txt", CrLfLines({"abcdefg", "abc", "", "abcd"}));
+  Screen screen;
+  screen.scriptedKeys = {kLeft, kRight, kRight, kRight, CharacterKey('M'), kLeft};
+  View(screen, dir / "f.txt");
+  const auto& shown = screen.shownScreens;
+  ASSERT_EQ(shown.size(), 7u);
+  EXPECT_EQ(shown[1], shown[0]);
+  EXPECT_EQ(CellText(shown[4], 2), PadRight("defg", 80));
+  EXPECT_EQ(CellText(shown[4], 3), std::string(80, ' '));
+  EXPECT_EQ(CellText(shown[4], 4), std::string(80, ' '));
+  EXPECT_EQ(CellText(shown[4], 5), PadRight("d", 80));
+  EXPECT_EQ(shown[5], shown[4]);  // a typed M is no Right arrow
+  EXPECT_EQ(CellText(shown[6], 2), PadRight("cdefg", 80));
+}
+
+TEST(ViewTextFile, NarrowWindowCutsLinesAndLeavesTheRestOfTheScreen) {
+  ScratchDir dir;
+  WriteBytes(dir / "f.txt", CrLfLines({"0123456789", "ab"}));
+  Screen screen;
+  ViewTextFile(screen, 5, 11, 7, 16, (dir / "f.txt").string());
+  const VideoMemory& shown = screen.shownScreens.back();
+  EXPECT_EQ(CellText(shown, 5, 10, 17), std::string(1, '\0') + "012345" + std::string(1, '\0'));
+  EXPECT_EQ(CellText(shown, 6, 11, 16), "ab    ");
+  EXPECT_EQ(CellText(shown, 7, 11, 16), "      ");
+}
+
+TEST(ViewTextFile, HasNoLineLimit) {
+  ScratchDir dir;
+  WriteBytes(dir / "big.txt", NumberedLines(20000));
+  Screen screen;
+  screen.scriptedKeys = {kEnd, kUp};
+  View(screen, dir / "big.txt");
+  EXPECT_EQ(ShownLines(screen.shownScreens[1]), Range(19977, 19999));
+  EXPECT_EQ(ShownLines(screen.shownScreens[2]), Range(19976, 19998));
+}
