@@ -172,16 +172,20 @@ bool IsRegularFile(const std::string& path) {
   return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-ResolvedName Resolve(std::string_view dosName) {
+// A DOS-style name with "/" for every "\"; a NUL byte would cut the name
+// short at the system's door and so name another file, and is refused.
+std::string SlashedName(std::string_view dosName) {
   if (dosName.find('\0') != std::string_view::npos) {
     throw HostError("Invalid file name", Printable(dosName), "it holds a NUL byte");
   }
   std::string name(dosName);
-  for (char& c : name) {
-    if (c == '\\') c = '/';
-  }
-  std::size_t slash = name.find_last_of('/');
-  std::string dirPart = slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+  std::replace(name.begin(), name.end(), '\\', '/');
+  return name;
+}
+
+ResolvedName Resolve(std::string_view dosName) {
+  std::string name = SlashedName(dosName);
+  std::string dirPart = DirectoryOf(name);
   ResolvedName resolved;
   resolved.entry = name.substr(dirPart.size());
   bool dirExists = false;
@@ -192,18 +196,11 @@ ResolvedName Resolve(std::string_view dosName) {
   return resolved;
 }
 
-// The exact name in host form, for operations that try the name as written
-// before they look for an entry that matches it without regard to case.
-std::string ExactName(std::string_view dosName, std::string& dirPart) {
-  if (dosName.find('\0') != std::string_view::npos) {
-    throw HostError("Invalid file name", Printable(dosName), "it holds a NUL byte");
-  }
-  std::string name(dosName);
-  for (char& c : name) {
-    if (c == '\\') c = '/';
-  }
-  std::size_t slash = name.find_last_of('/');
-  dirPart = slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+// The name in host form with its last component as written, for operations
+// that try the exact entry before one that matches without regard to case.
+std::string ExactName(std::string_view dosName) {
+  std::string name = SlashedName(dosName);
+  std::string dirPart = DirectoryOf(name);
   bool exists = false;
   return ResolveDirectory(dirPart, exists) + name.substr(dirPart.size());
 }
@@ -219,8 +216,7 @@ HostError::HostError(std::string_view message) : std::runtime_error(std::string(
 std::string HostName(std::string_view dosName) { return Resolve(dosName).Path(); }
 
 bool FileExists(std::string_view pattern) {
-  std::string dirPart;
-  std::string exact = ExactName(pattern, dirPart);
+  std::string exact = ExactName(pattern);
   std::string last = LastComponent(exact);
   if (last.find_first_of("*?") == std::string::npos) return IsRegularFile(exact) || IsRegularFile(HostName(pattern));
 
@@ -246,8 +242,7 @@ bool FileExists(std::string_view pattern) {
 }
 
 bool RemoveFileIfPresent(std::string_view name) {
-  std::string dirPart;
-  std::string exact = ExactName(name, dirPart);
+  std::string exact = ExactName(name);
   std::string path = exact;
   if (unlink(exact.c_str()) != 0) {
     if (errno != ENOENT) throw HostError("Cannot delete", name, Reason());
@@ -281,8 +276,7 @@ void RenameFile(std::string_view from, std::string_view to) {
 }
 
 TextReader::TextReader(std::string_view name) : name_(name) {
-  std::string dirPart;
-  std::string path = ExactName(name, dirPart);
+  std::string path = ExactName(name);
   fd_ = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd_ < 0 && errno == ENOENT) {
     std::string resolved = Resolve(name).Path();
