@@ -44,6 +44,7 @@ measure() {
   local times=() rss=0 out stats start end
   stats=$(mktemp)
   for _ in $(seq "$runs"); do
+    sync  # what earlier runs left to write back must not weigh on this one
     start=$(date +%s.%N)
     /usr/bin/time -o "$stats" -f "%M" "$@" >/dev/null 2>&1
     end=$(date +%s.%N)
