@@ -9,6 +9,10 @@
 # Case C: ten times the log (2 GB), DAYS 30   floor: wc -l of the log
 # --quick makes the logs ten times smaller (for a first look).
 # Each figure is the median of RUNS runs (default 5); RSS is the peak resident set.
+# Under each case a second line compares the run with the least that its
+# scratch files cost (quilo_scratchfloor: create the same number of call, link
+# and tally files, read them back and delete them), the floor that one file
+# per call and six tallies per link set.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -23,7 +27,7 @@ command -v faketime >/dev/null || { echo "bench: faketime is needed (Debian pack
 [ -x /usr/bin/time ] || { echo "bench: /usr/bin/time is needed (Debian package time)" >&2; exit 2; }
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" --target quilo quilo_loggen >/dev/null
+cmake --build "$build" --target quilo quilo_loggen quilo_scratchfloor >/dev/null
 quilo=$build/quilo
 mkdir -p "$data"
 
@@ -40,6 +44,7 @@ measure() {
   local times=() rss=0 out stats start end
   stats=$(mktemp)
   for _ in $(seq "$runs"); do
+    sync  # what earlier runs left to write back must not weigh on this one
     start=$(date +%s.%N)
     /usr/bin/time -o "$stats" -f "%M" "$@" >/dev/null 2>&1
     end=$(date +%s.%N)
@@ -72,6 +77,13 @@ run_case() {
   awk -v n="$name" -v w="$(basename "$log") DAYS $days" -v q="$q" -v f="$f" -v r="$rss" \
     'BEGIN { printf "%-4s %-28s %10.3f %10.3f %8.2f %9.1f\n", n, w, q, f, (f > 0 ? q / f : 0), r / 1024 }'
   echo "$q" >"$data/.seconds-$name"
+  # The scratch files alone: one per call and eight per link, as many as this run made.
+  local calls links s
+  calls=$(( $(wc -l <"$dir/quilo2.out") - 12 ))
+  links=$(( $(wc -l <"$dir/quilo6.out") - 8 ))
+  read -r s _ < <(cd "$dir" && measure "$build/bench/quilo_scratchfloor" tmp "$calls" "$links")
+  awk -v n="$name" -v c="$calls" -v l="$links" -v q="$q" -v s="$s" \
+    'BEGIN { printf "%-4s %-28s %10s %10.3f %8.2f\n", n, c " calls, " l " links", "", s, (s > 0 ? q / s : 0) }'
 }
 
 run_case A "$log_a" 30 wc

@@ -3,6 +3,7 @@
 #include <exception>
 #include <new>
 #include <string>
+#include <string_view>
 
 #include "analysis/call_summaries.hpp"
 #include "analysis/link_list.hpp"
@@ -88,6 +89,29 @@ void AnalyseAndReport(RunState& run) {
   WriteTopTensReport(run);    // OUTSTAT5
 }
 
+namespace {
+
+void PrintUsage() {
+  static const char* const kUsage[] = {
+      "Usage: quilo [/V] [OFFSET]",
+      "       quilo --help | --version",
+      "",
+      "Writes seven statistics reports over the days of a FidoNet mailer's log.",
+      "",
+      "  OFFSET  the report window ends OFFSET days before today (1: yesterday)",
+      "  /V      open the call browser after the reports, before or after OFFSET",
+      "",
+      "Quilo reads QUILO.CFG from the current directory: LOG names the log, DAYS the",
+      "days of the window, TEMP the directory for scratch files.",
+      "The reports go to quilo1.out .. quilo7.out in the current directory, or to the",
+      "names that OUTSTAT1 .. OUTSTAT7 give (DATE: yyyymmdd.ouN, OFF: no report);",
+      "ALLSTAT names a file that joins them. See quilo(1).",
+  };
+  for (const char* line : kUsage) ConsoleLine(line);
+}
+
+}  // namespace
+
 int RunQuilo(std::string_view commandTail, const CivilDate& today) {
   RunState run;
   try {
@@ -105,6 +129,16 @@ int RunQuilo(std::string_view commandTail, const CivilDate& today) {
 
 int RunQuiloMain(int argc, char** argv) {
   IgnoreFileSizeLimitSignal();
+  // Only a command line of that one word asks for help or the version: any other
+  // one, "--help 1" included, keeps its meaning of an offset and /V.
+  if (argc == 2 && std::string_view(argv[1]) == "--help") {
+    PrintUsage();
+    return 0;
+  }
+  if (argc == 2 && std::string_view(argv[1]) == "--version") {
+    ConsoleLine(kBanner);
+    return 0;
+  }
   std::string tail;
   for (int i = 1; i < argc; ++i) {
     if (i > 1) tail += ' ';

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <unordered_map>
+#include <vector>
 
 #include "host/host_error.hpp"
 
@@ -29,15 +30,15 @@ std::string FoldCase(std::string_view name) {
   return folded;
 }
 
-// A directory's entries by their case-folded names. It is built on the first
-// name that matches no entry exactly and kept in step with the changes that
-// this process makes, so that creating thousands of scratch files does not
-// rescan the directory each time; a change by anyone else shows in the
+// A directory's entries, by name and by case-folded name. It is built when a
+// name in the directory is first resolved and kept in step with the changes
+// that this process makes, so that creating and deleting thousands of scratch
+// files never rescans the directory; a change by anyone else shows in the
 // directory's modification time and makes it be built anew.
 struct DirectoryIndex {
   timespec modified{};
-  std::unordered_map<std::string, std::string> byFoldedName;
-  bool foldedTwice = false;  // two entries differ only in case: one of them is not in the map
+  bool ownChanges = false;  // this process changed the directory since `modified`
+  std::unordered_map<std::string, std::vector<std::string>> byFoldedName;  // names that differ only in case
 };
 
 std::unordered_map<std::string, DirectoryIndex>& Indexes() {
@@ -56,12 +57,24 @@ bool SameTime(const timespec& a, const timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
-const DirectoryIndex* IndexOf(const std::string& dir) {
+// The index of a directory ("." for the current one), up to date; null when it cannot be read.
+DirectoryIndex* IndexOf(const std::string& dir) {
   timespec now{};
-  if (!ModifiedAt(dir, now)) return nullptr;
   auto& indexes = Indexes();
+  if (!ModifiedAt(dir, now)) {
+    indexes.erase(dir);
+    return nullptr;
+  }
   auto found = indexes.find(dir);
-  if (found != indexes.end() && SameTime(found->second.modified, now)) return &found->second;
+  if (found != indexes.end()) {
+    DirectoryIndex& index = found->second;
+    // A new time after changes of our own is taken for theirs: the index already holds them.
+    if (SameTime(index.modified, now) || index.ownChanges) {
+      index.modified = now;
+      index.ownChanges = false;
+      return &index;
+    }
+  }
   DIR* handle = opendir(dir.c_str());
   if (handle == nullptr) return nullptr;
   DirectoryIndex index;
@@ -69,44 +82,83 @@ const DirectoryIndex* IndexOf(const std::string& dir) {
   while (dirent* entry = readdir(handle)) {
     std::string name = entry->d_name;
     if (name == "." || name == "..") continue;
-    if (!index.byFoldedName.emplace(FoldCase(name), name).second) index.foldedTwice = true;
+    index.byFoldedName[FoldCase(name)].push_back(std::move(name));
   }
   closedir(handle);
   return &(indexes[dir] = std::move(index));
 }
 
-std::string ParentOf(const std::string& path) {
-  std::size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
+// The entry of the directory that a name refers to: the exact one, else one
+// that matches it without regard to case, else the name as written.
+std::string EntryName(DirectoryIndex* index, const std::string& name, bool& exists) {
+  exists = false;
+  if (index == nullptr) return name;
+  auto found = index->byFoldedName.find(FoldCase(name));
+  if (found == index->byFoldedName.end() || found->second.empty()) return name;
+  exists = true;
+  const std::vector<std::string>& names = found->second;
+  return std::find(names.begin(), names.end(), name) != names.end() ? name : names.front();
 }
 
-std::string LastComponent(const std::string& path) {
+std::string DirectoryKey(const std::string& dir) { return dir.empty() ? "." : dir; }
+
+// The directory part of a host path, ending in "/" (empty for the current directory).
+std::string DirectoryOf(const std::string& path) {
   std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
+
+std::string LastComponent(const std::string& path) { return path.substr(DirectoryOf(path).size()); }
 
 // Keeps a built index in step with an entry that this process added or removed.
-void NoteChange(const std::string& path, bool added) {
-  std::string dir = ParentOf(path);
+void NoteChange(const std::string& dir, const std::string& name, bool added) {
   auto& indexes = Indexes();
-  auto found = indexes.find(dir);
+  auto found = indexes.find(DirectoryKey(dir));
   if (found == indexes.end()) return;
-  std::string name = LastComponent(path);
   DirectoryIndex& index = found->second;
-  if (added) {
-    std::string& entry = index.byFoldedName[FoldCase(name)];
-    if (!entry.empty() && entry != name) index.foldedTwice = true;
-    entry = name;
-  } else if (index.foldedTwice) {
-    indexes.erase(found);  // the removed name may have hidden another one
-    return;
-  } else {
-    auto entry = index.byFoldedName.find(FoldCase(name));
-    if (entry != index.byFoldedName.end() && entry->second == name) index.byFoldedName.erase(entry);
+  std::vector<std::string>& names = index.byFoldedName[FoldCase(name)];
+  auto entry = std::find(names.begin(), names.end(), name);
+  if (added && entry == names.end()) names.push_back(name);
+  if (!added && entry != names.end()) names.erase(entry);
+  index.ownChanges = true;
+}
+
+// A name taken apart: its directory as the host knows it (empty for the
+// current one, else ending in "/"), and its last component as resolved.
+struct ResolvedName {
+  std::string dir;
+  std::string entry;
+  bool exists = false;  // the entry is in the directory (as far as the index knows)
+  std::string Path() const { return dir + entry; }
+};
+
+// The host form of a directory part ("a/b/" or "/a/"), each component matched
+// as entries are; directories that exist are remembered, as they do not come
+// and go under a run.
+std::string ResolveDirectory(const std::string& dirPart, bool& exists) {
+  static std::unordered_map<std::string, std::string> known;
+  auto found = known.find(dirPart);
+  if (found != known.end()) {
+    exists = true;
+    return found->second;
   }
-  if (!ModifiedAt(dir, found->second.modified)) indexes.erase(found);
+  std::string path = !dirPart.empty() && dirPart.front() == '/' ? "/" : "";
+  exists = true;
+  std::size_t start = path.size();
+  while (start < dirPart.size()) {
+    std::size_t slash = dirPart.find('/', start);
+    std::string component = dirPart.substr(start, slash - start);
+    start = slash + 1;
+    if (component.empty()) continue;
+    if (exists && component != "." && component != "..") {
+      bool found = false;
+      component = EntryName(IndexOf(DirectoryKey(path)), component, found);
+      exists = found;
+    }
+    path += component + "/";
+  }
+  if (exists) known.emplace(dirPart, path);
+  return path;
 }
 
 std::string Printable(std::string_view name) {
@@ -120,6 +172,39 @@ bool IsRegularFile(const std::string& path) {
   return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+// A DOS-style name with "/" for every "\"; a NUL byte would cut the name
+// short at the system's door and so name another file, and is refused.
+std::string SlashedName(std::string_view dosName) {
+  if (dosName.find('\0') != std::string_view::npos) {
+    throw HostError("Invalid file name", Printable(dosName), "it holds a NUL byte");
+  }
+  std::string name(dosName);
+  std::replace(name.begin(), name.end(), '\\', '/');
+  return name;
+}
+
+ResolvedName Resolve(std::string_view dosName) {
+  std::string name = SlashedName(dosName);
+  std::string dirPart = DirectoryOf(name);
+  ResolvedName resolved;
+  resolved.entry = name.substr(dirPart.size());
+  bool dirExists = false;
+  resolved.dir = ResolveDirectory(dirPart, dirExists);
+  if (dirExists && !resolved.entry.empty() && resolved.entry != "." && resolved.entry != "..") {
+    resolved.entry = EntryName(IndexOf(DirectoryKey(resolved.dir)), resolved.entry, resolved.exists);
+  }
+  return resolved;
+}
+
+// The name in host form with its last component as written, for operations
+// that try the exact entry before one that matches without regard to case.
+std::string ExactName(std::string_view dosName) {
+  std::string name = SlashedName(dosName);
+  std::string dirPart = DirectoryOf(name);
+  bool exists = false;
+  return ResolveDirectory(dirPart, exists) + name.substr(dirPart.size());
+}
+
 }  // namespace
 
 HostError::HostError(std::string_view operation, std::string_view file, std::string_view reason)
@@ -128,53 +213,14 @@ HostError::HostError(std::string_view operation, std::string_view file, std::str
 
 HostError::HostError(std::string_view message) : std::runtime_error(std::string(message)) {}
 
-std::string HostName(std::string_view dosName) {
-  if (dosName.find('\0') != std::string_view::npos) {
-    throw HostError("Invalid file name", Printable(dosName), "it holds a NUL byte");
-  }
-  std::string name(dosName);
-  for (char& c : name) {
-    if (c == '\\') c = '/';
-  }
-  if (name.empty()) return name;
-
-  std::string path = name.front() == '/' ? "/" : "";
-  bool resolving = true;
-  std::size_t start = path.size();
-  while (start <= name.size()) {
-    std::size_t slash = name.find('/', start);
-    if (slash == std::string::npos) slash = name.size();
-    std::string component = name.substr(start, slash - start);
-    start = slash + 1;
-    if (component.empty()) continue;
-    if (!path.empty() && path.back() != '/') path += '/';
-    if (resolving && component != "." && component != "..") {
-      // keyed as NoteChange keys it, so that the index follows this process's own changes
-      std::string dir = ParentOf(path + component);
-      struct stat info {};
-      if (lstat((path + component).c_str(), &info) != 0) {
-        const DirectoryIndex* index = IndexOf(dir);
-        auto found = index ? index->byFoldedName.find(FoldCase(component))
-                           : std::unordered_map<std::string, std::string>::const_iterator{};
-        if (index && found != index->byFoldedName.end()) {
-          component = found->second;
-        } else {
-          resolving = false;  // nothing below a missing entry can exist
-        }
-      }
-    }
-    path += component;
-  }
-  if (name.back() == '/' && path.back() != '/') path += '/';
-  return path;
-}
+std::string HostName(std::string_view dosName) { return Resolve(dosName).Path(); }
 
 bool FileExists(std::string_view pattern) {
-  std::string name = HostName(pattern);
-  std::string last = LastComponent(name);
-  if (last.find_first_of("*?") == std::string::npos) return IsRegularFile(name);
+  std::string exact = ExactName(pattern);
+  std::string last = LastComponent(exact);
+  if (last.find_first_of("*?") == std::string::npos) return IsRegularFile(exact) || IsRegularFile(HostName(pattern));
 
-  std::string dir = name.find('/') == std::string::npos ? "." : ParentOf(name);
+  std::string dir = DirectoryKey(DirectoryOf(exact));
   if (last == "*.*") last = "*";
   std::string glob;
   for (char c : last) {
@@ -186,7 +232,7 @@ bool FileExists(std::string_view pattern) {
   bool found = false;
   while (dirent* entry = readdir(handle)) {
     if (fnmatch(glob.c_str(), entry->d_name, FNM_CASEFOLD) != 0) continue;
-    if (IsRegularFile(dir + "/" + entry->d_name)) {
+    if (IsRegularFile(DirectoryOf(exact) + entry->d_name)) {
       found = true;
       break;
     }
@@ -195,45 +241,58 @@ bool FileExists(std::string_view pattern) {
   return found;
 }
 
-void RemoveFile(std::string_view name) {
-  std::string path = HostName(name);
-  if (unlink(path.c_str()) != 0) throw HostError("Cannot delete", name, Reason());
-  NoteChange(path, false);
-}
-
 bool RemoveFileIfPresent(std::string_view name) {
-  std::string path = HostName(name);
-  if (unlink(path.c_str()) != 0) {
-    if (errno == ENOENT) return false;
-    throw HostError("Cannot delete", name, Reason());
+  std::string exact = ExactName(name);
+  std::string path = exact;
+  if (unlink(exact.c_str()) != 0) {
+    if (errno != ENOENT) throw HostError("Cannot delete", name, Reason());
+    ResolvedName resolved = Resolve(name);
+    if (!resolved.exists || resolved.Path() == exact) return false;
+    path = resolved.Path();
+    if (unlink(path.c_str()) != 0) {
+      if (errno == ENOENT) return false;
+      throw HostError("Cannot delete", name, Reason());
+    }
   }
-  NoteChange(path, false);
+  NoteChange(DirectoryOf(path), LastComponent(path), false);
   return true;
 }
 
+void RemoveFile(std::string_view name) {
+  if (!RemoveFileIfPresent(name)) {
+    errno = ENOENT;
+    throw HostError("Cannot delete", name, Reason());
+  }
+}
+
 void RenameFile(std::string_view from, std::string_view to) {
-  std::string source = HostName(from);
-  std::string target = HostName(to);
-  if (rename(source.c_str(), target.c_str()) != 0) {
+  ResolvedName source = Resolve(from);
+  ResolvedName target = Resolve(to);
+  if (rename(source.Path().c_str(), target.Path().c_str()) != 0) {
     throw HostError("Cannot rename", std::string(from) + " to " + std::string(to), Reason());
   }
-  NoteChange(source, false);
-  NoteChange(target, true);
+  NoteChange(source.dir, source.entry, false);
+  NoteChange(target.dir, target.entry, true);
 }
 
 TextReader::TextReader(std::string_view name) : name_(name) {
-  std::string path = HostName(name);
+  std::string path = ExactName(name);
   fd_ = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd_ < 0 && errno == ENOENT) {
+    std::string resolved = Resolve(name).Path();
+    if (resolved != path) fd_ = open(resolved.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  }
   if (fd_ < 0) {
     throw HostError(errno == ENOENT ? "File not found" : "Cannot open", name, errno == ENOENT ? "" : Reason());
   }
+  // Only regular files are read: a FIFO or a device could block the run for good.
+  // The non-blocking flag that guards the opening means nothing for a regular file.
   struct stat info {};
   if (fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
     close(fd_);
     fd_ = -1;
     throw HostError("Cannot read", name, S_ISDIR(info.st_mode) ? "it is a directory" : "not a regular file");
   }
-  fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
   // A small file gets a buffer of its own size: the stages open one file per
   // call, and clearing a full chunk for each of them would cost more than reading.
   std::size_t wanted = static_cast<std::size_t>(std::max<off_t>(info.st_size, 0)) + 1;
@@ -297,12 +356,16 @@ void TextReader::Seek(std::uint64_t offset) {
 }
 
 TextWriter::TextWriter(std::string_view name, Mode mode) : name_(name) {
-  std::string path = HostName(name);
-  int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | (mode == Mode::kAppend ? O_APPEND : O_TRUNC);
-  fd_ = open(path.c_str(), flags, 0666);
+  ResolvedName resolved = Resolve(name);
+  std::string path = resolved.Path();
+  int status = mode == Mode::kAppend ? O_APPEND : 0;
+  // Opening without blocking keeps a FIFO without a reader from stopping the run;
+  // writing then blocks as usual.
+  fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | status | (mode == Mode::kAppend ? 0 : O_TRUNC),
+             0666);
   if (fd_ < 0) throw HostError("Cannot create", name, Reason());
-  fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
-  NoteChange(path, true);
+  fcntl(fd_, F_SETFL, status);
+  if (!resolved.exists) NoteChange(resolved.dir, resolved.entry, true);
   buffer_.reserve(kWriteChunk + 4096);
 }
 

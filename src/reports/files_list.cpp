@@ -39,11 +39,12 @@ bool IsDayCode(std::string_view code) {
 // netmail packets are .PKT and file-echo announcements .TIC.
 Sorting SortTransfer(std::string_view nameField, bool received) {
   std::size_t dot = nameField.find('.');
-  std::string extension(TrimBlanks(UpperCaseText(dot == std::string_view::npos ? nameField : nameField.substr(dot + 1))));
+  std::string extension(
+      TrimBlanks(UpperCaseText(dot == std::string_view::npos ? nameField : nameField.substr(dot + 1))));
   std::string_view dayCode = std::string_view(extension).substr(0, 2);
   int side = received ? 0 : 1;
   if (IsDayCode(dayCode)) return {4 + side, kArcmail};
-  if (extension == "PKT") return {0 + side, kNetmail};
+  if (extension == "PKT") return {side, kNetmail};
   return {2 + side, extension == "TIC" ? kTics : kOther};
 }
 
@@ -67,12 +68,12 @@ struct ListState {
   bool separatorDue = false;
 };
 
-void WriteFileRow(TextWriter& report, ListState& list, const TextList& words, const std::string& time,
-                  char direction, const std::string& nameField) {
+void WriteFileRow(TextWriter& report, ListState& list, const TextList& words, const std::string& time, char direction,
+                  const std::string& nameField) {
   static const std::string kBar = Cp866("│");
   // An empty time still fills its column, so that the frame stays in line.
-  report.WriteLine(kBar + " " + list.addressField + " " + kBar + " " + PadRight(time, 8) + " " + kBar + " " + direction + " " +
-                   nameField + " " + kBar + " " + BytesCell(ReadInteger(words[7])) + " " + kBar +
+  report.WriteLine(kBar + " " + list.addressField + " " + kBar + " " + PadRight(time, 8) + " " + kBar + " " +
+                   direction + " " + nameField + " " + kBar + " " + BytesCell(ReadInteger(words[7])) + " " + kBar +
                    RateText(words[10]) + kBar);
   list.addressShown = true;
   list.separatorDue = true;

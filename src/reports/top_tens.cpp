@@ -54,10 +54,10 @@ void WriteBlock(TextWriter& report, const Rankings& tables, std::string_view cap
   for (const std::string& line : kHead) report.WriteLine(line);
   std::size_t rows = std::min<std::size_t>(10, tables.address.size() - 1);
   for (std::size_t i = 1; i <= rows; ++i) {
-    report.WriteLine(kBarBlank + tables.address[i] + kBarBlank + FormatClock(tables.onlineSeconds[i]) +
-                     kBlankBarBlank + FormatPicture(tables.bytesIn[i], "###,###,###,###") + kBlankBarBlank +
-                     FormatPicture(tables.bytesOut[i], "###,###,###,###") + kBlankBarBlank +
-                     CountCell(tables.cps[i]) + " " + kBar);
+    report.WriteLine(kBarBlank + tables.address[i] + kBarBlank + FormatClock(tables.onlineSeconds[i]) + kBlankBarBlank +
+                     FormatPicture(tables.bytesIn[i], "###,###,###,###") + kBlankBarBlank +
+                     FormatPicture(tables.bytesOut[i], "###,###,###,###") + kBlankBarBlank + CountCell(tables.cps[i]) +
+                     " " + kBar);
   }
   report.WriteLine(kBottom);
   report.WriteLine("");

@@ -29,9 +29,9 @@ std::vector<std::string> FileTypes(const std::vector<std::string>& rows, const s
       kSeparator,
   };
   lines.insert(lines.end(), rows.begin(), rows.end());
-  lines.insert(lines.end(), {kSeparator, totals,
-                             "└────────────────────────┴───────┴────────┴────────┴────────┴────────┴────────┘", "",
-                             kBannerLine});
+  lines.insert(lines.end(),
+               {kSeparator, totals, "└────────────────────────┴───────┴────────┴────────┴────────┴────────┴────────┘",
+                "", kBannerLine});
   return lines;
 }
 
@@ -71,8 +71,7 @@ TEST(FilesReport, ListsOtherFilesAndFoldsMailIntoSummaryRows) {
                 "│ 2:5020/52              │ 00:01:40 │ i README             │       1,500 │15  │",
                 "│                        │ 00:00:19 │   netmail            │      16,996 │894 │",
                 "│                        │ 00:01:44 │   arcmail            │     205,800 │1978│",
-                "│                        │ 00:00:01 │   tics               │         300 │300 │",
-                kFilesSeparator,
+                "│                        │ 00:00:01 │   tics               │         300 │300 │", kFilesSeparator,
                 "│ 3:3/3                  │ 00:00:10 │ i FILE.TXT           │ %12,345,678,901 │9999│",
                 "│                        │          │ i                    │          10 │5   │",
                 "│                        │ 00:00:01 │   arcmail            │       2,048 │2048│",
@@ -117,8 +116,8 @@ TEST(FileTypesReport, KilobytesRoundHalfToEven) {
     const char* cell;
   };
   // 300 + 400 bytes are 0.68 kb; 512 and 2560 bytes lie half-way and go to the even neighbour.
-  const Case kCases[] = {{"300\r\n400\r\n", "     1"}, {"100\r\n", "     0"}, {"512\r\n", "     0"},
-                         {"1536\r\n", "     2"},      {"2560\r\n", "     2"}, {" 1024 \r\n\r\n", "     1"},
+  const Case kCases[] = {{"300\r\n400\r\n", "     1"}, {"100\r\n", "     0"},  {"512\r\n", "     0"},
+                         {"1536\r\n", "     2"},       {"2560\r\n", "     2"}, {" 1024 \r\n\r\n", "     1"},
                          {"102399488\r\n", "%100,000"}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.tally);
@@ -127,7 +126,8 @@ TEST(FileTypesReport, KilobytesRoundHalfToEven) {
     for (const char* suffix : kTallySuffixes) WriteBytes(stage.dir / (std::string("1") + suffix), "");
     WriteBytes(stage.dir / "1.nei", c.tally);
     WriteFileTypesReport(stage.run);
-    std::string row = "│ 1:1/1                  │" + std::string(c.cell) + " │      0 │      0 │      0 │      0 │      0 │";
+    std::string row =
+        "│ 1:1/1                  │" + std::string(c.cell) + " │      0 │      0 │      0 │      0 │      0 │";
     EXPECT_NE(stage.Report(3).find(Cp866Lines({row})), std::string::npos);
   }
 }
@@ -138,8 +138,9 @@ TEST(FileTypesReport, NoLinksGiveTheEmptyTable) {
   WriteFilesReport(stage.run);
   WriteFileTypesReport(stage.run);
   EXPECT_EQ(stage.Report(4), Cp866Lines(FilesList({})));
-  EXPECT_EQ(stage.Report(3),
-            Cp866Lines(FileTypes({}, "│                        │     0 │      0 │      0 │      0 │      0 │      0 │")));
+  EXPECT_EQ(
+      stage.Report(3),
+      Cp866Lines(FileTypes({}, "│                        │     0 │      0 │      0 │      0 │      0 │      0 │")));
 }
 
 TEST(FilesReport, TransferTimesWidenToEightCharacters) {
@@ -147,9 +148,15 @@ TEST(FilesReport, TransferTimesWidenToEightCharacters) {
     const char* time;
     const char* widened;
   };
-  const Case kCases[] = {{"", ""},           {"5", "00:00:05"},        {"35", "00:00:35"},
-                         {":35", "00:00:35"}, {"1:35", "00:01:35"},     {"01:35", "00:01:35"},
-                         {"1:12:34", "01:12:34"}, {"01:12:34", "01:12:34"}, {"100:00:00", "100:00:00"}};
+  const Case kCases[] = {{"", ""},
+                         {"5", "00:00:05"},
+                         {"35", "00:00:35"},
+                         {":35", "00:00:35"},
+                         {"1:35", "00:01:35"},
+                         {"01:35", "00:01:35"},
+                         {"1:12:34", "01:12:34"},
+                         {"01:12:34", "01:12:34"},
+                         {"100:00:00", "100:00:00"}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.time);
     EXPECT_EQ(WidenTransferTime(c.time), c.widened);

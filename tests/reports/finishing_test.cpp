@@ -13,7 +13,8 @@ void LeaveScratchFiles(ReportStage& stage) {
   for (const char* name : {"1.tmp", "2.tmp", "3.tmp", "2.lnk", "quilo.tmp", "quilo.cal", "quilo.ses", "quilo.top"}) {
     WriteBytes(stage.dir / name, "x\r\n");
   }
-  for (int n = 1; n <= 7; ++n) WriteBytes(stage.run.settings.slot[ReportSlot(n)], "report " + std::to_string(n) + "\r\n");
+  for (int n = 1; n <= 7; ++n)
+    WriteBytes(stage.run.settings.slot[ReportSlot(n)], "report " + std::to_string(n) + "\r\n");
 }
 
 }  // namespace
@@ -34,9 +35,9 @@ TEST(FinishOutputFiles, JoinsTheReportsInKeywordOrder) {
   WriteBytes(stage.run.settings.slot[ReportSlot(4)], "four\r\nwithout a line end");
   stage.run.settings.slot[kAllStat] = (stage.dir / "all.out").string();
   FinishOutputFiles(stage.run);
-  EXPECT_EQ(ReadBytes(stage.dir / "all.out"), CrLfLines({"report 1", "", "report 2", "", "report 3", "", "four",
-                                                         "without a line end", "", "report 5", "", "report 6", "",
-                                                         "report 7", ""}));
+  EXPECT_EQ(ReadBytes(stage.dir / "all.out"),
+            CrLfLines({"report 1", "", "report 2", "", "report 3", "", "four", "without a line end", "", "report 5", "",
+                       "report 6", "", "report 7", ""}));
   EXPECT_EQ(ReadBytes(stage.run.settings.slot[ReportSlot(1)]), "report 1\r\n");
 }
 

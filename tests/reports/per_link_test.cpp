@@ -98,10 +98,10 @@ TEST(PerLinkReports, AnEmptyAddressIsALinkLikeAnyOther) {
   stage.Sessions({Caller("", "", "", "")});
   WriteSysopReport(stage.run);
   WriteMailerReport(stage.run);
-  EXPECT_NE(stage.Report(6).find(Cp866Lines(
-                {"│                       │                                │                    │"})),
+  EXPECT_NE(stage.Report(6).find(
+                Cp866Lines({"│                       │                                │                    │"})),
             std::string::npos);
-  EXPECT_NE(stage.Report(7).find(Cp866Lines(
-                {"│                       │                                                     │"})),
+  EXPECT_NE(stage.Report(7).find(
+                Cp866Lines({"│                       │                                                     │"})),
             std::string::npos);
 }

@@ -9,7 +9,8 @@ ReportStage::ReportStage() {
   run.reportDay = "02 Mar";
   run.settings.slot[kLanguage] = "ENG";
   run.settings.slot[kTemp] = dir.path.string() + "/";
-  for (int n = 1; n <= 7; ++n) run.settings.slot[ReportSlot(n)] = (dir / ("quilo" + std::to_string(n) + ".out")).string();
+  for (int n = 1; n <= 7; ++n)
+    run.settings.slot[ReportSlot(n)] = (dir / ("quilo" + std::to_string(n) + ".out")).string();
   run.vocabulary = ChooseVocabulary(run.settings);
   run.sysopColumn = SysopColumnOf(run.settings);
 }

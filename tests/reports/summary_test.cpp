@@ -37,9 +37,7 @@ TEST(SummaryReport, TotalsEveryLinkFromItsCallsAndSessions) {
   SessionRecord aborted = Call("1:234/5", 2, 0, 0, "00:00:36");
   aborted.aborted = 1;
   stage.Sessions({
-      Call("2:5020/52", 2, 217600, 4096, "00:00:58"),
-      Call("2:5020/52.7", 1, 300, 102400, "00:01:27"),
-      aborted,
+      Call("2:5020/52", 2, 217600, 4096, "00:00:58"), Call("2:5020/52.7", 1, 300, 102400, "00:01:27"), aborted,
       Call("2:5020/52", 1, 1000, 0, "00:00.02"),  // the sixth character counts as a colon
   });
   WriteSummaryReport(stage.run);
@@ -80,9 +78,11 @@ TEST(SummaryReport, RowsAtTheEdgesOfTheirCells) {
   };
   const Case kCases[] = {
       {"CPS exactly 9999", Call("1:1/1", 1, 9999, 0, "00:00:01"),
-       "│   0   0   1   0│1:1/1                 │      9,999│          0│00:00:01│9999│", "\"1:1/1\",9999,0,1,\"9999\""},
+       "│   0   0   1   0│1:1/1                 │      9,999│          0│00:00:01│9999│",
+       "\"1:1/1\",9999,0,1,\"9999\""},
       {"CPS 10000 is capped", Call("1:1/1", 1, 10000, 0, "00:00:01"),
-       "│   0   0   1   0│1:1/1                 │     10,000│          0│00:00:01│9999│", "\"1:1/1\",10000,0,1,\"9999\""},
+       "│   0   0   1   0│1:1/1                 │     10,000│          0│00:00:01│9999│",
+       "\"1:1/1\",10000,0,1,\"9999\""},
       {"0 on-line seconds divide by one", Call("1:1/1", 2, 7, 0, "00:00:00"),
        "│   0   1   0   0│1:1/1                 │          7│          0│00:00:00│7   │", "\"1:1/1\",7,0,0,\"7   \""},
       {"an address longer than 22 characters", Call("2:5020/52.1234@fidonet.org", 1, 0, 0, "00:00:10"),
@@ -126,8 +126,9 @@ TEST(SummaryReport, AddressesMatchExactly) {
                 "│   1   0   1   0│ 2:50/7               │          3│          0│00:01:00│0   │",
             })),
             std::string::npos);
-  EXPECT_EQ(ReadBytes(stage.dir / "quilo.top"),
-            CrLfLines({"\"2:50/7\",1,0,60,\"0   \"", "\"2:50/7@fidonet\",2,0,60,\"0   \"", "\"2:50/7\",3,0,60,\"0   \""}));
+  EXPECT_EQ(
+      ReadBytes(stage.dir / "quilo.top"),
+      CrLfLines({"\"2:50/7\",1,0,60,\"0   \"", "\"2:50/7@fidonet\",2,0,60,\"0   \"", "\"2:50/7\",3,0,60,\"0   \""}));
 }
 
 TEST(LinkTotals, ReadBackWhatWasWritten) {

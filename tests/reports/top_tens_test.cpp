@@ -92,8 +92,8 @@ TEST(TopTensReport, TwentyFiveLinksGiveTenRowsABlock) {
   };
   std::vector<std::string> byInput = names({24, 19, 14, 9, 4, 23, 18, 13, 8, 3});
   EXPECT_EQ(RankedAddresses(stage.Report(5)),
-            (std::vector<std::vector<std::string>>{names({25, 24, 23, 22, 21, 20, 19, 18, 17, 16}), byInput,
-                                                   byInput, byInput}));
+            (std::vector<std::vector<std::string>>{names({25, 24, 23, 22, 21, 20, 19, 18, 17, 16}), byInput, byInput,
+                                                   byInput}));
 }
 
 TEST(TopTensReport, RowsAtTheEdgesOfTheirCells) {

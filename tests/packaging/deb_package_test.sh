@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Builds the Debian package from the build tree, unpacks it into a scratch root
+# as dpkg would install it, and runs the installed quilo on the example that the
+# package ships. Usage: deb_package_test.sh BUILD_DIR
+set -euo pipefail
+build=$1
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/quilo-deb-XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+(cd "$build" && cpack -G DEB -B "$scratch/package") >"$scratch/cpack.out" 2>&1 ||
+  { cat "$scratch/cpack.out"; fail "cpack"; }
+debs=("$scratch"/package/quilo_*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "no single quilo_*.deb in ${debs[*]}"
+deb=${debs[0]}
+
+[ "$(dpkg-deb -f "$deb" Package)" = quilo ] || fail "package name"
+[ -n "$(dpkg-deb -f "$deb" Description)" ] || fail "no description"
+depends=$(dpkg-deb -f "$deb" Depends)
+
+dpkg -x "$deb" "$scratch/root"
+root=$scratch/root/usr
+# Every shared library the installed binary needs must come from a package
+# that Depends names.
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+depended=$(tr ',|' '\n\n' <<<"$depends" | sed 's/^ *//; s/[ (].*//')
+for library in $(objdump -p "$root/bin/quilo" | awk '$1 == "NEEDED" { print $2 }'); do
+  owner=$( (dpkg -S "/lib/$multiarch/$library" "/usr/lib/$multiarch/$library" 2>/dev/null || true) |
+    sed -n '1s/[:,].*//p')
+  [ -n "$owner" ] || fail "no package holds $library"
+  grep -qxF "$owner" <<<"$depended" || fail "Depends lacks $owner (for $library): $depends"
+done
+for file in bin/quilo share/man/man1/quilo.1 share/doc/quilo/QUILO.CFG share/doc/quilo/english.log \
+  share/doc/quilo/russian.log; do
+  [ -f "$root/$file" ] || fail "the package lacks /usr/$file"
+done
+[ -x "$root/bin/quilo" ] || fail "/usr/bin/quilo is not executable"
+
+[ "$("$root/bin/quilo" --version)" = "$("$build/quilo" --version)" ] || fail "--version"
+
+mkdir "$scratch/run"
+cp "$root"/share/doc/quilo/* "$scratch/run/"
+status=0
+(cd "$scratch/run" && "$root/bin/quilo" </dev/null >"$scratch/out" 2>"$scratch/err") || status=$?
+[ $status -eq 0 ] || { cat "$scratch/err"; fail "the example run exited with $status"; }
+grep -q '^Generating statistics, wait\.\.\.$' "$scratch/out" || { cat "$scratch/out"; fail "the example was not read"; }
+# The seven reports and the joined one stand beside the example; no scratch file is left.
+expected="QUILO.CFG allstat.out english.log quilo1.out quilo2.out quilo3.out quilo4.out quilo5.out quilo6.out \
+quilo7.out russian.log"
+found=$(cd "$scratch/run" && LC_ALL=C ls | tr '\n' ' ' | sed 's/ $//')
+[ "$found" = "$expected" ] || fail "the example run left: $found"
+for n in 1 2 3 4 5 6 7; do
+  [ -s "$scratch/run/quilo$n.out" ] || fail "quilo$n.out is empty"
+done
+[[ $(head -n 1 "$scratch/run/quilo1.out") == "> Summary link statistics ("* ]] || fail "quilo1.out has no title"
+echo "deb package: $(basename "$deb"), Depends: $depends"

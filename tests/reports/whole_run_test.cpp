@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/scratch.hpp"
+
+namespace {
+
+const std::filesystem::path kFixtures = std::filesystem::path(QUILO_FIXTURES) / "reports";
+
+// Compares a written file with its expected text line by line, so that a failure names the line.
+void ExpectSameFile(const std::filesystem::path& written, const std::filesystem::path& expected) {
+  SCOPED_TRACE(written.filename().string());
+  std::string actual = ReadBytes(written);
+  std::string wanted = ReadBytes(expected);
+  ASSERT_FALSE(wanted.empty());
+  std::size_t a = 0;
+  std::size_t w = 0;
+  for (int line = 1; a < actual.size() || w < wanted.size(); ++line) {
+    std::size_t aEnd = std::min(actual.find('\n', a), actual.size());
+    std::size_t wEnd = std::min(wanted.find('\n', w), wanted.size());
+    ASSERT_EQ(actual.substr(a, aEnd + 1 - a), wanted.substr(w, wEnd + 1 - w)) << "line " << line;
+    a = aEnd + 1;
+    w = wEnd + 1;
+  }
+}
+
+}  // namespace
+
+TEST(WholeRun, EnglishLogGivesEveryReportAndTheJoinedOne) {
+  ScratchDir dir;
+  std::filesystem::copy_file(kFixtures / "english" / "english.log", dir / "english.log");
+  WriteBytes(dir / "QUILO.CFG",
+             "LOG english.log\r\nLANGUAGE ENG\r\nDAYS 2\r\nALLSTAT allstat.out\r\nCUTLOG 0\r\nARCLOG 0\r\n");
+  RunResult result = RunQuiloIn(dir.path, {});
+  ASSERT_EQ(result.status, 0) << result.err;
+  const std::vector<std::string> kReports = {"allstat.out", "quilo1.out", "quilo2.out", "quilo3.out",
+                                             "quilo4.out",  "quilo5.out", "quilo6.out", "quilo7.out"};
+  for (const std::string& name : kReports) ExpectSameFile(dir / name, kFixtures / "english" / name);
+  EXPECT_EQ(DirectoryEntries(dir.path),
+            (std::vector<std::string>{"QUILO.CFG", "allstat.out", "english.log", "quilo1.out", "quilo2.out",
+                                      "quilo3.out", "quilo4.out", "quilo5.out", "quilo6.out", "quilo7.out"}));
+}
+
+TEST(WholeRun, RussianLogWithScratchDirectoryDatedAndSwitchedOffReports) {
+  ScratchDir dir;
+  std::filesystem::copy_file(kFixtures / "russian" / "russian.log", dir / "russian.log");
+  std::filesystem::create_directory(dir / "tmp");
+  WriteBytes(dir / "QUILO.CFG",
+             "LOG russian.log\r\nDAYS 2\r\nTEMP tmp\r\nOUTSTAT5 date\r\nOUTSTAT7 Off\r\nALLSTAT all.txt\r\n");
+  RunResult result = RunQuiloIn(dir.path, {});
+  ASSERT_EQ(result.status, 0) << result.err;
+  const std::vector<std::string> kReports = {"20260302.ou5", "all.txt",    "quilo1.out", "quilo2.out",
+                                             "quilo3.out",   "quilo4.out", "quilo6.out"};
+  for (const std::string& name : kReports) ExpectSameFile(dir / name, kFixtures / "russian" / name);
+  EXPECT_EQ(DirectoryEntries(dir.path),
+            (std::vector<std::string>{"20260302.ou5", "QUILO.CFG", "all.txt", "quilo1.out", "quilo2.out", "quilo3.out",
+                                      "quilo4.out", "quilo6.out", "russian.log", "tmp"}));  // no file 7
+  EXPECT_EQ(DirectoryEntries(dir / "tmp"), std::vector<std::string>{});
+}
+
+TEST(WholeRun, EveryReportOffLeavesSevenEmptyLinesInTheJoinedFile) {
+  ScratchDir dir;
+  WriteBytes(dir / "bt.log", "01 Feb 10:00:00 + Incoming call: 33600/ARQ/V34\r\n");  // outside the window
+  std::string config = "LOG bt.log\r\nLANGUAGE ENG\r\nDAYS 2\r\nALLSTAT joined\r\nOUTSTAT1 1\r\n";
+  for (int n = 2; n <= 7; ++n) config += "OUTSTAT" + std::to_string(n) + " off\r\n";
+  WriteBytes(dir / "QUILO.CFG", config);
+  RunResult result = RunQuiloIn(dir.path, {});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(ReadBytes(dir / "joined"), CrLfLines({"", "", "", "", "", "", ""}));
+  EXPECT_EQ(DirectoryEntries(dir.path), (std::vector<std::string>{"QUILO.CFG", "bt.log", "joined"}));
+}
