@@ -96,17 +96,27 @@ TEST(HostileRun, NamesIntoMissingDirectories) {
   EXPECT_EQ(DirectoryEntries(tempDir.path), (std::vector<std::string>{"QUILO.CFG", "bt.log"}));
 }
 
-TEST(HostileRun, AReportNamedAfterADirectoryFailsWithOneLine) {
-  for (const char* setting : {"OUTSTAT4 reports", "ALLSTAT reports"}) {
-    SCOPED_TRACE(setting);
+TEST(HostileRun, AReportNamedAfterADirectoryOrAFifoFailsWithOneLine) {
+  struct ReportCase { const char* setting; bool fifo; const char* error; };
+  const ReportCase kCases[] = {
+      {"OUTSTAT4 reports", false, "Cannot create: reports (Is a directory)\n"},
+      {"ALLSTAT reports", false, "Cannot create: reports (Is a directory)\n"},
+      {"OUTSTAT2 reports", true, "Cannot create: reports (No such device or address)\n"},  // no reader: no wait
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.setting);
     ScratchDir dir;
-    fs::create_directory(dir / "reports");
-    WriteBytes(dir / "QUILO.CFG", std::string("LOG bt.log\r\nLANGUAGE ENG\r\nDAYS 3\r\nCUTLOG 1\r\n") + setting + "\r\n");
+    if (c.fifo) {
+      ASSERT_EQ(mkfifo((dir / "reports").c_str(), 0644), 0);
+    } else {
+      fs::create_directory(dir / "reports");
+    }
+    WriteBytes(dir / "QUILO.CFG", std::string("LOG bt.log\r\nLANGUAGE ENG\r\nDAYS 3\r\nCUTLOG 1\r\n") + c.setting + "\r\n");
     WriteBytes(dir / "bt.log", kLog);
     RunResult result = RunQuiloIn(dir.path, {}, "2026-03-09");
     ExpectCleanFailure(result, dir / "bt.log", kLog);
-    EXPECT_EQ(result.err, "Cannot create: reports (Is a directory)\n");
-    EXPECT_EQ(DirectoryEntries(dir / "reports"), std::vector<std::string>{});
+    EXPECT_EQ(result.err, c.error);
+    if (!c.fifo) EXPECT_EQ(DirectoryEntries(dir / "reports"), std::vector<std::string>{});
   }
 }
 
