@@ -116,7 +116,9 @@ TEST(HostileRun, AReportNamedAfterADirectoryOrAFifoFailsWithOneLine) {
     RunResult result = RunQuiloIn(dir.path, {}, "2026-03-09");
     ExpectCleanFailure(result, dir / "bt.log", kLog);
     EXPECT_EQ(result.err, c.error);
-    if (!c.fifo) EXPECT_EQ(DirectoryEntries(dir / "reports"), std::vector<std::string>{});
+    if (!c.fifo) {
+      EXPECT_EQ(DirectoryEntries(dir / "reports"), std::vector<std::string>{});
+    }
   }
 }
 
