@@ -197,6 +197,9 @@ TEST(HostileRun, AFileSizeLimitIsAWriteError) {
 }
 
 TEST(HostileRun, TwoHundredThousandCallsOfFiftyThousandLinks) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "minutes under the sanitizers; the fuzzers cover them there";
+#endif
   // Link n (0..49999) is 2:<n / 1000 + 1>/<n % 1000>; calls go round the links four times.
   constexpr int kCalls = 200000;
   constexpr int kLinks = 50000;
