@@ -258,3 +258,26 @@ TEST(CutLog, ATempDirectoryWithoutRoomLeavesTheLogAsItWas) {
   EXPECT_EQ(ReadBytes(dir / "bt.log"), kLog);
   EXPECT_EQ(DirectoryEntries(dir / "tmp"), std::vector<std::string>{});
 }
+
+TEST(CutLog, ALogInAReadOnlyDirectoryStaysAsItWas) {
+  ScratchDir dir;
+  fs::create_directory(dir / "tmp");
+  fs::create_directory(dir / "logs");
+  if (mount("tmpfs", (dir / "logs").c_str(), "tmpfs", 0, "size=1m") != 0) GTEST_SKIP() << "cannot mount a tmpfs";
+  struct Unmounted {
+    fs::path path;
+    ~Unmounted() { umount(path.c_str()); }
+  } mounted{dir / "logs"};
+  const std::string kLog = DayOfLines("10 Mar", 20) + DayOfLines("19 Mar", 20);
+  WriteBytes(dir / "logs" / "bt.log", kLog);
+  // Root writes through permission bits, so only a read-only mount makes the directory unwritable.
+  ASSERT_EQ(mount(nullptr, (dir / "logs").c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+  WriteBytes(dir / "QUILO.CFG", "LOG logs/bt.log\r\nTEMP tmp\r\nDAYS 1\r\nCUTLOG 1\r\n");
+  RunResult result = RunQuiloIn(dir.path, {}, "2026-03-20");
+  EXPECT_EQ(result.status, 255);
+  EXPECT_TRUE(Printed(result, "Cutting logfile..."));
+  EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+  EXPECT_EQ(ReadBytes(dir / "logs" / "bt.log"), kLog);
+  EXPECT_EQ(DirectoryEntries(dir / "logs"), std::vector<std::string>{"bt.log"});
+  EXPECT_EQ(DirectoryEntries(dir / "tmp"), std::vector<std::string>{});
+}
