@@ -30,16 +30,26 @@ std::string FoldCase(std::string_view name) {
   return folded;
 }
 
-// A directory's entries, by name and by case-folded name. It is built when a
-// name in the directory is first resolved and kept in step with the changes
-// that this process makes, so that creating and deleting thousands of scratch
-// files never rescans the directory; a change by anyone else shows in the
-// directory's modification time and makes it be built anew.
+// A directory's entries that have a capital letter, by their case-folded
+// names; a name in small letters is its own folded form and is found by
+// trying it, so a run's thousands of scratch files cost the index nothing.
+// The index is built when a name in the directory is first resolved and kept
+// in step with the changes that this process makes; a change by anyone else
+// shows in the directory's modification time and makes it be built anew.
 struct DirectoryIndex {
   timespec modified{};
   bool ownChanges = false;  // this process changed the directory since `modified`
-  std::unordered_map<std::string, std::vector<std::string>> byFoldedName;  // names that differ only in case
+  std::unordered_map<std::string, std::vector<std::string>> byFoldedName;
 };
+
+bool HasCapital(const std::string& name) {
+  return std::any_of(name.begin(), name.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+}
+
+bool EntryExists(const std::string& path) {
+  struct stat info {};
+  return lstat(path.c_str(), &info) == 0;
+}
 
 std::unordered_map<std::string, DirectoryIndex>& Indexes() {
   static std::unordered_map<std::string, DirectoryIndex> indexes;
@@ -81,23 +91,27 @@ DirectoryIndex* IndexOf(const std::string& dir) {
   index.modified = now;
   while (dirent* entry = readdir(handle)) {
     std::string name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    index.byFoldedName[FoldCase(name)].push_back(std::move(name));
+    if (HasCapital(name)) index.byFoldedName[FoldCase(name)].push_back(std::move(name));
   }
   closedir(handle);
   return &(indexes[dir] = std::move(index));
 }
 
-// The entry of the directory that a name refers to: the exact one, else one
-// that matches it without regard to case, else the name as written.
-std::string EntryName(DirectoryIndex* index, const std::string& name, bool& exists) {
-  exists = false;
-  if (index == nullptr) return name;
-  auto found = index->byFoldedName.find(FoldCase(name));
-  if (found == index->byFoldedName.end() || found->second.empty()) return name;
-  exists = true;
-  const std::vector<std::string>& names = found->second;
-  return std::find(names.begin(), names.end(), name) != names.end() ? name : names.front();
+// The entry of the directory `dir` ("" or ending in "/") that a name refers
+// to: the exact one, else one that matches it without regard to case, else
+// the name as written.
+std::string EntryName(const std::string& dir, const std::string& name) {
+  DirectoryIndex* index = IndexOf(dir.empty() ? "." : dir);
+  std::string folded = FoldCase(name);
+  auto found = index == nullptr ? decltype(index->byFoldedName)::iterator{} : index->byFoldedName.find(folded);
+  if (index != nullptr && found != index->byFoldedName.end() && !found->second.empty()) {
+    const std::vector<std::string>& names = found->second;
+    if (std::find(names.begin(), names.end(), name) != names.end()) return name;
+    if (name == folded && EntryExists(dir + name)) return name;
+    return names.front();
+  }
+  if (name != folded && EntryExists(dir + folded)) return folded;
+  return name;
 }
 
 std::string DirectoryKey(const std::string& dir) { return dir.empty() ? "." : dir; }
@@ -116,10 +130,12 @@ void NoteChange(const std::string& dir, const std::string& name, bool added) {
   auto found = indexes.find(DirectoryKey(dir));
   if (found == indexes.end()) return;
   DirectoryIndex& index = found->second;
-  std::vector<std::string>& names = index.byFoldedName[FoldCase(name)];
-  auto entry = std::find(names.begin(), names.end(), name);
-  if (added && entry == names.end()) names.push_back(name);
-  if (!added && entry != names.end()) names.erase(entry);
+  if (HasCapital(name)) {
+    std::vector<std::string>& names = index.byFoldedName[FoldCase(name)];
+    auto entry = std::find(names.begin(), names.end(), name);
+    if (added && entry == names.end()) names.push_back(name);
+    if (!added && entry != names.end()) names.erase(entry);
+  }
   index.ownChanges = true;
 }
 
@@ -128,7 +144,6 @@ void NoteChange(const std::string& dir, const std::string& name, bool added) {
 struct ResolvedName {
   std::string dir;
   std::string entry;
-  bool exists = false;  // the entry is in the directory (as far as the index knows)
   std::string Path() const { return dir + entry; }
 };
 
@@ -151,9 +166,8 @@ std::string ResolveDirectory(const std::string& dirPart, bool& exists) {
     start = slash + 1;
     if (component.empty()) continue;
     if (exists && component != "." && component != "..") {
-      bool found = false;
-      component = EntryName(IndexOf(DirectoryKey(path)), component, found);
-      exists = found;
+      component = EntryName(path, component);
+      exists = EntryExists(path + component);
     }
     path += component + "/";
   }
@@ -191,7 +205,7 @@ ResolvedName Resolve(std::string_view dosName) {
   bool dirExists = false;
   resolved.dir = ResolveDirectory(dirPart, dirExists);
   if (dirExists && !resolved.entry.empty() && resolved.entry != "." && resolved.entry != "..") {
-    resolved.entry = EntryName(IndexOf(DirectoryKey(resolved.dir)), resolved.entry, resolved.exists);
+    resolved.entry = EntryName(resolved.dir, resolved.entry);
   }
   return resolved;
 }
@@ -247,7 +261,7 @@ bool RemoveFileIfPresent(std::string_view name) {
   if (unlink(exact.c_str()) != 0) {
     if (errno != ENOENT) throw HostError("Cannot delete", name, Reason());
     ResolvedName resolved = Resolve(name);
-    if (!resolved.exists || resolved.Path() == exact) return false;
+    if (resolved.Path() == exact) return false;
     path = resolved.Path();
     if (unlink(path.c_str()) != 0) {
       if (errno == ENOENT) return false;
@@ -365,7 +379,7 @@ TextWriter::TextWriter(std::string_view name, Mode mode) : name_(name) {
              0666);
   if (fd_ < 0) throw HostError("Cannot create", name, Reason());
   fcntl(fd_, F_SETFL, status);
-  if (!resolved.exists) NoteChange(resolved.dir, resolved.entry, true);
+  NoteChange(resolved.dir, resolved.entry, true);
   buffer_.reserve(kWriteChunk + 4096);
 }
 
