@@ -8,6 +8,7 @@
 #include "text/clock_text.hpp"
 #include "text/cp866.hpp"
 #include "text/numbers.hpp"
+#include "text/record_fields.hpp"
 #include "text/strings.hpp"
 
 namespace {
@@ -84,48 +85,25 @@ std::string TableRow(const Tally& tally, std::string_view addressCell) {
          BytesCell(tally.bytesOut) + kBar + FormatClock(OnlineSeconds(tally)) + kBar + RateCell(Cps(tally)) + kBar;
 }
 
-std::string Quoted(std::string_view text) {
-  std::string quoted = "\"";
-  for (char c : text) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + "\"";
-}
-
-std::string Unquoted(std::string_view text) {
-  if (text.size() < 2 || text.front() != '"' || text.back() != '"') return std::string(text);
-  std::string plain;
-  for (std::size_t i = 1; i + 1 < text.size(); ++i) {
-    plain += text[i];
-    if (text[i] == '"' && text[i + 1] == '"') ++i;
-  }
-  return plain;
-}
-
 }  // namespace
 
 std::string FormatLinkTotals(const LinkTotals& totals) {
-  return Quoted(totals.address) + "," + std::to_string(totals.bytesIn) + "," + std::to_string(totals.bytesOut) + "," +
-         std::to_string(totals.onlineSeconds) + "," + Quoted(totals.cpsText);
+  std::string line;
+  AppendQuotedField(line, totals.address);
+  line += "," + std::to_string(totals.bytesIn) + "," + std::to_string(totals.bytesOut) + "," +
+          std::to_string(totals.onlineSeconds) + ",";
+  AppendQuotedField(line, totals.cpsText);
+  return line;
 }
 
 bool ParseLinkTotals(std::string_view line, LinkTotals& totals) {
-  // Only the address can hold a comma, so the four fields after it are taken from the right.
-  std::string_view fields[4];
-  std::string_view rest = line;
-  for (int i = 3; i >= 0; --i) {
-    std::size_t comma = rest.rfind(',');
-    if (comma == std::string_view::npos) return false;
-    fields[i] = rest.substr(comma + 1);
-    rest = rest.substr(0, comma);
-  }
-  totals.address = Unquoted(rest);
-  totals.bytesIn = ReadInteger(fields[0]);
-  totals.bytesOut = ReadInteger(fields[1]);
-  totals.onlineSeconds = ReadInteger(fields[2]);
-  totals.cpsText = Unquoted(fields[3]);
-  return true;
+  RecordFieldReader reader{line};
+  totals.address = reader.Text();
+  totals.bytesIn = reader.Number();
+  totals.bytesOut = reader.Number();
+  totals.onlineSeconds = reader.Number();
+  totals.cpsText = reader.Text();
+  return reader.ok;
 }
 
 void WriteSummaryReport(RunState& run) {
