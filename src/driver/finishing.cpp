@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "analysis/link_transfers.hpp"
+#include "analysis/window_extraction.hpp"
 #include "host/files.hpp"
 #include "text/strings.hpp"
 
@@ -13,10 +15,10 @@ bool SwitchedOff(const RunState& run, int report) {
 }
 
 void RemoveScratchFiles(RunState& run) {
-  for (std::int32_t n = 1; n <= run.callCount; ++n) RemoveFile(ScratchName(run, std::to_string(n) + ".tmp"));
+  for (std::int32_t n = 1; n <= run.callCount; ++n) RemoveFile(CallFileName(run, n));
   // A link without transfers has no transfer log: an empty one makes every name there to delete.
-  for (std::int32_t n = 1; n <= run.linkCount; ++n) TextWriter(ScratchName(run, std::to_string(n) + ".lnk")).Close();
-  for (std::int32_t n = 1; n <= run.linkCount; ++n) RemoveFile(ScratchName(run, std::to_string(n) + ".lnk"));
+  for (std::int32_t n = 1; n <= run.linkCount; ++n) TextWriter(LinkFileName(run, n)).Close();
+  for (std::int32_t n = 1; n <= run.linkCount; ++n) RemoveFile(LinkFileName(run, n));
   for (const char* name : {"quilo.tmp", "quilo.cal", "quilo.ses", "quilo.top"}) RemoveFile(ScratchName(run, name));
 }
 

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <vector>
 
+#include "analysis/link_transfers.hpp"
 #include "host/files.hpp"
 #include "reports/layout.hpp"
 #include "text/clock_text.hpp"
@@ -132,7 +133,7 @@ void WriteFilesReport(RunState& run) {
   for (std::int32_t k = 1; k <= run.linkCount; ++k) {
     list.addressField = FitColumn(run.linkList[k], 22);
     MailSum sums[3];
-    std::string transferLog = ScratchName(run, std::to_string(k) + ".lnk");
+    std::string transferLog = LinkFileName(run, k);
     if (FileExists(transferLog)) {
       if (list.separatorDue) {
         report.WriteLine(kSeparator);

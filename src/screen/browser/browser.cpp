@@ -3,6 +3,7 @@
 #include <string>
 
 #include "analysis/session_record.hpp"
+#include "analysis/window_extraction.hpp"
 #include "host/console.hpp"
 #include "host/files.hpp"
 #include "host/terminal.hpp"
@@ -118,8 +119,7 @@ void BrowseCalls(RunState& run, Screen& screen, const TextList& callLines) {
     }
     DrawBars(screen, run);
     SetColours(screen, kWhite, kGrey);
-    ViewTextFile(screen, 2, 1, 24, kScreenColumns,
-                 TrimBlanks(run.settings.slot[kTemp] + std::to_string(choice) + ".tmp"));
+    ViewTextFile(screen, 2, 1, 24, kScreenColumns, CallFileName(run, choice));
   }
 }
 
