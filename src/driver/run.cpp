@@ -16,8 +16,7 @@
 #include "host/files.hpp"
 #include "host/host_error.hpp"
 #include "host/process.hpp"
-#include "maintenance/log_archiving.hpp"
-#include "maintenance/log_cutting.hpp"
+#include "maintenance/log_maintenance.hpp"
 #include "reports/file_types.hpp"
 #include "reports/files_list.hpp"
 #include "reports/history.hpp"
@@ -36,6 +35,13 @@ namespace {
 
 bool BrowserWanted(const RunState& run) {
   return run.viewSwitch == "ON" || UpperAscii(run.settings.slot[kViewer]) == "ON";
+}
+
+MaintenanceSettings MaintenanceSettingsOf(const RunState& run) {
+  const Settings& settings = run.settings;
+  return MaintenanceSettings{settings.slot[kLog],    ScratchName(run, ""),       settings.slot[kCutLog],
+                             settings.slot[kArcLog], settings.slot[kArc],        settings.slot[kArcPath],
+                             settings.slot[kArcFile], run.dateTag};
 }
 
 // Steps that end in a normal end of the run; a failure leaves by HostError.
@@ -64,8 +70,7 @@ void RunSteps(RunState& run, std::string_view commandTail, const CivilDate& toda
   if (BrowserWanted(run)) RunCallBrowser(run);
   FinishOutputFiles(run);
 
-  if (MaintenanceDays(run.settings.slot[kCutLog]) > 0) CutLog(run);
-  if (MaintenanceDays(run.settings.slot[kArcLog]) > 0) ArchiveLog(run);
+  MaintainLog(MaintenanceSettingsOf(run), LocalToday());
 }
 
 }  // namespace
