@@ -52,11 +52,12 @@ double TallySize(double size) {
   return ReadNumber(std::string_view(text, static_cast<std::size_t>(result.ptr - text)));
 }
 
+// The text cut to N characters or filled with blanks, in upper case when asked.
 template <std::size_t N>
-std::array<char, N> Cells(std::string_view text) {
+std::array<char, N> Cells(std::string_view text, bool upper = false) {
   std::array<char, N> cells;
-  std::string fitted = FitColumn(text, N);
-  std::copy(fitted.begin(), fitted.end(), cells.begin());
+  cells.fill(' ');
+  for (std::size_t i = 0; i < N && i < text.size(); ++i) cells[i] = upper ? UpperCaseLetter(text[i]) : text[i];
   return cells;
 }
 
@@ -113,14 +114,14 @@ void ReadTransferLine(TransferReader& reader, std::string_view line, LinkTransfe
   words.Split(line);
   if (words[8] != "OK:") return;
   std::string time = WidenTransferTime(TrimBlanks(WithoutEnds(words[9], 0, 1)));
-  std::string nameField = FitColumn(UpperCaseText(WithoutEnds(words[6], 1, 1)), 18);
+  std::array<char, 18> nameField = Cells<18>(WithoutEnds(words[6], 1, 1), true);
   bool received = words[5] == reader.recv;
-  Sorting sorting = SortTransfer(nameField, received);
+  Sorting sorting = SortTransfer(std::string_view(nameField.data(), nameField.size()), received);
   long long& tally = transfers.tally[sorting.tally];
   tally = RoundHalfEven(static_cast<double>(tally) + TallySize(ReadNumber(words[7])));
   long long size = ReadInteger(words[7]);
   if (sorting.mail < 0) {
-    transfers.rows.push_back(FileRow{reader.texts->Add(time), received ? 'i' : 'o', Cells<18>(nameField), size,
+    transfers.rows.push_back(FileRow{reader.texts->Add(time), received ? 'i' : 'o', nameField, size,
                                      Cells<4>(words[10].size() > 4 ? "9999" : std::string_view(words[10]))});
   } else {
     MailSum& sum = transfers.mail[sorting.mail];

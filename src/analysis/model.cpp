@@ -1,13 +1,26 @@
 #include "analysis/model.hpp"
 
+#include <cstring>
+
 #include "host/files.hpp"
 
 namespace {
 
-// FNV-1a over the bytes, folded to 32 bits; never 0, which marks a free slot's hash.
+// A hash of the bytes taken eight at a time, folded to 32 bits; never 0, which
+// marks a free slot's hash.
 std::uint32_t HashOf(std::string_view text) {
-  std::uint64_t hash = 14695981039346656037ULL;
-  for (unsigned char c : text) hash = (hash ^ c) * 1099511628211ULL;
+  std::uint64_t hash = 0x9E3779B97F4A7C15ULL ^ text.size();
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t chunk = 0;
+    std::memcpy(&chunk, text.data() + i, 8);
+    hash = (hash ^ chunk) * 0xBF58476D1CE4E5B9ULL;
+    hash ^= hash >> 31;
+  }
+  std::uint64_t rest = 0;
+  for (std::size_t j = i; j < text.size(); ++j) rest |= std::uint64_t{static_cast<unsigned char>(text[j])} << (8 * (j - i));
+  hash = (hash ^ rest) * 0x94D049BB133111EBULL;
+  hash ^= hash >> 29;
   auto folded = static_cast<std::uint32_t>(hash ^ (hash >> 32));
   return folded == 0 ? 1 : folded;
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,8 +35,8 @@ class WordChain {
     const char* end = at + line.size();
     int count = 0;
     for (;;) {
-      const void* blank = std::memchr(at, ' ', static_cast<std::size_t>(end - at));
-      const char* stop = blank == nullptr ? end : static_cast<const char*>(blank);
+      const char* stop = at;  // words are short: a plain loop beats a search call per word
+      while (stop != end && *stop != ' ') ++stop;
       ++count;
       start_[count] = static_cast<std::size_t>(at - begin);
       length_[count] = static_cast<std::size_t>(stop - at);
