@@ -111,9 +111,10 @@ void ReadTransferLine(TransferReader& reader, std::string_view line, LinkTransfe
   std::array<char, 18> nameField = Cells<18>(WithoutEnds(words[6], 1, 1), true);
   bool received = words[5] == reader.recv;
   Sorting sorting = SortTransfer(std::string_view(nameField.data(), nameField.size()), received);
+  const double number = ReadNumber(words[7]);
   long long& tally = transfers.tally[sorting.tally];
-  tally = RoundHalfEven(static_cast<double>(tally) + TallySize(ReadNumber(words[7])));
-  long long size = ReadInteger(words[7]);
+  tally = RoundHalfEven(static_cast<double>(tally) + TallySize(number));
+  const long long size = RoundHalfEven(number);  // ReadInteger of the word
   if (sorting.mail < 0) {
     transfers.rows.push_back(FileRow{reader.texts->Add(time), received ? 'i' : 'o', nameField, size,
                                      Cells<4>(words[10].size() > 4 ? "9999" : std::string_view(words[10]))});
