@@ -138,12 +138,20 @@ expect stdout "$out" "tools/setup: cannot install faketime tmux zip unzip arj ma
 (not root, no sudo); the build goes on, the tests that need them are skipped"
 expect calls "$calls" ""
 
-case="no apt-get (another distribution)"
+case="dpkg-query without apt-get"
 machine "$build faketime" "" 0 ""
 run test
 expect status $status 0
 expect stdout "$out" "tools/setup: cannot install tmux zip unzip arj mandoc man-db dpkg-dev tidy chromium here (no apt-get); \
 the build goes on, the tests that need them are skipped"
+
+case="no dpkg-query (another distribution)"
+machine "" "" 0 ""
+rm "$scratch/bin/dpkg-query"
+run build
+expect status $status 0
+expect stdout "$out" "tools/setup: not a Debian system, nothing checked or installed; this step wants the \
+counterparts of $build"
 
 case="a step it does not know"
 machine "" "" 0 apt-get
