@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string_view>
 
 namespace {
@@ -14,7 +15,7 @@ bool InPath(std::string_view program) {
     std::size_t end = dirs.find(':');
     std::string dir(dirs.substr(0, end));
     std::string candidate = (dir.empty() ? std::string(".") : dir) + "/" + std::string(program);
-    if (access(candidate.c_str(), X_OK) == 0) return true;
+    if (access(candidate.c_str(), X_OK) == 0 && !std::filesystem::is_directory(candidate)) return true;
     if (end == std::string_view::npos) return false;
     dirs.remove_prefix(end + 1);
   }
