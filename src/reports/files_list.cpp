@@ -16,14 +16,38 @@ struct ListState {
   std::string addressField;
   bool addressShown = false;
   bool separatorDue = false;
+  std::string row;  ///< the text in which each file row is put together
 };
 
 void WriteFileRow(TextWriter& report, ListState& list, const WindowModel& model, const FileRow& row) {
   static const std::string kBar = Cp866("│");
+  std::string& line = list.row;
+  line.clear();
+  line += kBar;
+  line += ' ';
+  line += list.addressField;
+  line += ' ';
+  line += kBar;
+  line += ' ';
   // An empty time still fills its column, so that the frame stays in line.
-  report.WriteLine(kBar + " " + list.addressField + " " + kBar + " " + PadRight(model.Text(row.time), 8) + " " + kBar +
-                   " " + row.direction + " " + std::string(row.name.data(), row.name.size()) + " " + kBar + " " +
-                   BytesCell(row.size) + " " + kBar + std::string(row.rate.data(), row.rate.size()) + kBar);
+  std::string_view time = model.Text(row.time);
+  line += time;
+  if (time.size() < 8) line.append(8 - time.size(), ' ');
+  line += ' ';
+  line += kBar;
+  line += ' ';
+  line += row.direction;
+  line += ' ';
+  line.append(row.name.data(), row.name.size());
+  line += ' ';
+  line += kBar;
+  line += ' ';
+  AppendPicture(line, row.size, "###,###,###");
+  line += ' ';
+  line += kBar;
+  line.append(row.rate.data(), row.rate.size());
+  line += kBar;
+  report.WriteLine(line);
   list.addressShown = true;
   list.separatorDue = true;
   list.addressField = Blanks(22);
