@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "analysis/session_record.hpp"
+#include "analysis/window_extraction.hpp"
 #include "host/files.hpp"
 #include "text/numbers.hpp"
 #include "text/split.hpp"
@@ -45,118 +46,147 @@ std::string_view MailerLineAddress(std::string_view word) {
   return word.substr(0, word.empty() ? 0 : word.size() - 1);
 }
 
-// The pass over the calls' lines. The record is the pass's working state: a
-// call that lacks a line keeps what the previous call had for it (its sysop,
-// mailer, direction...); the transfer lines go to the link of the latest
-// remote-mailer line, which also carries over from call to call.
-struct CallReader {
-  const Vocabulary& vocabulary;
-  int sysopColumn;
-  CallSessions& result;
-  SessionRecord record;
-  std::size_t currentGroup = TransferLines::kUnsettled;
+constexpr unsigned Bit(int word) { return 1u << word; }
 
-  void TakeLine(std::string_view line) {
-    LineWords& split = result.lastSplit;
-    split.words.Split(line);
-    const auto& words = split.words;
-    TextList& pieces = split.pieces;
-    const auto& keyword = vocabulary.word;
-
-    const std::string_view word5 = words[5];
-    const std::string_view word6 = words[6];
-    if (words[9] == keyword[kProtected] || words[8] == keyword[kProtected] || words[11] == keyword[kProtected]) {
-      record.protectedMark = "p";
-    }
-    if (word5 == keyword[kEstablishing]) record.startTime = words[3];
-    if (JoinedEqual(word5, word6, keyword[kIncoming], keyword[kCall])) record.direction = 1;
-    if (JoinedEqual(word5, word6, keyword[kOutgoing], keyword[kCall])) record.direction = 2;
-    if (word5 == keyword[kProtocol]) record.protocol = WithoutLast(word6);
-    if (word6 == keyword[kUsing]) {
-      // A mailer line without "," names the mailer of the piece left from the previous split.
-      SplitText(line, ',', pieces, kPiecesRead);
-      record.mailer = From(pieces[2], keyword[kUsing].size() + 2);
-      currentGroup = result.transfers.GroupOf(MailerLineAddress(word5));
-    }
-    if (word6 == keyword[kAborted]) record.aborted = 1;
-    if (word5 == keyword[kSysop]) {
-      std::size_t column = static_cast<std::size_t>(std::max(sysopColumn, 0));
-      SplitText(From(line, column), ',', pieces, kPiecesRead);
-      record.sysop = pieces[1];
-      record.phone = TrimBlanks(From(line, column + record.sysop.size() + 1));
-    }
-    if (word5 == "#") {
-      record.address = word6;
-      std::string_view pair = words[7];
-      SplitText(pair.size() < 2 ? std::string_view{} : pair.substr(1, pair.size() - 2), '/', pieces, kPiecesRead);
-      record.bytesIn = ReadInteger(pieces[1]);
-      record.bytesOut = ReadInteger(pieces[2]);
-      record.onlineTime = WithoutLast(words[8]);
-      record.cps = RateOf(words[10]);
-      record.endTime = words[3];
-    }
-    if (word5 == keyword[kSend] || word5 == keyword[kRecv]) result.transfers.Add(currentGroup, line);
-  }
-
-  void EndCall(const WindowCall& lines, std::string_view startLine, std::string_view startClock) {
-    TextPool& texts = result.texts;
-    Call call;
-    call.address = texts.Add(record.address);
-    call.sysop = texts.Add(record.sysop);
-    call.phone = texts.Add(record.phone);
-    call.protocol = texts.Add(record.protocol);
-    call.startTime = texts.Add(record.startTime);
-    call.endTime = texts.Add(record.endTime);
-    call.onlineTime = texts.Add(record.onlineTime);
-    call.mailer = texts.Add(record.mailer);
-    call.startDay = texts.Add(startLine.substr(0, std::min<std::size_t>(startLine.size(), 6)));
-    call.startClock = texts.Add(startClock);
-    call.bytesIn = ReadBackInteger(record.bytesIn);
-    call.bytesOut = ReadBackInteger(record.bytesOut);
-    call.cps = record.cps;
-    call.aborted = static_cast<std::int8_t>(record.aborted);
-    call.direction = static_cast<std::int8_t>(record.direction);
-    call.protectedMark = record.protectedMark == "p" ? 'p' : ' ';
-    call.closed = lines.closed;
-    call.lines = lines.lines;
-    result.calls.push_back(call);
-  }
-};
+// Words 1..kWordsRead, all unfilled.
+constexpr unsigned kAllWords = ((1u << (kWordsRead + 1)) - 1) & ~1u;
 
 }  // namespace
 
-CallSessions SummariseCalls(const Window& window, const Vocabulary& vocabulary, int sysopColumn,
-                            std::string transfersFile) {
-  CallSessions result{TextPool(), {}, TransferLines(std::move(transfersFile)), window.lastSplit};
-  result.calls.reserve(window.calls.size());
-  CallReader reader{vocabulary, sysopColumn, result, SessionRecord{}};
-  reader.record.protectedMark = " ";
-  if (window.calls.empty()) return result;
+CallSummariser::CallSummariser(const Vocabulary& words, int column, std::string transfersFile)
+    : vocabulary(words),
+      sysopColumn(column),
+      result{TextPool(), {}, TransferLines(std::move(transfersFile)), {}},
+      unsetWords(kAllWords) {
+  record.protectedMark = " ";
+}
 
+void CallSummariser::TakeLine(std::string_view line) {
+  LineWords& split = result.lastSplit;
+  int count = split.words.Split(line);
+  unsetWords &= ~((1u << (count + 1)) - 1);
+  const auto& words = split.words;
+  TextList& pieces = split.pieces;
+  const auto& keyword = vocabulary.word;
+  // Words 3, 5 and 6 decide what a line is: one that the calls' lines have not filled sends them to be read again.
+  if (unsetWords & (Bit(3) | Bit(5) | Bit(6))) readUnset = true;
+  if (startOfCall) {
+    startDay = line.substr(0, std::min<std::size_t>(line.size(), 6));
+    startClock = words[3];
+    startOfCall = false;
+  }
+
+  const std::string_view word5 = words[5];
+  const std::string_view word6 = words[6];
+  for (int word : {9, 8, 11}) {
+    if (unsetWords & Bit(word)) {
+      protectedUnset = true;
+      protectedWords |= Bit(word);
+    } else if (words[word] == keyword[kProtected]) {
+      record.protectedMark = "p";
+    }
+  }
+  if (word5 == keyword[kEstablishing]) record.startTime = words[3];
+  if (JoinedEqual(word5, word6, keyword[kIncoming], keyword[kCall])) record.direction = 1;
+  if (JoinedEqual(word5, word6, keyword[kOutgoing], keyword[kCall])) record.direction = 2;
+  if (word5 == keyword[kProtocol]) record.protocol = WithoutLast(word6);
+  if (word6 == keyword[kUsing]) {
+    // A mailer line without "," names the mailer of the piece left from the previous split.
+    if (SplitText(line, ',', pieces, kPiecesRead) >= 2) unsetPiece = false;
+    if (unsetPiece) readUnset = true;
+    record.mailer = From(pieces[2], keyword[kUsing].size() + 2);
+    currentGroup = result.transfers.GroupOf(MailerLineAddress(word5));
+  }
+  if (word6 == keyword[kAborted]) record.aborted = 1;
+  if (word5 == keyword[kSysop]) {
+    std::size_t column = static_cast<std::size_t>(std::max(sysopColumn, 0));
+    if (SplitText(From(line, column), ',', pieces, kPiecesRead) >= 2) unsetPiece = false;
+    record.sysop = pieces[1];
+    record.phone = TrimBlanks(From(line, column + record.sysop.size() + 1));
+  }
+  if (word5 == "#") {
+    if (unsetWords & (Bit(7) | Bit(8) | Bit(10))) readUnset = true;
+    record.address = word6;
+    std::string_view pair = words[7];
+    std::string_view inner = pair.size() < 2 ? std::string_view{} : pair.substr(1, pair.size() - 2);
+    if (SplitText(inner, '/', pieces, kPiecesRead) >= 2) unsetPiece = false;
+    if (unsetPiece) readUnset = true;
+    record.bytesIn = ReadInteger(pieces[1]);
+    record.bytesOut = ReadInteger(pieces[2]);
+    record.onlineTime = WithoutLast(words[8]);
+    record.cps = RateOf(words[10]);
+    record.endTime = words[3];
+  }
+  if (word5 == keyword[kSend] || word5 == keyword[kRecv]) result.transfers.Add(currentGroup, line);
+}
+
+void CallSummariser::EndCall(const WindowCall& lines) {
+  TextPool& texts = result.texts;
+  Call call;
+  call.address = texts.Add(record.address);
+  call.sysop = texts.Add(record.sysop);
+  call.phone = texts.Add(record.phone);
+  call.protocol = texts.Add(record.protocol);
+  call.startTime = texts.Add(record.startTime);
+  call.endTime = texts.Add(record.endTime);
+  call.onlineTime = texts.Add(record.onlineTime);
+  call.mailer = texts.Add(record.mailer);
+  call.startDay = texts.Add(startDay);
+  call.startClock = texts.Add(startClock);
+  call.bytesIn = ReadBackInteger(record.bytesIn);
+  call.bytesOut = ReadBackInteger(record.bytesOut);
+  call.cps = record.cps;
+  call.aborted = static_cast<std::int8_t>(record.aborted);
+  call.direction = static_cast<std::int8_t>(record.direction);
+  call.protectedMark = record.protectedMark == "p" ? 'p' : ' ';
+  call.closed = lines.closed;
+  call.lines = lines.lines;
+  if (protectedUnset && call.protectedMark != 'p') protectedLater.emplace_back(result.calls.size(), protectedWords);
+  result.calls.push_back(call);
+  // What a call does not carry over: its aborted flag, its protected mark.
+  record.aborted = 0;
+  record.protectedMark = " ";
+  protectedUnset = false;
+  protectedWords = 0;
+  startOfCall = true;
+  result.transfers.unsettledAddress = record.address;
+}
+
+bool CallSummariser::Finish(const LineWords& windowWords) {
+  // The words still unfilled at the end stand in the word lists that the link transfers take over.
+  if (readUnset || unsetWords != 0) return false;
+  for (const auto& [call, words] : protectedLater) {
+    for (int word : {8, 9, 11}) {
+      if ((words & Bit(word)) && windowWords.words[word] == vocabulary.word[kProtected]) {
+        result.calls[call].protectedMark = 'p';
+      }
+    }
+  }
+  return true;
+}
+
+CallSessions SummariseCalls(Window& window, const Vocabulary& vocabulary, int sysopColumn, std::string transfersFile) {
+  if (window.summariser.Finish(window.lastSplit)) return std::move(window.summariser.result);
+
+  // The calls' lines again, now with the words that the window's last lines left.
+  CallSummariser summariser(vocabulary, sysopColumn, std::move(transfersFile));
+  summariser.result.lastSplit = window.lastSplit;
+  summariser.unsetWords = 0;
+  summariser.unsetPiece = false;
+  const Calls& calls = window.summariser.result.calls;  // where the lines of each call are
+  if (calls.empty()) return std::move(summariser.result);
   TextReader file(window.file);
   std::string_view line;
-  std::string startLine;
-  std::string startClock;
-  for (const WindowCall& call : window.calls) {
-    reader.record.aborted = 0;
+  for (const Call& found : calls) {
+    const WindowCall call{found.lines, found.closed};
     const std::uint64_t end = call.lines.offset + call.lines.length;
     // Calls follow each other in the file; the lines between them belong to none.
     while (file.Offset() < call.lines.offset && file.NextLine(line)) {
     }
-    bool first = true;
-    while (file.Offset() < end && file.NextLine(line)) {
-      reader.TakeLine(line);
-      if (first) {
-        startLine = line.substr(0, std::min<std::size_t>(line.size(), 6));
-        startClock = result.lastSplit.words[3];
-        first = false;
-      }
-    }
+    while (file.Offset() < end && file.NextLine(line)) summariser.TakeLine(line);
     // A call closed by its call-end line has an empty line after it, which is read as a line of the call.
-    if (call.closed) reader.TakeLine("");
-    reader.EndCall(call, startLine, startClock);
-    reader.record.protectedMark = " ";
+    if (call.closed) summariser.TakeLine("");
+    summariser.EndCall(call);
   }
-  result.transfers.unsettledAddress = reader.record.address;
-  return result;
+  return std::move(summariser.result);
 }

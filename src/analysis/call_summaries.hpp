@@ -1,24 +1,66 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "analysis/link_transfers.hpp"
 #include "analysis/model.hpp"
-#include "analysis/window_extraction.hpp"
+#include "analysis/session_record.hpp"
 #include "settings/vocabulary.hpp"
+
+struct Window;
+struct WindowCall;
 
 /// The session records of the window's calls and their transfer lines.
 struct CallSessions {
   TextPool texts;
-  std::vector<Call> calls;   ///< in call order, with their session records
+  Calls calls;               ///< in call order, with their session records
   TransferLines transfers;   ///< grouped by the link that each remote-mailer line named
   LineWords lastSplit;       ///< what the last line of the last call left in the word lists
 };
 
-/// Reads every call's lines from the window file once: condenses each call into
-/// its session record and attributes every transfer line to the link that the
-/// latest remote-mailer line named. `transfersFile` is the scratch name that the
-/// transfer lines go to when they are too many to wait in memory.
-CallSessions SummariseCalls(const Window& window, const Vocabulary& vocabulary, int sysopColumn,
-                            std::string transfersFile);
+/// Condenses the calls into session records one line at a time and attributes
+/// every transfer line to the link that the latest remote-mailer line named.
+/// The record is the pass's working state: a call that lacks a line keeps what
+/// the previous call had for it (its sysop, mailer, direction...).
+///
+/// The words that a call's line lacks are those that earlier lines left, and
+/// before the calls' own lines have filled a slot that is the word of the
+/// window's last lines, known only when the whole window is read. A summariser
+/// started without those words notes where the first calls would have read
+/// them: a protected mark is settled by Finish; any other such read makes the
+/// calls be read again, from the window file.
+struct CallSummariser {
+  CallSummariser(const Vocabulary& vocabulary, int sysopColumn, std::string transfersFile);
+
+  /// Takes a line of the open call (the first line starts the call).
+  void TakeLine(std::string_view line);
+  /// Ends the open call, whose lines were all taken (a closed call's empty line after them included).
+  void EndCall(const WindowCall& call);
+  /// Settles what waited for the words that the window's last lines left; false
+  /// when the calls must be read again knowing them.
+  bool Finish(const LineWords& windowWords);
+
+  const Vocabulary& vocabulary;
+  int sysopColumn;
+  CallSessions result;
+  SessionRecord record;
+  std::size_t currentGroup = TransferLines::kUnsettled;
+  bool startOfCall = true;
+  std::string startDay;
+  std::string startClock;
+  unsigned unsetWords;          ///< bit n: no line of a call has filled word n yet
+  bool unsetPiece = true;       ///< no split of a call's line has filled piece 2 yet
+  bool readUnset = false;       ///< a word or piece not yet filled was read for its text
+  bool protectedUnset = false;  ///< the open call's protected mark may come from a word not yet filled
+  unsigned protectedWords = 0;  ///< which of words 8, 9 and 11 that was
+  std::vector<std::pair<std::size_t, unsigned>> protectedLater;  ///< by call: the words that may protect it
+};
+
+/// The session records of the window's calls: those that the window extraction
+/// made on its way, or, when they needed words known only at its end, those of
+/// the calls' lines read again from the window file. `transfersFile` is the
+/// scratch name that the transfer lines go to when they are too many to wait in memory.
+CallSessions SummariseCalls(Window& window, const Vocabulary& vocabulary, int sysopColumn, std::string transfersFile);

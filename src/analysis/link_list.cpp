@@ -7,7 +7,7 @@
 #include "text/sorts.hpp"
 #include "text/strings.hpp"
 
-TextList ListLinkAddresses(const TextPool& texts, const std::vector<Call>& calls) {
+TextList ListLinkAddresses(const TextPool& texts, const Calls& calls) {
   // An address takes the place of its first call; the exact text decides, so
   // addresses that differ only in case or in a domain are links of their own.
   TextList addresses(1);
@@ -24,7 +24,7 @@ long long OnlineSecondsOf(std::string_view onlineTime) {
   return ParseClock(std::string(Mid(onlineTime, 1, 5)) + ":" + std::string(lastTwo));
 }
 
-std::vector<Link> TotalLinks(const TextList& addresses, const TextPool& texts, const std::vector<Call>& calls,
+std::vector<Link> TotalLinks(const TextList& addresses, const TextPool& texts, const Calls& calls,
                              const std::unordered_map<std::string, long long>& dialled) {
   std::vector<Link> links(addresses.size() - 1);
   std::unordered_map<std::string_view, std::size_t> linkOf;
@@ -62,7 +62,7 @@ long long LinkCps(const LinkTotals& totals) {
   return HeldSum(totals.bytesIn, totals.bytesOut) / (seconds == 0 ? 1 : seconds);
 }
 
-std::vector<Link> BuildLinkList(const TextPool& texts, const std::vector<Call>& calls,
+std::vector<Link> BuildLinkList(const TextPool& texts, const Calls& calls,
                                 const std::unordered_map<std::string, long long>& dialled) {
   return TotalLinks(ListLinkAddresses(texts, calls), texts, calls, dialled);
 }

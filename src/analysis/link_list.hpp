@@ -8,15 +8,15 @@
 
 /// The distinct addresses that ended a call, each where its first call stands,
 /// sorted by address.
-TextList ListLinkAddresses(const TextPool& texts, const std::vector<Call>& calls);
+TextList ListLinkAddresses(const TextPool& texts, const Calls& calls);
 
 /// The links of the addresses in their order, each with its earliest call and
 /// its totals: its dial attempts and the sums of its calls, in call order.
-std::vector<Link> TotalLinks(const TextList& addresses, const TextPool& texts, const std::vector<Call>& calls,
+std::vector<Link> TotalLinks(const TextList& addresses, const TextPool& texts, const Calls& calls,
                              const std::unordered_map<std::string, long long>& dialled);
 
 /// The sorted link list of the calls, with their totals.
-std::vector<Link> BuildLinkList(const TextPool& texts, const std::vector<Call>& calls,
+std::vector<Link> BuildLinkList(const TextPool& texts, const Calls& calls,
                                 const std::unordered_map<std::string, long long>& dialled);
 
 /// Bytes in and out per on-line second; totals never on line divide by one.

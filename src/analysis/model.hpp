@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -130,11 +131,14 @@ struct Link {
   LinkTransfers transfers;
 };
 
+/// The calls of the window in log order; a deque grows without moving what it holds.
+using Calls = std::deque<Call>;
+
 /// The report window: its calls in log order and its links in address order.
 struct WindowModel {
   std::string windowFile;   ///< the scratch file with the window's lines (the calls' lines are ranges of it)
   TextPool texts;
-  std::vector<Call> calls;
+  Calls calls;
   std::vector<Link> links;
 
   std::string_view Text(TextId id) const { return texts[id]; }

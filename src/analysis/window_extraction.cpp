@@ -46,6 +46,7 @@ struct CallSplitter {
   Window& window;
   WordChain<6> words;
   bool inCall = false;
+  WindowCall call;  ///< the open call, or the last one
 
   void Take(std::string_view line, std::uint64_t offset, std::uint64_t end) {
     LineWords& split = window.lastSplit;
@@ -54,10 +55,14 @@ struct CallSplitter {
     if (inCall) {
       // Inside a call only the call-end line matters: a dial attempt or a
       // second call start there belongs to the open call.
-      window.calls.back().lines.length = end - window.calls.back().lines.offset;
+      call.lines.length = end - call.lines.offset;
+      window.summariser.TakeLine(line);
       if (words[5] == "#") {
-        window.calls.back().closed = true;
+        call.closed = true;
         inCall = false;
+        // The empty line that follows a closed call is read as a line of the call.
+        window.summariser.TakeLine("");
+        window.summariser.EndCall(call);
       }
       return;
     }
@@ -67,8 +72,9 @@ struct CallSplitter {
       ++window.dialled[std::string(TrimBlanks(split.pieces[2]))];
     }
     if (words[6] != keyword[kCall]) return;
-    window.calls.push_back(WindowCall{LineRange{offset, end - offset}, false});
+    call = WindowCall{LineRange{offset, end - offset}, false};
     inCall = true;
+    window.summariser.TakeLine(line);
   }
 };
 
@@ -114,13 +120,12 @@ WordChain<kWordsRead> LastWords(TextReader& file, std::uint64_t size) {
 }  // namespace
 
 Window ExtractWindow(std::string_view logName, const std::string& windowFile, const TextList& reportWindow,
-                     const Vocabulary& vocabulary) {
+                     const Vocabulary& vocabulary, int sysopColumn, std::string transfersFile) {
   const std::unordered_map<std::uint64_t, int> stamps = WindowStamps(reportWindow);
-  Window window;
-  window.file = windowFile;
+  Window window{windowFile, {}, {}, CallSummariser(vocabulary, sysopColumn, std::move(transfersFile))};
   TextReader log(logName);
   TextWriter kept(windowFile);
-  CallSplitter splitter{vocabulary, window, {}};
+  CallSplitter splitter{vocabulary, window, {}, false, {}};
 
   std::uint64_t written = 0;
   std::uint64_t lastKey = ~std::uint64_t{0};
@@ -150,6 +155,8 @@ Window ExtractWindow(std::string_view logName, const std::string& windowFile, co
     }
   }
   kept.Close();
+  // A call still open at the end of the window ends there, without an empty line.
+  if (splitter.inCall) window.summariser.EndCall(splitter.call);
   if (written > 0) {
     TextReader file(windowFile);
     window.lastSplit.words = LastWords(file, written);

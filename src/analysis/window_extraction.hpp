@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "analysis/call_summaries.hpp"
 #include "analysis/model.hpp"
 #include "settings/vocabulary.hpp"
 #include "text/split.hpp"
@@ -18,13 +19,15 @@ struct WindowCall {
 /// The log's lines of the report window, kept in one scratch file and cut into calls.
 struct Window {
   std::string file;               ///< the window file, lines ended by CR LF
-  std::vector<WindowCall> calls;  ///< in the order in which they start
   std::unordered_map<std::string, long long> dialled;  ///< dial attempts outside calls, by address
   LineWords lastSplit;            ///< what the last kept line left in the word lists
+  CallSummariser summariser;      ///< the calls' session records, made as the calls end
 };
 
 /// Reads the log once and keeps every line whose day stamp is a window day, once
 /// for each time the stamp stands in the window, in `windowFile`; cuts the kept
-/// lines into calls and counts the addresses dialled outside calls.
+/// lines into calls, hands each call's lines to the call summaries as they come
+/// (with the sysop column and the scratch name for the transfer lines that they
+/// need) and counts the addresses dialled outside calls.
 Window ExtractWindow(std::string_view logName, const std::string& windowFile, const TextList& reportWindow,
-                     const Vocabulary& vocabulary);
+                     const Vocabulary& vocabulary, int sysopColumn, std::string transfersFile);

@@ -67,11 +67,12 @@ void RunSteps(std::string_view commandTail, const CivilDate& today) {
 
 WindowModel AnalyseLog(const RunSettings& run) {
   const Vocabulary vocabulary = ChooseVocabulary(run.settings);
-  Window window = ExtractWindow(run.settings.slot[kLog], ScratchName(run, "quilo.tmp"), run.reportWindow, vocabulary);
+  const int sysopColumn = SysopColumnOf(run.settings);
+  const std::string transfersFile = ScratchName(run, "quilo.lnk");
+  Window window = ExtractWindow(run.settings.slot[kLog], ScratchName(run, "quilo.tmp"), run.reportWindow, vocabulary,
+                                sysopColumn, transfersFile);
   ConsoleLine("Analizing (pass #1 of 3), wait...");
-  CallSessions sessions =
-      SummariseCalls(window, vocabulary, SysopColumnOf(run.settings), ScratchName(run, "quilo.lnk"));
-  std::vector<WindowCall>().swap(window.calls);  // the calls hold their lines' places now
+  CallSessions sessions = SummariseCalls(window, vocabulary, sysopColumn, transfersFile);
   ConsoleLine("Analizing (pass #2 of 3), wait...");
   std::vector<Link> links = BuildLinkList(sessions.texts, sessions.calls, window.dialled);
   ConsoleLine("Analizing (pass #3 of 3), wait...");

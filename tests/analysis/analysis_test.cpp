@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -37,7 +38,7 @@ struct Analysis {
   Vocabulary vocabulary;
   TextList reportWindow;
   Lines log;  // the log's lines, log[1] the first
-  Window window;
+  std::optional<Window> window;
   CallSessions sessions{TextPool(), {}, TransferLines(""), {}};
   std::vector<Link> links;
 
@@ -52,25 +53,23 @@ struct Analysis {
     reportWindow.insert(reportWindow.end(), days.begin(), days.end());
   }
 
-  void Extract() {
-    window = ExtractWindow((dir / "bt.log").string(), (dir / "temp" / "quilo.tmp").string(), reportWindow, vocabulary);
-  }
-
   void Analyse() {
-    Extract();
-    sessions = SummariseCalls(window, vocabulary, SysopColumnOf(settings), (dir / "temp" / "quilo.lnk").string());
-    links = BuildLinkList(sessions.texts, sessions.calls, window.dialled);
+    std::string transfersFile = (dir / "temp" / "quilo.lnk").string();
+    window.emplace(ExtractWindow((dir / "bt.log").string(), (dir / "temp" / "quilo.tmp").string(), reportWindow,
+                                 vocabulary, SysopColumnOf(settings), transfersFile));
+    sessions = SummariseCalls(*window, vocabulary, SysopColumnOf(settings), transfersFile);
+    links = BuildLinkList(sessions.texts, sessions.calls, window->dialled);
   }
 
   // The model as the analysis leaves it, the links' transfers read.
   WindowModel Model() {
     links = GatherLinkTransfers(links, sessions.transfers, sessions.lastSplit, vocabulary, sessions.texts);
-    return WindowModel{window.file, std::move(sessions.texts), sessions.calls, links};
+    return WindowModel{window->file, std::move(sessions.texts), sessions.calls, links};
   }
 
   // Call n's lines (1-based) as the browser reads them.
   std::string CallLines(std::size_t n) const {
-    WindowModel model{window.file, TextPool(), sessions.calls, {}};
+    WindowModel model{window->file, TextPool(), sessions.calls, {}};
     return CrLfLines(ReadCallLines(model, sessions.calls.at(n - 1)));
   }
 
@@ -154,7 +153,7 @@ TEST_F(EnglishLog, KeepsTheWindowLinesAndCutsThemIntoCalls) {
 TEST_F(EnglishLog, CountsTheDialledAddressesMetOutsideCalls) {
   // Line 34 has no "," and line 37 ("01 Mar") keeps word 5 of line 34: both
   // repeat the address that line 33 left in the pieces.
-  EXPECT_EQ(analysis.window.dialled, (std::unordered_map<std::string, long long>{{"2:5020/1", 1}, {"2:5020/2", 3}}));
+  EXPECT_EQ(analysis.window->dialled, (std::unordered_map<std::string, long long>{{"2:5020/1", 1}, {"2:5020/2", 3}}));
 }
 
 TEST_F(EnglishLog, CondensesEveryCallIntoARecord) {
@@ -198,7 +197,7 @@ TEST(RussianLog, UsesTheRussianKeywordsAndSysopColumn) {
   Analysis a(Fixture("russian.log"), "RUS", {"02 Mar"});
   a.Analyse();
   EXPECT_EQ(a.Scratch("quilo.tmp"), CrLfLines(a.LogLines(1, 15)));
-  EXPECT_EQ(a.window.dialled, (std::unordered_map<std::string, long long>{{"2:5030/5", 1}}));
+  EXPECT_EQ(a.window->dialled, (std::unordered_map<std::string, long long>{{"2:5030/5", 1}}));
   EXPECT_EQ(a.sessions.calls.size(), 2u);
   EXPECT_EQ(a.CallLines(1), CrLfLines(a.LogLines(2, 9, {""})));
   EXPECT_EQ(a.CallLines(2), CrLfLines(a.LogLines(10, 15, {""})));
@@ -269,7 +268,7 @@ TEST(WindowExtraction, NoLineOfTheWindowGivesAnEmptyWindowFileAndNoCalls) {
   Analysis a(CrLfLines({"01 Mar 10:00:00 + Incoming call: 9600"}), "ENG", {"02 Mar"});
   a.Analyse();
   EXPECT_EQ(a.Scratch("quilo.tmp"), "");
-  EXPECT_TRUE(a.window.dialled.empty());
+  EXPECT_TRUE(a.window->dialled.empty());
   EXPECT_TRUE(a.sessions.calls.empty());
   EXPECT_TRUE(a.links.empty());
   EXPECT_EQ(DirectoryEntries(a.dir / "temp"), (std::vector<std::string>{"quilo.tmp"}));
@@ -347,4 +346,24 @@ TEST(CallSummaries, TheFirstCallReadsTheWordsThatTheWindowsLastLineLeft) {
              "ENG", {"02 Mar"});
   a.Analyse();
   EXPECT_EQ(a.Records(), (Lines{R"("1:1/1","","","",0,1,2,77,"","10:00:01","01:02:03","",1,"p")"}));
+}
+
+TEST(CallSummaries, AProtectedMarkFromTheWindowsLastLineIsSettledAtTheEnd) {
+  // Call 1's first line has seven words: its words 8, 9 and 11 are those of the
+  // window's last line, which protects it only when one of them is the keyword.
+  struct Case {
+    const char* lastLine;
+    const char* mark;
+  };
+  const Case kCases[] = {{"02 Mar 10:00:05 - w5 w6 w7 w8 protected w10 w11", "p"},
+                         {"02 Mar 10:00:05 - w5 w6 w7 w8 w9 protected w11", " "}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.lastLine);
+    Analysis a(CrLfLines({"02 Mar 10:00:00 + Incoming call: 9600", "02 Mar 10:00:01 * # 1:1/1 [1/2] 00:00:03, avg 5 cps",
+                          c.lastLine}),
+               "ENG", {"02 Mar"});
+    a.Analyse();
+    EXPECT_EQ(a.Records(),
+              (Lines{std::string(R"("1:1/1","","","",0,1,2,5,"","10:00:01","00:00:03","",1,")") + c.mark + "\""}));
+  }
 }
