@@ -13,3 +13,13 @@ void IgnoreFileSizeLimitSignal();
 /// exit status (128 + the signal when a signal ended it), or nothing when the
 /// program could not be started.
 std::optional<int> RunProgram(const std::vector<std::string>& arguments);
+
+/// What a program printed on its standard output, and its exit status.
+struct ProgramOutput {
+  int status = 0;
+  std::string out;
+};
+
+/// Runs a program as RunProgram does, with its standard output captured and its
+/// standard input and error closed off; nothing when it could not be started.
+std::optional<ProgramOutput> RunProgramForOutput(const std::vector<std::string>& arguments);
