@@ -93,6 +93,12 @@ std::string CreateUniqueFile(std::string_view dir, std::string_view suffix) {
   });
 }
 
+void CreateNewFile(std::string_view name) {
+  int fd = open(HostName(name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) throw HostError("Cannot create", name, Reason());
+  close(fd);
+}
+
 std::string CreateUniqueDirectory(std::string_view dir) {
   return CreateUnique(dir, ".dir", [](const std::string& path) { return mkdir(path.c_str(), 0700); });
 }

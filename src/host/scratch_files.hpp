@@ -13,6 +13,9 @@
 /// directory, failing rather than opening one that exists; gives its name.
 std::string CreateUniqueFile(std::string_view dir, std::string_view suffix);
 
+/// Creates a new empty file of the name, failing when one exists.
+void CreateNewFile(std::string_view name);
+
 /// Creates a new empty directory of a name unique to this run in the directory; gives its name.
 std::string CreateUniqueDirectory(std::string_view dir);
 

@@ -114,9 +114,20 @@ std::uint64_t Now() {
 
 void Save(const RecordFile& file) { WriteFileDurably(file.name, FormatHandOverRecord(file.record)); }
 
+// The file of the same stem as a record's: its new log and its pending old lines.
+std::string Sibling(const std::string& record, std::string_view suffix) {
+  return record.substr(0, record.size() - 4) + std::string(suffix);
+}
+
 std::vector<RecordFile> Records(const MaintenanceSettings& settings) {
   std::vector<RecordFile> records;
   for (const std::string& name : FilesNamed(settings.temp, "quilo", ".rec")) {
+    // A record gets its content in one rename: an empty one was killed before it
+    // named anything, and the files of its name were not made yet.
+    if (FileSize(name) == 0 && !IdentityOf(Sibling(name, ".new")) && !IdentityOf(Sibling(name, ".old"))) {
+      RemoveFile(name);
+      continue;
+    }
     std::optional<HandOverRecord> record = ParseHandOverRecord(ReadWholeFile(name));
     if (!record) {
       throw HostError("The hand-over record " + name +
@@ -256,9 +267,11 @@ void ArchiveLog(const MaintenanceSettings& settings, const CivilDate& today) {
   r.dated = settings.temp + settings.dateTag + ".log";
   bool replaced = false;
   try {
-    r.fresh = CreateUniqueFile(settings.temp, ".new");
-    r.pending = CreateUniqueFile(settings.temp, ".old");
+    r.fresh = Sibling(file.name, ".new");
+    r.pending = Sibling(file.name, ".old");
     Save(file);
+    CreateNewFile(r.fresh);
+    CreateNewFile(r.pending);
     TextWriter oldLines(r.pending, TextWriter::Mode::kAppend);
     SortedLog sorted = SortLogLines(settings.log, today, MaintenanceDays(settings.arcLog), r.fresh, &oldLines);
     oldLines.Close();
@@ -273,8 +286,8 @@ void ArchiveLog(const MaintenanceSettings& settings, const CivilDate& today) {
     // Until the new log is in place every old line is still in the log.
     try {
       if (!replaced) {
-        if (!r.fresh.empty()) RemoveFileIfPresent(r.fresh);
-        if (!r.pending.empty()) RemoveFileIfPresent(r.pending);
+        RemoveFileIfPresent(Sibling(file.name, ".new"));
+        RemoveFileIfPresent(Sibling(file.name, ".old"));
         RemoveFileIfPresent(file.name);
       }
     } catch (const HostError&) {

@@ -2,6 +2,10 @@
 
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
 
 #include <algorithm>
 #include <csignal>
@@ -56,19 +60,64 @@ std::string CrLfLines(const std::vector<std::string>& lines) {
   return text;
 }
 
-RunResult RunQuiloIn(const std::filesystem::path& dir, const std::vector<std::string>& arguments,
-                     std::string_view today) {
-  ScratchDir capture;
-  std::string command = "cd " + Quoted(dir.string()) + " && faketime " + Quoted(std::string(today) + " 12:00:00") +
-                        " " + Quoted(QUILO_BINARY);
+namespace {
+
+std::string QuiloCommand(const std::filesystem::path& dir, const std::vector<std::string>& arguments,
+                         std::string_view today, std::string_view prefix, const ScratchDir& capture) {
+  std::string command = "cd " + Quoted(dir.string()) + " && exec " + std::string(prefix) + " faketime " +
+                        Quoted(std::string(today) + " 12:00:00") + " " + Quoted(QUILO_BINARY);
   for (const std::string& argument : arguments) command += " " + Quoted(argument);
   command += " </dev/null >" + Quoted((capture / "out").string()) + " 2>" + Quoted((capture / "err").string());
-  int raw = std::system(command.c_str());
+  return command;
+}
+
+RunResult Captured(int raw, const ScratchDir& capture) {
   RunResult result;
   result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   result.out = ReadBytes(capture / "out");
   result.err = ReadBytes(capture / "err");
   return result;
+}
+
+}  // namespace
+
+RunResult RunQuiloIn(const std::filesystem::path& dir, const std::vector<std::string>& arguments,
+                     std::string_view today) {
+  ScratchDir capture;
+  return Captured(std::system(QuiloCommand(dir, arguments, today, "", capture).c_str()), capture);
+}
+
+BackgroundRun StartQuiloIn(const std::filesystem::path& dir, const std::vector<std::string>& arguments,
+                           std::string_view today, std::string_view prefix) {
+  BackgroundRun run;
+  run.capture = std::make_unique<ScratchDir>();
+  std::string command = QuiloCommand(dir, arguments, today, prefix, *run.capture);
+  pid_t child = fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child == 0) {
+    setpgid(0, 0);
+    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  setpgid(child, child);
+  run.pid = child;
+  return run;
+}
+
+RunResult FinishQuilo(BackgroundRun& run) {
+  int raw = 0;
+  while (waitpid(run.pid, &raw, 0) < 0 && errno == EINTR) {
+  }
+  return Captured(raw, *run.capture);
+}
+
+void KillQuilo(const BackgroundRun& run) { kill(-run.pid, SIGKILL); }
+
+RunResult RunQuiloAs(const std::filesystem::path& dir, std::string_view user, const std::vector<std::string>& arguments,
+                     std::string_view today) {
+  std::string prefix = "setpriv --reuid=" + std::string(user) + " --regid=" + std::string(user) + " --clear-groups";
+  BackgroundRun run = StartQuiloIn(dir, arguments, today, prefix);
+  return FinishQuilo(run);
 }
 
 RunResult RunQuiloWithFileSizeLimit(const std::filesystem::path& dir, unsigned long bytes, std::string_view today) {
