@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 
 #include "host/host_error.hpp"
 
@@ -65,4 +66,13 @@ std::optional<ProgramOutput> RunProgramForOutput(const std::vector<std::string>&
   }
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
   return result;
+}
+
+std::string InstalledExampleConfiguration() {
+  std::error_code error;
+  std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return "";
+  std::filesystem::path example =
+      (program.parent_path() / QUILO_DOCDIR_FROM_BINDIR / "QUILO.CFG").lexically_normal();
+  return std::filesystem::is_regular_file(example, error) ? example.string() : "";
 }

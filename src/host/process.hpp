@@ -23,3 +23,8 @@ struct ProgramOutput {
 /// Runs a program as RunProgram does, with its standard output captured and its
 /// standard input and error closed off; nothing when it could not be started.
 std::optional<ProgramOutput> RunProgramForOutput(const std::vector<std::string>& arguments);
+
+/// The example QUILO.CFG that an installation of the running program holds
+/// (its documentation directory beside the program's own), as a path of the
+/// host; empty when there is none, as for a program run from its build tree.
+std::string InstalledExampleConfiguration();

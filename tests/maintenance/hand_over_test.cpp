@@ -45,10 +45,6 @@ std::map<std::string, int> Counted(const std::string& text) {
   return counts;
 }
 
-bool Installed(const std::string& program) {
-  return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
-}
-
 // Every line that the archive holds, entry after entry; "" when it cannot be read.
 std::string Archived(const fs::path& dir, const std::string& arc, const std::string& archive) {
   std::string out = (dir / "archived.out").string();
@@ -80,14 +76,14 @@ void WriteSetup(const ScratchDir& dir, const std::string& arc, const std::string
 }  // namespace
 
 TEST(HandOver, ASecondDatedFileOfTheSameNameTakesAFreeName) {
+  SKIP_WITHOUT_FAKETIME();
   // A run by hand at noon (the window ends today), then the cron run after midnight
   // with offset 1: both name their dated file 20260320.log.
-  struct ArchiverCase { const char* arc; const char* archive; const char* program; };
-  for (const ArchiverCase& c : {ArchiverCase{"ZIP", "old.zip", "zip"}, ArchiverCase{"ARJ", "old.arj", "arj"}}) {
+  struct ArchiverCase { const char* arc; const char* archive; const char* program; const char* lister; };
+  for (const ArchiverCase& c : {ArchiverCase{"ZIP", "old.zip", "zip", "unzip"}, ArchiverCase{"ARJ", "old.arj", "arj", "arj"}}) {
     SCOPED_TRACE(c.arc);
-    if (!Installed(c.program) || !Installed(c.arc == std::string("ZIP") ? "unzip" : "arj")) {
-      GTEST_SKIP() << c.program << " is not installed (Debian packages zip, unzip and arj)";
-    }
+    SKIP_WITHOUT_PROGRAM(c.program, c.program);
+    SKIP_WITHOUT_PROGRAM(c.lister, c.lister);
     ScratchDir dir;
     WriteSetup(dir, c.arc, c.archive);
     const std::string kLog = MarchLog(50);
@@ -104,7 +100,9 @@ TEST(HandOver, ASecondDatedFileOfTheSameNameTakesAFreeName) {
 }
 
 TEST(HandOver, AKillAtAnyMomentLeavesEveryOldLineOnceAfterTheNextRun) {
-  if (!Installed("zip") || !Installed("unzip")) GTEST_SKIP() << "zip is not installed (Debian packages zip, unzip)";
+  SKIP_WITHOUT_FAKETIME();
+  SKIP_WITHOUT_PROGRAM("zip", "zip");
+  SKIP_WITHOUT_PROGRAM("unzip", "unzip");
   const std::string kLog = MarchLog(3000);
   std::mt19937 random(2026);
   for (int trial = 0; trial < 16; ++trial) {
@@ -124,6 +122,7 @@ TEST(HandOver, AKillAtAnyMomentLeavesEveryOldLineOnceAfterTheNextRun) {
 }
 
 TEST(HandOver, ADatedFileKeptByAFailedNightGoesWithTheNextGoodOne) {
+  SKIP_WITHOUT_FAKETIME();
   ScratchDir dir;
   WriteSetup(dir, "ARJ", "old.arj");
   WriteBytes(dir / "QUILO.CFG", ReadBytes(dir / "QUILO.CFG") + "ARCPATH bin\r\n");
@@ -147,6 +146,7 @@ TEST(HandOver, ADatedFileKeptByAFailedNightGoesWithTheNextGoodOne) {
 }
 
 TEST(HandOver, AnArchiveThatCannotBeListedGetsNothing) {
+  SKIP_WITHOUT_FAKETIME();
   struct BadArchive { const char* arc; const char* program; const char* content; bool directory; };
   const BadArchive kCases[] = {
       {"ZIP", "zip", "not an archive\r\n", false}, {"ZIP", "zip", "", false}, {"ZIP", "zip", nullptr, true},
@@ -154,7 +154,7 @@ TEST(HandOver, AnArchiveThatCannotBeListedGetsNothing) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(std::string(c.arc) + (c.directory ? " directory" : c.content[0] == 0 ? " empty" : " text"));
-    if (!Installed(c.program)) GTEST_SKIP() << c.program << " is not installed (Debian package " << c.program << ")";
+    SKIP_WITHOUT_PROGRAM(c.program, c.program);
     ScratchDir dir;
     WriteSetup(dir, c.arc, "old.arc");
     const std::string kLog = MarchLog(5);
@@ -168,11 +168,14 @@ TEST(HandOver, AnArchiveThatCannotBeListedGetsNothing) {
     EXPECT_EQ(result.status, 255);
     EXPECT_EQ(result.err, "Archiver failed, old lines kept in tmp\\20260320.log\n");
     EXPECT_EQ(ReadBytes(dir / "tmp" / "20260320.log") + ReadBytes(dir / "fido.log"), kLog);
-    if (!c.directory) EXPECT_EQ(ReadBytes(dir / "old.arc"), c.content);
+    if (!c.directory) {
+      EXPECT_EQ(ReadBytes(dir / "old.arc"), c.content);
+    }
   }
 }
 
 TEST(HandOver, ADamagedRecordLeavesEverythingAsItIs) {
+  SKIP_WITHOUT_FAKETIME();
   ScratchDir dir;
   WriteSetup(dir, "ZIP", "old.zip");
   const std::string kLog = MarchLog(5);

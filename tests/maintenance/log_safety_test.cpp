@@ -81,13 +81,10 @@ struct PerLineWriter {
   }
 };
 
-bool Printed(const RunResult& result, std::string_view text) {
-  return result.out.find(text) != std::string::npos || result.err.find(text) != std::string::npos;
-}
-
 }  // namespace
 
 TEST(LogSafety, TwoRunsAtOnceKeepEveryLineOnce) {
+  SKIP_WITHOUT_FAKETIME();
   // A cron run and a run by hand from another directory with a TEMP of its own, on one log.
   const std::string kLog = MarchLog(2000);
   std::mt19937 random(12);
@@ -147,6 +144,7 @@ TEST(LogSafety, ARunWaitsForTheLockAndThenNamesItsHolder) {
 }
 
 TEST(LogSafety, ALogRotatedDuringTheRunIsNotOverwritten) {
+  SKIP_WITHOUT_FAKETIME();
   // logrotate's default: the log is moved away and a new one created while the run works.
   const std::string kLog = MarchLog(20000);
   std::mt19937 random(7);
@@ -180,6 +178,7 @@ TEST(LogSafety, ALogRotatedDuringTheRunIsNotOverwritten) {
 }
 
 TEST(LogSafety, AWriterThatKeepsTheLogOpenLeavesItUncut) {
+  SKIP_WITHOUT_FAKETIME();
   ScratchDir dir;
   fs::create_directory(dir / "tmp");
   WriteBytes(dir / "QUILO.CFG", "LOG fido.log\r\nTEMP tmp\r\nDAYS 1\r\nCUTLOG 9\r\n");
@@ -211,6 +210,7 @@ TEST(LogSafety, AWriterThatKeepsTheLogOpenLeavesItUncut) {
 }
 
 TEST(LogSafety, PerLineWritersAreNotHoldersAndNoAppendIsTornOrLost) {
+  SKIP_WITHOUT_FAKETIME();
   ScratchDir dir;
   fs::create_directory(dir / "tmp");
   WriteBytes(dir / "QUILO.CFG", "LOG fido.log\r\nTEMP tmp\r\nDAYS 1\r\nCUTLOG 9\r\n");
@@ -229,6 +229,8 @@ TEST(LogSafety, PerLineWritersAreNotHoldersAndNoAppendIsTornOrLost) {
 }
 
 TEST(LogSafety, AnUnfinishedLastLineIsCarriedOverAsItStands) {
+  SKIP_WITHOUT_FAKETIME();
+  SKIP_WITHOUT_PROGRAM("zip", "zip");
   for (const char* config : {"CUTLOG 9\r\n", "ARCLOG 9\r\nARC ZIP\r\nARCFILE old.zip\r\n"}) {
     SCOPED_TRACE(config);
     ScratchDir dir;
@@ -248,10 +250,12 @@ TEST(LogSafety, AnUnfinishedLastLineIsCarriedOverAsItStands) {
 }
 
 TEST(LogSafety, LineEndsPassThroughAsTheyAre) {
+  SKIP_WITHOUT_FAKETIME();
   // LF, as Linux mailers write, CR LF, and a mix: no line changes a byte.
   const std::string kOld = "09 Mar 10:00 old LF\n10 Mar 10:00 old CR LF\r\n\n";
   const std::string kKept = "11 Mar 10:00 kept LF\n\n12 Mar 10:00 kept CR LF\r\n20 Mar 10:00 today LF\n";
-  if (std::system("command -v unzip >/dev/null 2>&1") != 0) GTEST_SKIP() << "unzip is not installed";
+  SKIP_WITHOUT_PROGRAM("zip", "zip");
+  SKIP_WITHOUT_PROGRAM("unzip", "unzip");
   for (const char* config : {"CUTLOG 9\r\n", "ARCLOG 9\r\nARC ZIP\r\nARCFILE old.zip\r\n"}) {
     SCOPED_TRACE(config);
     ScratchDir dir;
@@ -270,9 +274,10 @@ TEST(LogSafety, LineEndsPassThroughAsTheyAre) {
 }
 
 TEST(LogSafety, ARunThatCannotKeepTheOwnerLeavesTheLogAlone) {
+  SKIP_WITHOUT_FAKETIME();
   // The mailer's log, 0664 in a directory the statistics user may write, run as that user.
   if (geteuid() != 0) GTEST_SKIP() << "needs root to set the scene and switch to user 65534";
-  if (std::system("command -v setpriv >/dev/null 2>&1") != 0) GTEST_SKIP() << "setpriv (util-linux) is not installed";
+  SKIP_WITHOUT_PROGRAM("setpriv", "util-linux");
   ScratchDir dir;
   fs::create_directory(dir / "tmp");
   WriteBytes(dir / "QUILO.CFG", "LOG fido.log\r\nTEMP tmp\r\nDAYS 1\r\nCUTLOG 9\r\n");

@@ -62,12 +62,20 @@ std::string CrLfLines(const std::vector<std::string>& lines) {
 
 namespace {
 
-std::string QuiloCommand(const std::filesystem::path& dir, const std::vector<std::string>& arguments,
-                         std::string_view today, std::string_view prefix, const ScratchDir& capture) {
-  std::string command = "cd " + Quoted(dir.string()) + " && exec " + std::string(prefix) + " faketime " +
-                        Quoted(std::string(today) + " 12:00:00") + " " + Quoted(QUILO_BINARY);
-  for (const std::string& argument : arguments) command += " " + Quoted(argument);
-  command += " </dev/null >" + Quoted((capture / "out").string()) + " 2>" + Quoted((capture / "err").string());
+// The shell's line that runs the command in the directory, its output captured.
+std::string CommandLine(const std::filesystem::path& dir, const std::vector<std::string>& command,
+                        const ScratchDir& capture) {
+  std::string line = "cd " + Quoted(dir.string()) + " && exec";
+  for (const std::string& word : command) line += " " + Quoted(word);
+  line += " </dev/null >" + Quoted((capture / "out").string()) + " 2>" + Quoted((capture / "err").string());
+  return line;
+}
+
+std::vector<std::string> QuiloCommand(const std::vector<std::string>& arguments, std::string_view today) {
+  static const std::string kNoFaketime = MissingProgram("faketime", "faketime");
+  if (!kNoFaketime.empty()) ADD_FAILURE() << kNoFaketime << ": the test must start with SKIP_WITHOUT_FAKETIME()";
+  std::vector<std::string> command = {"faketime", std::string(today) + " 12:00:00", QUILO_BINARY};
+  command.insert(command.end(), arguments.begin(), arguments.end());
   return command;
 }
 
@@ -81,22 +89,28 @@ RunResult Captured(int raw, const ScratchDir& capture) {
 
 }  // namespace
 
+RunResult RunProgramIn(const std::filesystem::path& dir, const std::vector<std::string>& command) {
+  ScratchDir capture;
+  return Captured(std::system(CommandLine(dir, command, capture).c_str()), capture);
+}
+
 RunResult RunQuiloIn(const std::filesystem::path& dir, const std::vector<std::string>& arguments,
                      std::string_view today) {
-  ScratchDir capture;
-  return Captured(std::system(QuiloCommand(dir, arguments, today, "", capture).c_str()), capture);
+  return RunProgramIn(dir, QuiloCommand(arguments, today));
 }
 
 BackgroundRun StartQuiloIn(const std::filesystem::path& dir, const std::vector<std::string>& arguments,
-                           std::string_view today, std::string_view prefix) {
+                           std::string_view today, const std::vector<std::string>& prefix) {
   BackgroundRun run;
   run.capture = std::make_unique<ScratchDir>();
-  std::string command = QuiloCommand(dir, arguments, today, prefix, *run.capture);
+  std::vector<std::string> command = prefix;
+  for (const std::string& word : QuiloCommand(arguments, today)) command.push_back(word);
+  std::string line = CommandLine(dir, command, *run.capture);
   pid_t child = fork();
   if (child < 0) throw std::runtime_error("fork failed");
   if (child == 0) {
     setpgid(0, 0);
-    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   setpgid(child, child);
@@ -115,8 +129,8 @@ void KillQuilo(const BackgroundRun& run) { kill(-run.pid, SIGKILL); }
 
 RunResult RunQuiloAs(const std::filesystem::path& dir, std::string_view user, const std::vector<std::string>& arguments,
                      std::string_view today) {
-  std::string prefix = "setpriv --reuid=" + std::string(user) + " --regid=" + std::string(user) + " --clear-groups";
-  BackgroundRun run = StartQuiloIn(dir, arguments, today, prefix);
+  const std::string id(user);
+  BackgroundRun run = StartQuiloIn(dir, arguments, today, {"setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups"});
   return FinishQuilo(run);
 }
 

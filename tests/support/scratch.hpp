@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/programs.hpp"
+
 /// A fresh temporary directory, removed with everything in it at the end of the test.
 struct ScratchDir {
   ScratchDir();
@@ -35,21 +37,26 @@ struct RunResult {
   std::string err;  ///< stderr as UTF-8
 };
 
+/// Runs the command (the program, then its arguments, each passed as it is) in
+/// the directory, with no input.
+RunResult RunProgramIn(const std::filesystem::path& dir, const std::vector<std::string>& command);
+
 /// Runs the built quilo in the directory with the arguments (each one passed
-/// as it is), with today fixed at the date "yyyy-mm-dd" by faketime.
+/// as it is), with today fixed at the date "yyyy-mm-dd" by faketime; a test
+/// that calls it starts with SKIP_WITHOUT_FAKETIME().
 RunResult RunQuiloIn(const std::filesystem::path& dir, const std::vector<std::string>& arguments,
                      std::string_view today = "2026-03-02");
 
 /// A run of the built quilo started in the background, in a process group of its own.
 struct BackgroundRun {
-  int pid = -1;  ///< the shell that starts it, leader of the group
+  int pid = -1;  ///< the first program of the run, leader of the group
   std::unique_ptr<ScratchDir> capture;
 };
 
 /// Starts quilo as RunQuiloIn does, without waiting; `prefix` is put before the
 /// command (a program that runs it as another user, say).
 BackgroundRun StartQuiloIn(const std::filesystem::path& dir, const std::vector<std::string>& arguments,
-                           std::string_view today = "2026-03-02", std::string_view prefix = "");
+                           std::string_view today = "2026-03-02", const std::vector<std::string>& prefix = {});
 
 /// Waits for a run started in the background and gives what it left.
 RunResult FinishQuilo(BackgroundRun& run);
