@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 
 #include "host/files.hpp"
@@ -24,6 +26,12 @@ std::optional<FileIdentity> IdentityOf(std::string_view name) {
   struct stat info {};
   if (stat(HostName(name).c_str(), &info) != 0) return std::nullopt;
   return IdentityFrom(info);
+}
+
+std::string AbsolutePathOf(std::string_view name) {
+  char resolved[PATH_MAX];
+  if (realpath(HostName(name).c_str(), resolved) == nullptr) return std::string(name);
+  return resolved;
 }
 
 LogReader::LogReader(std::string_view name) : name_(name) {

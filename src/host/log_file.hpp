@@ -16,6 +16,11 @@ struct FileIdentity {
 /// The file that a DOS-style name refers to now (a symbolic link followed), if any.
 std::optional<FileIdentity> IdentityOf(std::string_view name);
 
+/// The absolute path of the file a DOS-style name refers to, symbolic links
+/// resolved, so that a run in another directory finds the same file; the name as
+/// it is when there is none.
+std::string AbsolutePathOf(std::string_view name);
+
 /// The log opened once for its maintenance: its lines are read as they stand,
 /// line ends included, and the same open file serves the later copies of what
 /// the mailer appends, whatever happens to the name meanwhile.

@@ -263,7 +263,7 @@ void ArchiveLog(const MaintenanceSettings& settings, const CivilDate& today) {
   RecordFile file{CreateUniqueFile(settings.temp, ".rec"), HandOverRecord{}};
   HandOverRecord& r = file.record;
   r.created = Now();
-  r.log = settings.log;
+  r.log = AbsolutePathOf(settings.log);
   r.dated = settings.temp + settings.dateTag + ".log";
   bool replaced = false;
   try {

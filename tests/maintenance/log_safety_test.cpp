@@ -5,10 +5,12 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -295,4 +297,35 @@ TEST(LogSafety, ARunThatCannotKeepTheOwnerLeavesTheLogAlone) {
   ASSERT_EQ(stat((dir / "fido.log").c_str(), &info), 0);
   EXPECT_EQ(info.st_uid, 1234u);
   EXPECT_EQ(DirectoryEntries(dir / "tmp"), std::vector<std::string>{});
+}
+
+TEST(LogSafety, TheNewLogKeepsTheLogsAcl) {
+  SKIP_WITHOUT_FAKETIME();
+  ScratchDir dir;
+  WriteBytes(dir / "QUILO.CFG", "LOG fido.log\r\nDAYS 1\r\nCUTLOG 9\r\n");
+  const std::string kLog = MarchLog(2);
+  WriteBytes(dir / "fido.log", kLog);
+  ASSERT_EQ(chmod((dir / "fido.log").c_str(), 0664), 0);
+  // user::rw- user:1234:rw- group::r-- mask::rw- other::r--, in the kernel's form.
+  auto entry = [](std::uint16_t tag, std::uint16_t perm, std::uint32_t id) {
+    std::string bytes(8, '\0');
+    std::memcpy(bytes.data(), &tag, 2);
+    std::memcpy(bytes.data() + 2, &perm, 2);
+    std::memcpy(bytes.data() + 4, &id, 4);
+    return bytes;
+  };
+  const std::uint32_t kNone = 0xffffffff;
+  const std::string kAcl = std::string("\x02\0\0\0", 4) + entry(0x01, 6, kNone) + entry(0x02, 6, 1234) +
+                           entry(0x04, 4, kNone) + entry(0x10, 6, kNone) + entry(0x20, 4, kNone);
+  if (setxattr((dir / "fido.log").c_str(), "system.posix_acl_access", kAcl.data(), kAcl.size(), 0) != 0) {
+    GTEST_SKIP() << "the scratch directory's filesystem takes no ACL";
+  }
+  RunResult result = RunQuiloIn(dir.path, {}, "2026-03-20");
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(ReadBytes(dir / "fido.log"), KeptPart(kLog));
+  std::string acl(256, '\0');
+  ssize_t size = getxattr((dir / "fido.log").c_str(), "system.posix_acl_access", acl.data(), acl.size());
+  ASSERT_GT(size, 0) << "the new log has no ACL";
+  acl.resize(static_cast<std::size_t>(size));
+  EXPECT_EQ(acl, kAcl);
 }

@@ -125,7 +125,17 @@ RunResult FinishQuilo(BackgroundRun& run) {
   return Captured(raw, *run.capture);
 }
 
-void KillQuilo(const BackgroundRun& run) { kill(-run.pid, SIGKILL); }
+void KillQuilo(const BackgroundRun& run) {
+  // Every process of the group but its leader, faketime's wrapper, which then ends
+  // by itself and removes its semaphore: killed, it would leave that behind for
+  // a later process of its pid to trip over.
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    pid_t pid = std::stoi(name);
+    if (pid != run.pid && getpgid(pid) == run.pid) kill(pid, SIGKILL);
+  }
+}
 
 RunResult RunQuiloAs(const std::filesystem::path& dir, std::string_view user, const std::vector<std::string>& arguments,
                      std::string_view today) {

@@ -61,7 +61,8 @@ BackgroundRun StartQuiloIn(const std::filesystem::path& dir, const std::vector<s
 /// Waits for a run started in the background and gives what it left.
 RunResult FinishQuilo(BackgroundRun& run);
 
-/// Kills a run started in the background, with every program it started, by SIGKILL.
+/// Kills a run started in the background, with every program it started (the
+/// archiver, say), by SIGKILL.
 void KillQuilo(const BackgroundRun& run);
 
 /// RunQuiloIn as the user and group of that numeric id (for the root running the tests).
