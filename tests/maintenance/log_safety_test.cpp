@@ -163,11 +163,12 @@ TEST(LogSafety, ALogRotatedDuringTheRunIsNotOverwritten) {
     const std::string kNew = "20 Mar 12:00:00  BINKD the new log's first line\r\n";
     WriteBytes(dir / "fido.log", kNew);
     RunResult result = FinishQuilo(run);
-    // The new log's line is never lost, and every kept line is in one of the two files.
+    // The new log's line is never lost; the rotated log is whole, or cut when the run
+    // had put its new log in place before the rotation.
     std::string now = ReadBytes(dir / "fido.log");
     std::string rotated = ReadBytes(dir / "fido.log.1");
-    EXPECT_NE(now.find(kNew), std::string::npos) << result.out << result.err;
-    EXPECT_NE((now + rotated).find(KeptPart(kLog)), std::string::npos);
+    EXPECT_EQ(now, kNew) << result.err;
+    EXPECT_TRUE(rotated == kLog || rotated == KeptPart(kLog)) << rotated.size() << " bytes";
     if (result.status == 255) {
       EXPECT_NE(result.err.find("was moved or replaced during the run"), std::string::npos) << result.err;
       EXPECT_EQ(rotated, kLog);
