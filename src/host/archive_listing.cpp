@@ -6,7 +6,7 @@
 
 std::optional<std::vector<ArchiveEntry>> ListZipArchive(std::string_view archive) {
   int error = 0;
-  zip_t* zip = zip_open(HostName(archive).c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+  zip_t* zip = zip_open(HostName(archive).c_str(), ZIP_RDONLY, &error);
   if (zip == nullptr) return std::nullopt;
   std::vector<ArchiveEntry> entries;
   zip_int64_t count = zip_get_num_entries(zip, 0);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "host/host_error.hpp"
+#include "maintenance/log_cutting.hpp"
 #include "maintenance/log_maintenance.hpp"
 #include "support/scratch.hpp"
 
@@ -329,4 +330,22 @@ TEST(LogSafety, TheNewLogKeepsTheLogsAcl) {
   ASSERT_GT(size, 0) << "the new log has no ACL";
   acl.resize(static_cast<std::size_t>(size));
   EXPECT_EQ(acl, kAcl);
+}
+
+TEST(LogSafety, TheReplacementRefusesALogWhoseNameMovedOn) {
+  // The moment the random trials aim at: the log is rotated after it was read.
+  ScratchDir dir;
+  const std::string kLog = MarchLog(3);
+  const std::string log = (dir / "fido.log").string();
+  WriteBytes(log, kLog);
+  SortedLog sorted = SortLogLines(log, CivilDate{2026, 3, 20}, 9, (dir / "new.log").string(), nullptr);
+  EXPECT_EQ(ReadBytes(dir / "new.log"), KeptPart(kLog));
+  fs::rename(log, dir / "fido.log.1");
+  const std::string kNew = "20 Mar 12:00:00  BINKD the new log's first line\r\n";
+  WriteBytes(log, kNew);
+  bool replaced = false;
+  EXPECT_THROW(PutNewLogInPlace(sorted, replaced), HostError);
+  EXPECT_FALSE(replaced);
+  EXPECT_EQ(ReadBytes(log), kNew);
+  EXPECT_EQ(ReadBytes(dir / "fido.log.1"), kLog);
 }
