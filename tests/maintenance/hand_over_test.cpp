@@ -251,3 +251,69 @@ TEST(ArchiveContents, ListingsAndFreeNames) {
   for (int n = 1; n <= 99; ++n) all.push_back("20260320.L" + std::string(n < 10 ? "0" : "") + std::to_string(n));
   EXPECT_FALSE(FreeDatedName("20260320.log", all));
 }
+
+TEST(HandOver, AFileStoredByAKilledRunIsRemovedNotStoredTwice) {
+  SKIP_WITHOUT_FAKETIME();
+  // A run was killed after the archiver had stored the dated file and before the
+  // file was removed; an entry of the same name but other lines is another file.
+  struct StoredCase { const char* arc; const char* archive; const char* store; bool same; };
+  const StoredCase kCases[] = {
+      {"ZIP", "old.zip", "zip -q old.zip tmp/20260320.log", true},
+      {"ZIP", "old.zip", "zip -q old.zip tmp/20260320.log", false},
+      {"ARJ", "old.arj", "arj a -y old.arj tmp/20260320.log >/dev/null", true},
+      {"ARJ", "old.arj", "arj a -y old.arj tmp/20260320.log >/dev/null", false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.arc) + (c.same ? " same" : " other"));
+    SKIP_WITHOUT_PROGRAM(c.arc == std::string("ZIP") ? "zip" : "arj", c.arc == std::string("ZIP") ? "zip" : "arj");
+    SKIP_WITHOUT_PROGRAM("unzip", "unzip");
+    ScratchDir dir;
+    WriteSetup(dir, c.arc, c.archive);
+    const std::string kKept = CrLfLines({"20 Mar 10:00:00  BINKD today"});
+    WriteBytes(dir / "fido.log", kKept);
+    const std::string kStored = CrLfLines({"01 Mar 10:00:00  BINKD stored", "02 Mar 10:00:00  BINKD stored"});
+    const std::string kDated = c.same ? kStored : CrLfLines({"03 Mar 10:00:00  BINKD not stored yet"});
+    WriteBytes(dir / "tmp" / "20260320.log", kStored);
+    ASSERT_EQ(std::system(("cd '" + dir.path.string() + "' && " + c.store).c_str()), 0);
+    WriteBytes(dir / "tmp" / "20260320.log", kDated);
+    HandOverRecord record;
+    record.state = HandOverRecord::State::kDated;
+    record.log = (dir / "fido.log").string();
+    record.fresh = "tmp\\quilo1.new";
+    record.pending = "tmp\\quilo1.old";
+    record.dated = "tmp\\20260320.log";
+    WriteBytes(dir / "tmp" / "quilo1.rec", FormatHandOverRecord(record));
+
+    RunResult result = RunQuiloIn(dir.path, {}, "2026-03-20");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(ReadBytes(dir / "fido.log"), kKept);
+    EXPECT_EQ(DirectoryEntries(dir / "tmp"), std::vector<std::string>{});
+    EXPECT_TRUE(Counted(Archived(dir.path, c.arc, c.archive)) == Counted(c.same ? kStored : kStored + kDated));
+  }
+}
+
+TEST(HandOver, RarAndHaListingsKeepAnEntryFromBeingReplaced) {
+  SKIP_WITHOUT_FAKETIME();
+  // Stand-ins: the listing shows the dated file's name as each archiver would.
+  struct ListingCase { const char* arc; const char* program; const char* listing; };
+  const ListingCase kCases[] = {
+      {"RAR", "rar", "tmp/20260320.log"},
+      {"HA", "ha", "  20260320.LOG      1234  56%  2026-03-20 12:00"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.arc);
+    ScratchDir dir;
+    WriteSetup(dir, c.arc, "old.arc", "ARCPATH bin\r\n");
+    WriteBytes(dir / "old.arc", "an archive the stand-in lists\r\n");
+    fs::create_directory(dir / "bin");
+    WriteBytes(dir / "bin" / c.program, std::string("#!/bin/sh\ncase \"$1\" in l|lb) echo '") + c.listing +
+                                            "'; exit 0;; esac\nfor last; do :; done\necho \"$last\" >> handed.txt\n"
+                                            "rm \"$last\"\n");
+    fs::permissions(dir / "bin" / c.program, fs::perms::owner_all);
+    WriteBytes(dir / "fido.log", MarchLog(2));
+    RunResult result = RunQuiloIn(dir.path, {}, "2026-03-20");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(ReadBytes(dir / "handed.txt"), "tmp/20260320.l01\n");
+    EXPECT_EQ(DirectoryEntries(dir / "tmp"), std::vector<std::string>{});
+  }
+}
