@@ -212,7 +212,8 @@ TEST(CutLog, LinesAppendedWhileCuttingAreAllKept) {
     const std::string path = (dir / "bt.log").string();
     while (!done) {
       std::string line = "20 Mar 12:00:00  BINKD appended " + std::to_string(appended + 1) + "\r\n";
-      int fd = open(path.c_str(), O_WRONLY | O_APPEND);
+      // Close-on-exec: a run started meanwhile would inherit it and hold the log open for good.
+      int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
       if (fd < 0) {
         ++missing;
         continue;
