@@ -14,13 +14,6 @@ bool SwitchedOff(const RunState& run, int report) {
   return UpperCaseText(run.settings.slot[ReportSlot(report)]) == std::to_string(report);
 }
 
-void RemoveScratchFiles(RunState& run) {
-  for (std::int32_t n = 1; n <= run.callCount; ++n) RemoveFile(CallFileName(run, n));
-  // A link without transfers has no transfer log: an empty one makes every name there to delete.
-  for (std::int32_t n = 1; n <= run.linkCount; ++n) TextWriter(LinkFileName(run, n)).Close();
-  for (std::int32_t n = 1; n <= run.linkCount; ++n) RemoveFile(LinkFileName(run, n));
-  for (const char* name : {"quilo.tmp", "quilo.cal", "quilo.ses", "quilo.top"}) RemoveFile(ScratchName(run, name));
-}
 
 // The reports that are on, in the order 1 to 7, each followed by one empty line.
 // The text is put together before ALLSTAT is created, so that ALLSTAT may name a report.
@@ -38,6 +31,14 @@ std::string JoinedReports(const RunState& run) {
 }
 
 }  // namespace
+
+void RemoveScratchFiles(RunState& run) {
+  for (std::int32_t n = 1; n <= run.callCount; ++n) RemoveFile(CallFileName(run, n));
+  // A link without transfers has no transfer log: an empty one makes every name there to delete.
+  for (std::int32_t n = 1; n <= run.linkCount; ++n) TextWriter(LinkFileName(run, n)).Close();
+  for (std::int32_t n = 1; n <= run.linkCount; ++n) RemoveFile(LinkFileName(run, n));
+  for (const char* name : {"quilo.tmp", "quilo.cal", "quilo.ses", "quilo.top"}) RemoveFile(ScratchName(run, name));
+}
 
 void FinishOutputFiles(RunState& run) {
   RemoveScratchFiles(run);

@@ -38,8 +38,9 @@ bool BrowserWanted(const RunState& run) {
   return run.viewSwitch == "ON" || UpperAscii(run.settings.slot[kViewer]) == "ON";
 }
 
-// Steps that end in a normal end of the run; a failure leaves by HostError.
-void RunSteps(RunState& run, std::string_view commandTail, const CivilDate& today) {
+// Steps that end in a normal end of the run, or in 128 + the number of a
+// signal that ended the browser; a failure leaves by HostError.
+int RunSteps(RunState& run, std::string_view commandTail, const CivilDate& today) {
   run.banner = std::string(kBanner);
   run.settings = ReadConfiguration("QUILO.CFG");
   run.screenBuffer.assign(4001, 0);
@@ -56,16 +57,24 @@ void RunSteps(RunState& run, std::string_view commandTail, const CivilDate& toda
     static const std::string kMissingBefore = Cp866("Файла ");
     static const std::string kMissingAfter = Cp866(" не существует!");
     ConsoleLine(kMissingBefore + log + kMissingAfter);
-    return;
+    return 0;
   }
   ConsoleLine("Reading " + log + "...");
   AnalyseAndReport(run);
 
-  if (BrowserWanted(run)) RunCallBrowser(run);
+  if (BrowserWanted(run)) {
+    // Told to end while browsing: the scratch files go, and nothing of the
+    // log is touched.
+    if (int signalNumber = RunCallBrowser(run); signalNumber != 0) {
+      RemoveScratchFiles(run);
+      return 128 + signalNumber;
+    }
+  }
   FinishOutputFiles(run);
 
   if (MaintenanceDays(run.settings.slot[kCutLog]) > 0) CutLog(run);
   if (MaintenanceDays(run.settings.slot[kArcLog]) > 0) ArchiveLog(run);
+  return 0;
 }
 
 }  // namespace
@@ -115,8 +124,7 @@ void PrintUsage() {
 int RunQuilo(std::string_view commandTail, const CivilDate& today) {
   RunState run;
   try {
-    RunSteps(run, commandTail, today);
-    return 0;
+    return RunSteps(run, commandTail, today);
   } catch (const HostError& error) {
     ConsoleError(error.what());
   } catch (const std::bad_alloc&) {

@@ -13,7 +13,7 @@ inline constexpr std::string_view kBanner = "> Quilo 1.403 - mailer log statisti
 void AnalyseAndReport(RunState& run);
 
 /// One whole run in the current directory with the given command tail and today's
-/// date; returns the exit status (0, or 255 after a failure).
+/// date; returns the exit status (0, 255 after a failure, 128 + the signal that ended the browser).
 int RunQuilo(std::string_view commandTail, const CivilDate& today);
 
 /// The run that the program's arguments ask for, on today's date from the clock.

@@ -7,6 +7,7 @@
 #include "analysis/session_record.hpp"
 #include "screen/browser/browser.hpp"
 #include "screen/cells.hpp"
+#include "screen/test_screen.hpp"
 #include "support/scratch.hpp"
 #include "text/cp866.hpp"
 #include "text/strings.hpp"
@@ -66,7 +67,7 @@ struct BrowserRun {
 
   ScratchDir dir;
   RunState run;
-  Screen screen;
+  TestScreen screen;
 };
 
 std::vector<SessionRecord> OrdinaryCalls(int count) {
@@ -89,12 +90,23 @@ int HighlightedRow(const VideoMemory& video) {
   return 0;
 }
 
-// Rows 1-8 and 24-25, the same for every list.
-void ExpectListFrame(const VideoMemory& shown) {
+// Row 25: the banner centred on its bar, a status on either side of it.
+std::string BannerRow(const std::string& left, const std::string& right) {
+  std::string row = std::string(31, ' ') + kBanner + std::string(31, ' ');
+  row.replace(1, left.size(), left);
+  row.replace(79 - right.size(), right.size(), right);
+  return row;
+}
+
+// Rows 1-8 and 24-25, the same for every list but for the status of the
+// highlighted call (none without calls).
+void ExpectListFrame(const VideoMemory& shown, int call, int count) {
   const std::string help = Cp866("ESC - выход, ENTER - просмотр, курсорные клавиши");
   EXPECT_EQ(CellText(shown, 1), std::string(16, ' ') + help + std::string(16, ' '));
   EXPECT_TRUE(CellsHaveAttribute(shown, 1, 1, 80, kBar));
-  EXPECT_EQ(CellText(shown, 25), std::string(31, ' ') + kBanner + std::string(31, ' '));
+  EXPECT_EQ(CellText(shown, 25), count == 0 ? BannerRow("", "")
+                                            : BannerRow("01 Mar", "call " + std::to_string(call) + " of " +
+                                                                      std::to_string(count)));
   EXPECT_TRUE(CellsHaveAttribute(shown, 25, 1, 80, kBar));
   const std::string rows[] = {
       "             ┌──── Protected: \" \" - protected, \"!\" - Unprotected",
@@ -182,7 +194,7 @@ TEST(CallBrowser, FifteenCallsFillTheWindowOfTheShortList) {
   BrowserRun browser(OrdinaryCalls(15));
   std::vector<VideoMemory> shown = browser.Browse({kUp, kEnter});
   ASSERT_GE(shown.size(), 2u);
-  ExpectListFrame(shown[0]);
+  ExpectListFrame(shown[0], 1, 15);
   for (int row = 9; row <= 23; ++row) EXPECT_EQ(CallOnRow(shown[0], row), row - 8);
   EXPECT_EQ(HighlightedRow(shown[0]), 9);
   EXPECT_TRUE(CellsHaveAttribute(shown[0], 10, 2, 79, kLine));
@@ -210,7 +222,7 @@ TEST(CallBrowser, FirstCallLineCellByCell) {
 TEST(CallBrowser, ColumnFramesGoOnBelowAShortList) {
   BrowserRun browser(OrdinaryCalls(3));
   std::vector<VideoMemory> shown = browser.Browse({});
-  ExpectListFrame(shown[0]);
+  ExpectListFrame(shown[0], 1, 3);
   EXPECT_EQ(CallOnRow(shown[0], 11), 3);
   const std::string empty =
       Cp866("│           │                           │           │           │        │     │");
@@ -228,7 +240,8 @@ TEST(CallBrowser, SixteenCallsScrollTheLongList) {
   keys.push_back(kDown);
   std::vector<VideoMemory> shown = browser.Browse(keys);
   ASSERT_EQ(shown.size(), 17u);
-  ExpectListFrame(shown[0]);
+  ExpectListFrame(shown[0], 1, 16);
+  EXPECT_EQ(CellText(shown[15], 25), BannerRow("01 Mar", "call 16 of 16"));
   for (int row = 9; row <= 23; ++row) EXPECT_EQ(CallOnRow(shown[0], row), row - 8);
   EXPECT_EQ(HighlightedRow(shown[14]), 23);
   EXPECT_EQ(CallOnRow(shown[14], 9), 1);
@@ -253,8 +266,9 @@ TEST(CallBrowser, EnterShowsTheCallAndEscReturnsToTheSameLine) {
     const VideoMemory& back = shown[9];
     EXPECT_EQ(HighlightedRow(list), 16);
 
+    EXPECT_EQ(CellText(list, 25), BannerRow("01 Mar", "call 8 of " + std::to_string(calls)));
     EXPECT_EQ(CellText(view, 1), CellText(list, 1));
-    EXPECT_EQ(CellText(view, 25), CellText(list, 25));
+    EXPECT_EQ(CellText(view, 25), BannerRow("", "lines 1-3 of 3"));
     EXPECT_EQ(CellText(view, 2), PadRight("01 Mar 10:00:00 call 8 starts", 80));
     EXPECT_EQ(CellText(view, 3), PadRight("01 Mar 10:00:30 call 8 ends", 80));
     for (int row = 4; row <= 24; ++row) EXPECT_EQ(CellText(view, row), std::string(80, ' '));
@@ -269,7 +283,7 @@ TEST(CallBrowser, WithoutCallsShowsTheEmptyFrameUntilEsc) {
   BrowserRun browser({});
   std::vector<VideoMemory> shown = browser.Browse({kEnter, kDown, CharacterKey('x'), kEscKey});
   ASSERT_EQ(shown.size(), 4u);
-  ExpectListFrame(shown[0]);
+  ExpectListFrame(shown[0], 0, 0);
   EXPECT_EQ(CellText(shown[0], 9), Cp866("│           │                           │           │           │        │     │"));
   EXPECT_EQ(shown[3], shown[0]);
   EXPECT_TRUE(browser.screen.scriptedKeys.empty());

@@ -1,5 +1,6 @@
 #include "screen/browser/browser.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "analysis/session_record.hpp"
@@ -22,9 +23,14 @@ constexpr int kGrey = 6;
 constexpr int kBlue = 1;
 constexpr PickerColours kListColours{15, kGrey, kBlue, kWhite};
 
+// The list screen holds its call rows between nine rows above them (the help
+// bar, the legend and the column heads) and two below (the bottom frame and
+// the banner bar): 15 call rows on 25 rows, 14 on 24, 30 on 40.
 constexpr int kListTop = 9;
-constexpr int kListBottom = 23;
-constexpr int kListRows = kListBottom - kListTop + 1;
+constexpr int kRowsBesideTheList = 10;
+
+// What a list or the viewer hands back when the screen is to be laid out for a new size.
+constexpr int kNewSize = -1;
 
 const std::string kHelp = Cp866("ESC - выход, ENTER - просмотр, курсорные клавиши");
 const std::string kBar = Cp866("│");
@@ -38,16 +44,57 @@ std::string CallLine(const SessionRecord& record) {
   return line + RateCell(record.cps) + " ";
 }
 
-// Rows 1 and 25: the help text and the banner, each centred on a bar.
-void DrawBars(Screen& screen, const RunState& run) {
+int ListBottom(const Screen& screen) { return screen.rows - 2; }
+
+ListWindow CallWindow(const Screen& screen) { return {kListTop, 2, ListBottom(screen), 79, kListColours}; }
+
+// What the browser keeps from one list cycle to the next.
+struct BrowserState {
+  LongListPosition position;  ///< the highlighted call (and its row, in a long list)
+  std::string searched;       ///< the text of the last search, CP866
+  bool prompting = false;     ///< the search prompt is open ...
+  std::string typed;          ///< ... holding this text
+  std::string message;        ///< shown once in the banner row instead of the status
+};
+
+// Row 1: the help text centred on a bar.
+void DrawHelpBar(Screen& screen) {
   SetColours(screen, kBlue, kWhite);
   FillArea(screen, 1, 1, 1, kScreenColumns, " ");
-  FillArea(screen, kScreenRows, 1, kScreenRows, kScreenColumns, " ");
   PrintCentered(screen, 1, kHelp);
-  PrintCentered(screen, kScreenRows, run.banner);
 }
 
-void DrawListScreen(Screen& screen, const RunState& run) {
+// The bottom row: the banner centred on a bar, the status in the columns on
+// either side of it where it fits.
+void DrawBannerBar(Screen& screen, const RunState& run, std::string_view left, std::string_view right) {
+  const int row = screen.rows;
+  SetColours(screen, kBlue, kWhite);
+  FillArea(screen, row, 1, row, kScreenColumns, " ");
+  PrintCentered(screen, row, run.banner);
+  const int bannerFirst = std::max(1, (kScreenColumns - static_cast<int>(run.banner.size())) / 2 + 1);
+  const int bannerEnd = bannerFirst + static_cast<int>(run.banner.size());
+  if (!left.empty() && 2 + static_cast<int>(left.size()) < bannerFirst) {
+    PlaceCursor(screen, row, 2, false);
+    WriteText(screen, left);
+  }
+  const int rightFirst = kScreenColumns - static_cast<int>(right.size());
+  if (!right.empty() && rightFirst > bannerEnd) {
+    PlaceCursor(screen, row, rightFirst, false);
+    WriteText(screen, right);
+  }
+}
+
+// A message or the search prompt takes the whole banner row.
+void DrawBannerRowText(Screen& screen, std::string_view text, bool cursorAfter) {
+  const int row = screen.rows;
+  SetColours(screen, kBlue, kWhite);
+  FillArea(screen, row, 1, row, kScreenColumns, " ");
+  PlaceCursor(screen, row, 2, false);
+  WriteText(screen, Mid(text, 1, kScreenColumns - 2));
+  if (cursorAfter) PlaceCursor(screen, row, screen.cursorColumn, true);
+}
+
+void DrawListScreen(Screen& screen) {
   static const std::string kHead[] = {
       Cp866("┌───────────┬───────────────────────────┬───────────┬───────────┬────────┬─────┐"),
       Cp866("│Time       │     Address               │ In        │ Out       │On-line │CPS  │"),
@@ -61,17 +108,161 @@ void DrawListScreen(Screen& screen, const RunState& run) {
   WriteLine(screen, "");
   for (const std::string& line : SessionCodesLegend()) WriteLine(screen, line);
   for (const std::string& line : kHead) WriteLine(screen, line);
-  PlaceCursor(screen, 24, 1, screen.cursorVisible);
+  PlaceCursor(screen, screen.rows - 1, 1, screen.cursorVisible);
   WriteText(screen, kBottom);
-  FillArea(screen, kListTop, 1, kListBottom, 1, kBar);
-  FillArea(screen, kListTop, kScreenColumns, kListBottom, kScreenColumns, kBar);
-  DrawBars(screen, run);
+  FillArea(screen, kListTop, 1, ListBottom(screen), 1, kBar);
+  FillArea(screen, kListTop, kScreenColumns, ListBottom(screen), kScreenColumns, kBar);
+  DrawHelpBar(screen);
 }
 
 // With a short list the column frame goes on below the last call line.
 void DrawColumnFrames(Screen& screen) {
   SetColours(screen, kWhite, kGrey);
-  for (int column : {13, 41, 53, 65, 74}) FillArea(screen, kListTop, column, kListBottom, column, kBar);
+  for (int column : {13, 41, 53, 65, 74}) FillArea(screen, kListTop, column, ListBottom(screen), column, kBar);
+}
+
+// The call's day: the day stamp that begins its first log line.
+std::string CallDay(const RunState& run, int call) {
+  TextReader lines(CallFileName(run, call));
+  std::string line;
+  if (!lines.ReadLine(line)) return "";
+  return std::string(Mid(line, 1, 6));
+}
+
+std::string LowerAscii(std::string_view text) {
+  std::string lowered(text);
+  for (char& c : lowered) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lowered;
+}
+
+// True when one of the call's log lines holds the text (ASCII letters in either case).
+bool CallHolds(const RunState& run, int call, const std::string& loweredText) {
+  TextReader lines(CallFileName(run, call));
+  std::string line;
+  while (lines.ReadLine(line)) {
+    if (LowerAscii(line).find(loweredText) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// The first call after `from` (going round past the last) whose lines hold the text; 0 when none does.
+int FindCall(const RunState& run, int count, int from, const std::string& text) {
+  const std::string lowered = LowerAscii(text);
+  for (int step = 1; step <= count; ++step) {
+    int call = (from - 1 + step) % count + 1;
+    if (CallHolds(run, call, lowered)) return call;
+  }
+  return 0;
+}
+
+void DrawListStatus(Screen& screen, const RunState& run, const BrowserState& state, int count) {
+  if (state.prompting) {
+    DrawBannerRowText(screen, "Find: " + state.typed, true);
+  } else if (!state.message.empty()) {
+    DrawBannerRowText(screen, state.message, false);
+  } else if (count == 0) {
+    DrawBannerBar(screen, run, "", "");
+  } else {
+    const int call = state.position.currentItem;
+    DrawBannerBar(screen, run, CallDay(run, call),
+                  "call " + std::to_string(call) + " of " + std::to_string(count));
+  }
+}
+
+// A key typed into the open search prompt: text, Backspace, Enter (search) or Esc (give up).
+// Returns the text to search for once Enter is typed on a text that is not empty.
+std::string TakePromptKey(BrowserState& state, Key key) {
+  if (key == kEscKey) {
+    state.prompting = false;
+  } else if (key == CharacterKey(kEnterKey)) {
+    state.prompting = false;
+    return state.typed;
+  } else if (!key.extended && (key.code == 8 || key.code == 127)) {
+    if (!state.typed.empty()) state.typed.pop_back();
+  } else if (!key.extended && key.code >= 32 && state.typed.size() < kScreenColumns - 10) {
+    state.typed += static_cast<char>(key.code);
+  }
+  return "";
+}
+
+// Lets the operator choose a call; returns it, 0 for Esc, or kNewSize.
+int ChooseCall(Screen& screen, const RunState& run, const TextList& callLines, BrowserState& state) {
+  const int count = static_cast<int>(callLines.size()) - 1;
+  const ListWindow window = CallWindow(screen);
+  const bool longList = count > window.bottom - window.top + 1;
+  LongListPosition& position = state.position;
+  DrawListScreen(screen);
+  if (longList) {
+    ShowInLongList(screen, callLines, window, position, position.currentItem);
+  } else {
+    DrawColumnFrames(screen);
+    position.currentItem = std::clamp(position.currentItem, 1, std::max(count, 1));
+    position.currentRow = position.currentItem;
+    for (int i = 1; i <= count; ++i) DrawShortListItem(screen, callLines, window, i, i == position.currentItem);
+  }
+  auto moveTo = [&](int call) {
+    if (longList) {
+      ShowInLongList(screen, callLines, window, position, call);
+      return;
+    }
+    DrawShortListItem(screen, callLines, window, position.currentItem, false);
+    position.currentItem = position.currentRow = call;
+    DrawShortListItem(screen, callLines, window, call, true);
+  };
+  for (;;) {
+    DrawListStatus(screen, run, state, count);
+    state.message.clear();
+    Key key = WaitForKey(screen);
+    if (key == kResizeKey) return kNewSize;
+    if (state.prompting) {
+      std::string text = TakePromptKey(state, key);
+      if (text.empty() || count == 0) continue;
+      state.searched = text;
+      key = CharacterKey('n');
+    }
+    if (key == kEscKey) return 0;
+    if (count == 0) continue;
+    if (key == CharacterKey(kEnterKey)) return position.currentItem;
+    if (key == CharacterKey('/')) {
+      state.prompting = true;
+      state.typed.clear();
+    } else if (key == CharacterKey('n') && !state.searched.empty()) {
+      int found = FindCall(run, count, position.currentItem, state.searched);
+      if (found == 0) {
+        state.message = "Not found: " + state.searched;
+      } else {
+        moveTo(found);
+      }
+    } else if (longList) {
+      if (key.extended) MoveInLongList(screen, callLines, window, position, key.code);
+    } else {
+      moveTo(MoveInShortList(position.currentItem, count, key));
+    }
+  }
+}
+
+// Shows the call's lines below the help bar until Esc (true) or a new size (false).
+bool ViewCall(Screen& screen, const RunState& run, ViewedText& text, ViewerPosition& at) {
+  const int bottom = screen.rows - 1;
+  const int height = bottom - 1;
+  DrawHelpBar(screen);
+  SetColours(screen, kWhite, kGrey);
+  DrawViewer(screen, 2, 1, bottom, kScreenColumns, text, at);
+  for (;;) {
+    int last = std::min(at.topLine + height - 1, text.lineCount);
+    DrawBannerBar(screen, run, "",
+                  "lines " + std::to_string(std::min(at.topLine, last)) + "-" + std::to_string(last) + " of " +
+                      std::to_string(text.lineCount));
+    Key key = WaitForKey(screen);
+    if (key == kResizeKey) return false;
+    if (key == kEscKey) return true;
+    if (key.extended && MoveInViewer(at, key.code, height, text.lineCount)) {
+      SetColours(screen, kWhite, kGrey);
+      DrawViewer(screen, 2, 1, bottom, kScreenColumns, text, at);
+    }
+  }
 }
 
 }  // namespace
@@ -91,49 +282,42 @@ TextList PrepareCallLines(const RunState& run) {
 }
 
 void BrowseCalls(RunState& run, Screen& screen, const TextList& callLines) {
-  const int count = static_cast<int>(callLines.size()) - 1;
   SetPaletteEntry(screen, kWhite, 63);
   SetPaletteEntry(screen, kGrey, 56);
-  LongListPosition position;
-  int lastChoice = 1;
+  BrowserState state;
   for (;;) {
-    DrawListScreen(screen, run);
-    int choice = 0;
-    if (count > kListRows) {
-      choice = PickFromLongList(screen, callLines, kListTop, 2, kListBottom, 79, kListColours, position,
-                                run.screenBuffer);
-    } else {
-      DrawColumnFrames(screen);
-      if (count > 0) {
-        choice = PickFromShortList(screen, callLines, kListTop, 2, kListColours, "ON", lastChoice);
-      } else {
-        while (ReadKey(screen) != kEscapeKey) {
-        }
-      }
-    }
-    lastChoice = choice;
+    SetScreenRows(screen, screen.display->Rows());
+    int choice = ChooseCall(screen, run, callLines, state);
+    if (choice == kNewSize) continue;
     if (choice == 0) {
       SetColours(screen, 7, 0);
       ClearScreen(screen);
       return;
     }
-    DrawBars(screen, run);
-    SetColours(screen, kWhite, kGrey);
-    ViewTextFile(screen, 2, 1, 24, kScreenColumns, CallFileName(run, choice));
+    ViewedText text(CallFileName(run, choice));
+    ViewerPosition at;
+    while (!ViewCall(screen, run, text, at)) SetScreenRows(screen, screen.display->Rows());
   }
 }
 
-void RunCallBrowser(RunState& run) {
+int RunCallBrowser(RunState& run) {
   TextList callLines = PrepareCallLines(run);
-  if (!TerminalAvailable() || !OpenTerminal()) {
+  Display* display = TerminalAvailable() ? OpenTerminal() : nullptr;
+  if (display == nullptr) {
     ConsoleLine("The call browser needs a terminal; the run goes on without it.");
-    return;
+    return 0;
   }
-  // The terminal is given back however the browser ends, an error included.
-  struct TerminalCloser {
-    ~TerminalCloser() { CloseTerminal(); }
-  } closer;
-  Screen screen;
-  screen.backend = ScreenBackend::kTerminal;
-  BrowseCalls(run, screen, callLines);
+  int signalNumber = 0;
+  try {
+    Screen screen;
+    screen.display = display;
+    BrowseCalls(run, screen, callLines);
+  } catch (const DisplayClosed& closed) {
+    signalNumber = closed.signalNumber;
+  } catch (...) {
+    CloseTerminal();  // the terminal is given back however the browser ends
+    throw;
+  }
+  int pending = CloseTerminal();
+  return signalNumber != 0 ? signalNumber : pending;
 }

@@ -61,12 +61,11 @@ void RestoreScreenRows(Screen& screen, int first, int last, const std::vector<st
   }
 }
 
+// Keys typed ahead are kept: over a slow line a held key arrives in bursts,
+// and each of them counts.
 int ReadKey(Screen& screen) {
-  Key key;
-  while (PollKey(screen, key)) {
-  }
   for (;;) {
-    key = WaitForKey(screen);
+    Key key = WaitForKey(screen);
     if (!key.extended) {
       if (key.code == kEnterKey || key.code == kEscapeKey || key.code == kSpaceKey || key.code == kTabKey) {
         return key.code;

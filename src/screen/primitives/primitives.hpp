@@ -28,6 +28,6 @@ void SaveScreenRows(const Screen& screen, int first, int last, std::vector<std::
 /// Copies the low bytes of the buffer back into video bytes of rows first..last.
 void RestoreScreenRows(Screen& screen, int first, int last, const std::vector<std::int16_t>& buffer);
 
-/// Discards the keys typed ahead, then waits for a navigation key and returns its code;
+/// Waits for a navigation key (or takes one typed ahead) and returns its code;
 /// letters and digits never end it.
 int ReadKey(Screen& screen);
