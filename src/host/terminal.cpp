@@ -73,11 +73,28 @@ void CatchSignals() {
   }
 }
 
-void ReleaseSignals() {
+// Gives the signals back their earlier actions; after a signal ended the
+// browser the ending ones are ignored instead, so that a second Ctrl-C (or the
+// hangup that follows a terminal's end) cannot cut the run's clearing up short.
+void ReleaseSignals(bool ending) {
   for (int i = 0; i < kCaughtCount; ++i) {
-    if (terminal.caught[i]) sigaction(kCaughtSignals[i], &terminal.previous[i], nullptr);
+    if (!terminal.caught[i]) continue;
+    if (ending && kCaughtSignals[i] != SIGCONT) {
+      std::signal(kCaughtSignals[i], SIG_IGN);
+    } else {
+      sigaction(kCaughtSignals[i], &terminal.previous[i], nullptr);
+    }
     terminal.caught[i] = false;
   }
+}
+
+// A terminal that has gone away: its hangup signal, unless the run ignores it
+// (the kernel sends that signal just after it wakes the readers of the terminal).
+[[noreturn]] void TerminalGone() {
+  for (int i = 0; i < kCaughtCount; ++i) {
+    if (kCaughtSignals[i] == SIGHUP && terminal.caught[i]) throw DisplayClosed{SIGHUP};
+  }
+  throw DisplayClosed{0};
 }
 
 // The first signal on the pipe that ends the browser, or 0; SIGCONT sets `resumed`.
@@ -233,6 +250,7 @@ Input NextInput(int milliseconds) {
 
     pollfd watched[2] = {{STDIN_FILENO, POLLIN, 0}, {terminal.signalPipe[0], POLLIN, 0}};
     int ready = poll(watched, 2, milliseconds);
+    int pollError = errno;
     bool resumed = false;
     int ending = TakeSignals(resumed);
     if (ending != 0) throw DisplayClosed{ending};
@@ -241,17 +259,17 @@ Input NextInput(int milliseconds) {
       return Input{KEY_CODE_YES, KEY_RESIZE};
     }
     if (ready < 0) {
-      if (errno == EINTR) continue;  // a new size: curses answers KEY_RESIZE next
-      throw DisplayClosed{0};
+      if (pollError == EINTR) continue;  // a new size: curses answers KEY_RESIZE next
+      TerminalGone();
     }
     if (ready == 0) return Input{};
     short events = watched[0].revents;
-    if ((events & (POLLHUP | POLLERR | POLLNVAL)) != 0) throw DisplayClosed{0};
+    if ((events & (POLLHUP | POLLERR | POLLNVAL)) != 0) TerminalGone();
     // Readable yet nothing read, again and again: the end of a terminal that has gone.
     int waiting = 0;
     if ((events & POLLIN) != 0 && ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0 && waiting == 0 &&
         ++emptyReads > kEmptyReadsOfAGoneTerminal) {
-      throw DisplayClosed{0};
+      TerminalGone();
     }
   }
 }
@@ -471,7 +489,7 @@ Display* OpenTerminal() {
   }
   terminal.screen = newterm(nullptr, stdout, stdin);
   if (terminal.screen == nullptr) {
-    CloseTerminal();
+    CloseTerminal(0);
     return nullptr;
   }
   set_term(terminal.screen);
@@ -488,12 +506,11 @@ Display* OpenTerminal() {
   return &display;
 }
 
-int CloseTerminal() {
-  int pending = 0;
+int CloseTerminal(int endedBy) {
   if (terminalOpen) {
-    ReleaseSignals();
     bool resumed = false;
-    pending = TakeSignals(resumed);
+    if (endedBy == 0) endedBy = TakeSignals(resumed);
+    ReleaseSignals(endedBy != 0);
     endwin();
     terminalOpen = false;
   }
@@ -507,5 +524,5 @@ int CloseTerminal() {
   }
   tcsetattr(STDIN_FILENO, TCSANOW, &terminal.shellModes);
   std::setlocale(LC_CTYPE, terminal.shellLocale.c_str());
-  return pending;
+  return endedBy;
 }

@@ -20,9 +20,11 @@ bool TerminalAvailable();
 /// for a key with DisplayClosed instead of ending the process.
 Display* OpenTerminal();
 
-/// Gives the terminal back as OpenTerminal found it; returns the number of a
-/// signal that arrived after the last wait for a key, or 0.
-int CloseTerminal();
+/// Gives the terminal back as OpenTerminal found it. Returns the signal that
+/// ended the browser (`endedBy`), or one that arrived after the last wait for a
+/// key, or 0; after such a signal the ending signals are ignored for the rest
+/// of the run, which is ending.
+int CloseTerminal(int endedBy);
 
 /// The DOS colour number (0-15) nearest to an EGA colour (0-63); exact for the sixteen standard ones.
 int DosColourOfEga(int ega);

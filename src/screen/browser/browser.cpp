@@ -315,9 +315,8 @@ int RunCallBrowser(RunState& run) {
   } catch (const DisplayClosed& closed) {
     signalNumber = closed.signalNumber;
   } catch (...) {
-    CloseTerminal();  // the terminal is given back however the browser ends
+    CloseTerminal(0);  // the terminal is given back however the browser ends
     throw;
   }
-  int pending = CloseTerminal();
-  return signalNumber != 0 ? signalNumber : pending;
+  return CloseTerminal(signalNumber);
 }
