@@ -299,15 +299,16 @@ TEST(CallBrowserRun, ScreenTakesTheHeightOfTheTerminal) {
   EXPECT_EQ(ReadBytes(browser.dir / "status"), "0\n");
 }
 
-// After Ctrl-Z and fg the keypad is the browser's again: Down moves, it does not leave.
+// After Ctrl-Z and fg the keypad is the browser's again: Down moves, it does not
+// leave. Every day is in the window instead of a fixed today: job control
+// stops faketime's own process as well, and the shell waits for that one.
 TEST(CallBrowserRun, ComesBackAfterCtrlZ) {
   if (!TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
-  BrowserDir browser(CrLfLines(std::vector<std::string>(std::begin(kLog), std::end(kLog))));
+  BrowserDir browser(CrLfLines(std::vector<std::string>(std::begin(kLog), std::end(kLog))), "CUTLOG 0\r\n", 400);
   TmuxWindow window(browser.dir.path);
   ASSERT_TRUE(window.Start("env -i PATH=/usr/bin:/bin TERM=screen bash --norc --noprofile -i"));
-  window.Send(Quoted("cd " + Quoted(browser.dir.path.string()) +
-                     " && LANG=C.UTF-8 TERM=xterm-256color faketime '2026-03-02 12:00:00' " + Quoted(QUILO_BINARY) +
-                     " /V") +
+  window.Send(Quoted("cd " + Quoted(browser.dir.path.string()) + " && LANG=C.UTF-8 TERM=xterm-256color " +
+                     Quoted(QUILO_BINARY) + " /V") +
               " Enter");
   ASSERT_TRUE(window.WaitFor({"call 1 of 2"})) << window.screen;
   window.Send("C-z");
