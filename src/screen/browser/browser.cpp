@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "analysis/session_record.hpp"
-#include "analysis/window_extraction.hpp"
+#include "analysis/model.hpp"
 #include "host/console.hpp"
 #include "host/files.hpp"
 #include "host/terminal.hpp"
@@ -35,13 +34,15 @@ constexpr int kNewSize = -1;
 const std::string kHelp = Cp866("ESC - выход, ENTER - просмотр, курсорные клавиши");
 const std::string kBar = Cp866("│");
 
-std::string CallLine(const SessionRecord& record) {
-  std::string line = std::string(Mid(record.startTime, 1, 5)) + "-" + std::string(Mid(record.endTime, 1, 5));
+std::string CallLine(const WindowModel& model, const Call& call) {
+  std::string line =
+      std::string(Mid(model.Text(call.startTime), 1, 5)) + "-" + std::string(Mid(model.Text(call.endTime), 1, 5));
   // Unlike the history's rows, a time span that a missing start time left short is not filled out.
-  line += kBar + SessionCodes(record) + " " + FitColumn(record.address, 22) + kBar;
-  line += BytesCell(record.bytesIn) + kBar + BytesCell(record.bytesOut) + kBar;
-  line += std::string(Mid(record.onlineTime, 1, 5)) + ":" + std::string(Mid(record.onlineTime, 7, 2)) + kBar;
-  return line + RateCell(record.cps) + " ";
+  line += kBar + SessionCodes(model, call) + " " + FitColumn(model.Text(call.address), 22) + kBar;
+  line += BytesCell(call.bytesIn) + kBar + BytesCell(call.bytesOut) + kBar;
+  std::string_view online = model.Text(call.onlineTime);
+  line += std::string(Mid(online, 1, 5)) + ":" + std::string(Mid(online, 7, 2)) + kBar;
+  return line + RateCell(call.cps) + " ";
 }
 
 int ListBottom(const Screen& screen) { return screen.rows - 2; }
@@ -66,13 +67,13 @@ void DrawHelpBar(Screen& screen) {
 
 // The bottom row: the banner centred on a bar, the status in the columns on
 // either side of it where it fits.
-void DrawBannerBar(Screen& screen, const RunState& run, std::string_view left, std::string_view right) {
+void DrawBannerBar(Screen& screen, const BrowserFrame& frame, std::string_view left, std::string_view right) {
   const int row = screen.rows;
   SetColours(screen, kBlue, kWhite);
   FillArea(screen, row, 1, row, kScreenColumns, " ");
-  PrintCentered(screen, row, run.banner);
-  const int bannerFirst = std::max(1, (kScreenColumns - static_cast<int>(run.banner.size())) / 2 + 1);
-  const int bannerEnd = bannerFirst + static_cast<int>(run.banner.size());
+  PrintCentered(screen, row, frame.banner);
+  const int bannerFirst = std::max(1, (kScreenColumns - static_cast<int>(frame.banner.size())) / 2 + 1);
+  const int bannerEnd = bannerFirst + static_cast<int>(frame.banner.size());
   if (!left.empty() && 2 + static_cast<int>(left.size()) < bannerFirst) {
     PlaceCursor(screen, row, 2, false);
     WriteText(screen, left);
@@ -121,14 +122,6 @@ void DrawColumnFrames(Screen& screen) {
   for (int column : {13, 41, 53, 65, 74}) FillArea(screen, kListTop, column, ListBottom(screen), column, kBar);
 }
 
-// The call's day: the day stamp that begins its first log line.
-std::string CallDay(const RunState& run, int call) {
-  TextReader lines(CallFileName(run, call));
-  std::string line;
-  if (!lines.ReadLine(line)) return "";
-  return std::string(Mid(line, 1, 6));
-}
-
 std::string LowerAscii(std::string_view text) {
   std::string lowered(text);
   for (char& c : lowered) {
@@ -137,36 +130,41 @@ std::string LowerAscii(std::string_view text) {
   return lowered;
 }
 
-// True when one of the call's log lines holds the text (ASCII letters in either case).
-bool CallHolds(const RunState& run, int call, const std::string& loweredText) {
-  TextReader lines(CallFileName(run, call));
-  std::string line;
-  while (lines.ReadLine(line)) {
-    if (LowerAscii(line).find(loweredText) != std::string::npos) return true;
-  }
-  return false;
-}
-
-// The first call after `from` (going round past the last) whose lines hold the text; 0 when none does.
-int FindCall(const RunState& run, int count, int from, const std::string& text) {
+// The first call after `from` (going round past the last) one of whose lines
+// holds the text, as bytes, ASCII letters in either case; 0 when none does.
+// The calls' lines stand in the window file in log order: it is read forward
+// from the first call after `from`, and once more for the calls up to it.
+int FindCall(const WindowModel& model, int from, const std::string& text) {
   const std::string lowered = LowerAscii(text);
-  for (int step = 1; step <= count; ++step) {
-    int call = (from - 1 + step) % count + 1;
-    if (CallHolds(run, call, lowered)) return call;
+  const int count = static_cast<int>(model.calls.size());
+  std::string line;
+  for (auto [first, last] : {std::pair{from + 1, count}, std::pair{1, from}}) {
+    if (first > last) continue;
+    TextReader file(model.windowFile);
+    for (int call = first; call <= last; ++call) {
+      const LineRange& range = model.calls[static_cast<std::size_t>(call) - 1].lines;
+      if (file.Offset() > range.offset || call == first) file.Seek(range.offset);
+      while (file.Offset() < range.offset && file.ReadLine(line)) {
+      }
+      while (file.Offset() < range.offset + range.length && file.ReadLine(line)) {
+        if (LowerAscii(line).find(lowered) != std::string::npos) return call;
+      }
+    }
   }
   return 0;
 }
 
-void DrawListStatus(Screen& screen, const RunState& run, const BrowserState& state, int count) {
+void DrawListStatus(Screen& screen, const WindowModel& model, const BrowserFrame& frame, const BrowserState& state,
+                    int count) {
   if (state.prompting) {
     DrawBannerRowText(screen, "Find: " + state.typed, true);
   } else if (!state.message.empty()) {
     DrawBannerRowText(screen, state.message, false);
   } else if (count == 0) {
-    DrawBannerBar(screen, run, "", "");
+    DrawBannerBar(screen, frame, "", "");
   } else {
     const int call = state.position.currentItem;
-    DrawBannerBar(screen, run, CallDay(run, call),
+    DrawBannerBar(screen, frame, std::string(model.Text(model.calls[static_cast<std::size_t>(call) - 1].startDay)),
                   "call " + std::to_string(call) + " of " + std::to_string(count));
   }
 }
@@ -188,7 +186,8 @@ std::string TakePromptKey(BrowserState& state, Key key) {
 }
 
 // Lets the operator choose a call; returns it, 0 for Esc, or kNewSize.
-int ChooseCall(Screen& screen, const RunState& run, const TextList& callLines, BrowserState& state) {
+int ChooseCall(Screen& screen, const WindowModel& model, const BrowserFrame& frame, const TextList& callLines,
+               BrowserState& state) {
   const int count = static_cast<int>(callLines.size()) - 1;
   const ListWindow window = CallWindow(screen);
   const bool longList = count > window.bottom - window.top + 1;
@@ -212,7 +211,7 @@ int ChooseCall(Screen& screen, const RunState& run, const TextList& callLines, B
     DrawShortListItem(screen, callLines, window, call, true);
   };
   for (;;) {
-    DrawListStatus(screen, run, state, count);
+    DrawListStatus(screen, model, frame, state, count);
     state.message.clear();
     Key key = WaitForKey(screen);
     if (key == kResizeKey) return kNewSize;
@@ -229,7 +228,7 @@ int ChooseCall(Screen& screen, const RunState& run, const TextList& callLines, B
       state.prompting = true;
       state.typed.clear();
     } else if (key == CharacterKey('n') && !state.searched.empty()) {
-      int found = FindCall(run, count, position.currentItem, state.searched);
+      int found = FindCall(model, position.currentItem, state.searched);
       if (found == 0) {
         state.message = "Not found: " + state.searched;
       } else {
@@ -244,7 +243,7 @@ int ChooseCall(Screen& screen, const RunState& run, const TextList& callLines, B
 }
 
 // Shows the call's lines below the help bar until Esc (true) or a new size (false).
-bool ViewCall(Screen& screen, const RunState& run, ViewedText& text, ViewerPosition& at) {
+bool ViewCall(Screen& screen, const BrowserFrame& frame, ViewedText& text, ViewerPosition& at) {
   const int bottom = screen.rows - 1;
   const int height = bottom - 1;
   DrawHelpBar(screen);
@@ -252,7 +251,7 @@ bool ViewCall(Screen& screen, const RunState& run, ViewedText& text, ViewerPosit
   DrawViewer(screen, 2, 1, bottom, kScreenColumns, text, at);
   for (;;) {
     int last = std::min(at.topLine + height - 1, text.lineCount);
-    DrawBannerBar(screen, run, "",
+    DrawBannerBar(screen, frame, "",
                   "lines " + std::to_string(std::min(at.topLine, last)) + "-" + std::to_string(last) + " of " +
                       std::to_string(text.lineCount));
     Key key = WaitForKey(screen);
@@ -267,41 +266,46 @@ bool ViewCall(Screen& screen, const RunState& run, ViewedText& text, ViewerPosit
 
 }  // namespace
 
-TextList PrepareCallLines(const RunState& run) {
-  // The In and Out cells come from the picture routine directly, with no
-  // quilox.ttt between; one found in TEMP is still cleared away.
-  RemoveFileIfPresent(ScratchName(run, "quilox.ttt"));
-  TextList lines(static_cast<std::size_t>(run.callCount) + 1);
-  SessionReader sessions(run);
-  SessionRecord record;
-  for (int i = 1; i <= run.callCount; ++i) {
-    NextSessionRecord(sessions, record);  // a short quilo.ses repeats its last record
-    lines[i] = CallLine(record);
-  }
+TextList PrepareCallLines(const WindowModel& model) {
+  TextList lines(1);
+  lines.reserve(model.calls.size() + 1);
+  for (const Call& call : model.calls) lines.push_back(CallLine(model, call));
   return lines;
 }
 
-void BrowseCalls(RunState& run, Screen& screen, const TextList& callLines) {
+void BrowseCalls(const WindowModel& model, const BrowserFrame& frame, Screen& screen, const TextList& callLines) {
   SetPaletteEntry(screen, kWhite, 63);
   SetPaletteEntry(screen, kGrey, 56);
   BrowserState state;
   for (;;) {
     SetScreenRows(screen, screen.display->Rows());
-    int choice = ChooseCall(screen, run, callLines, state);
+    int choice = ChooseCall(screen, model, frame, callLines, state);
     if (choice == kNewSize) continue;
     if (choice == 0) {
       SetColours(screen, 7, 0);
       ClearScreen(screen);
       return;
     }
-    ViewedText text(CallFileName(run, choice));
-    ViewerPosition at;
-    while (!ViewCall(screen, run, text, at)) SetScreenRows(screen, screen.display->Rows());
+    // The viewer reads a file: the chosen call's lines wait in the browser's
+    // own scratch file while they are shown.
+    TextWriter lines(frame.viewFile);
+    for (const std::string& line : ReadCallLines(model, model.calls[static_cast<std::size_t>(choice) - 1])) {
+      lines.WriteLine(line);
+    }
+    lines.Close();
+    {
+      ViewedText text(frame.viewFile);
+      ViewerPosition at;
+      while (!ViewCall(screen, frame, text, at)) SetScreenRows(screen, screen.display->Rows());
+    }
+    RemoveFile(frame.viewFile);
   }
 }
 
-int RunCallBrowser(RunState& run) {
-  TextList callLines = PrepareCallLines(run);
+int RunCallBrowser(const WindowModel& model, const BrowserFrame& frame) {
+  // The viewer's scratch file is the browser's own: one found in TEMP is cleared away.
+  RemoveFileIfPresent(frame.viewFile);
+  TextList callLines = PrepareCallLines(model);
   Display* display = TerminalAvailable() ? OpenTerminal() : nullptr;
   if (display == nullptr) {
     ConsoleLine("The call browser needs a terminal; the run goes on without it.");
@@ -311,12 +315,14 @@ int RunCallBrowser(RunState& run) {
   try {
     Screen screen;
     screen.display = display;
-    BrowseCalls(run, screen, callLines);
+    BrowseCalls(model, frame, screen, callLines);
   } catch (const DisplayClosed& closed) {
     signalNumber = closed.signalNumber;
   } catch (...) {
     CloseTerminal(0);  // the terminal is given back however the browser ends
     throw;
   }
-  return CloseTerminal(signalNumber);
+  signalNumber = CloseTerminal(signalNumber);
+  RemoveFileIfPresent(frame.viewFile);  // left by a viewer that a signal or the terminal's end closed
+  return signalNumber;
 }
