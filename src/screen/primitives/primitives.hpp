@@ -22,7 +22,7 @@ enum class ScrollDirection { kUp, kDown };
 void ScrollWindow(Screen& screen, int top, int left, int bottom, int right, int lines, int background,
                   ScrollDirection direction);
 
-/// Copies video bytes of rows first..last into the same offsets of the buffer.
+/// Copies video bytes of rows first..last into the same offsets of the buffer, which grows to hold them.
 void SaveScreenRows(const Screen& screen, int first, int last, std::vector<std::int16_t>& buffer);
 
 /// Copies the low bytes of the buffer back into video bytes of rows first..last.
