@@ -25,9 +25,10 @@ namespace {
 
 // Signals that end the browser: each is turned into a byte on a pipe that the
 // wait for a key watches, so that the run can give the terminal back, clear
-// away its scratch files and end with 128 + the signal. SIGCONT (the run comes
-// back after Ctrl-Z) only asks for the terminal's modes and screen afresh.
-constexpr int kCaughtSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGCONT};
+// away its scratch files and end with 128 + the signal. Ctrl-Z is curses' own:
+// its handler gives the terminal back before the run stops, and the wait for a
+// key, which the stop interrupts, draws the screen afresh in the browser's modes.
+constexpr int kCaughtSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 constexpr int kCaughtCount = sizeof kCaughtSignals / sizeof kCaughtSignals[0];
 
 // Milliseconds an ESC waits for the rest of an escape sequence, unless the
@@ -79,7 +80,7 @@ void CatchSignals() {
 void ReleaseSignals(bool ending) {
   for (int i = 0; i < kCaughtCount; ++i) {
     if (!terminal.caught[i]) continue;
-    if (ending && kCaughtSignals[i] != SIGCONT) {
+    if (ending) {
       std::signal(kCaughtSignals[i], SIG_IGN);
     } else {
       sigaction(kCaughtSignals[i], &terminal.previous[i], nullptr);
@@ -97,16 +98,12 @@ void ReleaseSignals(bool ending) {
   throw DisplayClosed{0};
 }
 
-// The first signal on the pipe that ends the browser, or 0; SIGCONT sets `resumed`.
-int TakeSignals(bool& resumed) {
+// The first signal on the pipe, or 0.
+int TakeSignals() {
   int ending = 0;
   unsigned char byte;
   while (read(terminal.signalPipe[0], &byte, 1) == 1) {
-    if (byte == SIGCONT) {
-      resumed = true;
-    } else if (ending == 0) {
-      ending = byte;
-    }
+    if (ending == 0) ending = byte;
   }
   return ending;
 }
@@ -217,18 +214,6 @@ void DrawTooSmall() {
   refresh();
 }
 
-// After Ctrl-Z and fg the terminal may have been left in its shell modes:
-// keypad transmit and the cursor's look are sent again, and the next drawing
-// repaints every cell.
-void ResumeTerminal() {
-  reset_prog_mode();
-  const char* keypadOn = tigetstr("smkx");
-  if (keypadOn != nullptr && keypadOn != reinterpret_cast<const char*>(-1)) putp(keypadOn);
-  int cursor = curs_set(1);
-  curs_set(cursor == ERR ? 0 : cursor);
-  clearok(curscr, TRUE);
-}
-
 // One input from curses: kind OK for a character, KEY_CODE_YES for a keypad
 // code, ERR when nothing came in time.
 struct Input {
@@ -238,7 +223,7 @@ struct Input {
 
 // The next input, waiting up to `milliseconds` (-1: without end). A signal
 // that ends the browser, or a terminal that has gone away, throws
-// DisplayClosed; SIGCONT and a new size come back as KEY_RESIZE.
+// DisplayClosed; a new size comes back as KEY_RESIZE.
 Input NextInput(int milliseconds) {
   int emptyReads = 0;
   for (;;) {
@@ -251,15 +236,9 @@ Input NextInput(int milliseconds) {
     pollfd watched[2] = {{STDIN_FILENO, POLLIN, 0}, {terminal.signalPipe[0], POLLIN, 0}};
     int ready = poll(watched, 2, milliseconds);
     int pollError = errno;
-    bool resumed = false;
-    int ending = TakeSignals(resumed);
-    if (ending != 0) throw DisplayClosed{ending};
-    if (resumed) {
-      ResumeTerminal();
-      return Input{KEY_CODE_YES, KEY_RESIZE};
-    }
+    if (int ending = TakeSignals(); ending != 0) throw DisplayClosed{ending};
     if (ready < 0) {
-      if (pollError == EINTR) continue;  // a new size: curses answers KEY_RESIZE next
+      if (pollError == EINTR) continue;  // a new size or a stop: curses answers next
       TerminalGone();
     }
     if (ready == 0) return Input{};
@@ -508,8 +487,7 @@ Display* OpenTerminal() {
 
 int CloseTerminal(int endedBy) {
   if (terminalOpen) {
-    bool resumed = false;
-    if (endedBy == 0) endedBy = TakeSignals(resumed);
+    if (endedBy == 0) endedBy = TakeSignals();
     ReleaseSignals(endedBy != 0);
     endwin();
     terminalOpen = false;

@@ -44,6 +44,17 @@ struct TmuxWindow {
 
   void Kill() { std::system((prefix + " kill-session -t quilo").c_str()); }
 
+  // A format of the pane (tmux's own variables), such as whether it is in keypad cursor mode.
+  std::string Format(const std::string& format) {
+    std::string text;
+    FILE* pipe = popen((prefix + " display-message -p -t quilo " + Quoted(format) + " 2>/dev/null").c_str(), "r");
+    if (pipe == nullptr) return text;
+    char chunk[256];
+    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) text.append(chunk, got);
+    pclose(pipe);
+    return text;
+  }
+
   void Send(const std::string& keys) { std::system((prefix + " send-keys -t quilo " + keys).c_str()); }
 
   std::string Capture() {
@@ -311,12 +322,15 @@ TEST(CallBrowserRun, ComesBackAfterCtrlZ) {
                      Quoted(QUILO_BINARY) + " /V") +
               " Enter");
   ASSERT_TRUE(window.WaitFor({"call 1 of 2"})) << window.screen;
+  EXPECT_EQ(window.Format("#{keypad_cursor_flag}"), "1\n");
   window.Send("C-z");
   ASSERT_TRUE(window.WaitFor({"Stopped"})) << window.screen;
+  EXPECT_EQ(window.Format("#{keypad_cursor_flag}"), "0\n");
   window.Send("fg Enter");
   ASSERT_TRUE(window.WaitFor({"call 1 of 2", "│Time       │"})) << window.screen;
   window.Send("Down");
   ASSERT_TRUE(window.WaitFor({"call 2 of 2"})) << window.screen;
+  EXPECT_EQ(window.Format("#{keypad_cursor_flag}"), "1\n");
   window.Send("Escape");
   ASSERT_TRUE(window.WaitFor({"Generating statistics, wait..."})) << window.screen;  // the shell's screen again
   window.Send(Quoted("echo $? >status.part; mv status.part status") + " Enter");
@@ -409,4 +423,25 @@ TEST(CallBrowserRun, DumbTerminalsAndAsciiLocales) {
     ASSERT_TRUE(WaitForFile(browser.dir / "status")) << window.Capture();
     EXPECT_EQ(ReadBytes(browser.dir / "status"), "0\n");
   }
+}
+
+// Escape sequences and control bytes in a log line are shown as the PC's
+// glyphs: they neither set the window's title nor change colours.
+TEST(CallBrowserRun, LogLinesCannotDriveTheTerminal) {
+  if (!TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+  std::vector<std::string> lines(std::begin(kLog), std::end(kLog));
+  lines.insert(lines.begin() + 2, "02 Mar 00:51:02 * \x1b]2;taken\x07\x1b[31mred\x1b[0m\x0e");
+  BrowserDir browser(CrLfLines(lines));
+  TmuxWindow window(browser.dir.path);
+  ASSERT_TRUE(window.Start(browser.Command()));
+  ASSERT_TRUE(window.WaitFor({"call 1 of 2"})) << window.screen;
+  const std::string title = window.Format("#{pane_title}");
+  window.Send("Enter");
+  ASSERT_TRUE(window.WaitFor({"02 Mar 00:51:02 * ←]2;taken•←[31mred←[0m♫"})) << window.screen;
+  EXPECT_EQ(window.Format("#{pane_title}"), title);
+  EXPECT_EQ(title.find("taken"), std::string::npos);
+  window.Send("Escape");
+  ASSERT_TRUE(window.WaitFor({"│Time       │"})) << window.screen;
+  window.Send("Escape");
+  ASSERT_TRUE(WaitForFile(browser.dir / "status")) << window.Capture();
 }
