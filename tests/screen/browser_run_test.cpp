@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/programs.hpp"
 #include "support/scratch.hpp"
 #include "text/cp866.hpp"
 
@@ -20,8 +21,6 @@ std::string Quoted(const std::string& text) {
   for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return quoted + "'";
 }
-
-bool TmuxInstalled() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
 
 // A tmux server of the test's own (its socket inside the scratch directory,
 // no configuration read) with one window, 80x25 unless told otherwise.
@@ -124,7 +123,8 @@ const char* const kLog[] = {
 }  // namespace
 
 TEST(CallBrowserRun, OperatorBrowsesTheCallsInATerminal) {
-  if (!TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+  SKIP_WITHOUT_PROGRAM("tmux", "tmux");
+  SKIP_WITHOUT_FAKETIME();
   ScratchDir dir;
   std::filesystem::create_directory(dir / "tmp");
   WriteBytes(dir / "QUILO.CFG", "LOG bt.log\r\nTEMP tmp\r\nLANGUAGE ENG\r\nDAYS 1\r\nCUTLOG 0\r\nARCLOG 0\r\n");
@@ -163,6 +163,7 @@ TEST(CallBrowserRun, OperatorBrowsesTheCallsInATerminal) {
 }
 
 TEST(CallBrowserRun, WithoutATerminalTheRunGoesOn) {
+  SKIP_WITHOUT_FAKETIME();
   ScratchDir dir;
   std::filesystem::create_directory(dir / "tmp");
   WriteBytes(dir / "QUILO.CFG", "LOG bt.log\r\nTEMP tmp\r\nLANGUAGE ENG\r\nDAYS 1\r\nCUTLOG 0\r\nARCLOG 0\r\nVIEWER on\r\n");
@@ -227,7 +228,8 @@ struct BrowserDir {
 // tmux sends Home and End as ESC [ 1 ~ and ESC [ 4 ~, which the terminfo entry
 // of xterm-256color does not name: they still page the list and never leave the viewer.
 TEST(CallBrowserRun, LongListPagesWithTheKeysAsTheTerminalSendsThem) {
-  if (!TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+  SKIP_WITHOUT_PROGRAM("tmux", "tmux");
+  SKIP_WITHOUT_FAKETIME();
   BrowserDir browser(ManyCallsLog(1000));
   TmuxWindow window(browser.dir.path);
   ASSERT_TRUE(window.Start(browser.Command()));
@@ -278,7 +280,8 @@ TEST(CallBrowserRun, LongListPagesWithTheKeysAsTheTerminalSendsThem) {
 // The call rows take the height of the terminal: 14 on 24 rows, 30 on 40; below
 // 80x24 the browser asks for a larger terminal and comes back as it was.
 TEST(CallBrowserRun, ScreenTakesTheHeightOfTheTerminal) {
-  if (!TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+  SKIP_WITHOUT_PROGRAM("tmux", "tmux");
+  SKIP_WITHOUT_FAKETIME();
   BrowserDir browser(ManyCallsLog(1000));
   TmuxWindow window(browser.dir.path);
   ASSERT_TRUE(window.Start(browser.Command(), 80, 24));
@@ -314,7 +317,7 @@ TEST(CallBrowserRun, ScreenTakesTheHeightOfTheTerminal) {
 // leave. Every day is in the window instead of a fixed today: job control
 // stops faketime's own process as well, and the shell waits for that one.
 TEST(CallBrowserRun, ComesBackAfterCtrlZ) {
-  if (!TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+  SKIP_WITHOUT_PROGRAM("tmux", "tmux");
   BrowserDir browser(CrLfLines(std::vector<std::string>(std::begin(kLog), std::end(kLog))), "CUTLOG 0\r\n", 400);
   TmuxWindow window(browser.dir.path);
   ASSERT_TRUE(window.Start("env -i PATH=/usr/bin:/bin TERM=screen bash --norc --noprofile -i"));
@@ -341,7 +344,8 @@ TEST(CallBrowserRun, ComesBackAfterCtrlZ) {
 // A terminal gone while SIGHUP is ignored (nohup, a dropped connection): the
 // browser ends as on Esc and the run finishes without the terminal.
 TEST(CallBrowserRun, TerminalGoneWithHangupIgnoredFinishesTheRun) {
-  if (!TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+  SKIP_WITHOUT_PROGRAM("tmux", "tmux");
+  SKIP_WITHOUT_FAKETIME();
   BrowserDir browser(CrLfLines(std::vector<std::string>(std::begin(kLog), std::end(kLog))),
                      "CUTLOG 0\r\nALLSTAT all.out\r\n");
   TmuxWindow window(browser.dir.path);
@@ -360,7 +364,8 @@ TEST(CallBrowserRun, TerminalGoneWithHangupIgnoredFinishesTheRun) {
 // every day into their window instead of a fixed today: faketime's own process
 // would end on the signal before quilo.
 TEST(CallBrowserRun, SignalsEndTheRunWithoutTouchingTheLog) {
-  if (!TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+  SKIP_WITHOUT_PROGRAM("tmux", "tmux");
+  SKIP_WITHOUT_FAKETIME();
   struct Case {
     const char* end;
     const char* status;
@@ -401,7 +406,8 @@ TEST(CallBrowserRun, SignalsEndTheRunWithoutTouchingTheLog) {
 // A terminal that cannot place the cursor gets the line of no terminal at all;
 // one whose locale has no box drawing gets ASCII stand-ins.
 TEST(CallBrowserRun, DumbTerminalsAndAsciiLocales) {
-  if (!TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+  SKIP_WITHOUT_PROGRAM("tmux", "tmux");
+  SKIP_WITHOUT_FAKETIME();
   {
     BrowserDir browser(CrLfLines(std::vector<std::string>(std::begin(kLog), std::end(kLog))));
     TmuxWindow window(browser.dir.path);
@@ -428,7 +434,8 @@ TEST(CallBrowserRun, DumbTerminalsAndAsciiLocales) {
 // Escape sequences and control bytes in a log line are shown as the PC's
 // glyphs: they neither set the window's title nor change colours.
 TEST(CallBrowserRun, LogLinesCannotDriveTheTerminal) {
-  if (!TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+  SKIP_WITHOUT_PROGRAM("tmux", "tmux");
+  SKIP_WITHOUT_FAKETIME();
   std::vector<std::string> lines(std::begin(kLog), std::end(kLog));
   lines.insert(lines.begin() + 2, "02 Mar 00:51:02 * \x1b]2;taken\x07\x1b[31mred\x1b[0m\x0e");
   BrowserDir browser(CrLfLines(lines));
