@@ -237,7 +237,7 @@ TEST(CallBrowserRun, LongListPagesWithTheKeysAsTheTerminalSendsThem) {
 
   window.Send("End");
   ASSERT_TRUE(window.WaitFor({"call 1000 of 1000", "2:5020/986 ", "2:5020/1000 "})) << window.screen;
-  window.Send("Home");
+  window.Send("M-x Home");  // Alt-x (ESC x) is no Esc: the browser stays
   ASSERT_TRUE(window.WaitFor({"call 1 of 1000"})) << window.screen;
   window.Send("NPage");
   ASSERT_TRUE(window.WaitFor({"call 16 of 1000", "2:5020/30 "})) << window.screen;

@@ -419,3 +419,19 @@ TEST(CallBrowser, SearchGoesToTheNextCallWhoseLinesHoldTheText) {
     ExpectLeftCleared(browser.screen);
   }
 }
+
+TEST(CallBrowser, SearchComparesOtherCharactersAsTheirBytes) {
+  BrowserRun browser(OrdinaryCalls(5));
+  // Call 4's first line gets Cyrillic capitals in place of "starts" (as many bytes in code page 866).
+  std::string window = ReadBytes(browser.model.windowFile);
+  const std::string from = "call 4 starts";
+  window.replace(window.find(from), from.size(), "call 4 " + Cp866("ЖУРНАЛ"));
+  WriteBytes(browser.model.windowFile, window);
+  const std::deque<Key> find = {CharacterKey('/')};
+  std::deque<Key> keys = find + Typed(Cp866("журнал")) + std::deque<Key>{kEnter};  // small letters are other bytes
+  keys = keys + find + Typed(Cp866("ЖУР")) + std::deque<Key>{kEnter};
+  std::vector<VideoMemory> shown = browser.Browse(keys);
+  ASSERT_EQ(shown.size(), 14u);
+  EXPECT_EQ(CellText(shown[8], 25), " Not found: " + Cp866("журнал") + std::string(62, ' '));
+  EXPECT_EQ(CellText(shown[13], 25), BannerRow("01 Mar", "call 4 of 5"));
+}
