@@ -26,7 +26,6 @@ constexpr PickerColours kListColours{15, kGrey, kBlue, kWhite};
 // bar, the legend and the column heads) and two below (the bottom frame and
 // the banner bar): 15 call rows on 25 rows, 14 on 24, 30 on 40.
 constexpr int kListTop = 9;
-constexpr int kRowsBesideTheList = 10;
 
 // What a list or the viewer hands back when the screen is to be laid out for a new size.
 constexpr int kNewSize = -1;
