@@ -146,14 +146,15 @@ void PreparePairs() {
 }
 
 // The glyph of every CP866 byte in the terminal's character set, or its ASCII
-// stand-in where that set has no such character.
+// stand-in where that set has no such character; a cell never written (byte 0) is a blank.
 void PrepareGlyphs() {
-  for (int byte = 0; byte < 256; ++byte) {
+  terminal.glyphs[0] = L' ';
+  for (int byte = 1; byte < 256; ++byte) {
     char32_t glyph = ScreenGlyphOfCp866(static_cast<unsigned char>(byte));
     char bytes[MB_LEN_MAX];
     std::mbstate_t state{};
-    bool shown = byte != 0 && std::wcrtomb(bytes, static_cast<wchar_t>(glyph), &state) != static_cast<std::size_t>(-1);
-    terminal.glyphs[byte] = shown ? static_cast<wchar_t>(glyph) : static_cast<wchar_t>(byte == 0 ? ' ' : StandInOfGlyph(glyph));
+    bool shown = std::wcrtomb(bytes, static_cast<wchar_t>(glyph), &state) != static_cast<std::size_t>(-1);
+    terminal.glyphs[byte] = static_cast<wchar_t>(shown ? glyph : StandInOfGlyph(glyph));
   }
 }
 
