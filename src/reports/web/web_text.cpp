@@ -1,0 +1,73 @@
+#include "reports/web/web_text.hpp"
+
+#include <array>
+#include <cstring>
+
+#include "text/cp866.hpp"
+
+namespace {
+
+// The page form of every CP866 byte, built once: reports of hundreds of
+// thousands of lines go through this table.
+struct HtmlByteTable {
+  HtmlByteTable() {
+    for (int byte = 0; byte < 256; ++byte) {
+      std::string form;
+      switch (byte) {
+        case '&': form = "&amp;"; break;
+        case '<': form = "&lt;"; break;
+        case '>': form = "&gt;"; break;
+        case '"': form = "&quot;"; break;
+        case '\'': form = "&#39;"; break;
+        case '\n': form = "\n"; break;
+        default: AppendUtf8(form, ScreenGlyphOfCp866(static_cast<unsigned char>(byte)));
+      }
+      length[byte] = static_cast<unsigned char>(form.size());
+      std::memcpy(bytes[byte].data(), form.data(), form.size());
+    }
+  }
+  std::array<std::array<char, 8>, 256> bytes{};
+  std::array<unsigned char, 256> length{};
+};
+
+const HtmlByteTable& Table() {
+  static const HtmlByteTable table;
+  return table;
+}
+
+}  // namespace
+
+void AppendHtmlText(std::string& out, std::string_view cp866) {
+  const HtmlByteTable& table = Table();
+  std::size_t at = out.size();
+  out.resize(at + cp866.size() * 6 + 8);  // the widest form is six bytes; each copy writes eight
+  char* write = out.data() + at;
+  for (std::size_t i = 0; i < cp866.size(); ++i) {
+    unsigned char byte = static_cast<unsigned char>(cp866[i]);
+    if (byte == '\r' && i + 1 < cp866.size() && cp866[i + 1] == '\n') continue;
+    std::memcpy(write, table.bytes[byte].data(), 8);
+    write += table.length[byte];
+  }
+  out.resize(static_cast<std::size_t>(write - out.data()));
+}
+
+std::string HtmlText(std::string_view cp866) {
+  std::string out;
+  AppendHtmlText(out, cp866);
+  return out;
+}
+
+std::string EscapeHtml(std::string_view utf8) {
+  std::string out;
+  for (char c : utf8) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&#39;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
