@@ -1,37 +1,68 @@
 #include "analysis/link_list.hpp"
 
-#include <string>
 #include <unordered_set>
 
-#include "analysis/session_record.hpp"
-#include "host/files.hpp"
+#include "text/clock_text.hpp"
+#include "text/numbers.hpp"
 #include "text/sorts.hpp"
+#include "text/strings.hpp"
 
-void BuildLinkList(RunState& run) {
-  const std::string addresses = ScratchName(run, "quilo.ttt");
-  std::string line;
-  {
-    TextReader sessions(ScratchName(run, "quilo.ses"));
-    TextWriter work(addresses);
-    SessionRecord record;
-    for (std::int32_t call = 1; call <= run.callCount && sessions.ReadLine(line); ++call) {
-      ParseSessionRecord(line, record);
-      work.WriteLine(record.address);
-    }
-    work.Close();
-  }
-
+TextList ListLinkAddresses(const TextPool& texts, const std::vector<Call>& calls) {
   // An address takes the place of its first call; the exact text decides, so
   // addresses that differ only in case or in a domain are links of their own.
-  run.linkList.assign(1, std::string());
-  std::unordered_set<std::string> known;
-  {
-    TextReader work(addresses);
-    for (std::int32_t call = 1; call <= run.callCount && work.ReadLine(line); ++call) {
-      if (known.insert(line).second) run.linkList.push_back(line);
-    }
+  TextList addresses(1);
+  std::unordered_set<TextId> known;
+  for (const Call& call : calls) {
+    if (known.insert(call.address).second) addresses.emplace_back(texts[call.address]);
   }
-  RemoveFile(addresses);
-  run.linkCount = static_cast<std::int32_t>(run.linkList.size() - 1);
-  SortByAddress(run.linkList);
+  SortByAddress(addresses);
+  return addresses;
+}
+
+long long OnlineSecondsOf(std::string_view onlineTime) {
+  std::string_view lastTwo = onlineTime.substr(onlineTime.size() >= 2 ? onlineTime.size() - 2 : 0);
+  return ParseClock(std::string(Mid(onlineTime, 1, 5)) + ":" + std::string(lastTwo));
+}
+
+std::vector<Link> TotalLinks(const TextList& addresses, const TextPool& texts, const std::vector<Call>& calls,
+                             const std::unordered_map<std::string, long long>& dialled) {
+  std::vector<Link> links(addresses.size() - 1);
+  std::unordered_map<std::string_view, std::size_t> linkOf;
+  for (std::size_t k = 0; k < links.size(); ++k) {
+    links[k].address = addresses[k + 1];
+    links[k].firstCall = calls.empty() ? 0 : calls.size() - 1;  // a link without a call shows the last one
+    linkOf.emplace(links[k].address, k);
+    if (auto found = dialled.find(links[k].address); found != dialled.end()) links[k].totals.calls = found->second;
+  }
+  std::vector<bool> seen(links.size());
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    const Call& call = calls[i];
+    auto found = linkOf.find(texts[call.address]);
+    if (found == linkOf.end()) continue;
+    Link& link = links[found->second];
+    if (!seen[found->second]) link.firstCall = i;
+    seen[found->second] = true;
+    LinkTotals& t = link.totals;
+    ++t.sessions;
+    if (call.direction == 1) ++t.incoming;
+    if (call.direction == 2) ++t.outgoing;
+    if (call.aborted == 1) ++t.aborted;
+    t.bytesIn = HeldSum(t.bytesIn, call.bytesIn);
+    t.bytesOut = HeldSum(t.bytesOut, call.bytesOut);
+    long long seconds = OnlineSecondsOf(texts[call.onlineTime]);
+    if (call.direction == 1) t.incomingSeconds += seconds;
+    if (call.direction == 2) t.outgoingSeconds += seconds;
+  }
+  for (Link& link : links) link.totals.cps = LinkCps(link.totals);
+  return links;
+}
+
+long long LinkCps(const LinkTotals& totals) {
+  long long seconds = totals.OnlineSeconds();
+  return HeldSum(totals.bytesIn, totals.bytesOut) / (seconds == 0 ? 1 : seconds);
+}
+
+std::vector<Link> BuildLinkList(const TextPool& texts, const std::vector<Call>& calls,
+                                const std::unordered_map<std::string, long long>& dialled) {
+  return TotalLinks(ListLinkAddresses(texts, calls), texts, calls, dialled);
 }

@@ -1,12 +1,73 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
-#include "driver/run_state.hpp"
+#include "analysis/model.hpp"
+#include "host/files.hpp"
+#include "settings/vocabulary.hpp"
 
-/// Gathers every link's file-transfer lines into its N.lnk.
-void GatherLinkTransfers(RunState& run);
+/// The transfer lines of the window's calls, grouped by the address of the link
+/// that each was attributed to (blanks trimmed), each group in log order. The
+/// lines wait in memory up to a limit; beyond it they go, group by group, to
+/// one scratch file, which is created only then.
+struct TransferLines {
+  explicit TransferLines(std::string spillFile, std::size_t memoryLimit = std::size_t{4} << 20);
 
-/// The scratch name of the transfer log of link N: TEMP + "N.lnk".
-std::string LinkFileName(const RunState& run, std::int32_t link);
+  /// The group of lines attributed to the address (blanks trimmed first).
+  std::size_t GroupOf(std::string_view address);
+  /// Adds a line to a group.
+  void Add(std::size_t group, std::string_view line);
+  /// The group's lines in the order they were added.
+  std::vector<std::string> Lines(std::size_t group);
+  /// True when the scratch file was created.
+  bool Spilled() const { return spilled; }
+
+  /// The group of lines met before any remote-mailer line: they belong to the
+  /// link named by the address of the window's last call.
+  static constexpr std::size_t kUnsettled = 0;
+  std::string unsettledAddress;
+
+  std::string spillFile;
+  std::size_t memoryLimit;
+  std::unordered_map<std::string, std::size_t> groups;
+  std::vector<std::string> pending;                 ///< by group: lines not yet in the file
+  std::vector<std::vector<LineRange>> spilledParts;  ///< by group: its parts in the file, in order
+  std::size_t pendingBytes = 0;
+  std::unique_ptr<TextWriter> spill;  ///< open while lines are added
+  bool spilled = false;
+  std::uint64_t spillSize = 0;
+
+ private:
+  void Flush();
+};
+
+/// Reads transfer lines into a link's transfers, link after link in address
+/// order: a line with fewer words than the reader looks at shows the words of
+/// the lines before it, across links.
+struct TransferReader {
+  TextList words = TextList(21);
+  std::string send;
+  std::string recv;
+  TextPool* texts = nullptr;  ///< where the transfer times are kept
+};
+
+/// Takes one transfer line of a link: a completed one ("OK:" as word 8) is tallied
+/// by kind and direction and summed as mail or kept as a file row.
+void ReadTransferLine(TransferReader& reader, std::string_view line, LinkTransfers& transfers);
+
+/// The transfer lines attributed to an address (blanks trimmed), in log order.
+std::vector<std::string> LinesOfAddress(TransferLines& lines, std::string_view address);
+
+/// Gives every link the transfer lines attributed to it, read in address order.
+/// Links with the same address once trimmed share their lines: the first takes them.
+std::vector<Link> GatherLinkTransfers(std::vector<Link> links, TransferLines& lines, const LineWords& lastSplit,
+                                      const Vocabulary& vocabulary, TextPool& texts);
+
+/// The widened transfer time: a time of 1 to 7 characters gets the front of "00:00:00"
+/// that makes it 8 characters (M:SS becomes 00:0M:SS); others stay as they are.
+std::string WidenTransferTime(std::string_view time);

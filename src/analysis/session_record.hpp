@@ -2,9 +2,9 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 
-/// One call of the window, condensed: one line of quilo.ses.
+/// What the pass over a call's lines gathers about the call: the call's session
+/// record while it is being read (the model keeps it as a Call).
 struct SessionRecord {
   std::string address;
   std::string sysop;
@@ -21,10 +21,3 @@ struct SessionRecord {
   int direction = 0;
   std::string protectedMark;
 };
-
-/// The quilo.ses line of a record: 14 fields joined by ",", texts in double
-/// quotes (a quote inside a text written twice), numbers in plain decimal.
-std::string FormatSessionRecord(const SessionRecord& record);
-
-/// Reads a quilo.ses line back into a record; false when the line has fewer than 14 fields.
-bool ParseSessionRecord(std::string_view line, SessionRecord& record);

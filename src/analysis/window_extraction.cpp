@@ -3,15 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <optional>
-#include <string>
-#include <string_view>
-#include <unordered_map>
 
 #include "host/files.hpp"
-#include "settings/settings.hpp"
-#include "settings/vocabulary.hpp"
-#include "text/split.hpp"
 #include "text/strings.hpp"
 
 namespace {
@@ -37,56 +30,51 @@ std::unordered_map<std::uint64_t, int> WindowStamps(const TextList& window) {
   return copies;
 }
 
-// Cuts the kept lines into calls, one line at a time.
+// Cuts the kept lines into calls, one line at a time, as they are written.
 struct CallSplitter {
-  RunState& run;
-  TextWriter& dialled;
-  std::optional<TextWriter> call;  // the file of the open call
+  const Vocabulary& vocabulary;
+  Window& window;
+  bool inCall = false;
 
-  void Take(const std::string& line) {
-    SplitText(line, ' ', run.wordList);
-    const TextList& words = run.wordList;
-    const auto& keyword = run.vocabulary.word;
-    if (call) {
+  void Take(std::string_view line, std::uint64_t offset, std::uint64_t end) {
+    LineWords& split = window.lastSplit;
+    SplitText(line, ' ', split.words);
+    const TextList& words = split.words;
+    const auto& keyword = vocabulary.word;
+    if (inCall) {
       // Inside a call only the call-end line matters: a dial attempt or a
       // second call start there belongs to the open call.
-      call->WriteLine(line);
+      window.calls.back().lines.length = end - window.calls.back().lines.offset;
       if (words[5] == "#") {
-        call->WriteLine("");
-        call->Close();
-        call.reset();
+        window.calls.back().closed = true;
+        inCall = false;
       }
       return;
     }
     if (words[5] == keyword[kDialing]) {
       // A dial line without "," repeats the address of the previous one.
-      SplitText(line, ',', run.pieceList);
-      dialled.WriteLine(TrimBlanks(run.pieceList[2]));
+      SplitText(line, ',', split.pieces);
+      ++window.dialled[std::string(TrimBlanks(split.pieces[2]))];
     }
     if (words[6] != keyword[kCall]) return;
-    ++run.callCount;
-    call.emplace(CallFileName(run, run.callCount));
-    call->WriteLine(line);
+    window.calls.push_back(WindowCall{LineRange{offset, end - offset}, false});
+    inCall = true;
   }
 };
 
 }  // namespace
 
-std::string CallFileName(const RunState& run, std::int32_t call) {
-  return ScratchName(run, std::to_string(call) + ".tmp");
-}
+Window ExtractWindow(std::string_view logName, const std::string& windowFile, const TextList& reportWindow,
+                     const Vocabulary& vocabulary) {
+  const std::unordered_map<std::uint64_t, int> stamps = WindowStamps(reportWindow);
+  Window window;
+  window.file = windowFile;
+  TextReader log(logName);
+  TextWriter kept(windowFile);
+  CallSplitter splitter{vocabulary, window};
 
-void ExtractWindow(RunState& run) {
-  const std::unordered_map<std::uint64_t, int> stamps = WindowStamps(run.reportWindow);
-  TextReader log(run.settings.slot[kLog]);
-  TextWriter kept(ScratchName(run, "quilo.tmp"));
-  TextWriter dialled(ScratchName(run, "quilo.cal"));
-  run.callCount = 0;
-  CallSplitter splitter{run, dialled, std::nullopt};
-
-  // Each kept line is cut into calls as soon as it is written: reading
-  // quilo.tmp back would hand over the very same lines in the same order.
   std::string line;
+  std::uint64_t written = 0;
   std::uint64_t lastKey = ~std::uint64_t{0};
   int copies = 0;
   while (log.ReadLine(line)) {
@@ -98,11 +86,11 @@ void ExtractWindow(RunState& run) {
     }
     for (int copy = 0; copy < copies; ++copy) {
       kept.WriteLine(line);
-      splitter.Take(line);
+      std::uint64_t end = written + line.size() + 2;
+      splitter.Take(line, written, end);
+      written = end;
     }
   }
-  // A call still open at the end of the window keeps its lines without a closing empty line.
-  if (splitter.call) splitter.call->Close();
   kept.Close();
-  dialled.Close();
+  return window;
 }

@@ -1,12 +1,30 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
-#include "driver/run_state.hpp"
+#include "analysis/model.hpp"
+#include "settings/vocabulary.hpp"
+#include "text/split.hpp"
 
-/// Copies the window's log lines into quilo.tmp and cuts them into the call files N.tmp; dialled addresses go to quilo.cal.
-void ExtractWindow(RunState& run);
+/// A call of the window as the splitting finds it: where its lines are in the window file.
+struct WindowCall {
+  LineRange lines;      ///< the call-start line through the call-end line, line ends included
+  bool closed = false;  ///< it has its call-end line (only the window's last call may lack it)
+};
 
-/// The scratch name of the file of call N: TEMP + "N.tmp".
-std::string CallFileName(const RunState& run, std::int32_t call);
+/// The log's lines of the report window, kept in one scratch file and cut into calls.
+struct Window {
+  std::string file;               ///< the window file, lines ended by CR LF
+  std::vector<WindowCall> calls;  ///< in the order in which they start
+  std::unordered_map<std::string, long long> dialled;  ///< dial attempts outside calls, by address
+  LineWords lastSplit;            ///< what the last kept line left in the word lists
+};
+
+/// Reads the log once and keeps every line whose day stamp is a window day, once
+/// for each time the stamp stands in the window, in `windowFile`; cuts the kept
+/// lines into calls and counts the addresses dialled outside calls.
+Window ExtractWindow(std::string_view logName, const std::string& windowFile, const TextList& reportWindow,
+                     const Vocabulary& vocabulary);

@@ -1,6 +1,11 @@
 #pragma once
 
-#include "driver/run_state.hpp"
+#include <string>
+#include <vector>
 
-/// Removes the scratch files and the reports switched off, and joins the reports into ALLSTAT.
-void FinishOutputFiles(RunState& run);
+#include "settings/settings.hpp"
+
+/// Removes the scratch files that the run created, and joins the reports that
+/// are switched on into ALLSTAT, each followed by an empty line (a report
+/// switched off leaves only its empty line).
+void FinishOutputFiles(const Settings& settings, const std::vector<std::string>& scratchFiles);

@@ -8,19 +8,19 @@
 #include "analysis/call_summaries.hpp"
 #include "analysis/link_list.hpp"
 #include "analysis/link_transfers.hpp"
+#include "analysis/model.hpp"
 #include "analysis/window_extraction.hpp"
 #include "driver/finishing.hpp"
-#include "driver/run_state.hpp"
 #include "host/clock.hpp"
 #include "host/console.hpp"
 #include "host/files.hpp"
 #include "host/host_error.hpp"
 #include "host/process.hpp"
-#include "maintenance/log_archiving.hpp"
-#include "maintenance/log_cutting.hpp"
+#include "maintenance/log_maintenance.hpp"
 #include "reports/file_types.hpp"
 #include "reports/files_list.hpp"
 #include "reports/history.hpp"
+#include "reports/layout.hpp"
 #include "reports/mailers.hpp"
 #include "reports/summary.hpp"
 #include "reports/sysops.hpp"
@@ -30,27 +30,22 @@
 #include "settings/settings.hpp"
 #include "settings/vocabulary.hpp"
 #include "text/cp866.hpp"
-#include "text/strings.hpp"
 
 namespace {
 
-bool BrowserWanted(const RunState& run) {
-  return run.viewSwitch == "ON" || UpperAscii(run.settings.slot[kViewer]) == "ON";
+MaintenanceSettings MaintenanceSettingsOf(const RunSettings& run) {
+  const Settings& settings = run.settings;
+  return MaintenanceSettings{settings.slot[kLog],    ScratchName(run, ""),       settings.slot[kCutLog],
+                             settings.slot[kArcLog], settings.slot[kArc],        settings.slot[kArcPath],
+                             settings.slot[kArcFile], run.dateTag};
 }
 
 // Steps that end in a normal end of the run; a failure leaves by HostError.
-void RunSteps(RunState& run, std::string_view commandTail, const CivilDate& today) {
-  run.banner = std::string(kBanner);
-  run.settings = ReadConfiguration("QUILO.CFG");
-  run.screenBuffer.assign(4001, 0);
-  ReadCommandLine(run, commandTail);
-  ComputeReportWindow(run, today);
-  CompleteOutputNames(run);
-  run.vocabulary = ChooseVocabulary(run.settings);
-  run.sysopColumn = SysopColumnOf(run.settings);
+void RunSteps(std::string_view commandTail, const CivilDate& today) {
+  const RunSettings run = SettleRun(ReadConfiguration("QUILO.CFG"), commandTail, today);
 
   ConsoleLine("");
-  ConsoleLine(run.banner);
+  ConsoleLine(kBanner);
   const std::string& log = run.settings.slot[kLog];
   if (!FileExists(log)) {
     static const std::string kMissingBefore = Cp866("Файла ");
@@ -59,34 +54,44 @@ void RunSteps(RunState& run, std::string_view commandTail, const CivilDate& toda
     return;
   }
   ConsoleLine("Reading " + log + "...");
-  AnalyseAndReport(run);
+  const WindowModel model = AnalyseLog(run);
+  WriteReports(model, run);
 
-  if (BrowserWanted(run)) RunCallBrowser(run);
-  FinishOutputFiles(run);
+  if (BrowserWanted(run)) RunCallBrowser(model, BrowserFrame{std::string(kBanner), ScratchName(run, "quilox.ttt")});
+  FinishOutputFiles(run.settings, {model.windowFile});
 
-  if (MaintenanceDays(run.settings.slot[kCutLog]) > 0) CutLog(run);
-  if (MaintenanceDays(run.settings.slot[kArcLog]) > 0) ArchiveLog(run);
+  MaintainLog(MaintenanceSettingsOf(run), LocalToday());
 }
 
 }  // namespace
 
-void AnalyseAndReport(RunState& run) {
-  ExtractWindow(run);  // quilo.tmp, quilo.cal, N.tmp
+WindowModel AnalyseLog(const RunSettings& run) {
+  const Vocabulary vocabulary = ChooseVocabulary(run.settings);
+  Window window = ExtractWindow(run.settings.slot[kLog], ScratchName(run, "quilo.tmp"), run.reportWindow, vocabulary);
   ConsoleLine("Analizing (pass #1 of 3), wait...");
-  WriteCallSummaries(run);  // quilo.ses
+  CallSessions sessions =
+      SummariseCalls(window, vocabulary, SysopColumnOf(run.settings), ScratchName(run, "quilo.lnk"));
   ConsoleLine("Analizing (pass #2 of 3), wait...");
-  BuildLinkList(run);
+  std::vector<Link> links = BuildLinkList(sessions.texts, sessions.calls, window.dialled);
   ConsoleLine("Analizing (pass #3 of 3), wait...");
-  GatherLinkTransfers(run);  // N.lnk
+  links = GatherLinkTransfers(std::move(links), sessions.transfers, sessions.lastSplit, vocabulary, sessions.texts);
+  if (sessions.transfers.Spilled()) RemoveFile(sessions.transfers.spillFile);
+  return WindowModel{window.file, std::move(sessions.texts), std::move(sessions.calls), std::move(links)};
+}
 
+void WriteReports(const WindowModel& model, const RunSettings& run) {
+  using Writer = void (*)(const WindowModel&, const ReportFrame&, const std::string&);
+  // The order in which the reports are written, by report number.
+  static const std::pair<int, Writer> kReports[] = {
+      {1, WriteSummaryReport}, {2, WriteHistoryReport}, {4, WriteFilesReport},  {3, WriteFileTypesReport},
+      {6, WriteSysopReport},   {7, WriteMailerReport},  {5, WriteTopTensReport},
+  };
   ConsoleLine("Generating statistics, wait...");
-  WriteSummaryReport(run);    // OUTSTAT1, quilo.top
-  WriteHistoryReport(run);    // OUTSTAT2
-  WriteFilesReport(run);      // OUTSTAT4, the file-type tallies
-  WriteFileTypesReport(run);  // OUTSTAT3
-  WriteSysopReport(run);      // OUTSTAT6
-  WriteMailerReport(run);     // OUTSTAT7
-  WriteTopTensReport(run);    // OUTSTAT5
+  const ReportFrame frame{run.reportDay, std::string(kBanner)};
+  for (const auto& [report, write] : kReports) {
+    // A report switched off is not written at all, so a file named by its digit stays as it is.
+    if (!ReportSwitchedOff(run.settings, report)) write(model, frame, run.settings.slot[ReportSlot(report)]);
+  }
 }
 
 namespace {
@@ -113,9 +118,8 @@ void PrintUsage() {
 }  // namespace
 
 int RunQuilo(std::string_view commandTail, const CivilDate& today) {
-  RunState run;
   try {
-    RunSteps(run, commandTail, today);
+    RunSteps(commandTail, today);
     return 0;
   } catch (const HostError& error) {
     ConsoleError(error.what());

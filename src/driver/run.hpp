@@ -2,15 +2,19 @@
 
 #include <string_view>
 
+#include "analysis/model.hpp"
+#include "settings/report_window.hpp"
 #include "text/dates.hpp"
-
-struct RunState;
 
 /// The program's banner, printed at start and closing every report.
 inline constexpr std::string_view kBanner = "> Quilo 1.403 - mailer log statistics";
 
-/// The analysis of the log and the seven reports, from the window extraction on.
-void AnalyseAndReport(RunState& run);
+/// The analysis of the log, from the window extraction to the links' transfers:
+/// the model of the report window. Its one scratch file left is the window file.
+WindowModel AnalyseLog(const RunSettings& run);
+
+/// The seven reports over the model, each that is switched on into its file.
+void WriteReports(const WindowModel& model, const RunSettings& run);
 
 /// One whole run in the current directory with the given command tail and today's
 /// date; returns the exit status (0, or 255 after a failure).

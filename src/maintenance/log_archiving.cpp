@@ -40,13 +40,13 @@ std::string ArchiverPrefix(std::string_view arcPath) {
 }
 
 // True when an archiver ran and took the dated file into the archive.
-bool RunArchiver(const RunState& run, const std::string& dated) {
-  std::optional<Archiver> archiver = ArchiverOf(run.settings.slot[kArc]);
+bool RunArchiver(const MaintenanceSettings& settings, const std::string& dated) {
+  std::optional<Archiver> archiver = ArchiverOf(settings.arc);
   if (!archiver) return false;
-  std::string prefix = ArchiverPrefix(run.settings.slot[kArcPath]);
+  std::string prefix = ArchiverPrefix(settings.arcPath);
   std::vector<std::string> arguments{""};
   arguments.insert(arguments.end(), archiver->words.begin(), archiver->words.end());
-  arguments.push_back(HostName(run.settings.slot[kArcFile]));
+  arguments.push_back(HostName(settings.arcFile));
   arguments.push_back(HostName(dated));
   for (const std::string& program : archiver->programs) {
     arguments[0] = prefix.empty() ? program : HostName(prefix + program);
@@ -57,15 +57,15 @@ bool RunArchiver(const RunState& run, const std::string& dated) {
 
 }  // namespace
 
-void ArchiveLog(RunState& run) {
+void ArchiveLog(const MaintenanceSettings& settings, const CivilDate& today) {
   ConsoleLine("Creating temp file for archiving...");
-  const std::string dated = ScratchName(run, run.dateTag + ".log");
+  const std::string dated = settings.temp + settings.dateTag + ".log";
   // Old lines of an earlier run whose archiver failed stay in front of today's.
   const std::uint64_t earlier = FileSize(dated);
   bool replaced = false;
   try {
     TextWriter oldLines(dated, TextWriter::Mode::kAppend);
-    RewriteLog(run, MaintenanceDays(run.settings.slot[kArcLog]), &oldLines, replaced);
+    RewriteLog(settings, today, MaintenanceDays(settings.arcLog), &oldLines, replaced);
     oldLines.Close();
   } catch (const HostError&) {
     // While the log still holds this run's old lines, the dated file must not hold them too.
@@ -90,7 +90,7 @@ void ArchiveLog(RunState& run) {
   }
   bool archived = false;
   try {
-    archived = RunArchiver(run, dated);
+    archived = RunArchiver(settings, dated);
   } catch (const HostError&) {
     // a name that cannot be handed over leaves the lines where they are
   }

@@ -5,12 +5,10 @@
 #include <optional>
 #include <string>
 
-#include "host/clock.hpp"
 #include "host/console.hpp"
 #include "host/host_error.hpp"
 #include "host/replace.hpp"
 #include "text/dates.hpp"
-#include "text/numbers.hpp"
 
 namespace {
 
@@ -18,8 +16,8 @@ namespace {
 constexpr long long kLongestReach = 1000000;
 
 // Gives the offset in the log up to which its lines were taken.
-std::uint64_t WriteByDate(long long days, TextWriter* oldLines, TextWriter& kept, TextReader& log) {
-  CivilDate today = LocalToday();
+std::uint64_t WriteByDate(const CivilDate& today, long long days, TextWriter* oldLines, TextWriter& kept,
+                          TextReader& log) {
   long long cutoff = DaysFromCivil(today) - std::min(days, kLongestReach);
   // Lines before the first day stamp belong to no day that is kept.
   std::optional<long long> lineDay;
@@ -44,19 +42,14 @@ std::uint64_t WriteByDate(long long days, TextWriter* oldLines, TextWriter& kept
 
 }  // namespace
 
-long long MaintenanceDays(std::string_view setting) {
-  if (!StartsWithNumber(setting)) return 0;
-  long long days = ReadInteger(setting);
-  return days > 0 ? days : 0;
-}
-
-void RewriteLog(const RunState& run, long long days, TextWriter* oldLines, bool& replaced) {
-  const std::string& logName = run.settings.slot[kLog];
-  const std::string fresh = ScratchName(run, "quilo.tmp");
+void RewriteLog(const MaintenanceSettings& settings, const CivilDate& today, long long days, TextWriter* oldLines,
+                bool& replaced) {
+  const std::string& logName = settings.log;
+  const std::string fresh = settings.temp + "quilo.tmp";
   try {
     TextReader log(logName);
     TextWriter kept(fresh);
-    std::uint64_t taken = WriteByDate(days, oldLines, kept, log);
+    std::uint64_t taken = WriteByDate(today, days, oldLines, kept, log);
     // The old lines are safe on the disk before the log lets go of them.
     if (oldLines != nullptr) oldLines->Sync();
     kept.Sync();
@@ -72,8 +65,8 @@ void RewriteLog(const RunState& run, long long days, TextWriter* oldLines, bool&
   }
 }
 
-void CutLog(RunState& run) {
+void CutLog(const MaintenanceSettings& settings, const CivilDate& today) {
   ConsoleLine("Cutting logfile...");
   bool replaced = false;
-  RewriteLog(run, MaintenanceDays(run.settings.slot[kCutLog]), nullptr, replaced);
+  RewriteLog(settings, today, MaintenanceDays(settings.cutLog), nullptr, replaced);
 }

@@ -1,7 +1,6 @@
 #include "reports/file_types.hpp"
 
 #include "host/files.hpp"
-#include "reports/files_list.hpp"
 #include "reports/layout.hpp"
 #include "text/cp866.hpp"
 #include "text/numbers.hpp"
@@ -10,9 +9,7 @@
 namespace {
 
 // The report's columns: netmail, arcmail and other, each received then sent.
-constexpr const char* kColumnSuffixes[6] = {".nei", ".neo", ".ari", ".aro", ".oti", ".oto"};
-// The order in which the tallies are deleted once the report is written.
-constexpr const char* kRemovalSuffixes[6] = {".nei", ".ari", ".oti", ".neo", ".aro", ".oto"};
+constexpr int kColumns[6] = {kNetmailIn, kNetmailOut, kArcmailIn, kArcmailOut, kOtherIn, kOtherOut};
 
 // A byte sum in whole kilobytes, a half to the even neighbour.
 std::string KilobyteCell(long long bytes, std::string_view picture) {
@@ -26,18 +23,9 @@ std::string Cells(const long long (&sums)[6]) {
   return cells;
 }
 
-// The sum of the sizes in a tally file, kept a whole number after each addition.
-long long SumOfTally(const std::string& name) {
-  TextReader tally(name);
-  std::string line;
-  long long sum = 0;
-  while (tally.ReadLine(line)) sum = RoundHalfEven(static_cast<double>(sum) + ReadNumber(line));
-  return sum;
-}
-
 }  // namespace
 
-void WriteFileTypesReport(RunState& run) {
+void WriteFileTypesReport(const WindowModel& model, const ReportFrame& frame, const std::string& file) {
   static const std::string kHead[] = {
       Cp866("┌────────────────────────┬────────────────┬─────────────────┬─────────────────┐"),
       Cp866("│ Address                │  Netmail (kb)  │  Arcmail (kb)   │   Other (kb)    │"),
@@ -48,24 +36,20 @@ void WriteFileTypesReport(RunState& run) {
       Cp866("└────────────────────────┴───────┴────────┴────────┴────────┴────────┴────────┘");
   static const std::string kBar = Cp866("│");
 
-  TextWriter report(ReportName(run, 3));
-  WriteReportTitle(report, "> Transfered files types (", run);
+  TextWriter report(file);
+  WriteReportTitle(report, "> Transfered files types (", frame);
   for (const std::string& line : kHead) report.WriteLine(line);
   long long totals[6] = {};
-  for (std::int32_t k = 1; k <= run.linkCount; ++k) {
+  for (const Link& link : model.links) {
     long long sums[6] = {};
     for (int c = 0; c < 6; ++c) {
-      sums[c] = SumOfTally(TallyName(run, k, kColumnSuffixes[c]));
+      sums[c] = link.transfers.tally[kColumns[c]];
       totals[c] = HeldSum(totals[c], sums[c]);
     }
-    report.WriteLine(kBar + " " + FitColumn(run.linkList[k], 22) + " " + kBar + Cells(sums));
+    report.WriteLine(kBar + " " + FitColumn(link.address, 22) + " " + kBar + Cells(sums));
   }
   report.WriteLine(kHead[3]);
   report.WriteLine(kBar + std::string(24, ' ') + kBar + Cells(totals));
   report.WriteLine(kBottom);
-  CloseReport(report, run);
-
-  for (std::int32_t k = 1; k <= run.linkCount; ++k) {
-    for (const char* suffix : kRemovalSuffixes) RemoveFile(TallyName(run, k, suffix));
-  }
+  CloseReport(report, frame);
 }

@@ -1,6 +1,9 @@
 #pragma once
 
-#include "driver/run_state.hpp"
+#include <string>
 
-/// Writes the transferred file types from the tallies (OUTSTAT3).
-void WriteFileTypesReport(RunState& run);
+#include "analysis/model.hpp"
+#include "reports/layout.hpp"
+
+/// Writes the transferred file types from the links' tallies (OUTSTAT3) to the file.
+void WriteFileTypesReport(const WindowModel& model, const ReportFrame& frame, const std::string& file);

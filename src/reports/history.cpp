@@ -26,22 +26,24 @@ char CallLetter(int direction) {
   return ' ';
 }
 
-std::string HistoryRow(const SessionRecord& record) {
+std::string HistoryRow(const WindowModel& model, const Call& call) {
   static const std::string kBar = Cp866("│");
-  std::string times = std::string(Mid(record.startTime, 1, 5)) + "-" + std::string(Mid(record.endTime, 1, 5));
+  std::string times =
+      std::string(Mid(model.Text(call.startTime), 1, 5)) + "-" + std::string(Mid(model.Text(call.endTime), 1, 5));
   // The sixth character of the on-line time always becomes a colon.
-  std::string online = std::string(Mid(record.onlineTime, 1, 5)) + ":" + std::string(Mid(record.onlineTime, 7, 2));
+  std::string_view onlineTime = model.Text(call.onlineTime);
+  std::string online = std::string(Mid(onlineTime, 1, 5)) + ":" + std::string(Mid(onlineTime, 7, 2));
   // Times that a call without its end line left short are filled out, so that the frame stays in line.
-  return kBar + PadRight(times, 11) + kBar + SessionCodes(record) + " " + FitColumn(record.address, 22) + kBar +
-         BytesCell(record.bytesIn) + kBar + BytesCell(record.bytesOut) + kBar + PadRight(online, 8) + kBar +
-         RateCell(record.cps) + kBar;
+  return kBar + PadRight(times, 11) + kBar + SessionCodes(model, call) + " " + FitColumn(model.Text(call.address), 22) +
+         kBar + BytesCell(call.bytesIn) + kBar + BytesCell(call.bytesOut) + kBar + PadRight(online, 8) + kBar +
+         RateCell(call.cps) + kBar;
 }
 
 }  // namespace
 
-std::string SessionCodes(const SessionRecord& record) {
-  return {record.protectedMark == "p" ? ' ' : '!', CallLetter(record.direction), ProtocolLetter(record.protocol),
-          record.aborted == 1 ? kAbortedMark : kSuccessMark};
+std::string SessionCodes(const WindowModel& model, const Call& call) {
+  return {call.protectedMark == 'p' ? ' ' : '!', CallLetter(call.direction), ProtocolLetter(model.Text(call.protocol)),
+          call.aborted == 1 ? kAbortedMark : kSuccessMark};
 }
 
 const std::array<std::string, 4>& SessionCodesLegend() {
@@ -54,7 +56,7 @@ const std::array<std::string, 4>& SessionCodesLegend() {
   return kLegend;
 }
 
-void WriteHistoryReport(RunState& run) {
+void WriteHistoryReport(const WindowModel& model, const ReportFrame& frame, const std::string& file) {
   static const std::string kTop =
       Cp866("┌───────────┬───────────────────────────┬───────────┬───────────┬────────┬────┐");
   static const std::string kHead =
@@ -64,15 +66,13 @@ void WriteHistoryReport(RunState& run) {
   static const std::string kBottom =
       Cp866("└───────────┴───────────────────────────┴───────────┴───────────┴────────┴────┘");
 
-  TextWriter report(ReportName(run, 2));
-  SessionReader reader(run);
-  WriteReportTitle(report, "> Inbound/Outbound history (", run);
+  TextWriter report(file);
+  WriteReportTitle(report, "> Inbound/Outbound history (", frame);
   for (const std::string& line : SessionCodesLegend()) report.WriteLine(line);
   report.WriteLine(kTop);
   report.WriteLine(kHead);
   report.WriteLine(kSeparator);
-  SessionRecord record;
-  while (NextSessionRecord(reader, record)) report.WriteLine(HistoryRow(record));
+  for (const Call& call : model.calls) report.WriteLine(HistoryRow(model, call));
   report.WriteLine(kBottom);
-  CloseReport(report, run);
+  CloseReport(report, frame);
 }

@@ -1,25 +1,24 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "analysis/session_record.hpp"
-#include "driver/run_state.hpp"
+#include "analysis/model.hpp"
 #include "host/files.hpp"
 
-// What every report shares: the title line, the closing lines, the number
-// pictures and the reading of the session records.
+// What every report shares: the title line, the closing lines and the number pictures.
+
+/// What a report shows besides the window's figures: the report day in its title and the banner at its end.
+struct ReportFrame {
+  std::string reportDay;  ///< "dd mmm" of the window's newest day
+  std::string banner;
+};
 
 /// Writes the title line "caption" + ReportDay + ")" and the empty line under it.
-void WriteReportTitle(TextWriter& report, std::string_view caption, const RunState& run);
+void WriteReportTitle(TextWriter& report, std::string_view caption, const ReportFrame& frame);
 
 /// Writes the closing lines (an empty line and the banner) and closes the report.
-void CloseReport(TextWriter& report, const RunState& run);
-
-/// The file name of report N (1..7), as the output names settled it.
-const std::string& ReportName(const RunState& run, int report);
+void CloseReport(TextWriter& report, const ReportFrame& frame);
 
 /// A count in the picture "####".
 std::string CountCell(long long count);
@@ -33,17 +32,5 @@ std::string RateCell(long long cps);
 /// A rate text in four columns, "9999" standing for any text longer than four characters.
 std::string RateText(std::string_view text);
 
-/// Reads the run's session records from quilo.ses, at most CallCount of them.
-struct SessionReader {
-  explicit SessionReader(const RunState& run);
-  TextReader file;
-  std::int32_t left;
-  std::string line;
-};
-
-/// The next session record; false when CallCount records were read or quilo.ses ended.
-bool NextSessionRecord(SessionReader& reader, SessionRecord& record);
-
-/// For every link 1..LinkCount the record of its earliest call (slot 0 unused); a link
-/// without a call gets the last record read, as a search that finds nothing leaves it.
-std::vector<SessionRecord> FirstSessionOfEachLink(const RunState& run);
+/// The link's earliest call (an empty call when the window has none).
+const Call& FirstCallOf(const WindowModel& model, const Link& link);

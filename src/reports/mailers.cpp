@@ -5,7 +5,7 @@
 #include "text/cp866.hpp"
 #include "text/strings.hpp"
 
-void WriteMailerReport(RunState& run) {
+void WriteMailerReport(const WindowModel& model, const ReportFrame& frame, const std::string& file) {
   static const std::string kHead[] = {
       Cp866("┌───────────────────────┬─────────────────────────────────────────────────────┐"),
       Cp866("│ Address               │ Mailer                                              │"),
@@ -16,14 +16,14 @@ void WriteMailerReport(RunState& run) {
   static const std::string kBar = Cp866("│");
   static const std::string kBarBlank = kBar + " ";
 
-  TextWriter report(ReportName(run, 7));
-  std::vector<SessionRecord> first = FirstSessionOfEachLink(run);
-  WriteReportTitle(report, "> Mailers usage (", run);
+  TextWriter report(file);
+  WriteReportTitle(report, "> Mailers usage (", frame);
   for (const std::string& line : kHead) report.WriteLine(line);
-  for (std::int32_t k = 1; k <= run.linkCount; ++k) {
-    const SessionRecord& record = first[k];
-    report.WriteLine(kBarBlank + FitColumn(record.address, 22) + kBarBlank + FitColumn(record.mailer, 52) + kBar);
+  for (const Link& link : model.links) {
+    const Call& call = FirstCallOf(model, link);
+    report.WriteLine(kBarBlank + FitColumn(model.Text(call.address), 22) + kBarBlank +
+                     FitColumn(model.Text(call.mailer), 52) + kBar);
   }
   report.WriteLine(kBottom);
-  CloseReport(report, run);
+  CloseReport(report, frame);
 }

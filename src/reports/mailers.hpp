@@ -1,6 +1,9 @@
 #pragma once
 
-#include "driver/run_state.hpp"
+#include <string>
 
-/// Writes the mailer of every link's first call (OUTSTAT7).
-void WriteMailerReport(RunState& run);
+#include "analysis/model.hpp"
+#include "reports/layout.hpp"
+
+/// Writes the mailer of every link's first call (OUTSTAT7) to the file.
+void WriteMailerReport(const WindowModel& model, const ReportFrame& frame, const std::string& file);

@@ -5,7 +5,7 @@
 #include "text/cp866.hpp"
 #include "text/strings.hpp"
 
-void WriteSysopReport(RunState& run) {
+void WriteSysopReport(const WindowModel& model, const ReportFrame& frame, const std::string& file) {
   static const std::string kHead[] = {
       Cp866("┌───────────────────────┬────────────────────────────────┬────────────────────┐"),
       Cp866("│ Address               │ SysOp                          │ Phone              │"),
@@ -16,15 +16,15 @@ void WriteSysopReport(RunState& run) {
   static const std::string kBar = Cp866("│");
   static const std::string kBarBlank = kBar + " ";
 
-  TextWriter report(ReportName(run, 6));
-  std::vector<SessionRecord> first = FirstSessionOfEachLink(run);
-  WriteReportTitle(report, "> Information about SysOps (", run);
+  TextWriter report(file);
+  WriteReportTitle(report, "> Information about SysOps (", frame);
   for (const std::string& line : kHead) report.WriteLine(line);
-  for (std::int32_t k = 1; k <= run.linkCount; ++k) {
-    const SessionRecord& record = first[k];
-    report.WriteLine(kBarBlank + FitColumn(record.address, 22) + kBarBlank + FitColumn(record.sysop, 31) + kBarBlank +
-                     FitColumn(record.phone, 18) + " " + kBar);
+  for (const Link& link : model.links) {
+    const Call& call = FirstCallOf(model, link);
+    report.WriteLine(kBarBlank + FitColumn(model.Text(call.address), 22) + kBarBlank +
+                     FitColumn(model.Text(call.sysop), 31) + kBarBlank + FitColumn(model.Text(call.phone), 18) + " " +
+                     kBar);
   }
   report.WriteLine(kBottom);
-  CloseReport(report, run);
+  CloseReport(report, frame);
 }

@@ -1,6 +1,9 @@
 #pragma once
 
-#include "driver/run_state.hpp"
+#include <string>
 
-/// Writes the sysop and phone of every link's first call (OUTSTAT6).
-void WriteSysopReport(RunState& run);
+#include "analysis/model.hpp"
+#include "reports/layout.hpp"
+
+/// Writes the sysop and phone of every link's first call (OUTSTAT6) to the file.
+void WriteSysopReport(const WindowModel& model, const ReportFrame& frame, const std::string& file);

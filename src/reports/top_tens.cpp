@@ -4,7 +4,6 @@
 
 #include "host/files.hpp"
 #include "reports/layout.hpp"
-#include "reports/summary.hpp"
 #include "text/clock_text.hpp"
 #include "text/cp866.hpp"
 #include "text/numbers.hpp"
@@ -22,18 +21,19 @@ struct Rankings {
   std::vector<long long> cps{0};
 };
 
-Rankings ReadRankings(const RunState& run) {
+// The tables filled from the links' totals, each figure as the link's row
+// shows it: the address as its cell holds it, the CPS as its text reads.
+Rankings ReadRankings(const WindowModel& model) {
   Rankings tables;
-  TextReader top(ScratchName(run, "quilo.top"));
-  std::string line;
-  for (std::int32_t k = 1; k <= run.linkCount; ++k) {
-    LinkTotals totals;
-    if (top.ReadLine(line)) ParseLinkTotals(line, totals);
-    tables.address.push_back(FitColumn(totals.address, 22));
-    tables.bytesIn.push_back(totals.bytesIn);
-    tables.bytesOut.push_back(totals.bytesOut);
-    tables.onlineSeconds.push_back(totals.onlineSeconds);
-    tables.cps.push_back(ReadInteger(totals.cpsText));
+  std::string addressCell(22, ' ');
+  for (const Link& link : model.links) {
+    const LinkTotals& totals = link.totals;
+    if (totals.sessions > 0) addressCell = FitColumn(link.address, 22);
+    tables.address.push_back(FitColumn(TrimBlanks(addressCell), 22));
+    tables.bytesIn.push_back(ReadBackInteger(totals.bytesIn));
+    tables.bytesOut.push_back(ReadBackInteger(totals.bytesOut));
+    tables.onlineSeconds.push_back(ReadBackInteger(totals.OnlineSeconds()));
+    tables.cps.push_back(ReadInteger(RateCell(totals.cps)));
   }
   return tables;
 }
@@ -65,10 +65,10 @@ void WriteBlock(TextWriter& report, const Rankings& tables, std::string_view cap
 
 }  // namespace
 
-void WriteTopTensReport(RunState& run) {
-  TextWriter report(ReportName(run, 5));
-  WriteReportTitle(report, "> TopTens (", run);
-  Rankings t = ReadRankings(run);
+void WriteTopTensReport(const WindowModel& model, const ReportFrame& frame, const std::string& file) {
+  TextWriter report(file);
+  WriteReportTitle(report, "> TopTens (", frame);
+  Rankings t = ReadRankings(model);
   // Every ranking starts from the order that the one before left, so that
   // links with equal figures stand in the order of the previous block.
   SortByCounter(t.address, t.onlineSeconds, t.bytesOut, t.bytesIn, t.cps);
@@ -79,6 +79,6 @@ void WriteTopTensReport(RunState& run) {
   WriteBlock(report, t, "TopTen Out");
   SortByCounter(t.address, t.cps, t.bytesOut, t.onlineSeconds, t.bytesIn);
   WriteBlock(report, t, "TopTen CPS");
-  report.WriteLine(run.banner);
+  report.WriteLine(frame.banner);
   report.Close();
 }

@@ -16,7 +16,7 @@ constexpr CivilDate kLastDay{9999, 12, 31};
 
 }  // namespace
 
-void ReadCommandLine(RunState& run, std::string_view commandTail) {
+void ReadCommandLine(RunSettings& run, std::string_view commandTail) {
   std::string tail = UpperAscii(commandTail.substr(std::min(commandTail.size(), commandTail.find_first_not_of(' '))));
   TextList words(3);
   SplitText(tail, ' ', words);
@@ -32,7 +32,7 @@ void ReadCommandLine(RunState& run, std::string_view commandTail) {
   }
 }
 
-void ComputeReportWindow(RunState& run, const CivilDate& today) {
+void ComputeReportWindow(RunSettings& run, const CivilDate& today) {
   run.today = today;
   long long todayNumber = DaysFromCivil(today);
   long long offset = ReadInteger(run.dayOffset);
@@ -47,7 +47,7 @@ void ComputeReportWindow(RunState& run, const CivilDate& today) {
   for (long long i = 1; i <= days; ++i) run.reportWindow.push_back(FormatDayStamp(CivilFromDays(endNumber - i + 1)));
 }
 
-void CompleteOutputNames(RunState& run) {
+void CompleteOutputNames(RunSettings& run) {
   std::string& temp = run.settings.slot[kTemp];
   if (temp.size() > 1 && temp.back() != '\\') temp += '\\';
   // Every scratch name uses the same TEMP text, trimmed of blanks at both ends.
@@ -73,4 +73,25 @@ void CompleteOutputNames(RunState& run) {
       throw HostError("Invalid file name in QUILO.CFG", KeywordOf(slot), "it holds a NUL byte");
     }
   }
+}
+
+RunSettings SettleRun(const Settings& configuration, std::string_view commandTail, const CivilDate& today) {
+  RunSettings run;
+  run.settings = configuration;
+  ReadCommandLine(run, commandTail);
+  ComputeReportWindow(run, today);
+  CompleteOutputNames(run);
+  return run;
+}
+
+std::string ScratchName(const RunSettings& run, std::string_view name) {
+  return run.settings.slot[kTemp] + std::string(name);
+}
+
+bool ReportSwitchedOff(const Settings& settings, int report) {
+  return UpperCaseText(settings.slot[ReportSlot(report)]) == std::to_string(report);
+}
+
+bool BrowserWanted(const RunSettings& run) {
+  return run.viewSwitch == "ON" || UpperAscii(run.settings.slot[kViewer]) == "ON";
 }

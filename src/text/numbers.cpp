@@ -79,3 +79,9 @@ std::string FormatPicture(long long value, std::string_view picture) {
   if (text.size() > picture.size()) return "%" + text;
   return std::string(picture.size() - text.size(), ' ') + text;
 }
+
+long long ReadBackInteger(long long value) {
+  constexpr long long kExact = 1LL << 53;
+  if (value > -kExact && value < kExact) return value;
+  return ReadInteger(std::to_string(value));
+}

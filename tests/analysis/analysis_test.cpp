@@ -2,14 +2,14 @@
 
 #include <filesystem>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "analysis/call_summaries.hpp"
 #include "analysis/link_list.hpp"
 #include "analysis/link_transfers.hpp"
-#include "analysis/session_record.hpp"
+#include "analysis/model.hpp"
 #include "analysis/window_extraction.hpp"
-#include "driver/run_state.hpp"
 #include "settings/report_window.hpp"
 #include "settings/vocabulary.hpp"
 #include "support/scratch.hpp"
@@ -33,32 +33,72 @@ Lines SplitCrLf(const std::string& bytes) {
 // A log in a fresh directory, with TEMP in a folder of its own, run through the four stages.
 struct Analysis {
   ScratchDir dir;
-  RunState run;
+  Settings settings;
+  Vocabulary vocabulary;
+  TextList reportWindow;
   Lines log;  // the log's lines, log[1] the first
+  Window window;
+  CallSessions sessions{TextPool(), {}, TransferLines(""), {}};
+  std::vector<Link> links;
 
-  Analysis(const std::string& logBytes, const char* language, const Lines& window) {
+  Analysis(const std::string& logBytes, const char* language, const Lines& days) {
     std::filesystem::create_directory(dir / "temp");
     WriteBytes(dir / "bt.log", logBytes);
     log = SplitCrLf(logBytes);
     log.insert(log.begin(), std::string());
-    run.settings.slot[kLog] = (dir / "bt.log").string();
-    run.settings.slot[kTemp] = (dir / "temp").string() + "/";
-    run.settings.slot[kLanguage] = language;
-    run.vocabulary = ChooseVocabulary(run.settings);
-    run.sysopColumn = SysopColumnOf(run.settings);
-    run.reportWindow = {""};
-    run.reportWindow.insert(run.reportWindow.end(), window.begin(), window.end());
+    settings.slot[kLanguage] = language;
+    vocabulary = ChooseVocabulary(settings);
+    reportWindow = {""};
+    reportWindow.insert(reportWindow.end(), days.begin(), days.end());
+  }
+
+  void Extract() {
+    window = ExtractWindow((dir / "bt.log").string(), (dir / "temp" / "quilo.tmp").string(), reportWindow, vocabulary);
   }
 
   void Analyse() {
-    ExtractWindow(run);
-    WriteCallSummaries(run);
-    BuildLinkList(run);
-    GatherLinkTransfers(run);
+    Extract();
+    sessions = SummariseCalls(window, vocabulary, SysopColumnOf(settings), (dir / "temp" / "quilo.lnk").string());
+    links = BuildLinkList(sessions.texts, sessions.calls, window.dialled);
   }
 
+  // The model as the analysis leaves it, the links' transfers read.
+  WindowModel Model() {
+    links = GatherLinkTransfers(links, sessions.transfers, sessions.lastSplit, vocabulary, sessions.texts);
+    return WindowModel{window.file, std::move(sessions.texts), sessions.calls, links};
+  }
+
+  // Call n's lines (1-based) as the browser reads them.
+  std::string CallLines(std::size_t n) const {
+    WindowModel model{window.file, TextPool(), sessions.calls, {}};
+    return CrLfLines(ReadCallLines(model, sessions.calls.at(n - 1)));
+  }
+
+  // The session record of every call, fields joined by "," and texts in double quotes.
+  Lines Records() const {
+    Lines lines;
+    const TextPool& t = sessions.texts;
+    auto q = [](std::string_view text) { return "\"" + std::string(text) + "\""; };
+    for (const Call& c : sessions.calls) {
+      lines.push_back(q(t[c.address]) + "," + q(t[c.sysop]) + "," + q(t[c.phone]) + "," + q(t[c.protocol]) + "," +
+                      std::to_string(c.aborted) + "," + std::to_string(c.bytesIn) + "," + std::to_string(c.bytesOut) +
+                      "," + std::to_string(c.cps) + "," + q(t[c.startTime]) + "," + q(t[c.endTime]) + "," +
+                      q(t[c.onlineTime]) + "," + q(t[c.mailer]) + "," + std::to_string(c.direction) + "," +
+                      q(std::string(1, c.protectedMark)));
+    }
+    return lines;
+  }
+
+  TextList LinkList() const {
+    TextList list(1);
+    for (const Link& link : links) list.push_back(link.address);
+    return list;
+  }
+
+  // The transfer lines attributed to the address.
+  std::string TransfersOf(std::string_view address) { return CrLfLines(LinesOfAddress(sessions.transfers, address)); }
+
   std::string Scratch(const char* name) const { return ReadBytes(dir / "temp" / name); }
-  bool HasScratch(const char* name) const { return std::filesystem::exists(dir / "temp" / name); }
 
   // Log lines first..last, and more lines after them.
   Lines LogLines(int first, int last, const Lines& more = {}) const {
@@ -101,26 +141,25 @@ TEST_F(EnglishLog, KeepsTheWindowLinesAndCutsThemIntoCalls) {
   const Analysis& a = analysis;
   // Lines 35 and 36 (an empty line and "01 Ma") are shorter than a day stamp.
   EXPECT_EQ(a.Scratch("quilo.tmp"), CrLfLines(a.Joined({a.LogLines(4, 34), a.LogLines(37, 58)})));
-  EXPECT_EQ(a.run.callCount, 7);
-  EXPECT_EQ(a.Scratch("1.tmp"), CrLfLines(a.LogLines(6, 14, {""})));
+  EXPECT_EQ(a.sessions.calls.size(), 7u);
+  EXPECT_EQ(a.CallLines(1), CrLfLines(a.LogLines(6, 14, {""})));
   // The dial attempt and the second call start inside call 2 stay in it.
-  EXPECT_EQ(a.Scratch("2.tmp"), CrLfLines(a.LogLines(15, 23, {""})));
-  EXPECT_EQ(a.Scratch("3.tmp"), CrLfLines(a.LogLines(24, 32, {""})));
-  EXPECT_EQ(a.Scratch("6.tmp"), CrLfLines(a.LogLines(49, 53, {""})));
+  EXPECT_EQ(a.CallLines(2), CrLfLines(a.LogLines(15, 23, {""})));
+  EXPECT_EQ(a.CallLines(3), CrLfLines(a.LogLines(24, 32, {""})));
+  EXPECT_EQ(a.CallLines(6), CrLfLines(a.LogLines(49, 53, {""})));
   // The last call has no call-end line: it runs to the end of the window, without the empty line.
-  EXPECT_EQ(a.Scratch("7.tmp"), CrLfLines(a.LogLines(54, 58)));
-  EXPECT_FALSE(a.HasScratch("8.tmp"));
+  EXPECT_EQ(a.CallLines(7), CrLfLines(a.LogLines(54, 58)));
 }
 
-TEST_F(EnglishLog, WritesTheDialledAddressesMetOutsideCalls) {
+TEST_F(EnglishLog, CountsTheDialledAddressesMetOutsideCalls) {
   // Line 34 has no "," and line 37 ("01 Mar") keeps word 5 of line 34: both
   // repeat the address that line 33 left in the pieces.
-  EXPECT_EQ(analysis.Scratch("quilo.cal"), CrLfLines({"2:5020/1", "2:5020/2", "2:5020/2", "2:5020/2"}));
+  EXPECT_EQ(analysis.window.dialled, (std::unordered_map<std::string, long long>{{"2:5020/1", 1}, {"2:5020/2", 3}}));
 }
 
 TEST_F(EnglishLog, CondensesEveryCallIntoARecord) {
-  EXPECT_EQ(analysis.Scratch("quilo.ses"),
-            CrLfLines({
+  EXPECT_EQ(analysis.Records(),
+            (Lines{
                 R"("2:5020/1"," Ivan Petrov","7-095-555-0101","Hydra",0,2000,1000,187,"00:10:21","00:10:36","00:00:16","Skiff 2.51/386",2,"p")",
                 // no sysop, mailer or protocol line: call 1's carry over; protected at words 10 and 12 only
                 R"("2:5020/1.5"," Ivan Petrov","7-095-555-0101","Hydra",1,300,0,37,"08:00:01","08:00:08","00:00:08","Skiff 2.51/386",1," ")",
@@ -135,47 +174,46 @@ TEST_F(EnglishLog, CondensesEveryCallIntoARecord) {
 }
 
 TEST_F(EnglishLog, ListsTheDistinctAddressesInAddressOrder) {
-  const RunState& run = analysis.run;
-  EXPECT_EQ(run.linkCount, 6);
   // A point follows its boss node; a domain or its case makes a link of its own.
-  EXPECT_EQ(run.linkList, (TextList{"", "1:1/1", "2:5020/1", "2:5020/1.5", "2:5020/10", "2:5020/10@fidonet",
-                                    "2:5020/10@FidoNet"}));
-  EXPECT_FALSE(analysis.HasScratch("quilo.ttt"));
+  EXPECT_EQ(analysis.LinkList(), (TextList{"", "1:1/1", "2:5020/1", "2:5020/1.5", "2:5020/10", "2:5020/10@fidonet",
+                                           "2:5020/10@FidoNet"}));
 }
 
 TEST_F(EnglishLog, GathersTransfersByTheRemoteMailerLine) {
-  const Analysis& a = analysis;
-  EXPECT_EQ(a.Scratch("1.lnk"), CrLfLines(a.Picked({47})));
+  Analysis& a = analysis;
+  EXPECT_EQ(a.TransfersOf("1:1/1"), CrLfLines(a.Picked({47})));
   // Call 2 has no remote-mailer line: its transfer goes to call 1's link.
-  EXPECT_EQ(a.Scratch("2.lnk"), CrLfLines(a.Picked({12, 13, 21})));
+  EXPECT_EQ(a.TransfersOf("2:5020/1"), CrLfLines(a.Picked({12, 13, 21})));
   // The mailer lines of calls 4 and 6 name 2:5020/10 before their "@".
-  EXPECT_EQ(a.Scratch("4.lnk"), CrLfLines(a.Picked({31, 41, 52})));
-  // Links without transfers have no file; call 7's 3:3/3 is no link at all.
-  EXPECT_FALSE(a.HasScratch("3.lnk"));
-  EXPECT_FALSE(a.HasScratch("5.lnk"));
-  EXPECT_FALSE(a.HasScratch("6.lnk"));
+  EXPECT_EQ(a.TransfersOf("2:5020/10"), CrLfLines(a.Picked({31, 41, 52})));
+  // Call 7's 3:3/3 is no link at all; links without transfers have none in the model.
+  EXPECT_EQ(a.TransfersOf("3:3/3"), CrLfLines(a.Picked({57})));
+  WindowModel model = a.Model();
+  std::vector<bool> logged;
+  for (const Link& link : model.links) logged.push_back(link.transfers.logged);
+  EXPECT_EQ(logged, (std::vector<bool>{true, true, false, true, false, false}));
 }
 
 TEST(RussianLog, UsesTheRussianKeywordsAndSysopColumn) {
   Analysis a(Fixture("russian.log"), "RUS", {"02 Mar"});
   a.Analyse();
   EXPECT_EQ(a.Scratch("quilo.tmp"), CrLfLines(a.LogLines(1, 15)));
-  EXPECT_EQ(a.Scratch("quilo.cal"), CrLfLines({"2:5030/5"}));
-  EXPECT_EQ(a.run.callCount, 2);
-  EXPECT_EQ(a.Scratch("1.tmp"), CrLfLines(a.LogLines(2, 9, {""})));
-  EXPECT_EQ(a.Scratch("2.tmp"), CrLfLines(a.LogLines(10, 15, {""})));
+  EXPECT_EQ(a.window.dialled, (std::unordered_map<std::string, long long>{{"2:5030/5", 1}}));
+  EXPECT_EQ(a.sessions.calls.size(), 2u);
+  EXPECT_EQ(a.CallLines(1), CrLfLines(a.LogLines(2, 9, {""})));
+  EXPECT_EQ(a.CallLines(2), CrLfLines(a.LogLines(10, 15, {""})));
   // Call 1 is protected by the keyword at word 11.
-  EXPECT_EQ(a.Scratch("quilo.ses"),
-            CrLfLines(Cp866Lines({
+  EXPECT_EQ(a.Records(),
+            (Cp866Lines({
                 R"("2:5030/5"," Сергей Козлов","7-3832-555-1234","Hydra",0,100,0,10,"10:00:11","10:00:21","00:00:10","Skiff 0.99",2,"p")",
                 R"("2:5030/5.1"," Сергей Козлов","7-3832-555-1234","Hydra",1,0,200,40,"11:00:01","11:00:05","00:00:05","Brindle 2.51",1," ")",
             })));
-  EXPECT_EQ(a.run.linkList, (TextList{"", "2:5030/5", "2:5030/5.1"}));
-  EXPECT_EQ(a.Scratch("1.lnk"), CrLfLines(a.Picked({8})));
-  EXPECT_EQ(a.Scratch("2.lnk"), CrLfLines(a.Picked({13})));
+  EXPECT_EQ(a.LinkList(), (TextList{"", "2:5030/5", "2:5030/5.1"}));
+  EXPECT_EQ(a.TransfersOf("2:5030/5"), CrLfLines(a.Picked({8})));
+  EXPECT_EQ(a.TransfersOf("2:5030/5.1"), CrLfLines(a.Picked({13})));
 }
 
-TEST(LinkTransfers, StartWithTheLastCallsAddressAndReplaceOldFiles) {
+TEST(LinkTransfers, StartWithTheLastCallsAddressAndLeaveFilesOfOldNamesAlone) {
   Analysis a(CrLfLines({
                  "02 Mar 01:00:00 + Incoming call: 9600",
                  "02 Mar 01:00:01 * SEND: [A.PKT] 1 OK: 00:01, 1 cps",
@@ -189,19 +227,24 @@ TEST(LinkTransfers, StartWithTheLastCallsAddressAndReplaceOldFiles) {
   WriteBytes(a.dir / "temp" / "1.lnk", "left by an earlier run\r\n");
   WriteBytes(a.dir / "temp" / "2.lnk", "left by an earlier run\r\n");
   a.Analyse();
-  EXPECT_EQ(a.run.linkList, (TextList{"", "1:2/3", "1:2/4"}));
+  EXPECT_EQ(a.LinkList(), (TextList{"", "1:2/3", "1:2/4"}));
   // Before the first remote-mailer line the transfers belong to the last call's address.
-  EXPECT_FALSE(a.HasScratch("1.lnk"));
-  EXPECT_EQ(a.Scratch("2.lnk"), CrLfLines(a.Picked({2, 6})));
+  EXPECT_EQ(a.TransfersOf("1:2/3"), "");
+  EXPECT_EQ(a.TransfersOf("1:2/4"), CrLfLines(a.Picked({2, 6})));
+  WindowModel model = a.Model();
+  EXPECT_FALSE(model.links[0].transfers.logged);
+  EXPECT_EQ(model.links[1].transfers.tally[kNetmailOut], 1);
+  EXPECT_EQ(model.links[1].transfers.tally[kNetmailIn], 2);
+  EXPECT_EQ(ReadBytes(a.dir / "temp" / "1.lnk"), "left by an earlier run\r\n");
 }
 
 TEST(LinkList, AnOnlyCallWithoutEndMakesTheEmptyAddressALink) {
   Analysis a(CrLfLines({"02 Mar 01:00:00 + Incoming call: 9600", "02 Mar 01:00:01 * SEND: [A.PKT] 1 OK: 00:01, 1 cps"}),
              "ENG", {"02 Mar"});
   a.Analyse();
-  EXPECT_EQ(a.Scratch("quilo.ses"), CrLfLines({R"("","","","",0,0,0,0,"","","","",1," ")"}));
-  EXPECT_EQ(a.run.linkList, (TextList{"", ""}));
-  EXPECT_EQ(a.Scratch("1.lnk"), CrLfLines(a.Picked({2})));
+  EXPECT_EQ(a.Records(), (Lines{R"("","","","",0,0,0,0,"","","","",1," ")"}));
+  EXPECT_EQ(a.LinkList(), (TextList{"", ""}));
+  EXPECT_EQ(a.TransfersOf(""), CrLfLines(a.Picked({2})));
 }
 
 TEST(WindowExtraction, WritesTheLinesOfADayTwiceInAWindowOfMoreThanAYear) {
@@ -211,24 +254,25 @@ TEST(WindowExtraction, WritesTheLinesOfADayTwiceInAWindowOfMoreThanAYear) {
                  "02 Mar 10:00:01 : # 1:1/1 [1/2] 00:00:01, avg 3 cps",
              }),
              "ENG", {});
-  a.run.settings.slot[kDays] = "400";
-  ComputeReportWindow(a.run, CivilDate{2026, 3, 2});
-  ExtractWindow(a.run);
+  RunSettings run;
+  run.settings.slot[kDays] = "400";
+  ComputeReportWindow(run, CivilDate{2026, 3, 2});
+  a.reportWindow = run.reportWindow;
+  a.Analyse();
   EXPECT_EQ(a.Scratch("quilo.tmp"), CrLfLines(a.Picked({1, 2, 2, 3, 3})));
   // The second copy of the call start lies inside the call; the second call end outside any.
-  EXPECT_EQ(a.run.callCount, 1);
-  EXPECT_EQ(a.Scratch("1.tmp"), CrLfLines(a.Joined({a.Picked({2, 2, 3}), {""}})));
+  EXPECT_EQ(a.sessions.calls.size(), 1u);
+  EXPECT_EQ(a.CallLines(1), CrLfLines(a.Joined({a.Picked({2, 2, 3}), {""}})));
 }
 
-TEST(WindowExtraction, NoLineOfTheWindowGivesEmptyFilesAndNoCalls) {
+TEST(WindowExtraction, NoLineOfTheWindowGivesAnEmptyWindowFileAndNoCalls) {
   Analysis a(CrLfLines({"01 Mar 10:00:00 + Incoming call: 9600"}), "ENG", {"02 Mar"});
   a.Analyse();
   EXPECT_EQ(a.Scratch("quilo.tmp"), "");
-  EXPECT_EQ(a.Scratch("quilo.cal"), "");
-  EXPECT_EQ(a.Scratch("quilo.ses"), "");
-  EXPECT_EQ(a.run.callCount, 0);
-  EXPECT_EQ(a.run.linkCount, 0);
-  EXPECT_EQ(DirectoryEntries(a.dir / "temp"), (std::vector<std::string>{"quilo.cal", "quilo.ses", "quilo.tmp"}));
+  EXPECT_TRUE(a.window.dialled.empty());
+  EXPECT_TRUE(a.sessions.calls.empty());
+  EXPECT_TRUE(a.links.empty());
+  EXPECT_EQ(DirectoryEntries(a.dir / "temp"), (std::vector<std::string>{"quilo.tmp"}));
 }
 
 TEST(Analysis, SurvivesBadInputAndWritesOnlyIntoTemp) {
@@ -250,22 +294,20 @@ TEST(Analysis, SurvivesBadInputAndWritesOnlyIntoTemp) {
   });
   Analysis a(log, "ENG", {"02 Mar"});
   a.Analyse();
-  EXPECT_EQ(a.run.callCount, 1);
-  Lines records = SplitCrLf(a.Scratch("quilo.ses"));
-  ASSERT_EQ(records.size(), 1u);
-  SessionRecord record;
-  ASSERT_TRUE(ParseSessionRecord(records[0], record));
+  ASSERT_EQ(a.sessions.calls.size(), 1u);
+  const Call& record = a.sessions.calls[0];
+  const TextPool& t = a.sessions.texts;
   // Cuts that would run past a short text give the empty text; numbers too large are held at the limits.
-  EXPECT_EQ(record.sysop, "");
-  EXPECT_EQ(record.phone, "");
-  EXPECT_EQ(record.mailer, "");
-  EXPECT_EQ(record.protocol, "");
-  EXPECT_EQ(record.onlineTime, "");
+  EXPECT_EQ(t[record.sysop], "");
+  EXPECT_EQ(t[record.phone], "");
+  EXPECT_EQ(t[record.mailer], "");
+  EXPECT_EQ(t[record.protocol], "");
+  EXPECT_EQ(t[record.onlineTime], "");
   EXPECT_EQ(record.bytesIn, 9200000000000000000LL);
   EXPECT_EQ(record.bytesOut, -5);
   EXPECT_EQ(record.cps, 2147483647);
   // The lines "02" and "" are shorter than a day stamp.
-  EXPECT_EQ(a.Scratch("1.tmp"), CrLfLines(a.Joined({a.Picked({2, 3, 6, 7, 8, 9}), {""}})));
+  EXPECT_EQ(a.CallLines(1), CrLfLines(a.Joined({a.Picked({2, 3, 6, 7, 8, 9}), {""}})));
   EXPECT_EQ(DirectoryEntries(a.dir.path), (std::vector<std::string>{"bt.log", "temp"}));
 }
 
@@ -285,7 +327,10 @@ TEST(LinkTransfers, KeepTheOrderOfManyMegabytesOfLinesPerLink) {
   log.push_back("02 Mar 02:00:03 * # 1:1/2 [0/0] 00:00:02, avg 1 cps");
   Analysis a(CrLfLines(log), "ENG", {"02 Mar"});
   a.Analyse();
-  EXPECT_EQ(a.run.linkList, (TextList{"", "1:1/1", "1:1/2"}));
-  EXPECT_TRUE(a.Scratch("1.lnk") == CrLfLines(toLink[0]));
-  EXPECT_TRUE(a.Scratch("2.lnk") == CrLfLines(toLink[1]));
+  EXPECT_EQ(a.LinkList(), (TextList{"", "1:1/1", "1:1/2"}));
+  EXPECT_TRUE(a.TransfersOf("1:1/1") == CrLfLines(toLink[0]));
+  EXPECT_TRUE(a.TransfersOf("1:1/2") == CrLfLines(toLink[1]));
+  // What does not wait in memory waits in one scratch file, whatever the number of links.
+  EXPECT_TRUE(a.sessions.transfers.Spilled());
+  EXPECT_EQ(DirectoryEntries(a.dir / "temp"), (std::vector<std::string>{"quilo.lnk", "quilo.tmp"}));
 }

@@ -10,7 +10,6 @@
 
 #include "driver/finishing.hpp"
 #include "driver/run.hpp"
-#include "driver/run_state.hpp"
 #include "host/files.hpp"
 #include "host/host_error.hpp"
 #include "settings/report_window.hpp"
@@ -38,23 +37,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     log.Write(std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
     log.Close();
   }
-  RunState run;
-  run.banner = std::string(kBanner);
-  run.settings.slot[kLog] = root + "/bt.log";
-  run.settings.slot[kTemp] = root + "/tmp";
-  run.settings.slot[kLanguage] = data[0] & 1 ? "ENG" : "RUS";
-  run.settings.slot[kDays] = data[0] & 2 ? "400" : "3";
+  Settings settings;
+  settings.slot[kLog] = root + "/bt.log";
+  settings.slot[kTemp] = root + "/tmp";
+  settings.slot[kLanguage] = data[0] & 1 ? "ENG" : "RUS";
+  settings.slot[kDays] = data[0] & 2 ? "400" : "3";
   for (int report = 1; report <= 7; ++report) {
-    run.settings.slot[ReportSlot(report)] = root + "/quilo" + std::to_string(report) + ".out";
+    settings.slot[ReportSlot(report)] = root + "/quilo" + std::to_string(report) + ".out";
   }
-  run.settings.slot[kAllStat] = root + "/all.out";
-  ComputeReportWindow(run, CivilDate{2026, 3, 2});
-  CompleteOutputNames(run);
-  run.vocabulary = ChooseVocabulary(run.settings);
-  run.sysopColumn = SysopColumnOf(run.settings);
+  settings.slot[kAllStat] = root + "/all.out";
+  RunSettings run = SettleRun(settings, "", CivilDate{2026, 3, 2});
   try {
-    AnalyseAndReport(run);
-    FinishOutputFiles(run);
+    WindowModel model = AnalyseLog(run);
+    WriteReports(model, run);
+    FinishOutputFiles(run.settings, {model.windowFile});
   } catch (const HostError&) {
     // a failing file operation is a clean end of the run
   }

@@ -5,7 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "driver/run_state.hpp"
 #include "host/host_error.hpp"
 #include "settings/report_window.hpp"
 #include "settings/settings.hpp"
@@ -16,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t end = input.find('\n');
   std::string_view tail = input.substr(0, end);
   std::string_view config = end == std::string_view::npos ? std::string_view{} : input.substr(end + 1);
-  RunState run;
+  RunSettings run;
   while (!config.empty()) {
     std::size_t lineEnd = config.find('\n');
     std::string_view line = config.substr(0, lineEnd);
@@ -31,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const HostError&) {
     return 0;  // a name the host cannot take ends the run cleanly
   }
-  run.vocabulary = ChooseVocabulary(run.settings);
-  run.sysopColumn = SysopColumnOf(run.settings);
+  Vocabulary vocabulary = ChooseVocabulary(run.settings);
+  if (SysopColumnOf(run.settings) < 0 || vocabulary.word[kSysop].empty()) abort();
   return 0;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "reports/file_types.hpp"
+#include "analysis/link_transfers.hpp"
 #include "reports/files_list.hpp"
 #include "reports/report_stage.hpp"
 
@@ -58,14 +59,15 @@ void FiveLinks(ReportStage& stage) {
   stage.TransferLog(5, {"02 Mar 11:00:00 * RECV: [A.PKT] 10 ERROR: 00:01, 10 cps"});
 }
 
-std::string Tally(const ReportStage& stage, const char* name) { return ReadBytes(stage.dir / name); }
+// Link k's tally of a kind and direction.
+long long Tally(ReportStage& stage, int k, int kind) { return stage.Model().links[k - 1].transfers.tally[kind]; }
 
 }  // namespace
 
 TEST(FilesReport, ListsOtherFilesAndFoldsMailIntoSummaryRows) {
   ReportStage stage;
   FiveLinks(stage);
-  WriteFilesReport(stage.run);
+  stage.Write(WriteFilesReport, 4);
   EXPECT_EQ(stage.Report(4),
             Cp866Lines(FilesList({
                 "│ 2:5020/52              │ 00:01:40 │ i README             │       1,500 │15  │",
@@ -77,25 +79,30 @@ TEST(FilesReport, ListsOtherFilesAndFoldsMailIntoSummaryRows) {
                 "│                        │ 00:00:01 │   arcmail            │       2,048 │2048│",
                 kFilesSeparator,  // before the last link, whose log yields no row
             })));
-  EXPECT_EQ(Tally(stage, "2.nei"), "12800\r\n");
-  EXPECT_EQ(Tally(stage, "2.neo"), "4096\r\n100\r\n");
-  EXPECT_EQ(Tally(stage, "2.ari"), "204800\r\n");
-  EXPECT_EQ(Tally(stage, "2.aro"), "1000\r\n");
-  EXPECT_EQ(Tally(stage, "2.oti"), "1500\r\n300\r\n");  // the tic file counts as other
-  EXPECT_EQ(Tally(stage, "4.aro"), "2048\r\n");
-  EXPECT_EQ(Tally(stage, "4.oti"), "12345678901\r\n10\r\n");
-  for (const char* empty : {"1.nei", "1.oto", "2.oto", "3.nei", "3.neo", "3.ari", "3.aro", "3.oti", "3.oto", "5.nei"}) {
-    SCOPED_TRACE(empty);
-    EXPECT_TRUE(std::filesystem::exists(stage.dir / empty));
-    EXPECT_EQ(Tally(stage, empty), "");
+  EXPECT_EQ(Tally(stage, 2, kNetmailIn), 12800);
+  EXPECT_EQ(Tally(stage, 2, kNetmailOut), 4096 + 100);
+  EXPECT_EQ(Tally(stage, 2, kArcmailIn), 204800);
+  EXPECT_EQ(Tally(stage, 2, kArcmailOut), 1000);
+  EXPECT_EQ(Tally(stage, 2, kOtherIn), 1500 + 300);  // the tic file counts as other
+  EXPECT_EQ(Tally(stage, 4, kArcmailOut), 2048);
+  EXPECT_EQ(Tally(stage, 4, kOtherIn), 12345678901LL + 10);
+  struct Empty {
+    int link;
+    int kind;
+  };
+  for (Empty empty : {Empty{1, kNetmailIn}, Empty{1, kOtherOut}, Empty{2, kOtherOut}, Empty{3, kNetmailIn},
+                      Empty{3, kNetmailOut}, Empty{3, kArcmailIn}, Empty{3, kArcmailOut}, Empty{3, kOtherIn},
+                      Empty{3, kOtherOut}, Empty{5, kNetmailIn}}) {
+    SCOPED_TRACE(empty.link * 10 + empty.kind);
+    EXPECT_EQ(Tally(stage, empty.link, empty.kind), 0);
   }
 }
 
-TEST(FileTypesReport, KilobytesPerLinkAndInTotalThenTheTalliesAreGone) {
+TEST(FileTypesReport, KilobytesPerLinkAndInTotalWithoutScratchFiles) {
   ReportStage stage;
   FiveLinks(stage);
-  WriteFilesReport(stage.run);
-  WriteFileTypesReport(stage.run);
+  stage.Write(WriteFilesReport, 4);
+  stage.Write(WriteFileTypesReport, 3);
   EXPECT_EQ(stage.Report(3),
             Cp866Lines(FileTypes(
                 {
@@ -107,25 +114,24 @@ TEST(FileTypesReport, KilobytesPerLinkAndInTotalThenTheTalliesAreGone) {
                 },
                 "│                        │    12 │      4 │    200 │      3 │%12,056,329 │      0 │")));
   std::vector<std::string> left = DirectoryEntries(stage.dir.path);
-  EXPECT_EQ(left, (std::vector<std::string>{"1.lnk", "2.lnk", "4.lnk", "5.lnk", "quilo3.out", "quilo4.out"}));
+  EXPECT_EQ(left, (std::vector<std::string>{"quilo3.out", "quilo4.out"}));
 }
 
 TEST(FileTypesReport, KilobytesRoundHalfToEven) {
   struct Case {
-    const char* tally;
+    long long tally;
     const char* cell;
   };
   // 300 + 400 bytes are 0.68 kb; 512 and 2560 bytes lie half-way and go to the even neighbour.
-  const Case kCases[] = {{"300\r\n400\r\n", "     1"}, {"100\r\n", "     0"},  {"512\r\n", "     0"},
-                         {"1536\r\n", "     2"},       {"2560\r\n", "     2"}, {" 1024 \r\n\r\n", "     1"},
-                         {"102399488\r\n", "%100,000"}};
+  const Case kCases[] = {{300 + 400, "     1"}, {100, "     0"},  {512, "     0"},         {1536, "     2"},
+                         {2560, "     2"},      {1024, "     1"}, {102399488, "%100,000"}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.tally);
     ReportStage stage;
     stage.Links({"1:1/1"});
-    for (const char* suffix : kTallySuffixes) WriteBytes(stage.dir / (std::string("1") + suffix), "");
-    WriteBytes(stage.dir / "1.nei", c.tally);
-    WriteFileTypesReport(stage.run);
+    stage.Model();
+    stage.model.links[0].transfers.tally[kNetmailIn] = c.tally;
+    stage.Write(WriteFileTypesReport, 3);
     std::string row =
         "│ 1:1/1                  │" + std::string(c.cell) + " │      0 │      0 │      0 │      0 │      0 │";
     EXPECT_NE(stage.Report(3).find(Cp866Lines({row})), std::string::npos);
@@ -135,8 +141,8 @@ TEST(FileTypesReport, KilobytesRoundHalfToEven) {
 TEST(FileTypesReport, NoLinksGiveTheEmptyTable) {
   ReportStage stage;
   stage.Links({});
-  WriteFilesReport(stage.run);
-  WriteFileTypesReport(stage.run);
+  stage.Write(WriteFilesReport, 4);
+  stage.Write(WriteFileTypesReport, 3);
   EXPECT_EQ(stage.Report(4), Cp866Lines(FilesList({})));
   EXPECT_EQ(
       stage.Report(3),

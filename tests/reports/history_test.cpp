@@ -8,7 +8,7 @@ namespace {
 SessionRecord Session(std::string address, std::string start, std::string end, std::string protocol,
                       std::string protectedMark, int direction, int aborted, long long bytesIn, long long bytesOut,
                       std::string online, int cps) {
-  SessionRecord record = Call(std::move(address), direction, bytesIn, bytesOut, std::move(online));
+  SessionRecord record = SessionCall(std::move(address), direction, bytesIn, bytesOut, std::move(online));
   record.startTime = std::move(start);
   record.endTime = std::move(end);
   record.protocol = std::move(protocol);
@@ -48,7 +48,7 @@ TEST(HistoryReport, OneRowPerCallInLogOrder) {
       Session("1:1/1", "10:00:00", "10:01:00", "ZModem", " ", 1, 0, 0, 0, "00:05:17", 7),
       Session("", "11:00:00", "", "zedzap", " ", 1, 0, 0, 0, "", 0),  // a call without its end line
   });
-  WriteHistoryReport(stage.run);
+  stage.Write(WriteHistoryReport, 2);
   EXPECT_EQ(stage.Report(2), Cp866Lines(History({
                                  "│00:13-00:14│ oh· 2:5020/52             │    217,600│      4,096│00:00:58│3822│",
                                  "│03:30-03:31│!ih· 2:5020/52.7           │        300│    102,400│00:01:27│1180│",
@@ -62,15 +62,6 @@ TEST(HistoryReport, OneRowPerCallInLogOrder) {
 TEST(HistoryReport, NoCallsGiveTheEmptyTable) {
   ReportStage stage;
   stage.Sessions({});
-  WriteHistoryReport(stage.run);
+  stage.Write(WriteHistoryReport, 2);
   EXPECT_EQ(stage.Report(2), Cp866Lines(History({})));
-}
-
-TEST(HistoryReport, ReadsNoMoreThanCallCountRecords) {
-  ReportStage stage;
-  stage.Sessions({Call("1:1/1"), Call("2:2/2")});
-  stage.run.callCount = 1;
-  WriteHistoryReport(stage.run);
-  EXPECT_EQ(stage.Report(2),
-            Cp866Lines(History({"│10:00-10:01│!iZ· 1:1/1                 │          0│          0│00:01:00│0   │"})));
 }

@@ -7,7 +7,7 @@
 namespace {
 
 SessionRecord Caller(std::string address, std::string sysop, std::string phone, std::string mailer) {
-  SessionRecord record = Call(std::move(address));
+  SessionRecord record = SessionCall(std::move(address));
   record.sysop = std::move(sysop);
   record.phone = std::move(phone);
   record.mailer = std::move(mailer);
@@ -45,7 +45,7 @@ const char* const kMailersBottom = "└─────────────�
 TEST(SysopReport, ShowsTheFirstCallOfEveryLink) {
   ReportStage stage;
   ThreeLinks(stage);
-  WriteSysopReport(stage.run);
+  stage.Write(WriteSysopReport, 6);
   EXPECT_EQ(stage.Report(6), Cp866Lines({
                                  "> Information about SysOps (02 Mar)",
                                  "",
@@ -64,7 +64,7 @@ TEST(SysopReport, ShowsTheFirstCallOfEveryLink) {
 TEST(MailerReport, ShowsTheFirstCallOfEveryLink) {
   ReportStage stage;
   ThreeLinks(stage);
-  WriteMailerReport(stage.run);
+  stage.Write(WriteMailerReport, 7);
   EXPECT_EQ(stage.Report(7), Cp866Lines({
                                  "> Mailers usage (02 Mar)",
                                  "",
@@ -84,8 +84,8 @@ TEST(PerLinkReports, NoLinksGiveTheEmptyTables) {
   ReportStage stage;
   stage.Links({});
   stage.Sessions({Caller("1:1/1", " Ivan", "", "Skiff")});
-  WriteSysopReport(stage.run);
-  WriteMailerReport(stage.run);
+  stage.Write(WriteSysopReport, 6);
+  stage.Write(WriteMailerReport, 7);
   EXPECT_EQ(stage.Report(6), Cp866Lines({"> Information about SysOps (02 Mar)", "", kSysopsHead[0], kSysopsHead[1],
                                          kSysopsHead[2], kSysopsBottom, "", kBannerLine}));
   EXPECT_EQ(stage.Report(7), Cp866Lines({"> Mailers usage (02 Mar)", "", kMailersHead[0], kMailersHead[1],
@@ -96,8 +96,8 @@ TEST(PerLinkReports, AnEmptyAddressIsALinkLikeAnyOther) {
   ReportStage stage;
   stage.Links({""});
   stage.Sessions({Caller("", "", "", "")});
-  WriteSysopReport(stage.run);
-  WriteMailerReport(stage.run);
+  stage.Write(WriteSysopReport, 6);
+  stage.Write(WriteMailerReport, 7);
   EXPECT_NE(stage.Report(6).find(
                 Cp866Lines({"│                       │                                │                    │"})),
             std::string::npos);

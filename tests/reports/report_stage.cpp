@@ -1,44 +1,82 @@
 #include "reports/report_stage.hpp"
 
-#include "host/files.hpp"
+#include <unordered_map>
+
+#include "analysis/link_list.hpp"
+#include "analysis/link_transfers.hpp"
+#include "settings/settings.hpp"
 #include "settings/vocabulary.hpp"
 #include "text/cp866.hpp"
 
-ReportStage::ReportStage() {
-  run.banner = kBannerLine;
-  run.reportDay = "02 Mar";
-  run.settings.slot[kLanguage] = "ENG";
-  run.settings.slot[kTemp] = dir.path.string() + "/";
-  for (int n = 1; n <= 7; ++n)
-    run.settings.slot[ReportSlot(n)] = (dir / ("quilo" + std::to_string(n) + ".out")).string();
-  run.vocabulary = ChooseVocabulary(run.settings);
-  run.sysopColumn = SysopColumnOf(run.settings);
-}
+void ReportStage::Links(const std::vector<std::string>& list) { addresses = list; }
 
-void ReportStage::Links(const std::vector<std::string>& addresses) {
-  run.linkList.assign(1, "");
-  run.linkList.insert(run.linkList.end(), addresses.begin(), addresses.end());
-  run.linkCount = static_cast<std::int32_t>(addresses.size());
-}
+void ReportStage::Totals(const std::vector<std::pair<std::string, LinkTotals>>& links) { totals = links; }
 
-void ReportStage::Sessions(const std::vector<SessionRecord>& records) {
-  std::vector<std::string> lines;
-  for (const SessionRecord& record : records) lines.push_back(FormatSessionRecord(record));
-  WriteBytes(dir / "quilo.ses", CrLfLines(lines));
-  run.callCount = static_cast<std::int32_t>(records.size());
-}
+void ReportStage::Sessions(const std::vector<SessionRecord>& list) { records = list; }
 
-void ReportStage::Dialled(const std::vector<std::string>& addresses) {
-  WriteBytes(dir / "quilo.cal", CrLfLines(addresses));
-}
+void ReportStage::Dialled(const std::vector<std::string>& list) { dialled = list; }
 
 void ReportStage::TransferLog(int link, const std::vector<std::string>& lines) {
-  WriteBytes(dir / (std::to_string(link) + ".lnk"), Cp866Lines(lines));
+  for (const std::string& line : lines) transferLogs[link].push_back(Cp866(line));
 }
 
-std::string ReportStage::Report(int report) const { return ReadBytes(run.settings.slot[ReportSlot(report)]); }
+const WindowModel& ReportStage::Model() {
+  if (built) return model;
+  built = true;
+  for (const SessionRecord& r : records) {
+    Call call;
+    call.address = model.texts.Add(r.address);
+    call.sysop = model.texts.Add(r.sysop);
+    call.phone = model.texts.Add(r.phone);
+    call.protocol = model.texts.Add(r.protocol);
+    call.startTime = model.texts.Add(r.startTime);
+    call.endTime = model.texts.Add(r.endTime);
+    call.onlineTime = model.texts.Add(r.onlineTime);
+    call.mailer = model.texts.Add(r.mailer);
+    call.bytesIn = r.bytesIn;
+    call.bytesOut = r.bytesOut;
+    call.cps = r.cps;
+    call.aborted = static_cast<std::int8_t>(r.aborted);
+    call.direction = static_cast<std::int8_t>(r.direction);
+    call.protectedMark = r.protectedMark == "p" ? 'p' : ' ';
+    model.calls.push_back(call);
+  }
+  if (totals) {
+    for (const auto& [address, figures] : *totals) {
+      Link link;
+      link.address = address;
+      link.totals = figures;
+      link.totals.sessions = 1;
+      model.links.push_back(link);
+    }
+  } else {
+    std::unordered_map<std::string, long long> dialCounts;
+    for (const std::string& address : dialled) ++dialCounts[address];
+    TextList list(1);
+    list.insert(list.end(), addresses.begin(), addresses.end());
+    model.links = TotalLinks(list, model.texts, model.calls, dialCounts);
+  }
+  Settings settings;
+  settings.slot[kLanguage] = "ENG";
+  Vocabulary vocabulary = ChooseVocabulary(settings);
+  TransferReader reader{TextList(21), vocabulary.word[kSend], vocabulary.word[kRecv], &model.texts};
+  for (const auto& [k, lines] : transferLogs) {
+    for (const std::string& line : lines) ReadTransferLine(reader, line, model.links[static_cast<std::size_t>(k) - 1].transfers);
+  }
+  return model;
+}
 
-SessionRecord Call(std::string address, int direction, long long bytesIn, long long bytesOut, std::string onlineTime) {
+std::string ReportStage::Write(Writer writer, int report) {
+  std::string file = (dir / ("quilo" + std::to_string(report) + ".out")).string();
+  writer(Model(), frame, file);
+  return ReadBytes(file);
+}
+
+std::string ReportStage::Report(int report) const {
+  return ReadBytes(dir / ("quilo" + std::to_string(report) + ".out"));
+}
+
+SessionRecord SessionCall(std::string address, int direction, long long bytesIn, long long bytesOut, std::string onlineTime) {
   SessionRecord record;
   record.address = std::move(address);
   record.protocol = "ZedZap";

@@ -15,15 +15,26 @@ const char* const kHead[] = {
 };
 const char* const kBottom = "└───────────────────────┴──────────┴─────────────────┴─────────────────┴──────┘";
 
-void WriteTop(ReportStage& stage, const std::vector<LinkTotals>& links) {
-  std::vector<std::string> lines;
-  std::vector<std::string> addresses;
-  for (const LinkTotals& link : links) {
-    lines.push_back(FormatLinkTotals(link));
-    addresses.push_back(link.address);
+// A link's figures as the top tens rank them.
+struct Figures {
+  std::string address;
+  long long bytesIn;
+  long long bytesOut;
+  long long onlineSeconds;
+  long long cps;
+};
+
+void WriteTop(ReportStage& stage, const std::vector<Figures>& links) {
+  std::vector<std::pair<std::string, LinkTotals>> totals;
+  for (const Figures& link : links) {
+    LinkTotals figures;
+    figures.bytesIn = link.bytesIn;
+    figures.bytesOut = link.bytesOut;
+    figures.incomingSeconds = link.onlineSeconds;
+    figures.cps = link.cps;
+    totals.emplace_back(link.address, figures);
   }
-  WriteBytes(stage.dir / "quilo.top", CrLfLines(lines));
-  stage.Links(addresses);
+  stage.Totals(totals);
 }
 
 std::vector<std::string> TopTens(const std::vector<std::vector<std::string>>& blocks) {
@@ -58,12 +69,12 @@ std::vector<std::vector<std::string>> RankedAddresses(const std::string& report)
 TEST(TopTensReport, EqualKeysKeepTheOrderOfTheBlockBefore) {
   ReportStage stage;
   WriteTop(stage, {
-                      {"1:1/1", 100, 10, 50, "7   "},
-                      {"2:2/2", 300, 10, 50, "12  "},
-                      {"3:3/3", 100, 30, 70, "7   "},
-                      {"4:4/4", 300, 20, 10, "9999"},
+                      {"1:1/1", 100, 10, 50, 7},
+                      {"2:2/2", 300, 10, 50, 12},
+                      {"3:3/3", 100, 30, 70, 7},
+                      {"4:4/4", 300, 20, 10, 12345},
                   });
-  WriteTopTensReport(stage.run);
+  stage.Write(WriteTopTensReport, 5);
   const std::string a = "│ 1:1/1                 │ 00:00:50 │             100 │              10 │    7 │";
   const std::string b = "│ 2:2/2                 │ 00:00:50 │             300 │              10 │   12 │";
   const std::string c = "│ 3:3/3                 │ 00:01:10 │             100 │              30 │    7 │";
@@ -74,17 +85,17 @@ TEST(TopTensReport, EqualKeysKeepTheOrderOfTheBlockBefore) {
 TEST(TopTensReport, NoLinksGiveFourEmptyBlocks) {
   ReportStage stage;
   WriteTop(stage, {});
-  WriteTopTensReport(stage.run);
+  stage.Write(WriteTopTensReport, 5);
   EXPECT_EQ(stage.Report(5), Cp866Lines(TopTens({{}, {}, {}, {}})));
 }
 
 TEST(TopTensReport, TwentyFiveLinksGiveTenRowsABlock) {
   ReportStage stage;
-  std::vector<LinkTotals> links;
+  std::vector<Figures> links;
   // On-line time grows with the link number; bytes in repeat every five links.
-  for (int k = 1; k <= 25; ++k) links.push_back({"1:1/" + std::to_string(k), k % 5, 0, k, "0   "});
+  for (int k = 1; k <= 25; ++k) links.push_back({"1:1/" + std::to_string(k), k % 5, 0, k, 0});
   WriteTop(stage, links);
-  WriteTopTensReport(stage.run);
+  stage.Write(WriteTopTensReport, 5);
   auto names = [](std::initializer_list<int> nodes) {
     std::vector<std::string> list;
     for (int node : nodes) list.push_back("1:1/" + std::to_string(node));
@@ -98,8 +109,8 @@ TEST(TopTensReport, TwentyFiveLinksGiveTenRowsABlock) {
 
 TEST(TopTensReport, RowsAtTheEdgesOfTheirCells) {
   ReportStage stage;
-  WriteTop(stage, {{"2:5020/1234.567@fidone", 1234567890, 0, 360005, "12  "}});
-  WriteTopTensReport(stage.run);
+  WriteTop(stage, {{"2:5020/1234.567@fidone", 1234567890, 0, 360005, 12}});
+  stage.Write(WriteTopTensReport, 5);
   const std::string row = "│ 2:5020/1234.567@fidone│ 100:00:05 │   1,234,567,890 │               0 │   12 │";
   EXPECT_EQ(stage.Report(5), Cp866Lines(TopTens({{row}, {row}, {row}, {row}})));
 }

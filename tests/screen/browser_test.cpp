@@ -40,32 +40,48 @@ SessionRecord OrdinaryCall(int i) {
   return record;
 }
 
-// The browser's run state over TEMP in a scratch directory holding quilo.ses
-// and the call files of the records.
+// The browser's model of the records, with a window file in a scratch directory
+// that holds two lines of each call.
 struct BrowserRun {
   explicit BrowserRun(const std::vector<SessionRecord>& records) {
-    run.settings.slot[kTemp] = dir.path.string() + "/";
-    run.banner = kBanner;
-    run.screenBuffer.assign(4001, 0);
-    run.callCount = static_cast<int>(records.size());
+    model.windowFile = (dir / "quilo.tmp").string();
+    frame = BrowserFrame{kBanner, (dir / "quilox.ttt").string()};
     std::vector<std::string> lines;
     for (std::size_t i = 0; i < records.size(); ++i) {
-      lines.push_back(FormatSessionRecord(records[i]));
+      const SessionRecord& r = records[i];
+      Call call;
+      call.address = model.texts.Add(r.address);
+      call.protocol = model.texts.Add(r.protocol);
+      call.startTime = model.texts.Add(r.startTime);
+      call.endTime = model.texts.Add(r.endTime);
+      call.onlineTime = model.texts.Add(r.onlineTime);
+      call.bytesIn = r.bytesIn;
+      call.bytesOut = r.bytesOut;
+      call.cps = r.cps;
+      call.aborted = static_cast<std::int8_t>(r.aborted);
+      call.direction = static_cast<std::int8_t>(r.direction);
+      call.protectedMark = r.protectedMark == "p" ? 'p' : ' ';
       std::string n = std::to_string(i + 1);
-      WriteBytes(dir / (n + ".tmp"), CrLfLines({"01 Mar 10:00:00 call " + n + " starts", "01 Mar 10:00:30 call " + n + " ends", ""}));
+      std::size_t offset = CrLfLines(lines).size();
+      lines.push_back("01 Mar 10:00:00 call " + n + " starts");
+      lines.push_back("01 Mar 10:00:30 call " + n + " ends");
+      call.lines = LineRange{offset, CrLfLines(lines).size() - offset};
+      call.closed = true;
+      model.calls.push_back(call);
     }
-    WriteBytes(dir / "quilo.ses", CrLfLines(lines));
+    WriteBytes(model.windowFile, CrLfLines(lines));
   }
 
   // Browses with the keys; returns the screens shown while waiting for keys.
   std::vector<VideoMemory> Browse(std::deque<Key> keys) {
     screen.scriptedKeys = std::move(keys);
-    BrowseCalls(run, screen, PrepareCallLines(run));
+    BrowseCalls(model, frame, screen, PrepareCallLines(model));
     return screen.shownScreens;
   }
 
   ScratchDir dir;
-  RunState run;
+  WindowModel model;
+  BrowserFrame frame;
   Screen screen;
 };
 
@@ -165,8 +181,7 @@ TEST(CallLines, CarryTheColumnsOfTheHistoryReport) {
   sixth.bytesOut = 12345678901LL;
 
   BrowserRun browser({first, second, third, fourth, fifth, sixth});
-  WriteBytes(browser.dir / "quilox.ttt", "     12,345\r\n");
-  TextList lines = PrepareCallLines(browser.run);
+  TextList lines = PrepareCallLines(browser.model);
   ASSERT_EQ(lines.size(), 7u);
   EXPECT_EQ(lines[1], Cp866("14:02-14:07│!oZ► 2:5020/1234.5         │      1,234│  1,234,567│00:05:17│9999 "));
   EXPECT_EQ(lines[2], Cp866("10:02-10:02│ ih· 2:5020/9999.12345@fido│          0│        100│00:00:30│7    "));
@@ -175,7 +190,6 @@ TEST(CallLines, CarryTheColumnsOfTheHistoryReport) {
   EXPECT_EQ(lines[5], Cp866("10:05-10:05│ iD· 2:5020/5              │        100│        100│00:00:30│50   "));
   EXPECT_EQ(lines[6], Cp866("10:06-10:06│ i · 2:5020/6              │        100│%12,345,678,901│00:00:30│50   "));
   for (int i : {1, 2, 4, 5}) EXPECT_EQ(lines[i].size(), 78u) << i;
-  EXPECT_FALSE(std::filesystem::exists(browser.dir / "quilox.ttt"));
 }
 
 TEST(CallBrowser, FifteenCallsFillTheWindowOfTheShortList) {

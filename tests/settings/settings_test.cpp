@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "driver/run_state.hpp"
 #include "settings/report_window.hpp"
 #include "settings/settings.hpp"
 #include "settings/vocabulary.hpp"
@@ -50,7 +49,7 @@ TEST(CommandLine, FindsTheViewSwitchAndTheOffset) {
                          {"/x 9", "", "/X"}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.tail);
-    RunState run;
+    RunSettings run;
     ReadCommandLine(run, c.tail);
     EXPECT_EQ(run.viewSwitch, c.view);
     EXPECT_EQ(run.dayOffset, c.offset);
@@ -58,7 +57,7 @@ TEST(CommandLine, FindsTheViewSwitchAndTheOffset) {
 }
 
 TEST(ReportWindow, EndsOnTodayMinusTheOffset) {
-  RunState run;
+  RunSettings run;
   run.settings.slot[kDays] = "3";
   ComputeReportWindow(run, {2025, 3, 2});
   EXPECT_EQ(run.reportWindow, (TextList{"", "02 Mar", "01 Mar", "28 Feb"}));
@@ -79,7 +78,7 @@ TEST(ReportWindow, RoundsDaysAndOffsetHalfToEven) {
                          {"1", "-1", 1, "03 Mar"}, {"400", "", 400, "02 Mar"}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(std::string(c.days) + " / " + c.offset);
-    RunState run;
+    RunSettings run;
     run.settings.slot[kDays] = c.days;
     run.dayOffset = c.offset;
     ComputeReportWindow(run, {2025, 3, 2});
@@ -89,7 +88,7 @@ TEST(ReportWindow, RoundsDaysAndOffsetHalfToEven) {
 }
 
 TEST(ReportWindow, KeepsHugeValuesInBounds) {
-  RunState run;
+  RunSettings run;
   run.settings.slot[kDays] = "1e99";
   run.dayOffset = "99999999999999999999";
   ComputeReportWindow(run, {2026, 3, 2});
@@ -101,7 +100,7 @@ TEST(ReportWindow, KeepsHugeValuesInBounds) {
 }
 
 TEST(OutputNames, CompletesTempAndReportNames) {
-  RunState run;
+  RunSettings run;
   run.dateTag = "20260302";
   run.settings.slot[kTemp] = "C:\\TMP";
   run.settings.slot[kOutStat3] = "date";
@@ -123,7 +122,7 @@ TEST(OutputNames, TempRules) {
                          {"/tmp/q", "/tmp/q\\"}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.temp);
-    RunState run;
+    RunSettings run;
     run.settings.slot[kTemp] = c.temp;
     CompleteOutputNames(run);
     EXPECT_EQ(run.settings.slot[kTemp], c.completed);

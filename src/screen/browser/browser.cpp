@@ -2,8 +2,7 @@
 
 #include <string>
 
-#include "analysis/session_record.hpp"
-#include "analysis/window_extraction.hpp"
+#include "analysis/model.hpp"
 #include "host/console.hpp"
 #include "host/files.hpp"
 #include "host/terminal.hpp"
@@ -29,25 +28,27 @@ constexpr int kListRows = kListBottom - kListTop + 1;
 const std::string kHelp = Cp866("ESC - выход, ENTER - просмотр, курсорные клавиши");
 const std::string kBar = Cp866("│");
 
-std::string CallLine(const SessionRecord& record) {
-  std::string line = std::string(Mid(record.startTime, 1, 5)) + "-" + std::string(Mid(record.endTime, 1, 5));
+std::string CallLine(const WindowModel& model, const Call& call) {
+  std::string line =
+      std::string(Mid(model.Text(call.startTime), 1, 5)) + "-" + std::string(Mid(model.Text(call.endTime), 1, 5));
   // Unlike the history's rows, a time span that a missing start time left short is not filled out.
-  line += kBar + SessionCodes(record) + " " + FitColumn(record.address, 22) + kBar;
-  line += BytesCell(record.bytesIn) + kBar + BytesCell(record.bytesOut) + kBar;
-  line += std::string(Mid(record.onlineTime, 1, 5)) + ":" + std::string(Mid(record.onlineTime, 7, 2)) + kBar;
-  return line + RateCell(record.cps) + " ";
+  line += kBar + SessionCodes(model, call) + " " + FitColumn(model.Text(call.address), 22) + kBar;
+  line += BytesCell(call.bytesIn) + kBar + BytesCell(call.bytesOut) + kBar;
+  std::string_view online = model.Text(call.onlineTime);
+  line += std::string(Mid(online, 1, 5)) + ":" + std::string(Mid(online, 7, 2)) + kBar;
+  return line + RateCell(call.cps) + " ";
 }
 
 // Rows 1 and 25: the help text and the banner, each centred on a bar.
-void DrawBars(Screen& screen, const RunState& run) {
+void DrawBars(Screen& screen, const BrowserFrame& frame) {
   SetColours(screen, kBlue, kWhite);
   FillArea(screen, 1, 1, 1, kScreenColumns, " ");
   FillArea(screen, kScreenRows, 1, kScreenRows, kScreenColumns, " ");
   PrintCentered(screen, 1, kHelp);
-  PrintCentered(screen, kScreenRows, run.banner);
+  PrintCentered(screen, kScreenRows, frame.banner);
 }
 
-void DrawListScreen(Screen& screen, const RunState& run) {
+void DrawListScreen(Screen& screen, const BrowserFrame& frame) {
   static const std::string kHead[] = {
       Cp866("┌───────────┬───────────────────────────┬───────────┬───────────┬────────┬─────┐"),
       Cp866("│Time       │     Address               │ In        │ Out       │On-line │CPS  │"),
@@ -65,7 +66,7 @@ void DrawListScreen(Screen& screen, const RunState& run) {
   WriteText(screen, kBottom);
   FillArea(screen, kListTop, 1, kListBottom, 1, kBar);
   FillArea(screen, kListTop, kScreenColumns, kListBottom, kScreenColumns, kBar);
-  DrawBars(screen, run);
+  DrawBars(screen, frame);
 }
 
 // With a short list the column frame goes on below the last call line.
@@ -76,32 +77,26 @@ void DrawColumnFrames(Screen& screen) {
 
 }  // namespace
 
-TextList PrepareCallLines(const RunState& run) {
-  // The In and Out cells come from the picture routine directly, with no
-  // quilox.ttt between; one found in TEMP is still cleared away.
-  RemoveFileIfPresent(ScratchName(run, "quilox.ttt"));
-  TextList lines(static_cast<std::size_t>(run.callCount) + 1);
-  SessionReader sessions(run);
-  SessionRecord record;
-  for (int i = 1; i <= run.callCount; ++i) {
-    NextSessionRecord(sessions, record);  // a short quilo.ses repeats its last record
-    lines[i] = CallLine(record);
-  }
+TextList PrepareCallLines(const WindowModel& model) {
+  TextList lines(1);
+  lines.reserve(model.calls.size() + 1);
+  for (const Call& call : model.calls) lines.push_back(CallLine(model, call));
   return lines;
 }
 
-void BrowseCalls(RunState& run, Screen& screen, const TextList& callLines) {
+void BrowseCalls(const WindowModel& model, const BrowserFrame& frame, Screen& screen, const TextList& callLines) {
+  std::vector<std::int16_t> screenBuffer(4001);
   const int count = static_cast<int>(callLines.size()) - 1;
   SetPaletteEntry(screen, kWhite, 63);
   SetPaletteEntry(screen, kGrey, 56);
   LongListPosition position;
   int lastChoice = 1;
   for (;;) {
-    DrawListScreen(screen, run);
+    DrawListScreen(screen, frame);
     int choice = 0;
     if (count > kListRows) {
       choice = PickFromLongList(screen, callLines, kListTop, 2, kListBottom, 79, kListColours, position,
-                                run.screenBuffer);
+                                screenBuffer);
     } else {
       DrawColumnFrames(screen);
       if (count > 0) {
@@ -117,14 +112,24 @@ void BrowseCalls(RunState& run, Screen& screen, const TextList& callLines) {
       ClearScreen(screen);
       return;
     }
-    DrawBars(screen, run);
+    DrawBars(screen, frame);
     SetColours(screen, kWhite, kGrey);
-    ViewTextFile(screen, 2, 1, 24, kScreenColumns, CallFileName(run, choice));
+    // The viewer reads a file: the chosen call's lines wait in the browser's
+    // own scratch file while they are shown.
+    TextWriter lines(frame.viewFile);
+    for (const std::string& line : ReadCallLines(model, model.calls[static_cast<std::size_t>(choice) - 1])) {
+      lines.WriteLine(line);
+    }
+    lines.Close();
+    ViewTextFile(screen, 2, 1, 24, kScreenColumns, frame.viewFile);
+    RemoveFile(frame.viewFile);
   }
 }
 
-void RunCallBrowser(RunState& run) {
-  TextList callLines = PrepareCallLines(run);
+void RunCallBrowser(const WindowModel& model, const BrowserFrame& frame) {
+  // The viewer's scratch file is the browser's own: one found in TEMP is cleared away.
+  RemoveFileIfPresent(frame.viewFile);
+  TextList callLines = PrepareCallLines(model);
   if (!TerminalAvailable() || !OpenTerminal()) {
     ConsoleLine("The call browser needs a terminal; the run goes on without it.");
     return;
@@ -135,5 +140,5 @@ void RunCallBrowser(RunState& run) {
   } closer;
   Screen screen;
   screen.backend = ScreenBackend::kTerminal;
-  BrowseCalls(run, screen, callLines);
+  BrowseCalls(model, frame, screen, callLines);
 }

@@ -1,16 +1,23 @@
 #pragma once
 
-#include "driver/run_state.hpp"
+#include <string>
+
+#include "analysis/model.hpp"
 #include "screen/primitives/screen.hpp"
 #include "text/split.hpp"
 
+/// What the browser shows and uses besides the window's calls.
+struct BrowserFrame {
+  std::string banner;    ///< centred on the last row
+  std::string viewFile;  ///< the scratch file that holds a chosen call's lines while the viewer shows them
+};
+
 /// Shows the calls of the window on the terminal until the operator leaves with Esc.
-void RunCallBrowser(RunState& run);
+void RunCallBrowser(const WindowModel& model, const BrowserFrame& frame);
 
-/// The browser's line of every call from quilo.ses (items 1..CallCount, 78
-/// characters each); a quilox.ttt left in TEMP is removed on the way.
-TextList PrepareCallLines(const RunState& run);
+/// The browser's line of every call (items 1..calls, 78 characters each).
+TextList PrepareCallLines(const WindowModel& model);
 
-/// The list cycle on the screen: the call list, each chosen call's file in the
+/// The list cycle on the screen: the call list, each chosen call's lines in the
 /// viewer, until Esc in the list leaves a cleared light-grey screen.
-void BrowseCalls(RunState& run, Screen& screen, const TextList& callLines);
+void BrowseCalls(const WindowModel& model, const BrowserFrame& frame, Screen& screen, const TextList& callLines);

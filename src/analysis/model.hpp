@@ -1,0 +1,136 @@
+#pragma once
+
+// The model of the report window: what the analysis of the log finds, built
+// once and read by every report and by the call browser. Calls stand in log
+// order, links in address order; a text of a call is held once in the model's
+// text pool and named by its TextId.
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "text/split.hpp"
+
+/// The number of a text in a TextPool; 0 is the empty text.
+using TextId = std::uint32_t;
+
+/// Texts held once each: the same address, sysop or time of many calls is one entry.
+struct TextPool {
+  TextPool();
+  TextPool(TextPool&&) = default;
+  TextPool& operator=(TextPool&&) = default;
+
+  /// The id of the text, entered when it is new.
+  TextId Add(std::string_view text);
+  /// The text of an id.
+  std::string_view operator[](TextId id) const { return texts[id]; }
+
+  std::deque<std::string> texts;  ///< by id; a deque keeps the texts where they are
+  std::unordered_map<std::string_view, TextId> ids;
+};
+
+/// The words and pieces that the last split line left: a line with fewer words
+/// than a reader looks at shows the words that earlier lines had there. Each
+/// stage takes over what the stage before it left.
+struct LineWords {
+  TextList words = TextList(21);   ///< split at " ", words 1..
+  TextList pieces = TextList(21);  ///< split at "," or "/", pieces 1..
+};
+
+/// Where a call's lines stand in the window file: `length` bytes from `offset`.
+struct LineRange {
+  std::uint64_t offset = 0;
+  std::uint64_t length = 0;
+};
+
+/// One call of the window: its session record (texts by id) and where its lines are.
+struct Call {
+  TextId address = 0;     ///< word 6 of the call-end line
+  TextId sysop = 0;       ///< the sysop line's name, as written after the sysop column
+  TextId phone = 0;       ///< the sysop line's text after the name's ",", trimmed
+  TextId protocol = 0;    ///< word 6 of the protocol line without its last character
+  TextId startTime = 0;   ///< word 3 of the session-establishing line
+  TextId endTime = 0;     ///< word 3 of the call-end line
+  TextId onlineTime = 0;  ///< word 8 of the call-end line without its last character
+  TextId mailer = 0;      ///< the remote mailer's name and version
+  TextId startDay = 0;    ///< the call-start line's day stamp "dd mmm"
+  TextId startClock = 0;  ///< the call-start line's time of day (word 3), hh:mm:ss
+  long long bytesIn = 0;
+  long long bytesOut = 0;
+  std::int32_t cps = 0;
+  std::int8_t aborted = 0;     ///< 1 when a line of the call says the session was aborted
+  std::int8_t direction = 0;   ///< 1 incoming, 2 outgoing, 0 before any call said which
+  char protectedMark = ' ';    ///< 'p' when a line of the call says the session is protected
+  bool closed = false;         ///< the call has its call-end line (the last one may lack it)
+  LineRange lines;             ///< the call-start line through the call-end line
+};
+
+/// A call's figures that a link adds up, or that all links add up to.
+struct LinkTotals {
+  long long calls = 0;     ///< dial attempts (outside calls) of exactly the link's address
+  long long sessions = 0;  ///< calls of the window that ended with the link's address
+  long long outgoing = 0;  ///< sessions of direction 2
+  long long incoming = 0;  ///< sessions of direction 1
+  long long aborted = 0;
+  long long bytesIn = 0;   ///< held at the ends of the 64-bit range
+  long long bytesOut = 0;
+  long long incomingSeconds = 0;
+  long long outgoingSeconds = 0;
+  long long cps = 0;       ///< (bytes in + bytes out) per on-line second, a link never on line dividing by one
+  long long OnlineSeconds() const { return incomingSeconds + outgoingSeconds; }
+};
+
+/// A completed transfer of a file that is neither mail nor a tic: a row of the files list.
+struct FileRow {
+  TextId time = 0;                ///< the transfer time, widened to hh:mm:ss
+  char direction = 'i';           ///< 'i' received, 'o' sent
+  std::array<char, 18> name{};    ///< the name in upper case, in its 18 columns
+  long long size = 0;
+  std::array<char, 4> rate{};     ///< the rate text in its 4 columns ("9999" for a longer one)
+};
+
+/// The sums of one kind of mail over a link's completed transfers, both directions together.
+struct MailSum {
+  long long bytes = 0;
+  long long seconds = 0;
+};
+
+/// The kinds of mail that the files list sums instead of listing.
+enum MailKind { kNetmail = 0, kArcmail = 1, kTics = 2 };
+
+/// The file-type tallies of a link, by kind and direction.
+enum TallyKind { kNetmailIn = 0, kNetmailOut, kArcmailIn, kArcmailOut, kOtherIn, kOtherOut };
+
+/// What a link's transfer lines add up to.
+struct LinkTransfers {
+  bool logged = false;         ///< the link has transfer lines at all (completed or not)
+  std::vector<FileRow> rows;   ///< other files, in log order
+  MailSum mail[3];             ///< by MailKind
+  long long tally[6] = {};     ///< sizes by TallyKind, kept a whole number after each addition
+};
+
+/// One link: a distinct address that ended a call of the window.
+struct Link {
+  std::string address;        ///< exactly as the calls hold it
+  std::size_t firstCall = 0;  ///< index into the calls of its earliest call
+  LinkTotals totals;
+  LinkTransfers transfers;
+};
+
+/// The report window: its calls in log order and its links in address order.
+struct WindowModel {
+  std::string windowFile;   ///< the scratch file with the window's lines (the calls' lines are ranges of it)
+  TextPool texts;
+  std::vector<Call> calls;
+  std::vector<Link> links;
+
+  std::string_view Text(TextId id) const { return texts[id]; }
+};
+
+/// The lines of a call as the window file holds them, and the empty line that
+/// follows a call closed by its call-end line.
+std::vector<std::string> ReadCallLines(const WindowModel& model, const Call& call);
