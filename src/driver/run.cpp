@@ -25,6 +25,8 @@
 #include "reports/summary.hpp"
 #include "reports/sysops.hpp"
 #include "reports/top_tens.hpp"
+#include "reports/web/web_figures.hpp"
+#include "reports/web/web_page.hpp"
 #include "screen/browser/browser.hpp"
 #include "settings/report_window.hpp"
 #include "settings/settings.hpp"
@@ -56,6 +58,7 @@ void RunSteps(std::string_view commandTail, const CivilDate& today) {
   ConsoleLine("Reading " + log + "...");
   const WindowModel model = AnalyseLog(run);
   WriteReports(model, run);
+  WriteWebPageIfNamed(model, run);
 
   if (BrowserWanted(run)) RunCallBrowser(model, BrowserFrame{std::string(kBanner), ScratchName(run, "quilox.ttt")});
   FinishOutputFiles(run.settings, {model.windowFile});
@@ -92,6 +95,17 @@ void WriteReports(const WindowModel& model, const RunSettings& run) {
     // A report switched off is not written at all, so a file named by its digit stays as it is.
     if (!ReportSwitchedOff(run.settings, report)) write(model, frame, run.settings.slot[ReportSlot(report)]);
   }
+}
+
+void WriteWebPageIfNamed(const WindowModel& model, const RunSettings& run) {
+  const std::string& page = run.settings.slot[kHtmlStat];
+  if (page.empty()) return;
+  std::vector<ReportFile> reports;
+  for (int report = 1; report <= 7; ++report) {
+    if (!ReportSwitchedOff(run.settings, report)) reports.push_back({report, run.settings.slot[ReportSlot(report)]});
+  }
+  const PageWords& words = WordsOf(IsEnglish(run.settings) ? PageLanguage::kEnglish : PageLanguage::kRussian);
+  WriteWebPage(page, GatherWebFigures(model, run.endDay, run.reportWindow), reports, words);
 }
 
 namespace {

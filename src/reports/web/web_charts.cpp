@@ -244,7 +244,7 @@ std::string HourLoadChart(const WebFigures& figures, const PageWords& words) {
                    {{"in", words.incoming}, {"out", words.outgoing}},
                    [&](double tick) { return GroupedNumber(std::llround(tick), words); }, words.noCalls};
   std::vector<Bar> bars;
-  if (figures.sessionCount > 0) {
+  if (figures.callCount > 0) {
     for (int hour = 0; hour < 24; ++hour) {
       const HourLoad& load = figures.hours[hour];
       char label[4];
@@ -268,7 +268,7 @@ std::string TrafficChart(const WebFigures& figures, const PageWords& words) {
                    [&](double tick) { return ShortBytesOf(tick, words); },
                    words.noCalls};
   std::vector<Bar> bars;
-  if (figures.sessionCount > 0) {
+  if (figures.callCount > 0) {
     for (const DayTraffic& day : figures.traffic) {
       std::string stamp = FormatDayStamp(day.first);
       bars.push_back({stamp, static_cast<double>(day.bytesIn), static_cast<double>(day.bytesOut),
@@ -284,7 +284,7 @@ std::string TopLinksChart(const WebFigures& figures, const PageWords& words) {
                    {{"in", words.bytesIn}, {"out", words.bytesOut}},
                    [&](double tick) { return ShortBytesOf(tick, words); }, words.noCalls};
   std::vector<Bar> bars;
-  if (figures.sessionCount > 0) {
+  if (figures.callCount > 0) {
     for (const LinkTraffic& link : figures.topLinks) {
       std::string address = HtmlText(link.address);
       bars.push_back({LabelText(link.address, 26), static_cast<double>(link.bytesIn),
@@ -300,7 +300,7 @@ std::string MailerChart(const WebFigures& figures, const PageWords& words) {
   ChartFrame frame{"mailers", words.mailerTitle, words.mailerAxis, words.linksAxis, {{"links", words.links}},
                    [&](double tick) { return GroupedNumber(std::llround(tick), words); }, words.noCalls};
   std::vector<Bar> bars;
-  if (figures.sessionCount > 0) {
+  if (figures.callCount > 0) {
     for (const MailerUse& use : figures.mailers) {
       std::string label = use.mailer.empty() ? std::string(words.noMailer) : LabelText(use.mailer, 26);
       std::string name = use.mailer.empty() ? std::string(words.noMailer) : HtmlText(use.mailer);

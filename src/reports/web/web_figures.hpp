@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "analysis/model.hpp"
 #include "text/dates.hpp"
+#include "text/split.hpp"
 
 /// Calls started in one hour of the day, by direction.
 struct HourLoad {
@@ -37,24 +39,20 @@ struct WebFigures {
   CivilDate firstDay;  ///< the oldest day of the report window
   CivilDate lastDay;   ///< the report day
   long long days = 0;  ///< DAYS: the window's length (0: no day)
-  // The head, with the meanings of the summary link statistics.
-  long long sessionCount = 0;  ///< calls of the window (session records)
-  long long outgoingCalls = 0;
-  long long outgoingSessions = 0;
-  long long incomingSessions = 0;
-  long long abortedSessions = 0;
-  long long outgoingSeconds = 0;
-  long long incomingSeconds = 0;
+  long long callCount = 0;
   long long linkCount = 0;
-  long long bytesIn = 0;
-  long long bytesOut = 0;
+  LinkTotals totals;  ///< of all links, as the summary link statistics show them
   // The charts.
   std::array<HourLoad, 24> hours{};
-  bool byWeek = false;           ///< traffic is drawn by week (a window of more than 62 days)
-  std::vector<DayTraffic> traffic;  ///< oldest first
+  bool byWeek = false;                ///< traffic is drawn by week (a window of more than 62 days)
+  std::vector<DayTraffic> traffic;    ///< oldest first
   std::vector<LinkTraffic> topLinks;  ///< at most ten, most traffic first
   std::vector<MailerUse> mailers;     ///< at most ten, most links first
 };
 
 /// The window of the most days that the traffic chart draws day by day.
 inline constexpr long long kMostDailyBars = 62;
+
+/// The figures of the window: the calls by the hour and the day of their call-start
+/// lines, the links by traffic and the mailers of the links' first calls.
+WebFigures GatherWebFigures(const WindowModel& model, const CivilDate& endDay, const TextList& reportWindow);

@@ -64,16 +64,16 @@ std::string WebPageHead(const WebFigures& figures, const PageWords& words) {
   page += "<style>\n" + std::string(kStyle) + "</style>\n</head>\n<body>\n<header>\n";
   page += "<h1>" + std::string(words.pageTitle) + "</h1>\n";
   page += "<p class=\"window\">" + std::string(words.window) + ": " + window + "</p>\n<ul class=\"totals\">\n";
-  AppendTotal(page, words.outgoingCalls, GroupedNumber(figures.outgoingCalls, words));
+  AppendTotal(page, words.outgoingCalls, GroupedNumber(figures.totals.calls, words));
   AppendTotal(page, words.outgoingSessions,
-              GroupedNumber(figures.outgoingSessions, words) + " (" + FormatClock(figures.outgoingSeconds) + ")");
+              GroupedNumber(figures.totals.outgoing, words) + " (" + FormatClock(figures.totals.outgoingSeconds) + ")");
   AppendTotal(page, words.incomingSessions,
-              GroupedNumber(figures.incomingSessions, words) + " (" + FormatClock(figures.incomingSeconds) + ")");
-  AppendTotal(page, words.abortedSessions, GroupedNumber(figures.abortedSessions, words));
+              GroupedNumber(figures.totals.incoming, words) + " (" + FormatClock(figures.totals.incomingSeconds) + ")");
+  AppendTotal(page, words.abortedSessions, GroupedNumber(figures.totals.aborted, words));
   AppendTotal(page, words.links, GroupedNumber(figures.linkCount, words));
-  AppendTotal(page, words.bytesIn, GroupedNumber(figures.bytesIn, words));
-  AppendTotal(page, words.bytesOut, GroupedNumber(figures.bytesOut, words));
-  AppendTotal(page, words.online, FormatClock(figures.outgoingSeconds + figures.incomingSeconds));
+  AppendTotal(page, words.bytesIn, GroupedNumber(figures.totals.bytesIn, words));
+  AppendTotal(page, words.bytesOut, GroupedNumber(figures.totals.bytesOut, words));
+  AppendTotal(page, words.online, FormatClock(figures.totals.OnlineSeconds()));
   page += "</ul>\n</header>\n<main>\n<h2>" + std::string(words.charts) + "</h2>\n<div class=\"charts\">\n";
   for (const std::string& chart : {HourLoadChart(figures, words), TrafficChart(figures, words),
                                    TopLinksChart(figures, words), MailerChart(figures, words)}) {
