@@ -38,7 +38,7 @@ svg .in{fill:var(--in)}
 svg .out{fill:var(--out)}
 svg .links{fill:var(--links)}
 .report{padding:10px 12px;margin:0 0 16px}
-pre{margin:0;overflow-x:auto;font:13px/1.2 "DejaVu Sans Mono","Liberation Mono",Menlo,Consolas,monospace}
+pre{margin:0;overflow-x:auto;font:13px/1.15 "DejaVu Sans Mono","Liberation Mono",Menlo,Consolas,monospace}
 )";
 
 std::string LongDate(const CivilDate& date) { return FormatDayStamp(date) + " " + std::to_string(date.year); }
