@@ -124,7 +124,8 @@ void PrintUsage() {
       "days of the window, TEMP the directory for scratch files.",
       "The reports go to quilo1.out .. quilo7.out in the current directory, or to the",
       "names that OUTSTAT1 .. OUTSTAT7 give (DATE: yyyymmdd.ouN, OFF: no report);",
-      "ALLSTAT names a file that joins them. See quilo(1).",
+      "ALLSTAT names a file that joins them, HTMLSTAT a web page with charts of the",
+      "window and the reports (DATE: yyyymmdd.htm). See quilo(1).",
   };
   for (const char* line : kUsage) ConsoleLine(line);
 }

@@ -1,5 +1,6 @@
 #include "reports/web/web_text.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -39,16 +40,19 @@ const HtmlByteTable& Table() {
 
 void AppendHtmlText(std::string& out, std::string_view cp866) {
   const HtmlByteTable& table = Table();
-  std::size_t at = out.size();
-  out.resize(at + cp866.size() * 6 + 8);  // the widest form is six bytes; each copy writes eight
-  char* write = out.data() + at;
-  for (std::size_t i = 0; i < cp866.size(); ++i) {
-    unsigned char byte = static_cast<unsigned char>(cp866[i]);
-    if (byte == '\r' && i + 1 < cp866.size() && cp866[i + 1] == '\n') continue;
-    std::memcpy(write, table.bytes[byte].data(), 8);
-    write += table.length[byte];
+  constexpr std::size_t kBlock = 4096;
+  char converted[kBlock * 6 + 8];  // the widest form is six bytes; each copy writes eight
+  for (std::size_t begin = 0; begin < cp866.size(); begin += kBlock) {
+    std::size_t end = std::min(cp866.size(), begin + kBlock);
+    char* write = converted;
+    for (std::size_t i = begin; i < end; ++i) {
+      unsigned char byte = static_cast<unsigned char>(cp866[i]);
+      if (byte == '\r' && i + 1 < cp866.size() && cp866[i + 1] == '\n') continue;
+      std::memcpy(write, table.bytes[byte].data(), 8);
+      write += table.length[byte];
+    }
+    out.append(converted, static_cast<std::size_t>(write - converted));
   }
-  out.resize(static_cast<std::size_t>(write - out.data()));
 }
 
 std::string HtmlText(std::string_view cp866) {
