@@ -10,10 +10,8 @@
 # Case B+page: case B with HTMLSTAT, the web page of the window and its reports
 # --quick makes the logs ten times smaller (for a first look).
 # Each figure is the median of RUNS runs (default 5); RSS is the peak resident set.
-# Under each case a second line compares the run with the least that its
-# scratch files cost (quilo_scratchfloor: create the same number of call, link
-# and tally files, read them back and delete them), the floor that one file
-# per call and six tallies per link set.
+# Under case A a peer row times an awk one-liner (mawk) that does no more
+# than total the bytes of every link's call-end lines over the whole log.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -25,10 +23,11 @@ runs=${RUNS:-5}
 today=2026-03-02
 
 command -v faketime >/dev/null || { echo "bench: faketime is needed (Debian package faketime)" >&2; exit 2; }
+command -v mawk >/dev/null || { echo "bench: mawk is needed (Debian package mawk)" >&2; exit 2; }
 [ -x /usr/bin/time ] || { echo "bench: /usr/bin/time is needed (Debian package time)" >&2; exit 2; }
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" --target quilo quilo_loggen quilo_scratchfloor >/dev/null
+cmake --build "$build" --target quilo quilo_loggen >/dev/null
 quilo=$build/quilo
 mkdir -p "$data"
 
@@ -37,6 +36,8 @@ log_a=$data/year-$size_a.log
 log_c=$data/year-$size_c.log
 [ -s "$log_a" ] || "$build/bench/quilo_loggen" --size $size_a --days 365 --links 3000 --end $today --seed 1 >"$log_a"
 [ -s "$log_c" ] || "$build/bench/quilo_loggen" --size $size_c --days 365 --links 3000 --end $today --seed 2 >"$log_c"
+
+awk_totals='$5=="#"{split(substr($7,2,length($7)-2),a,"/"); i[$6]+=a[1]; o[$6]+=a[2]} END{for(k in i) print k,i[k],o[k]}'
 
 median() { sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
 
@@ -78,13 +79,12 @@ run_case() {
   awk -v n="$name" -v w="$(basename "$log") DAYS $days" -v q="$q" -v f="$f" -v r="$rss" \
     'BEGIN { printf "%-4s %-28s %10.3f %10.3f %8.2f %9.1f\n", n, w, q, f, (f > 0 ? q / f : 0), r / 1024 }'
   echo "$q" >"$data/.seconds-$name"
-  # The scratch files alone: one per call and eight per link, as many as this run made.
-  local calls links s
-  calls=$(( $(wc -l <"$dir/quilo2.out") - 12 ))
-  links=$(( $(wc -l <"$dir/quilo6.out") - 8 ))
-  read -r s _ < <(cd "$dir" && measure "$build/bench/quilo_scratchfloor" tmp "$calls" "$links")
-  awk -v n="$name" -v c="$calls" -v l="$links" -v q="$q" -v s="$s" \
-    'BEGIN { printf "%-4s %-28s %10s %10.3f %8.2f\n", n, c " calls, " l " links", "", s, (s > 0 ? q / s : 0) }'
+  [ "$name" = A ] || return 0
+  # The peer: bytes in and out per link from the call-end lines, nothing else.
+  local p
+  read -r p _ < <(measure mawk "$awk_totals" "$log")
+  awk -v n="$name" -v q="$q" -v p="$p" \
+    'BEGIN { printf "%-4s %-28s %10s %10.3f %8s   awk is %.1f times quilo\n", n, "mawk byte totals per link", "", p, "", (q > 0 ? p / q : 0) }'
 }
 
 run_case A "$log_a" 30 wc

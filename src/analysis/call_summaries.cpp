@@ -58,8 +58,8 @@ struct CallReader {
 
   void TakeLine(std::string_view line) {
     LineWords& split = result.lastSplit;
-    SplitText(line, ' ', split.words);
-    const TextList& words = split.words;
+    split.words.Split(line);
+    const auto& words = split.words;
     TextList& pieces = split.pieces;
     const auto& keyword = vocabulary.word;
 
@@ -72,21 +72,21 @@ struct CallReader {
     if (words[5] == keyword[kProtocol]) record.protocol = WithoutLast(words[6]);
     if (words[6] == keyword[kUsing]) {
       // A mailer line without "," names the mailer of the piece left from the previous split.
-      SplitText(line, ',', pieces);
+      SplitText(line, ',', pieces, kPiecesRead);
       record.mailer = From(pieces[2], keyword[kUsing].size() + 2);
       currentGroup = result.transfers.GroupOf(MailerLineAddress(words[5]));
     }
     if (words[6] == keyword[kAborted]) record.aborted = 1;
     if (words[5] == keyword[kSysop]) {
       std::size_t column = static_cast<std::size_t>(std::max(sysopColumn, 0));
-      SplitText(From(line, column), ',', pieces);
+      SplitText(From(line, column), ',', pieces, kPiecesRead);
       record.sysop = pieces[1];
       record.phone = TrimBlanks(From(line, column + record.sysop.size() + 1));
     }
     if (words[5] == "#") {
       record.address = words[6];
       std::string_view pair = words[7];
-      SplitText(pair.size() < 2 ? std::string_view{} : pair.substr(1, pair.size() - 2), '/', pieces);
+      SplitText(pair.size() < 2 ? std::string_view{} : pair.substr(1, pair.size() - 2), '/', pieces, kPiecesRead);
       record.bytesIn = ReadInteger(pieces[1]);
       record.bytesOut = ReadInteger(pieces[2]);
       record.onlineTime = WithoutLast(words[8]);
@@ -132,17 +132,17 @@ CallSessions SummariseCalls(const Window& window, const Vocabulary& vocabulary, 
   if (window.calls.empty()) return result;
 
   TextReader file(window.file);
-  std::string line;
+  std::string_view line;
   std::string startLine;
   std::string startClock;
   for (const WindowCall& call : window.calls) {
     reader.record.aborted = 0;
     const std::uint64_t end = call.lines.offset + call.lines.length;
     // Calls follow each other in the file; the lines between them belong to none.
-    while (file.Offset() < call.lines.offset && file.ReadLine(line)) {
+    while (file.Offset() < call.lines.offset && file.NextLine(line)) {
     }
     bool first = true;
-    while (file.Offset() < end && file.ReadLine(line)) {
+    while (file.Offset() < end && file.NextLine(line)) {
       reader.TakeLine(line);
       if (first) {
         startLine = line.substr(0, std::min<std::size_t>(line.size(), 6));

@@ -28,11 +28,11 @@ struct Sorting {
 
 // ARCmail bundles carry the day of the week in their extension (MO0, FRI, SU9);
 // netmail packets are .PKT and file-echo announcements .TIC.
+// The name field is in upper case already.
 Sorting SortTransfer(std::string_view nameField, bool received) {
   std::size_t dot = nameField.find('.');
-  std::string extension(
-      TrimBlanks(UpperCaseText(dot == std::string_view::npos ? nameField : nameField.substr(dot + 1))));
-  std::string_view dayCode = std::string_view(extension).substr(0, 2);
+  std::string_view extension = TrimBlanks(dot == std::string_view::npos ? nameField : nameField.substr(dot + 1));
+  std::string_view dayCode = extension.substr(0, 2);
   int side = received ? 0 : 1;
   if (IsDayCode(dayCode)) return {kArcmailIn + side, kArcmail};
   if (extension == "PKT") return {kNetmailIn + side, kNetmail};
@@ -52,11 +52,12 @@ double TallySize(double size) {
   return ReadNumber(std::string_view(text, static_cast<std::size_t>(result.ptr - text)));
 }
 
+// The text cut to N characters or filled with blanks, in upper case when asked.
 template <std::size_t N>
-std::array<char, N> Cells(std::string_view text) {
+std::array<char, N> Cells(std::string_view text, bool upper = false) {
   std::array<char, N> cells;
-  std::string fitted = FitColumn(text, N);
-  std::copy(fitted.begin(), fitted.end(), cells.begin());
+  cells.fill(' ');
+  for (std::size_t i = 0; i < N && i < text.size(); ++i) cells[i] = upper ? UpperCaseLetter(text[i]) : text[i];
   return cells;
 }
 
@@ -66,12 +67,12 @@ TransferLines::TransferLines(std::string spillFileName, std::size_t limit)
     : spillFile(std::move(spillFileName)), memoryLimit(limit), pending(1), spilledParts(1) {}
 
 std::size_t TransferLines::GroupOf(std::string_view address) {
-  auto [found, added] = groups.try_emplace(std::string(TrimBlanks(address)), pending.size());
-  if (added) {
-    pending.emplace_back();
-    spilledParts.emplace_back();
-  }
-  return found->second;
+  std::string_view trimmed = TrimBlanks(address);
+  if (auto found = groups.find(trimmed); found != groups.end()) return found->second;
+  groups.emplace(std::string(trimmed), pending.size());
+  pending.emplace_back();
+  spilledParts.emplace_back();
+  return pending.size() - 1;
 }
 
 void TransferLines::Add(std::size_t group, std::string_view line) {
@@ -97,24 +98,7 @@ void TransferLines::Flush() {
 
 std::vector<std::string> TransferLines::Lines(std::size_t group) {
   std::vector<std::string> lines;
-  std::string line;
-  if (!spilledParts[group].empty()) {
-    if (spill) {
-      spill->Close();
-      spill.reset();
-    }
-    TextReader file(spillFile);
-    for (const LineRange& part : spilledParts[group]) {
-      file.Seek(part.offset);
-      while (file.Offset() < part.offset + part.length && file.ReadLine(line)) lines.push_back(line);
-    }
-  }
-  std::string_view rest = pending[group];
-  while (!rest.empty()) {
-    std::size_t end = rest.find("\r\n");
-    lines.emplace_back(rest.substr(0, end));
-    rest.remove_prefix(end + 2);
-  }
+  ForEachLine(group, [&lines](std::string_view line) { lines.emplace_back(line); });
   return lines;
 }
 
@@ -126,18 +110,18 @@ std::string WidenTransferTime(std::string_view time) {
 
 void ReadTransferLine(TransferReader& reader, std::string_view line, LinkTransfers& transfers) {
   transfers.logged = true;
-  TextList& words = reader.words;
-  SplitText(line, ' ', words);
+  auto& words = reader.words;
+  words.Split(line);
   if (words[8] != "OK:") return;
   std::string time = WidenTransferTime(TrimBlanks(WithoutEnds(words[9], 0, 1)));
-  std::string nameField = FitColumn(UpperCaseText(WithoutEnds(words[6], 1, 1)), 18);
+  std::array<char, 18> nameField = Cells<18>(WithoutEnds(words[6], 1, 1), true);
   bool received = words[5] == reader.recv;
-  Sorting sorting = SortTransfer(nameField, received);
+  Sorting sorting = SortTransfer(std::string_view(nameField.data(), nameField.size()), received);
   long long& tally = transfers.tally[sorting.tally];
   tally = RoundHalfEven(static_cast<double>(tally) + TallySize(ReadNumber(words[7])));
   long long size = ReadInteger(words[7]);
   if (sorting.mail < 0) {
-    transfers.rows.push_back(FileRow{reader.texts->Add(time), received ? 'i' : 'o', Cells<18>(nameField), size,
+    transfers.rows.push_back(FileRow{reader.texts->Add(time), received ? 'i' : 'o', nameField, size,
                                      Cells<4>(words[10].size() > 4 ? "9999" : std::string_view(words[10]))});
   } else {
     MailSum& sum = transfers.mail[sorting.mail];
@@ -149,7 +133,7 @@ void ReadTransferLine(TransferReader& reader, std::string_view line, LinkTransfe
 std::vector<std::string> LinesOfAddress(TransferLines& lines, std::string_view address) {
   std::vector<std::string> found;
   if (address == TrimBlanks(lines.unsettledAddress)) found = lines.Lines(TransferLines::kUnsettled);
-  if (auto group = lines.groups.find(std::string(address)); group != lines.groups.end()) {
+  if (auto group = lines.groups.find(address); group != lines.groups.end()) {
     std::vector<std::string> more = lines.Lines(group->second);
     found.insert(found.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
   }
@@ -163,7 +147,9 @@ std::vector<Link> GatherLinkTransfers(std::vector<Link> links, TransferLines& li
   for (Link& link : links) {
     std::string address(TrimBlanks(link.address));
     if (!taken.insert(address).second) continue;  // an earlier link of the same trimmed address took them
-    for (const std::string& line : LinesOfAddress(lines, address)) ReadTransferLine(reader, line, link.transfers);
+    auto read = [&reader, &link](std::string_view line) { ReadTransferLine(reader, line, link.transfers); };
+    if (address == TrimBlanks(lines.unsettledAddress)) lines.ForEachLine(TransferLines::kUnsettled, read);
+    if (auto group = lines.groups.find(address); group != lines.groups.end()) lines.ForEachLine(group->second, read);
   }
   return links;
 }

@@ -24,6 +24,9 @@ struct TransferLines {
   void Add(std::size_t group, std::string_view line);
   /// The group's lines in the order they were added.
   std::vector<std::string> Lines(std::size_t group);
+  /// Hands each of the group's lines, in the order they were added, to `take`.
+  template <typename Take>
+  void ForEachLine(std::size_t group, Take&& take);
   /// True when the scratch file was created.
   bool Spilled() const { return spilled; }
 
@@ -34,23 +37,48 @@ struct TransferLines {
 
   std::string spillFile;
   std::size_t memoryLimit;
-  std::unordered_map<std::string, std::size_t> groups;
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+  std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>> groups;
   std::vector<std::string> pending;                 ///< by group: lines not yet in the file
   std::vector<std::vector<LineRange>> spilledParts;  ///< by group: its parts in the file, in order
   std::size_t pendingBytes = 0;
   std::unique_ptr<TextWriter> spill;  ///< open while lines are added
   bool spilled = false;
+  std::unique_ptr<TextReader> reader;  ///< open once the lines are read back
   std::uint64_t spillSize = 0;
 
  private:
   void Flush();
 };
 
+template <typename Take>
+void TransferLines::ForEachLine(std::size_t group, Take&& take) {
+  auto each = [&take](std::string_view part) {
+    while (!part.empty()) {
+      std::size_t end = part.find("\r\n");
+      take(part.substr(0, end));
+      part.remove_prefix(end + 2);
+    }
+  };
+  if (!spilledParts[group].empty()) {
+    if (spill) {
+      spill->Close();
+      spill.reset();
+    }
+    if (!reader) reader = std::make_unique<TextReader>(spillFile);
+    for (const LineRange& part : spilledParts[group]) each(reader->ReadAt(part.offset, part.length));
+  }
+  each(pending[group]);
+}
+
 /// Reads transfer lines into a link's transfers, link after link in address
 /// order: a line with fewer words than the reader looks at shows the words of
 /// the lines before it, across links.
 struct TransferReader {
-  TextList words = TextList(21);
+  WordChain<kWordsRead> words;
   std::string send;
   std::string recv;
   TextPool* texts = nullptr;  ///< where the transfer times are kept

@@ -1,19 +1,65 @@
 #include "analysis/model.hpp"
 
+#include <cstring>
+
 #include "host/files.hpp"
 
-TextPool::TextPool() {
-  texts.emplace_back();
-  ids.emplace(texts.front(), 0);
+namespace {
+
+// A hash of the bytes taken eight at a time, folded to 32 bits; never 0, which
+// marks a free slot's hash.
+std::uint32_t HashOf(std::string_view text) {
+  std::uint64_t hash = 0x9E3779B97F4A7C15ULL ^ text.size();
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t chunk = 0;
+    std::memcpy(&chunk, text.data() + i, 8);
+    hash = (hash ^ chunk) * 0xBF58476D1CE4E5B9ULL;
+    hash ^= hash >> 31;
+  }
+  std::uint64_t rest = 0;
+  for (std::size_t j = i; j < text.size(); ++j) rest |= std::uint64_t{static_cast<unsigned char>(text[j])} << (8 * (j - i));
+  hash = (hash ^ rest) * 0x94D049BB133111EBULL;
+  hash ^= hash >> 29;
+  auto folded = static_cast<std::uint32_t>(hash ^ (hash >> 32));
+  return folded == 0 ? 1 : folded;
 }
 
+}  // namespace
+
+TextPool::TextPool() : starts{0, 0}, slots(1024, 0), hashes(1024, 0) {}
+
 TextId TextPool::Add(std::string_view text) {
-  auto found = ids.find(text);
-  if (found != ids.end()) return found->second;
-  TextId id = static_cast<TextId>(texts.size());
-  const std::string& stored = texts.emplace_back(text);
-  ids.emplace(stored, id);
-  return id;
+  if (text.empty()) return 0;
+  std::uint32_t hash = HashOf(text);
+  std::size_t mask = slots.size() - 1;
+  for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+    if (slots[at] == 0) {
+      TextId id = static_cast<TextId>(starts.size() - 1);
+      bytes.append(text);
+      starts.push_back(bytes.size());
+      slots[at] = id;
+      hashes[at] = hash;
+      if (2 * (starts.size() - 1) > slots.size()) Grow();
+      return id;
+    }
+    if (hashes[at] == hash && (*this)[slots[at]] == text) return slots[at];
+  }
+}
+
+void TextPool::Grow() {
+  std::vector<TextId> oldSlots(slots.size() * 2, 0);
+  std::vector<std::uint32_t> oldHashes(hashes.size() * 2, 0);
+  oldSlots.swap(slots);
+  oldHashes.swap(hashes);
+  std::size_t mask = slots.size() - 1;
+  for (std::size_t i = 0; i < oldSlots.size(); ++i) {
+    if (oldSlots[i] == 0) continue;
+    std::size_t at = oldHashes[i] & mask;
+    while (slots[at] != 0) at = (at + 1) & mask;
+    slots[at] = oldSlots[i];
+    hashes[at] = oldHashes[i];
+  }
 }
 
 std::vector<std::string> ReadCallLines(const WindowModel& model, const Call& call) {

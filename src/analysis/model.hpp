@@ -7,7 +7,6 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -21,24 +20,34 @@ using TextId = std::uint32_t;
 /// Texts held once each: the same address, sysop or time of many calls is one entry.
 struct TextPool {
   TextPool();
-  TextPool(TextPool&&) = default;
-  TextPool& operator=(TextPool&&) = default;
 
   /// The id of the text, entered when it is new.
   TextId Add(std::string_view text);
   /// The text of an id.
-  std::string_view operator[](TextId id) const { return texts[id]; }
+  std::string_view operator[](TextId id) const {
+    return std::string_view(bytes.data() + starts[id], starts[id + 1] - starts[id]);
+  }
 
-  std::deque<std::string> texts;  ///< by id; a deque keeps the texts where they are
-  std::unordered_map<std::string_view, TextId> ids;
+  std::string bytes;                  ///< the texts one after the other
+  std::vector<std::uint64_t> starts;  ///< where text id begins in `bytes`; one more for the end
+  std::vector<TextId> slots;          ///< an open-addressed index of the ids by their text's hash, 0 free
+  std::vector<std::uint32_t> hashes;  ///< the hash of each slot's text
+
+ private:
+  void Grow();
 };
+
+/// The highest word of a line (split at " ") and piece (split at "," or "/")
+/// that any reader of the log's lines looks at.
+inline constexpr int kWordsRead = 11;
+inline constexpr int kPiecesRead = 2;
 
 /// The words and pieces that the last split line left: a line with fewer words
 /// than a reader looks at shows the words that earlier lines had there. Each
 /// stage takes over what the stage before it left.
 struct LineWords {
-  TextList words = TextList(21);   ///< split at " ", words 1..
-  TextList pieces = TextList(21);  ///< split at "," or "/", pieces 1..
+  WordChain<kWordsRead> words;                  ///< split at " ", words 1..kWordsRead
+  TextList pieces = TextList(kPiecesRead + 1);  ///< split at "," or "/", pieces 1..kPiecesRead
 };
 
 /// Where a call's lines stand in the window file: `length` bytes from `offset`.

@@ -14,10 +14,18 @@ constexpr std::size_t kStampLength = 6;
 // The first six characters of a text (fewer when it is shorter) as one number;
 // the length sits above the bytes, so a short text never meets a longer one.
 std::uint64_t StampKey(std::string_view text) {
-  std::size_t length = std::min(text.size(), kStampLength);
   std::uint64_t key = 0;
-  std::memcpy(&key, text.data(), length);
-  return key | std::uint64_t{length} << 56;
+  if (text.size() >= kStampLength) {
+    // Loads of a fixed width, which stay in registers: this runs for every line of the log.
+    std::uint32_t low = 0;
+    std::uint16_t high = 0;
+    std::memcpy(&low, text.data(), sizeof low);
+    std::memcpy(&high, text.data() + sizeof low, sizeof high);
+    key = low | std::uint64_t{high} << 32;
+  } else {
+    for (std::size_t i = 0; i < text.size(); ++i) key |= std::uint64_t{static_cast<unsigned char>(text[i])} << (8 * i);
+  }
+  return key | std::uint64_t{std::min(text.size(), kStampLength)} << 56;
 }
 
 // How often each day stamp stands in the window: a window longer than a year
@@ -38,8 +46,8 @@ struct CallSplitter {
 
   void Take(std::string_view line, std::uint64_t offset, std::uint64_t end) {
     LineWords& split = window.lastSplit;
-    SplitText(line, ' ', split.words);
-    const TextList& words = split.words;
+    split.words.Split(line);
+    const auto& words = split.words;
     const auto& keyword = vocabulary.word;
     if (inCall) {
       // Inside a call only the call-end line matters: a dial attempt or a
@@ -53,7 +61,7 @@ struct CallSplitter {
     }
     if (words[5] == keyword[kDialing]) {
       // A dial line without "," repeats the address of the previous one.
-      SplitText(line, ',', split.pieces);
+      SplitText(line, ',', split.pieces, kPiecesRead);
       ++window.dialled[std::string(TrimBlanks(split.pieces[2]))];
     }
     if (words[6] != keyword[kCall]) return;
@@ -73,22 +81,31 @@ Window ExtractWindow(std::string_view logName, const std::string& windowFile, co
   TextWriter kept(windowFile);
   CallSplitter splitter{vocabulary, window};
 
-  std::string line;
   std::uint64_t written = 0;
   std::uint64_t lastKey = ~std::uint64_t{0};
   int copies = 0;
-  while (log.ReadLine(line)) {
-    std::uint64_t key = StampKey(line);
-    if (key != lastKey) {  // runs of lines share their day
-      lastKey = key;
-      auto found = stamps.find(key);
-      copies = found == stamps.end() ? 0 : found->second;
-    }
-    for (int copy = 0; copy < copies; ++copy) {
-      kept.WriteLine(line);
-      std::uint64_t end = written + line.size() + 2;
-      splitter.Take(line, written, end);
-      written = end;
+  // The log is taken a block of lines at a time: most lines lie outside the
+  // window, and for them no more is done than finding where they end.
+  std::string_view block;
+  while (log.NextBlock(block)) {
+    while (!block.empty()) {
+      const char* lf = static_cast<const char*>(std::memchr(block.data(), '\n', block.size()));
+      std::size_t length = lf == nullptr ? block.size() : static_cast<std::size_t>(lf - block.data());
+      std::string_view line = block.substr(0, length);
+      block.remove_prefix(lf == nullptr ? length : length + 1);
+      if (lf != nullptr && length > 0 && line.back() == '\r') line.remove_suffix(1);
+      std::uint64_t key = StampKey(line);
+      if (key != lastKey) {  // runs of lines share their day
+        lastKey = key;
+        auto found = stamps.find(key);
+        copies = found == stamps.end() ? 0 : found->second;
+      }
+      for (int copy = 0; copy < copies; ++copy) {
+        kept.WriteLine(line);
+        std::uint64_t end = written + line.size() + 2;
+        splitter.Take(line, written, end);
+        written = end;
+      }
     }
   }
   kept.Close();

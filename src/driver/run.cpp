@@ -74,6 +74,7 @@ WindowModel AnalyseLog(const RunSettings& run) {
   ConsoleLine("Analizing (pass #1 of 3), wait...");
   CallSessions sessions =
       SummariseCalls(window, vocabulary, SysopColumnOf(run.settings), ScratchName(run, "quilo.lnk"));
+  std::vector<WindowCall>().swap(window.calls);  // the calls hold their lines' places now
   ConsoleLine("Analizing (pass #2 of 3), wait...");
   std::vector<Link> links = BuildLinkList(sessions.texts, sessions.calls, window.dialled);
   ConsoleLine("Analizing (pass #3 of 3), wait...");

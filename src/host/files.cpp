@@ -335,6 +335,13 @@ bool TextReader::Fill() {
 }
 
 bool TextReader::ReadLine(std::string& line) {
+  std::string_view view;
+  if (!NextLine(view)) return false;
+  line.assign(view);
+  return true;
+}
+
+bool TextReader::NextLine(std::string_view& line) {
   std::size_t searched = begin_;
   for (;;) {
     const char* start = buffer_.data() + begin_;
@@ -344,7 +351,7 @@ bool TextReader::ReadLine(std::string& line) {
       consumed_ += length + 1;
       begin_ += length + 1;
       if (length > 0 && start[length - 1] == '\r') --length;
-      line.assign(start, length);
+      line = std::string_view(start, length);
       return true;
     }
     if (eof_) break;
@@ -358,7 +365,31 @@ bool TextReader::ReadLine(std::string& line) {
   begin_ = end_;
   if (length > 0 && start[length - 1] == '\x1a') --length;
   if (length == 0) return false;
-  line.assign(start, length);
+  line = std::string_view(start, length);
+  return true;
+}
+
+bool TextReader::NextBlock(std::string_view& block) {
+  for (;;) {
+    const char* start = buffer_.data() + begin_;
+    const void* lf = end_ > begin_ ? memrchr(start, '\n', end_ - begin_) : nullptr;
+    if (lf != nullptr) {
+      std::size_t length = static_cast<const char*>(lf) - start + 1;
+      consumed_ += length;
+      begin_ += length;
+      block = std::string_view(start, length);
+      return true;
+    }
+    if (eof_) break;
+    Fill();
+  }
+  std::size_t length = end_ - begin_;
+  consumed_ += length;
+  const char* start = buffer_.data() + begin_;
+  begin_ = end_;
+  if (length > 0 && start[length - 1] == '\x1a') --length;
+  if (length == 0) return false;
+  block = std::string_view(start, length);
   return true;
 }
 
@@ -367,6 +398,20 @@ void TextReader::Seek(std::uint64_t offset) {
   begin_ = end_ = 0;
   eof_ = false;
   consumed_ = offset;
+}
+
+std::string TextReader::ReadAt(std::uint64_t offset, std::size_t length) {
+  std::string bytes(length, '\0');
+  std::size_t done = 0;
+  while (done < length) {
+    ssize_t got = pread(fd_, bytes.data() + done, length - done, static_cast<off_t>(offset + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) throw HostError("Read error", name_, Reason());
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  bytes.resize(done);
+  return bytes;
 }
 
 TextWriter::TextWriter(std::string_view name, Mode mode) : name_(name) {

@@ -36,10 +36,21 @@ class TextReader {
 
   /// The next line without its line end; false at the end of the file.
   bool ReadLine(std::string& line);
+  /// The next line without its line end, as a view into the reader's buffer that
+  /// holds until the next call; false at the end of the file.
+  bool NextLine(std::string_view& line);
+  /// The next lines as one block, a view into the buffer that holds until the
+  /// next call: whole lines, each with its LF (and a CR before it), except that
+  /// the file's last line may lack the LF (a final Ctrl-Z is dropped then).
+  /// False at the end of the file.
+  bool NextBlock(std::string_view& block);
   /// Bytes of the file consumed by the lines read so far.
   std::uint64_t Offset() const { return consumed_; }
   /// Goes on reading from the byte offset, for a reader that revisits lines it has indexed.
   void Seek(std::uint64_t offset);
+  /// The `length` bytes from `offset` on (fewer at the end of the file), read at
+  /// once and apart from the lines: for a reader that takes a file in parts.
+  std::string ReadAt(std::uint64_t offset, std::size_t length);
   const std::string& Name() const { return name_; }
 
  private:

@@ -3,6 +3,7 @@
 #include "host/files.hpp"
 #include "reports/layout.hpp"
 #include "text/cp866.hpp"
+#include "text/numbers.hpp"
 #include "text/strings.hpp"
 
 namespace {
@@ -26,17 +27,36 @@ char CallLetter(int direction) {
   return ' ';
 }
 
-std::string HistoryRow(const WindowModel& model, const Call& call) {
+// The row of a call, put together in `row`; it runs for every call of the window.
+void HistoryRow(const WindowModel& model, const Call& call, std::string& row) {
   static const std::string kBar = Cp866("│");
-  std::string times =
-      std::string(Mid(model.Text(call.startTime), 1, 5)) + "-" + std::string(Mid(model.Text(call.endTime), 1, 5));
+  row.clear();
+  row += kBar;
+  std::size_t times = row.size();
+  row.append(Mid(model.Text(call.startTime), 1, 5));
+  row += '-';
+  row.append(Mid(model.Text(call.endTime), 1, 5));
+  // Times that a call without its end line left short are filled out, so that the frame stays in line.
+  if (row.size() - times < 11) row.append(11 - (row.size() - times), ' ');
+  row += kBar;
+  row += SessionCodes(model, call);
+  row += ' ';
+  AppendColumn(row, model.Text(call.address), 22);
+  row += kBar;
+  AppendPicture(row, call.bytesIn, "###,###,###");
+  row += kBar;
+  AppendPicture(row, call.bytesOut, "###,###,###");
+  row += kBar;
   // The sixth character of the on-line time always becomes a colon.
   std::string_view onlineTime = model.Text(call.onlineTime);
-  std::string online = std::string(Mid(onlineTime, 1, 5)) + ":" + std::string(Mid(onlineTime, 7, 2));
-  // Times that a call without its end line left short are filled out, so that the frame stays in line.
-  return kBar + PadRight(times, 11) + kBar + SessionCodes(model, call) + " " + FitColumn(model.Text(call.address), 22) +
-         kBar + BytesCell(call.bytesIn) + kBar + BytesCell(call.bytesOut) + kBar + PadRight(online, 8) + kBar +
-         RateCell(call.cps) + kBar;
+  std::size_t online = row.size();
+  row.append(Mid(onlineTime, 1, 5));
+  row += ':';
+  row.append(Mid(onlineTime, 7, 2));
+  if (row.size() - online < 8) row.append(8 - (row.size() - online), ' ');
+  row += kBar;
+  row += RateCell(call.cps);
+  row += kBar;
 }
 
 }  // namespace
@@ -72,7 +92,11 @@ void WriteHistoryReport(const WindowModel& model, const ReportFrame& frame, cons
   report.WriteLine(kTop);
   report.WriteLine(kHead);
   report.WriteLine(kSeparator);
-  for (const Call& call : model.calls) report.WriteLine(HistoryRow(model, call));
+  std::string row;
+  for (const Call& call : model.calls) {
+    HistoryRow(model, call, row);
+    report.WriteLine(row);
+  }
   report.WriteLine(kBottom);
   CloseReport(report, frame);
 }

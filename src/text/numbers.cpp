@@ -66,18 +66,33 @@ long long HeldSum(long long a, long long b) {
 long long ReadInteger(std::string_view text) { return RoundHalfEven(ReadNumber(text)); }
 
 std::string FormatPicture(long long value, std::string_view picture) {
+  std::string text;
+  AppendPicture(text, value, picture);
+  return text;
+}
+
+void AppendPicture(std::string& out, long long value, std::string_view picture) {
   bool grouped = picture.find(',') != std::string_view::npos;
   unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
                                            : static_cast<unsigned long long>(value);
-  std::string digits = std::to_string(magnitude);
-  std::string text;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (grouped && i > 0 && (digits.size() - i) % 3 == 0) text += ',';
-    text += digits[i];
+  // The text is put together from its end: digits, a comma after every third when grouped, the sign.
+  char text[32];
+  char* at = text + sizeof text;
+  int digits = 0;
+  do {
+    if (grouped && digits > 0 && digits % 3 == 0) *--at = ',';
+    *--at = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+    ++digits;
+  } while (magnitude != 0);
+  if (value < 0) *--at = '-';
+  std::size_t length = static_cast<std::size_t>(text + sizeof text - at);
+  if (length > picture.size()) {
+    out += '%';
+  } else {
+    out.append(picture.size() - length, ' ');
   }
-  if (value < 0) text.insert(text.begin(), '-');
-  if (text.size() > picture.size()) return "%" + text;
-  return std::string(picture.size() - text.size(), ' ') + text;
+  out.append(at, length);
 }
 
 long long ReadBackInteger(long long value) {

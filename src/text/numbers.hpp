@@ -24,6 +24,9 @@ long long ReadInteger(std::string_view text);
 /// number too wide for the picture written whole behind a "%".
 std::string FormatPicture(long long value, std::string_view picture);
 
+/// FormatPicture appended to a text.
+void AppendPicture(std::string& text, long long value, std::string_view picture);
+
 /// The number written in plain decimal and read back with ReadInteger: the same
 /// number up to 2^53, beyond it the nearest that the reading keeps.
 long long ReadBackInteger(long long value);

@@ -14,6 +14,20 @@ int SplitText(std::string_view text, char delimiter, TextList& list) {
   }
 }
 
+int SplitText(std::string_view text, char delimiter, TextList& list, int mostSlots) {
+  if (list.size() <= static_cast<std::size_t>(mostSlots)) list.resize(static_cast<std::size_t>(mostSlots) + 1);
+  const char* at = text.data();
+  const char* end = at + text.size();
+  int slot = 1;
+  for (;; ++slot) {
+    const char* stop = at;
+    while (stop != end && *stop != delimiter) ++stop;
+    list[static_cast<std::size_t>(slot)].assign(at, static_cast<std::size_t>(stop - at));
+    if (stop == end || slot == mostSlots) return slot;
+    at = stop + 1;
+  }
+}
+
 int CommaSplit(std::string_view text, TextList& list, int maxCount) {
   int count = 0;
   bool open = false;

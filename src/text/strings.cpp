@@ -10,6 +10,12 @@ std::string FitColumn(std::string_view text, std::size_t width) {
   return PadRight(text.substr(0, width), width);
 }
 
+void AppendColumn(std::string& text, std::string_view column, std::size_t width) {
+  column = column.substr(0, width);
+  text.append(column);
+  text.append(width - column.size(), ' ');
+}
+
 std::string_view TrimBlanks(std::string_view text) {
   std::size_t first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return {};
@@ -25,14 +31,18 @@ std::string UpperAscii(std::string_view text) {
   return upper;
 }
 
+char UpperCaseLetter(char c) {
+  unsigned char byte = static_cast<unsigned char>(c);
+  if (c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');
+  // CP866 keeps а-п at A0-AF and р-я at E0-EF; their capitals stand at 80-9F.
+  if (byte >= 0xA0 && byte <= 0xAF) return static_cast<char>(byte - 0x20);
+  if (byte >= 0xE0 && byte <= 0xEF) return static_cast<char>(byte - 0x50);
+  return c;
+}
+
 std::string UpperCaseText(std::string_view text) {
-  std::string upper = UpperAscii(text);
-  for (char& c : upper) {
-    unsigned char byte = static_cast<unsigned char>(c);
-    // CP866 keeps а-п at A0-AF and р-я at E0-EF; their capitals stand at 80-9F.
-    if (byte >= 0xA0 && byte <= 0xAF) c = static_cast<char>(byte - 0x20);
-    if (byte >= 0xE0 && byte <= 0xEF) c = static_cast<char>(byte - 0x50);
-  }
+  std::string upper(text);
+  for (char& c : upper) c = UpperCaseLetter(c);
   return upper;
 }
 

@@ -10,11 +10,17 @@ std::string PadRight(std::string_view text, std::size_t width, std::string_view 
 /// The text cut to the width or filled with blanks on the right: a fixed-width text column.
 std::string FitColumn(std::string_view text, std::size_t width);
 
+/// FitColumn appended to a text.
+void AppendColumn(std::string& text, std::string_view column, std::size_t width);
+
 /// The text without blanks at either end (blanks only, not tabs).
 std::string_view TrimBlanks(std::string_view text);
 
 /// The text with the ASCII letters a-z in upper case.
 std::string UpperAscii(std::string_view text);
+
+/// A character in upper case, the small Russian letters of CP866 included (ё stays).
+char UpperCaseLetter(char c);
 
 /// The text in upper case, the small Russian letters of CP866 included (ё stays).
 std::string UpperCaseText(std::string_view text);

@@ -59,7 +59,7 @@ const WindowModel& ReportStage::Model() {
   Settings settings;
   settings.slot[kLanguage] = "ENG";
   Vocabulary vocabulary = ChooseVocabulary(settings);
-  TransferReader reader{TextList(21), vocabulary.word[kSend], vocabulary.word[kRecv], &model.texts};
+  TransferReader reader{{}, vocabulary.word[kSend], vocabulary.word[kRecv], &model.texts};
   for (const auto& [k, lines] : transferLogs) {
     for (const std::string& line : lines) ReadTransferLine(reader, line, model.links[static_cast<std::size_t>(k) - 1].transfers);
   }

@@ -70,3 +70,42 @@ TEST(WholeRun, EveryReportOffLeavesSevenEmptyLinesInTheJoinedFile) {
   EXPECT_EQ(ReadBytes(dir / "joined"), CrLfLines({"", "", "", "", "", "", ""}));
   EXPECT_EQ(DirectoryEntries(dir.path), (std::vector<std::string>{"QUILO.CFG", "bt.log", "joined"}));
 }
+
+TEST(WholeRun, ASwitchedOffReportLeavesAUsersFileOfItsDigitAlone) {
+  ScratchDir dir;
+  std::filesystem::copy_file(kFixtures / "english" / "english.log", dir / "english.log");
+  WriteBytes(dir / "3", "the sysop's own file\r\n");
+  WriteBytes(dir / "QUILO.CFG", "LOG english.log\r\nLANGUAGE ENG\r\nDAYS 2\r\nOUTSTAT3 OFF\r\nALLSTAT all\r\n");
+  RunResult result = RunQuiloIn(dir.path, {});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(ReadBytes(dir / "3"), "the sysop's own file\r\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "quilo3.out"));
+  // The joined file has the empty line of report 3 between the history and the files list.
+  std::string joined = ReadBytes(dir / "all");
+  std::string history = ReadBytes(kFixtures / "english" / "quilo2.out");
+  std::string files = ReadBytes(kFixtures / "english" / "quilo4.out");
+  EXPECT_NE(joined.find(history + "\r\n\r\n" + files + "\r\n"), std::string::npos);
+}
+
+TEST(WholeRun, LeavesTempAsItFoundIt) {
+  // Files of the names that scratch files once had are the user's: the run neither changes nor removes them.
+  const std::vector<std::string> kUsersFiles = {"1.tmp", "1.lnk", "2.lnk", "1.nei", "3.ari", "quilo.cal"};
+  for (const char* temp : {"tmp", ""}) {
+    SCOPED_TRACE(temp);
+    ScratchDir dir;
+    std::filesystem::path tempDir = dir.path;
+    if (*temp != '\0') tempDir = dir / temp;
+    std::filesystem::create_directories(tempDir);
+    for (const std::string& name : kUsersFiles) WriteBytes(tempDir / name, "mine: " + name + "\r\n");
+    std::filesystem::copy_file(kFixtures / "english" / "english.log", dir / "english.log");
+    WriteBytes(dir / "QUILO.CFG", "LOG english.log\r\nLANGUAGE ENG\r\nDAYS 2\r\nTEMP " + std::string(temp) + "\r\n");
+    std::vector<std::string> before = DirectoryEntries(tempDir);
+    RunResult result = RunQuiloIn(dir.path, {});
+    ASSERT_EQ(result.status, 0) << result.err;
+    ExpectSameFile(dir / "quilo4.out", kFixtures / "english" / "quilo4.out");
+    std::vector<std::string> after = DirectoryEntries(tempDir);
+    if (*temp == '\0') std::erase_if(after, [](const std::string& name) { return name.starts_with("quilo") && name.ends_with(".out"); });
+    EXPECT_EQ(after, before);
+    for (const std::string& name : kUsersFiles) EXPECT_EQ(ReadBytes(tempDir / name), "mine: " + name + "\r\n");
+  }
+}
