@@ -35,7 +35,7 @@ struct ChartFrame {
   std::string_view valueAxis;
   std::vector<std::pair<std::string_view, std::string_view>> legend;  ///< class, name
   std::function<std::string(double)> tickText;
-  std::string_view emptyText;  ///< drawn instead of the bars when not empty
+  std::string_view emptyText;  ///< drawn where the bars would stand when there are none
 };
 
 std::string Coordinate(double value) {
@@ -69,7 +69,27 @@ ValueAxis AxisFor(double most) {
   }
 }
 
-std::string Rect(std::string_view cls, double x, double y, double width, double height);
+std::string Text(std::string_view cls, double x, double y, std::string_view anchor, std::string_view text,
+                 std::string_view transform = {}) {
+  std::string out = "<text class=\"" + std::string(cls) + "\"";
+  if (transform.empty()) {
+    out += " x=\"" + Coordinate(x) + "\" y=\"" + Coordinate(y) + "\"";
+  } else {
+    out += " transform=\"translate(" + Coordinate(x) + " " + Coordinate(y) + ") " + std::string(transform) + "\"";
+  }
+  if (!anchor.empty()) out += " text-anchor=\"" + std::string(anchor) + "\"";
+  return out + ">" + std::string(text) + "</text>\n";
+}
+
+std::string Rect(std::string_view cls, double x, double y, double width, double height) {
+  return "<rect class=\"" + std::string(cls) + "\" x=\"" + Coordinate(x) + "\" y=\"" + Coordinate(y) + "\" width=\"" +
+         Coordinate(width) + "\" height=\"" + Coordinate(height) + "\"/>";
+}
+
+std::string Line(std::string_view cls, double x1, double y1, double x2, double y2) {
+  return "<line class=\"" + std::string(cls) + "\" x1=\"" + Coordinate(x1) + "\" y1=\"" + Coordinate(y1) +
+         "\" x2=\"" + Coordinate(x2) + "\" y2=\"" + Coordinate(y2) + "\"/>\n";
+}
 
 std::string OpenChart(const ChartFrame& frame, double height) {
   std::string id(frame.id);
@@ -91,28 +111,6 @@ std::string OpenChart(const ChartFrame& frame, double height) {
     x -= 14;
   }
   return svg;
-}
-
-std::string Text(std::string_view cls, double x, double y, std::string_view anchor, std::string_view text,
-                 std::string_view transform = {}) {
-  std::string out = "<text class=\"" + std::string(cls) + "\"";
-  if (transform.empty()) {
-    out += " x=\"" + Coordinate(x) + "\" y=\"" + Coordinate(y) + "\"";
-  } else {
-    out += " transform=\"translate(" + Coordinate(x) + " " + Coordinate(y) + ") " + std::string(transform) + "\"";
-  }
-  if (!anchor.empty()) out += " text-anchor=\"" + std::string(anchor) + "\"";
-  return out + ">" + std::string(text) + "</text>\n";
-}
-
-std::string Rect(std::string_view cls, double x, double y, double width, double height) {
-  return "<rect class=\"" + std::string(cls) + "\" x=\"" + Coordinate(x) + "\" y=\"" + Coordinate(y) + "\" width=\"" +
-         Coordinate(width) + "\" height=\"" + Coordinate(height) + "\"/>";
-}
-
-std::string Line(std::string_view cls, double x1, double y1, double x2, double y2) {
-  return "<line class=\"" + std::string(cls) + "\" x1=\"" + Coordinate(x1) + "\" y1=\"" + Coordinate(y1) +
-         "\" x2=\"" + Coordinate(x2) + "\" y2=\"" + Coordinate(y2) + "\"/>\n";
 }
 
 // Columns standing on a horizontal axis, their parts stacked; the value axis on the left.

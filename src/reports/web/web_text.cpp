@@ -60,18 +60,3 @@ std::string HtmlText(std::string_view cp866) {
   AppendHtmlText(out, cp866);
   return out;
 }
-
-std::string EscapeHtml(std::string_view utf8) {
-  std::string out;
-  for (char c : utf8) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}

@@ -13,6 +13,3 @@ void AppendHtmlText(std::string& out, std::string_view cp866);
 
 /// CP866 text as UTF-8 escaped for HTML (see AppendHtmlText).
 std::string HtmlText(std::string_view cp866);
-
-/// UTF-8 text escaped for HTML text and attribute values.
-std::string EscapeHtml(std::string_view utf8);

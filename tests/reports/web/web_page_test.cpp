@@ -67,7 +67,6 @@ TEST(WebText, ShowsCp866AsUtf8WithScreenGlyphsAndEscapes) {
     SCOPED_TRACE(c.html);
     EXPECT_EQ(HtmlText(c.cp866), c.html);
   }
-  EXPECT_EQ(EscapeHtml("<i>\"x\" & 'y'</i>"), "&lt;i&gt;&quot;x&quot; &amp; &#39;y&#39;&lt;/i&gt;");
 }
 
 TEST(WebCharts, NumbersAreGroupedAndBytesShortened) {
