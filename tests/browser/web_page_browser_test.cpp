@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "support/scratch.hpp"
 
@@ -65,17 +67,29 @@ struct ExamplePage {
 };
 
 #ifdef QUILO_HAVE_PNG
-// The number of distinct colours of a PNG file, 0 when it cannot be read.
-std::size_t DistinctColours(const std::filesystem::path& file, std::uint32_t& width, std::uint32_t& height) {
+// The pixels of a PNG file as RGBA words (red in the low byte); none when it cannot be read.
+struct Picture {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::vector<std::uint32_t> pixels;
+};
+
+Picture ReadPng(const std::filesystem::path& file) {
+  Picture picture;
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, file.c_str())) return 0;
+  if (!png_image_begin_read_from_file(&image, file.c_str())) return picture;
   image.format = PNG_FORMAT_RGBA;
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(image.width) * image.height);
-  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return 0;
-  width = image.width;
-  height = image.height;
-  return std::set<std::uint32_t>(pixels.begin(), pixels.end()).size();
+  picture.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
+  if (!png_image_finish_read(&image, nullptr, picture.pixels.data(), 0, nullptr)) return Picture{};
+  picture.width = image.width;
+  picture.height = image.height;
+  return picture;
+}
+
+// An opaque colour "#rrggbb" as a pixel of ReadPng.
+constexpr std::uint32_t Opaque(std::uint32_t rgb) {
+  return 0xFF000000u | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
 }
 #endif
 
@@ -103,20 +117,27 @@ TEST(WebPageInBrowser, ScreenshotsAtDesktopAndPhoneWidthAreNotBlank) {
 #else
   ExamplePage example;
   ASSERT_EQ(example.result.status, 0) << example.result.err;
+  // The bars of incoming calls and bytes in, in the light and in the dark colour scheme.
+  struct SchemeCase {
+    const char* flag;
+    std::uint32_t inColour;
+  };
+  const SchemeCase kSchemes[] = {{"", Opaque(0x2c6db0)}, {"--force-dark-mode ", Opaque(0x5d9ee3)}};
   for (int width : {1280, 390}) {
-    SCOPED_TRACE(width);
-    for (std::string scheme : {"", "--force-dark-mode "}) {
-      std::filesystem::path shot = example.dir / ("shot-" + std::to_string(width) + ".png");
-      std::string arguments = scheme + "--window-size=" + std::to_string(width) + ",2000 --screenshot=" +
-                              Quoted(shot.string()) + " " + Quoted(example.Url());
+    for (const SchemeCase& scheme : kSchemes) {
+      SCOPED_TRACE(std::to_string(width) + " " + scheme.flag);
+      std::filesystem::path shot = example.dir / "shot.png";
+      std::string arguments = std::string(scheme.flag) + "--window-size=" + std::to_string(width) +
+                              ",2000 --screenshot=" + Quoted(shot.string()) + " " + Quoted(example.Url());
       ASSERT_EQ(RunChromium(example.dir, arguments, example.dir / "chromium.out"), 0)
           << ReadBytes(example.dir / "chromium.err");
-      std::uint32_t shotWidth = 0;
-      std::uint32_t shotHeight = 0;
-      // Text, frames and the bars' colours give hundreds; a blank page has one.
-      EXPECT_GE(DistinctColours(shot, shotWidth, shotHeight), 64u) << scheme;
-      EXPECT_EQ(shotWidth, static_cast<std::uint32_t>(width));
-      EXPECT_EQ(shotHeight, 2000u);
+      Picture picture = ReadPng(shot);
+      EXPECT_EQ(picture.width, static_cast<std::uint32_t>(width));
+      EXPECT_EQ(picture.height, 2000u);
+      // Text, frames and bars give hundreds of colours; a blank page has one.
+      EXPECT_GE(std::set<std::uint32_t>(picture.pixels.begin(), picture.pixels.end()).size(), 64u);
+      EXPECT_GE(std::count(picture.pixels.begin(), picture.pixels.end(), scheme.inColour), 200);
+      std::filesystem::remove(shot);
     }
   }
 #endif
