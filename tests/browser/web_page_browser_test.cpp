@@ -142,3 +142,31 @@ TEST(WebPageInBrowser, ScreenshotsAtDesktopAndPhoneWidthAreNotBlank) {
   }
 #endif
 }
+
+TEST(WebPageInBrowser, NothingIsWiderThanAPhoneOrADesktopWindow) {
+  if (!Installed("chromium")) GTEST_SKIP() << "chromium is not installed (Debian package chromium)";
+  ExamplePage example;
+  ASSERT_EQ(example.result.status, 0) << example.result.err;
+  // A copy of the page, with a script that reports how wide its content is, in a
+  // frame of each width; the page itself has no script.
+  std::string page = ReadBytes(example.dir / "quilo.html");
+  std::size_t end = page.rfind("</body>");
+  ASSERT_NE(end, std::string::npos);
+  page.insert(end, "<script>parent.document.body.insertAdjacentHTML('beforeend', '<p id=width>' + "
+                   "document.documentElement.scrollWidth + '</p>')</script>");
+  std::string attribute;
+  for (char c : page) attribute += c == '&' ? "&amp;" : c == '"' ? "&quot;" : std::string(1, c);
+  for (int width : {390, 1280}) {
+    SCOPED_TRACE(width);
+    WriteBytes(example.dir / "probe.html", "<!DOCTYPE html><html><body style=\"margin:0\"><iframe style=\"border:0\" width=\"" +
+                                               std::to_string(width) + "\" height=\"2000\" srcdoc=\"" + attribute +
+                                               "\"></iframe></body></html>");
+    ASSERT_EQ(RunChromium(example.dir, "--window-size=1400,2000 --dump-dom " +
+                                           Quoted("file://" + (example.dir / "probe.html").string()),
+                          example.dir / "dom.html"),
+              0)
+        << ReadBytes(example.dir / "chromium.err");
+    EXPECT_NE(ReadBytes(example.dir / "dom.html").find("<p id=\"width\">" + std::to_string(width) + "</p>"),
+              std::string::npos);
+  }
+}
