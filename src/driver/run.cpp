@@ -111,6 +111,15 @@ void WriteWebPageIfNamed(const WindowModel& model, const RunSettings& run) {
 
 namespace {
 
+// The second line of a run in a directory without QUILO.CFG, which is how a
+// first run from the shell usually goes: where to start.
+std::string StartingHint() {
+  std::string example = InstalledExampleConfiguration();
+  static const std::string kHelp = "; quilo --help shows more.";
+  if (example.empty()) return "To start, write a QUILO.CFG here whose LOG names the mailer's log" + kHelp;
+  return "To start, copy " + example + " here and point its LOG at the mailer's log" + kHelp;
+}
+
 void PrintUsage() {
   static const char* const kUsage[] = {
       "Usage: quilo [/V] [OFFSET]",
@@ -139,6 +148,8 @@ int RunQuilo(std::string_view commandTail, const CivilDate& today) {
     return 0;
   } catch (const HostError& error) {
     ConsoleError(error.what());
+    // QUILO.CFG is read first, so a failed run without one failed on it.
+    if (!NameExists("QUILO.CFG")) ConsoleError(StartingHint());
   } catch (const std::bad_alloc&) {
     ConsoleError("Out of memory");
   } catch (const std::exception& error) {

@@ -229,6 +229,8 @@ HostError::HostError(std::string_view message) : std::runtime_error(std::string(
 
 std::string HostName(std::string_view dosName) { return Resolve(dosName).Path(); }
 
+bool NameExists(std::string_view name) { return EntryExists(HostName(name)); }
+
 bool FileExists(std::string_view pattern) {
   std::string exact = ExactName(pattern);
   std::string last = LastComponent(exact);

@@ -15,6 +15,9 @@ std::string HostName(std::string_view dosName);
 /// True when a directory search for the name or wildcard pattern finds a regular file.
 bool FileExists(std::string_view pattern);
 
+/// True when the name refers to an entry of any kind: a file, a directory, a FIFO.
+bool NameExists(std::string_view name);
+
 /// Deletes a file; throws HostError when it cannot.
 void RemoveFile(std::string_view name);
 

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <filesystem>
 
 #include "host/host_error.hpp"
 
@@ -25,4 +26,13 @@ std::optional<int> RunProgram(const std::vector<std::string>& arguments) {
   }
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+}
+
+std::string InstalledExampleConfiguration() {
+  std::error_code error;
+  std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return "";
+  std::filesystem::path example =
+      (program.parent_path() / QUILO_DOCDIR_FROM_BINDIR / "QUILO.CFG").lexically_normal();
+  return std::filesystem::is_regular_file(example, error) ? example.string() : "";
 }

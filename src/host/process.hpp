@@ -13,3 +13,8 @@ void IgnoreFileSizeLimitSignal();
 /// exit status (128 + the signal when a signal ended it), or nothing when the
 /// program could not be started.
 std::optional<int> RunProgram(const std::vector<std::string>& arguments);
+
+/// The example QUILO.CFG that an installation of the running program holds
+/// (its documentation directory beside the program's own), as a path of the
+/// host; empty when there is none, as for a program run from its build tree.
+std::string InstalledExampleConfiguration();

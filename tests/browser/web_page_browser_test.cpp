@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/programs.hpp"
 #include "support/scratch.hpp"
 
 #ifdef QUILO_HAVE_PNG
@@ -21,10 +22,6 @@ std::string Quoted(std::string_view text) {
   std::string quoted = "'";
   for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return quoted + "'";
-}
-
-bool Installed(const std::string& program) {
-  return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
 }
 
 // Headless Chromium with a profile of its own inside the scratch directory and
@@ -96,7 +93,8 @@ constexpr std::uint32_t Opaque(std::uint32_t rgb) {
 }  // namespace
 
 TEST(WebPageInBrowser, TheExamplePageHoldsFourChartsWithTheirBars) {
-  if (!Installed("chromium")) GTEST_SKIP() << "chromium is not installed (Debian package chromium)";
+  SKIP_WITHOUT_FAKETIME();
+  SKIP_WITHOUT_PROGRAM("chromium", "chromium");
   ExamplePage example;
   ASSERT_EQ(example.result.status, 0) << example.result.err;
   ASSERT_EQ(RunChromium(example.dir, "--dump-dom " + Quoted(example.Url()), example.dir / "dom.html"), 0)
@@ -111,7 +109,8 @@ TEST(WebPageInBrowser, TheExamplePageHoldsFourChartsWithTheirBars) {
 }
 
 TEST(WebPageInBrowser, ScreenshotsAtDesktopAndPhoneWidthAreNotBlank) {
-  if (!Installed("chromium")) GTEST_SKIP() << "chromium is not installed (Debian package chromium)";
+  SKIP_WITHOUT_FAKETIME();
+  SKIP_WITHOUT_PROGRAM("chromium", "chromium");
 #ifndef QUILO_HAVE_PNG
   GTEST_SKIP() << "libpng is not installed (Debian package libpng-dev)";
 #else
@@ -144,7 +143,8 @@ TEST(WebPageInBrowser, ScreenshotsAtDesktopAndPhoneWidthAreNotBlank) {
 }
 
 TEST(WebPageInBrowser, NothingIsWiderThanAPhoneOrADesktopWindow) {
-  if (!Installed("chromium")) GTEST_SKIP() << "chromium is not installed (Debian package chromium)";
+  SKIP_WITHOUT_FAKETIME();
+  SKIP_WITHOUT_PROGRAM("chromium", "chromium");
   ExamplePage example;
   ASSERT_EQ(example.result.status, 0) << example.result.err;
   // A copy of the page, with a script that reports how wide its content is, in a

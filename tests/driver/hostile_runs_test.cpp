@@ -39,6 +39,7 @@ std::vector<std::string> Reports() {
 }  // namespace
 
 TEST(HostileRun, ANameWithANulByteFailsBeforeAnyFileIsTouched) {
+  SKIP_WITHOUT_FAKETIME();
   const char* const kSettings[] = {"LOG", "TEMP", "OUTSTAT1", "OUTSTAT7", "ALLSTAT", "ARCFILE", "ARCPATH"};
   for (const char* keyword : kSettings) {
     SCOPED_TRACE(keyword);
@@ -56,6 +57,7 @@ TEST(HostileRun, ANameWithANulByteFailsBeforeAnyFileIsTouched) {
 }
 
 TEST(HostileRun, TempAndLogNamesWithBlanksAndDotDotWork) {
+  SKIP_WITHOUT_FAKETIME();
   struct NameCase { const char* log; const char* temp; };
   const NameCase kCases[] = {
       {"my logs\\bt.log", "my tmp"}, {"sub\\..\\my logs\\bt.log", "sub\\..\\my tmp\\"}, {"./my logs/bt.log", "my tmp/"},
@@ -78,6 +80,7 @@ TEST(HostileRun, TempAndLogNamesWithBlanksAndDotDotWork) {
 }
 
 TEST(HostileRun, NamesIntoMissingDirectories) {
+  SKIP_WITHOUT_FAKETIME();
   // A log in a directory that does not exist is a missing log.
   ScratchDir logDir;
   WriteBytes(logDir / "QUILO.CFG", "LOG nowhere\\bt.log\r\nDAYS 3\r\n");
@@ -97,6 +100,7 @@ TEST(HostileRun, NamesIntoMissingDirectories) {
 }
 
 TEST(HostileRun, AReportNamedAfterADirectoryOrAFifoFailsWithOneLine) {
+  SKIP_WITHOUT_FAKETIME();
   struct ReportCase { const char* setting; bool fifo; const char* error; };
   const ReportCase kCases[] = {
       {"OUTSTAT4 reports", false, "Cannot create: reports (Is a directory)\n"},
@@ -123,6 +127,7 @@ TEST(HostileRun, AReportNamedAfterADirectoryOrAFifoFailsWithOneLine) {
 }
 
 TEST(HostileRun, ALogThatIsADirectoryOrAFifoIsNoLogFile) {
+  SKIP_WITHOUT_FAKETIME();
   for (bool fifo : {false, true}) {
     SCOPED_TRACE(fifo ? "fifo" : "directory");
     ScratchDir dir;
@@ -140,6 +145,7 @@ TEST(HostileRun, ALogThatIsADirectoryOrAFifoIsNoLogFile) {
 }
 
 TEST(HostileRun, NulBytesAndEveryOtherByteInLinesPassThroughWhole) {
+  SKIP_WITHOUT_FAKETIME();
   std::string odd;
   for (int c = 0; c < 32; ++c) {
     if (c != '\n' && c != '\r') odd += static_cast<char>(c);
@@ -166,6 +172,7 @@ TEST(HostileRun, NulBytesAndEveryOtherByteInLinesPassThroughWhole) {
 }
 
 TEST(HostileRun, AFileSizeLimitIsAWriteError) {
+  SKIP_WITHOUT_FAKETIME();
   // Every line of the log is in the window, so the copy of the window outgrows the limit.
   std::string log;
   for (int i = 0; i < 2000; ++i) log += "02 Mar 10:00:00 - Rescanning outbound, nothing to send this time\r\n";
@@ -181,6 +188,7 @@ TEST(HostileRun, AFileSizeLimitIsAWriteError) {
 }
 
 TEST(HostileRun, ByteCountsBeyondTheRangeHoldAtItsEnd) {
+  SKIP_WITHOUT_FAKETIME();
   ScratchDir dir;
   std::string log;
   for (const char* time : {"10:00", "11:00"}) {

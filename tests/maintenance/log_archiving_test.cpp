@@ -50,13 +50,10 @@ std::string ShellOutput(const fs::path& dir, const std::string& command) {
   return text;
 }
 
-bool Installed(const std::string& program) {
-  return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
-}
-
 }  // namespace
 
 TEST(ArchiveLog, MovesTheOldLinesIntoTheDatedFileAndHandsItOver) {
+  SKIP_WITHOUT_FAKETIME();
   ScratchDir dir;
   // No shell sees the settings: ARCFILE reaches the archiver as one word.
   WriteSetup(dir, "ARC arj\r\nARCPATH bin\r\nARCFILE old.arj; touch injected\r\n");
@@ -72,6 +69,7 @@ TEST(ArchiveLog, MovesTheOldLinesIntoTheDatedFileAndHandsItOver) {
 }
 
 TEST(ArchiveLog, ChoosesTheProgramAndItsWordsByArc) {
+  SKIP_WITHOUT_FAKETIME();
   struct ArcCase {
     const char* config;
     std::vector<std::string> programs;  // stand-ins placed in bin
@@ -97,6 +95,7 @@ TEST(ArchiveLog, ChoosesTheProgramAndItsWordsByArc) {
 }
 
 TEST(ArchiveLog, TheDatedFileIsNamedAfterTheReportDayAndTheCutoffAfterToday) {
+  SKIP_WITHOUT_FAKETIME();
   ScratchDir dir;
   WriteSetup(dir, "ARC ARJ\r\nARCPATH bin\r\nARCFILE old.arj\r\n");
   WriteArchiver(dir / "bin" / "arj", 0);
@@ -107,6 +106,7 @@ TEST(ArchiveLog, TheDatedFileIsNamedAfterTheReportDayAndTheCutoffAfterToday) {
 }
 
 TEST(ArchiveLog, WithoutOldLinesNoArchiverRunsAndNoFileStays) {
+  SKIP_WITHOUT_FAKETIME();
   for (const std::string& log : {std::string(), kKeptLines}) {
     ScratchDir dir;
     WriteSetup(dir, "ARC ARJ\r\nARCPATH bin\r\nARCFILE old.arj\r\n");
@@ -122,6 +122,7 @@ TEST(ArchiveLog, WithoutOldLinesNoArchiverRunsAndNoFileStays) {
 }
 
 TEST(ArchiveLog, SwitchedOffArchivingLeavesTheLogAfterCutting) {
+  SKIP_WITHOUT_FAKETIME();
   for (const char* arcLog : {"ARCLOG 0\r\n", "ARCLOG  0 \r\n", "ARCLOG\r\n", ""}) {
     SCOPED_TRACE(arcLog);
     ScratchDir dir;
@@ -135,6 +136,7 @@ TEST(ArchiveLog, SwitchedOffArchivingLeavesTheLogAfterCutting) {
 }
 
 TEST(ArchiveLog, AFailedArchiverKeepsTheOldLinesForTheNextRun) {
+  SKIP_WITHOUT_FAKETIME();
   struct FailCase { const char* config; int status; };
   const FailCase kCases[] = {
       {"ARC ARJ\r\nARCPATH bin\r\n", 1},      // the archiver fails
@@ -156,6 +158,7 @@ TEST(ArchiveLog, AFailedArchiverKeepsTheOldLinesForTheNextRun) {
 }
 
 TEST(ArchiveLog, AKeptDatedFileIsAppendedToAndArchivedLater) {
+  SKIP_WITHOUT_FAKETIME();
   ScratchDir dir;
   WriteSetup(dir, "ARC ARJ\r\nARCPATH bin\r\nARCFILE old.arj\r\n");
   WriteArchiver(dir / "bin" / "arj", 1);
@@ -186,11 +189,14 @@ static void ExpectArchived(const std::string& arc, const std::string& archive, c
 }
 
 TEST(ArchiveLog, InfoZipStoresTheOldLines) {
-  if (!Installed("zip") || !Installed("unzip")) GTEST_SKIP() << "zip is not installed";
+  SKIP_WITHOUT_PROGRAM("zip", "zip");
+  SKIP_WITHOUT_PROGRAM("unzip", "unzip");
+  SKIP_WITHOUT_FAKETIME();
   ExpectArchived("ZIP", "old.zip", "unzip -p old.zip");
 }
 
 TEST(ArchiveLog, ArjStoresTheOldLines) {
-  if (!Installed("arj")) GTEST_SKIP() << "arj is not installed";
+  SKIP_WITHOUT_PROGRAM("arj", "arj");
+  SKIP_WITHOUT_FAKETIME();
   ExpectArchived("arj", "old.arj", "mkdir out && cd out && arj e ../old.arj -y >/dev/null && cat 20260320.log");
 }

@@ -48,6 +48,7 @@ TEST(MaintenanceDays, OnlyAPositiveLeadingNumberSwitchesAStageOn) {
 }
 
 TEST(CutLog, SwitchedOffSettingsLeaveTheLogAlone) {
+  SKIP_WITHOUT_FAKETIME();
   const std::string kLog = CrLfLines({"01 Jan 10:00:00 very old", "20 Mar 10:00:00 today"});
   for (const char* cutLog : {"CUTLOG 0\r\n", "CUTLOG  0 \r\n", "CUTLOG\r\n", "CUTLOG -3\r\n", ""}) {
     SCOPED_TRACE(cutLog);
@@ -63,6 +64,7 @@ TEST(CutLog, SwitchedOffSettingsLeaveTheLogAlone) {
 }
 
 TEST(CutLog, KeepsTodayAndTheDaysBeforeItWithTheirUndatedLines) {
+  SKIP_WITHOUT_FAKETIME();
   ScratchDir dir;
   WriteBytes(dir / "QUILO.CFG", "LOG bt.log\r\nTEMP tmp\r\nDAYS 1\r\nCUTLOG 7\r\n");
   fs::create_directory(dir / "tmp");
@@ -87,6 +89,7 @@ TEST(CutLog, KeepsTodayAndTheDaysBeforeItWithTheirUndatedLines) {
 }
 
 TEST(CutLog, ReadsEveryStampInTheCurrentYear) {
+  SKIP_WITHOUT_FAKETIME();
   // On 02 Jan the cutoff lies in last December, and every stamp is a day of this year.
   const std::string kNewYear = CrLfLines({"20 Nov 10:00 a", "26 Dec 10:00 b", "31 Dec 10:00 c", "02 Jan 10:00 d"});
   ScratchDir dir;
@@ -104,6 +107,7 @@ TEST(CutLog, ReadsEveryStampInTheCurrentYear) {
 }
 
 TEST(CutLog, AnEmptyLogAndAnAllOldLogBecomeEmpty) {
+  SKIP_WITHOUT_FAKETIME();
   for (const std::string& log : {std::string(), CrLfLines({"01 Mar 10:00 a", "", "02 Mar 10:00 b"})}) {
     ScratchDir dir;
     WriteBytes(dir / "QUILO.CFG", "LOG bt.log\r\nDAYS 1\r\nCUTLOG 7\r\n");
@@ -117,6 +121,7 @@ TEST(CutLog, AnEmptyLogAndAnAllOldLogBecomeEmpty) {
 }
 
 TEST(CutLog, TheNewLogKeepsTheLinkThePermissionsAndTheOwner) {
+  SKIP_WITHOUT_FAKETIME();
   ScratchDir dir;
   fs::create_directory(dir / "mailer");
   WriteBytes(dir / "mailer" / "binkd.log", CrLfLines({"01 Mar 10:00 old", "20 Mar 10:00 new"}));
@@ -144,6 +149,7 @@ TEST(CutLog, TheNewLogKeepsTheLinkThePermissionsAndTheOwner) {
 }
 
 TEST(CutLog, TempOnAnotherFilesystemStillReplacesTheLog) {
+  SKIP_WITHOUT_FAKETIME();
   ScratchDir dir;
   std::string pattern = "/dev/shm/quilo-test-XXXXXX";
   if (!fs::is_directory("/dev/shm") || mkdtemp(pattern.data()) == nullptr) GTEST_SKIP() << "no /dev/shm";
@@ -173,6 +179,7 @@ TEST(CutLog, TempOnAnotherFilesystemStillReplacesTheLog) {
 }
 
 TEST(CutLog, LinesAppendedWhileCuttingAreAllKept) {
+  SKIP_WITHOUT_FAKETIME();
   ScratchDir dir;
   WriteBytes(dir / "QUILO.CFG", "LOG bt.log\r\nTEMP tmp\r\nDAYS 1\r\nCUTLOG 1\r\n");
   fs::create_directory(dir / "tmp");
@@ -221,6 +228,7 @@ TEST(CutLog, LinesAppendedWhileCuttingAreAllKept) {
 }
 
 TEST(CutLog, AFullDiskLeavesTheLogAsItWas) {
+  SKIP_WITHOUT_FAKETIME();
   // The file size limit stands for a full disk: a write beyond it fails.
   const std::string kLog = DayOfLines("10 Mar", 2000) + DayOfLines("19 Mar", 4000);
   for (const char* config : {"CUTLOG 1\r\n", "ARCLOG 1\r\nARC ZIP\r\nARCFILE old.zip\r\n"}) {
@@ -241,6 +249,7 @@ TEST(CutLog, AFullDiskLeavesTheLogAsItWas) {
 }
 
 TEST(CutLog, ATempDirectoryWithoutRoomLeavesTheLogAsItWas) {
+  SKIP_WITHOUT_FAKETIME();
   ScratchDir dir;
   fs::create_directory(dir / "tmp");
   if (mount("tmpfs", (dir / "tmp").c_str(), "tmpfs", 0, "size=64k") != 0) GTEST_SKIP() << "cannot mount a tmpfs";
@@ -260,6 +269,7 @@ TEST(CutLog, ATempDirectoryWithoutRoomLeavesTheLogAsItWas) {
 }
 
 TEST(CutLog, ALogInAReadOnlyDirectoryStaysAsItWas) {
+  SKIP_WITHOUT_FAKETIME();
   ScratchDir dir;
   fs::create_directory(dir / "tmp");
   fs::create_directory(dir / "logs");

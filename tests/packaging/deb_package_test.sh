@@ -3,6 +3,11 @@
 # as dpkg would install it, and runs the installed quilo on the example that the
 # package ships. Usage: deb_package_test.sh BUILD_DIR
 set -euo pipefail
+source "$(dirname "$0")/../support/programs.sh"
+# cpack reads the package's dependencies with dpkg-shlibdeps.
+require_program dpkg-shlibdeps dpkg-dev
+require_program dpkg-architecture dpkg-dev
+require_program objdump binutils
 build=$1
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/quilo-deb-XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
@@ -41,6 +46,14 @@ done
 [ -x "$root/bin/quilo" ] || fail "/usr/bin/quilo is not executable"
 
 [ "$("$root/bin/quilo" --version)" = "$("$build/quilo" --version)" ] || fail "--version"
+
+# A first run without QUILO.CFG points at the example that the package installed.
+mkdir "$scratch/empty"
+status=0
+(cd "$scratch/empty" && "$root/bin/quilo" </dev/null >/dev/null 2>"$scratch/err") || status=$?
+[ $status -eq 255 ] || fail "a run without QUILO.CFG exited with $status"
+grep -qF "To start, copy $root/share/doc/quilo/QUILO.CFG here" "$scratch/err" ||
+  { cat "$scratch/err"; fail "a run without QUILO.CFG does not name the installed example"; }
 
 mkdir "$scratch/run"
 cp "$root"/share/doc/quilo/* "$scratch/run/"

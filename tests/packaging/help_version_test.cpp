@@ -15,6 +15,7 @@ const std::string kOrdinaryRun = std::string("\n") + kBannerLine + "\nФайла
 }  // namespace
 
 TEST(HelpAndVersion, HelpPrintsTheUsageAndTouchesNothing) {
+  SKIP_WITHOUT_FAKETIME();
   ScratchDir dir;
   WriteMissingLogConfiguration(dir);
   RunResult result = RunQuiloIn(dir.path, {"--help"});
@@ -29,6 +30,7 @@ TEST(HelpAndVersion, HelpPrintsTheUsageAndTouchesNothing) {
 }
 
 TEST(HelpAndVersion, HelpAndVersionNeedNoConfiguration) {
+  SKIP_WITHOUT_FAKETIME();
   ScratchDir dir;
   RunResult help = RunQuiloIn(dir.path, {"--help"});
   EXPECT_EQ(help.status, 0);
@@ -41,6 +43,7 @@ TEST(HelpAndVersion, HelpAndVersionNeedNoConfiguration) {
 }
 
 TEST(HelpAndVersion, EveryOtherCommandLineIsAnOrdinaryRun) {
+  SKIP_WITHOUT_FAKETIME();
   const std::vector<std::vector<std::string>> kCommandLines = {
       {"--help", "x"}, {"x", "--help"}, {"--help", ""}, {"--HELP"}, {"-help"}, {" --help"},
       {"--version", "1"}, {"--Version"}, {"1"}, {"/V"}, {"/v", "2"}, {"2", "/V"},
@@ -59,6 +62,7 @@ TEST(HelpAndVersion, EveryOtherCommandLineIsAnOrdinaryRun) {
 }
 
 TEST(HelpAndVersion, HelpWithMoreWordsStillNeedsTheConfiguration) {
+  SKIP_WITHOUT_FAKETIME();
   ScratchDir dir;
   RunResult result = RunQuiloIn(dir.path, {"--help", "x"});
   EXPECT_EQ(result.status, 255);

@@ -2,6 +2,9 @@
 # The manual page must render without a single complaint from either formatter
 # that a Debian system reads it with. Usage: man_page_test.sh PAGE
 set -euo pipefail
+source "$(dirname "$0")/../support/programs.sh"
+require_program mandoc mandoc
+require_program man man-db
 page=$1
 status=0
 

@@ -28,6 +28,7 @@ void ExpectSameFile(const std::filesystem::path& written, const std::filesystem:
 }  // namespace
 
 TEST(WholeRun, EnglishLogGivesEveryReportAndTheJoinedOne) {
+  SKIP_WITHOUT_FAKETIME();
   ScratchDir dir;
   std::filesystem::copy_file(kFixtures / "english" / "english.log", dir / "english.log");
   WriteBytes(dir / "QUILO.CFG",
@@ -43,6 +44,7 @@ TEST(WholeRun, EnglishLogGivesEveryReportAndTheJoinedOne) {
 }
 
 TEST(WholeRun, RussianLogWithScratchDirectoryDatedAndSwitchedOffReports) {
+  SKIP_WITHOUT_FAKETIME();
   ScratchDir dir;
   std::filesystem::copy_file(kFixtures / "russian" / "russian.log", dir / "russian.log");
   std::filesystem::create_directory(dir / "tmp");
@@ -60,6 +62,7 @@ TEST(WholeRun, RussianLogWithScratchDirectoryDatedAndSwitchedOffReports) {
 }
 
 TEST(WholeRun, EveryReportOffLeavesSevenEmptyLinesInTheJoinedFile) {
+  SKIP_WITHOUT_FAKETIME();
   ScratchDir dir;
   WriteBytes(dir / "bt.log", "01 Feb 10:00:00 + Incoming call: 33600/ARQ/V34\r\n");  // outside the window
   std::string config = "LOG bt.log\r\nLANGUAGE ENG\r\nDAYS 2\r\nALLSTAT joined\r\nOUTSTAT1 1\r\n";

@@ -21,8 +21,6 @@ std::string Quoted(const std::string& text) {
   return quoted + "'";
 }
 
-bool TmuxInstalled() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
-
 // A tmux server of the test's own (its socket inside the scratch directory,
 // no configuration read) with one 80x25 window.
 struct TmuxWindow {
@@ -94,7 +92,8 @@ const char* const kLog[] = {
 }  // namespace
 
 TEST(CallBrowserRun, OperatorBrowsesTheCallsInATerminal) {
-  if (!TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+  SKIP_WITHOUT_PROGRAM("tmux", "tmux");
+  SKIP_WITHOUT_FAKETIME();
   ScratchDir dir;
   std::filesystem::create_directory(dir / "tmp");
   WriteBytes(dir / "QUILO.CFG", "LOG bt.log\r\nTEMP tmp\r\nLANGUAGE ENG\r\nDAYS 1\r\nCUTLOG 0\r\nARCLOG 0\r\n");
@@ -133,6 +132,7 @@ TEST(CallBrowserRun, OperatorBrowsesTheCallsInATerminal) {
 }
 
 TEST(CallBrowserRun, WithoutATerminalTheRunGoesOn) {
+  SKIP_WITHOUT_FAKETIME();
   ScratchDir dir;
   std::filesystem::create_directory(dir / "tmp");
   WriteBytes(dir / "QUILO.CFG", "LOG bt.log\r\nTEMP tmp\r\nLANGUAGE ENG\r\nDAYS 1\r\nCUTLOG 0\r\nARCLOG 0\r\nVIEWER on\r\n");

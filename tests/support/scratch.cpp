@@ -56,19 +56,26 @@ std::string CrLfLines(const std::vector<std::string>& lines) {
   return text;
 }
 
-RunResult RunQuiloIn(const std::filesystem::path& dir, const std::vector<std::string>& arguments,
-                     std::string_view today) {
+RunResult RunProgramIn(const std::filesystem::path& dir, const std::vector<std::string>& command) {
   ScratchDir capture;
-  std::string command = "cd " + Quoted(dir.string()) + " && faketime " + Quoted(std::string(today) + " 12:00:00") +
-                        " " + Quoted(QUILO_BINARY);
-  for (const std::string& argument : arguments) command += " " + Quoted(argument);
-  command += " </dev/null >" + Quoted((capture / "out").string()) + " 2>" + Quoted((capture / "err").string());
-  int raw = std::system(command.c_str());
+  std::string line = "cd " + Quoted(dir.string()) + " &&";
+  for (const std::string& word : command) line += " " + Quoted(word);
+  line += " </dev/null >" + Quoted((capture / "out").string()) + " 2>" + Quoted((capture / "err").string());
+  int raw = std::system(line.c_str());
   RunResult result;
   result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   result.out = ReadBytes(capture / "out");
   result.err = ReadBytes(capture / "err");
   return result;
+}
+
+RunResult RunQuiloIn(const std::filesystem::path& dir, const std::vector<std::string>& arguments,
+                     std::string_view today) {
+  static const std::string kNoFaketime = MissingProgram("faketime", "faketime");
+  if (!kNoFaketime.empty()) ADD_FAILURE() << kNoFaketime << ": the test must start with SKIP_WITHOUT_FAKETIME()";
+  std::vector<std::string> command = {"faketime", std::string(today) + " 12:00:00", QUILO_BINARY};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  return RunProgramIn(dir, command);
 }
 
 RunResult RunQuiloWithFileSizeLimit(const std::filesystem::path& dir, unsigned long bytes, std::string_view today) {

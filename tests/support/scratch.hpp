@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/programs.hpp"
+
 /// A fresh temporary directory, removed with everything in it at the end of the test.
 struct ScratchDir {
   ScratchDir();
@@ -34,8 +36,13 @@ struct RunResult {
   std::string err;  ///< stderr as UTF-8
 };
 
+/// Runs the command (the program, then its arguments, each passed as it is) in
+/// the directory, with no input.
+RunResult RunProgramIn(const std::filesystem::path& dir, const std::vector<std::string>& command);
+
 /// Runs the built quilo in the directory with the arguments (each one passed
-/// as it is), with today fixed at the date "yyyy-mm-dd" by faketime.
+/// as it is), with today fixed at the date "yyyy-mm-dd" by faketime; a test
+/// that calls it starts with SKIP_WITHOUT_FAKETIME().
 RunResult RunQuiloIn(const std::filesystem::path& dir, const std::vector<std::string>& arguments,
                      std::string_view today = "2026-03-02");
 

@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "support/programs.hpp"
 #include "support/scratch.hpp"
 
 namespace fs = std::filesystem;
 
 TEST(VolumeRun, AHundredMegabyteLineIsKeptWhole) {
+  SKIP_WITHOUT_FAKETIME();
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "too slow under the sanitizers";
 #endif
@@ -29,6 +31,7 @@ TEST(VolumeRun, AHundredMegabyteLineIsKeptWhole) {
 }
 
 TEST(VolumeRun, TwoHundredThousandCallsOfFiftyThousandLinks) {
+  SKIP_WITHOUT_FAKETIME();
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "minutes under the sanitizers; the fuzzers cover them there";
 #endif

@@ -6,6 +6,7 @@
 #include "reports/web/web_charts.hpp"
 #include "reports/web/web_page.hpp"
 #include "reports/web/web_text.hpp"
+#include "support/programs.hpp"
 #include "support/scratch.hpp"
 #include "text/cp866.hpp"
 
@@ -41,10 +42,6 @@ WebFigures SmallFigures() {
   figures.topLinks = {{"2:5020/52", 1234000, 96}, {"1:234/5", 567, 4000}};
   figures.mailers = {{"Skiff 2.51/386", 1}, {"", 1}};
   return figures;
-}
-
-bool Installed(const std::string& program) {
-  return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
 }
 
 }  // namespace
@@ -196,7 +193,7 @@ TEST(WebPage, TextsFromTheLogRunNothing) {
 }
 
 TEST(WebPage, PassesTheHtmlChecker) {
-  if (!Installed("tidy")) GTEST_SKIP() << "tidy is not installed (Debian package tidy)";
+  SKIP_WITHOUT_PROGRAM("tidy", "tidy");
   ScratchDir dir;
   WriteBytes(dir / "r1.out", CrLfLines({Cp866("> Summary link statistics (02 Mar)"), "", Cp866("│\x10 <a>│")}));
   WebFigures hostile = SmallFigures();

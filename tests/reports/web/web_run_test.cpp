@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "reports/web/web_text.hpp"
+#include "support/programs.hpp"
 #include "support/scratch.hpp"
 #include "text/cp866.hpp"
 
@@ -31,6 +32,7 @@ RunResult RunFixture(const ScratchDir& dir, const std::string& language, const s
 }  // namespace
 
 TEST(WebPageRun, ADatedPageHoldsTheReportsThatAreOnAsTheyWereWritten) {
+  SKIP_WITHOUT_FAKETIME();
   ScratchDir dir;
   RunResult result = RunFixture(dir, "english", "LANGUAGE ENG\r\nHTMLSTAT date\r\nOUTSTAT2 off\r\n");
   ASSERT_EQ(result.status, 0) << result.err;
@@ -53,6 +55,7 @@ TEST(WebPageRun, ADatedPageHoldsTheReportsThatAreOnAsTheyWereWritten) {
 }
 
 TEST(WebPageRun, ARussianLogGivesARussianPage) {
+  SKIP_WITHOUT_FAKETIME();
   ScratchDir dir;
   RunResult result = RunFixture(dir, "russian", "HTMLSTAT stat.html\r\n");
   ASSERT_EQ(result.status, 0) << result.err;
@@ -64,6 +67,7 @@ TEST(WebPageRun, ARussianLogGivesARussianPage) {
 }
 
 TEST(WebPageRun, NamesFromTheLogAreShownAndNeverRun) {
+  SKIP_WITHOUT_FAKETIME();
   ScratchDir dir;
   WriteBytes(dir / "bt.log", CrLfLines({
                                  "02 Mar 10:00:00 + Incoming call: 33600/ARQ/V34",
@@ -83,6 +87,7 @@ TEST(WebPageRun, NamesFromTheLogAreShownAndNeverRun) {
 }
 
 TEST(WebPageRun, AWindowWithoutCallsGivesTheHeadEmptyChartsAndTheReports) {
+  SKIP_WITHOUT_FAKETIME();
   ScratchDir dir;
   WriteBytes(dir / "bt.log", "01 Feb 10:00:00 + Incoming call: 33600/ARQ/V34\r\n");  // outside the window
   WriteBytes(dir / "QUILO.CFG", "LOG bt.log\r\nLANGUAGE ENG\r\nDAYS 2\r\nHTMLSTAT page.htm\r\n");
@@ -96,6 +101,7 @@ TEST(WebPageRun, AWindowWithoutCallsGivesTheHeadEmptyChartsAndTheReports) {
 }
 
 TEST(WebPageRun, APageThatCannotBeWrittenFailsWithOneLineAfterTheReports) {
+  SKIP_WITHOUT_FAKETIME();
   struct PageCase {
     const char* name;
     const char* error;
