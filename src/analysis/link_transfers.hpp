@@ -16,7 +16,7 @@
 /// lines wait in memory up to a limit; beyond it they go, group by group, to
 /// one scratch file, which is created only then.
 struct TransferLines {
-  explicit TransferLines(std::string spillFile, std::size_t memoryLimit = std::size_t{4} << 20);
+  explicit TransferLines(std::string spillFile, std::size_t memoryLimit = std::size_t{8} << 20);
 
   /// The group of lines attributed to the address (blanks trimmed first).
   std::size_t GroupOf(std::string_view address);

@@ -39,15 +39,17 @@ std::unordered_map<std::uint64_t, int> WindowStamps(const TextList& window) {
 }
 
 // Cuts the kept lines into calls, one line at a time, as they are written.
+// It looks at words 5 and 6 only; the words of all slots that the last lines
+// leave are found afterwards, from the end of the window file.
 struct CallSplitter {
   const Vocabulary& vocabulary;
   Window& window;
+  WordChain<6> words;
   bool inCall = false;
 
   void Take(std::string_view line, std::uint64_t offset, std::uint64_t end) {
     LineWords& split = window.lastSplit;
-    split.words.Split(line);
-    const auto& words = split.words;
+    words.Split(line);
     const auto& keyword = vocabulary.word;
     if (inCall) {
       // Inside a call only the call-end line matters: a dial attempt or a
@@ -70,6 +72,45 @@ struct CallSplitter {
   }
 };
 
+// The words that the window's last lines leave in every slot: for each slot
+// the word of the latest line that reaches it. Only the lines from the
+// earliest of those on are split again, read back from the end of the window
+// file, whose every line ends with CR LF.
+WordChain<kWordsRead> LastWords(TextReader& file, std::uint64_t size) {
+  for (std::uint64_t chunk = std::uint64_t{1} << 16;; chunk *= 2) {
+    std::uint64_t from = size > chunk ? size - chunk : 0;
+    std::string tail = file.ReadAt(from, static_cast<std::size_t>(size - from));
+    std::size_t end = tail.size();  // the end of a line, after its CR LF
+    std::size_t firstNeeded = end;
+    int reached = 0;  // the most words of a line from here to the end
+    bool whole = true;
+    while (end > 0 && reached < kWordsRead) {
+      std::size_t before = tail.rfind('\n', end - 2);
+      if (before == std::string::npos && from > 0) {
+        whole = false;  // the line may begin before the part read
+        break;
+      }
+      std::size_t start = before == std::string::npos ? 0 : before + 1;
+      std::string_view line(tail.data() + start, end - 2 - start);
+      int count = 1 + static_cast<int>(std::count(line.begin(), line.end(), ' '));
+      if (count > reached) {
+        reached = count;
+        firstNeeded = start;
+      }
+      end = start;
+    }
+    if (!whole) continue;
+    WordChain<kWordsRead> words;
+    std::string_view rest(tail.data() + firstNeeded, tail.size() - firstNeeded);
+    while (!rest.empty()) {
+      std::size_t lf = rest.find('\n');
+      words.Split(rest.substr(0, lf - 1));
+      rest.remove_prefix(lf + 1);
+    }
+    return words;
+  }
+}
+
 }  // namespace
 
 Window ExtractWindow(std::string_view logName, const std::string& windowFile, const TextList& reportWindow,
@@ -79,7 +120,7 @@ Window ExtractWindow(std::string_view logName, const std::string& windowFile, co
   window.file = windowFile;
   TextReader log(logName);
   TextWriter kept(windowFile);
-  CallSplitter splitter{vocabulary, window};
+  CallSplitter splitter{vocabulary, window, {}};
 
   std::uint64_t written = 0;
   std::uint64_t lastKey = ~std::uint64_t{0};
@@ -109,5 +150,9 @@ Window ExtractWindow(std::string_view logName, const std::string& windowFile, co
     }
   }
   kept.Close();
+  if (written > 0) {
+    TextReader file(windowFile);
+    window.lastSplit.words = LastWords(file, written);
+  }
   return window;
 }

@@ -334,3 +334,17 @@ TEST(LinkTransfers, KeepTheOrderOfManyMegabytesOfLinesPerLink) {
   EXPECT_TRUE(a.sessions.transfers.Spilled());
   EXPECT_EQ(DirectoryEntries(a.dir / "temp"), (std::vector<std::string>{"quilo.lnk", "quilo.tmp"}));
 }
+
+TEST(CallSummaries, TheFirstCallReadsTheWordsThatTheWindowsLastLineLeft) {
+  // Call 1's lines have seven words; words 8 to 11 of its record come from the
+  // window's last line, the line that was split last before the calls are read.
+  Analysis a(CrLfLines({
+                 "02 Mar 10:00:00 + Incoming call: 9600",
+                 "02 Mar 10:00:01 * # 1:1/1 [1/2]",
+                 "02 Mar 10:00:05 - w5 w6 w7 01:02:03, protected 77 w11",
+                 "02 Mar 10:00:06 - a b c",
+             }),
+             "ENG", {"02 Mar"});
+  a.Analyse();
+  EXPECT_EQ(a.Records(), (Lines{R"("1:1/1","","","",0,1,2,77,"","10:00:01","01:02:03","",1,"p")"}));
+}
