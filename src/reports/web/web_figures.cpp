@@ -10,6 +10,9 @@
 
 namespace {
 
+// The rows of the top links and of the mailers.
+constexpr std::size_t kRanked = 10;
+
 // The hour of a call-start line's time of day, or -1 when it has none.
 int HourOf(std::string_view clock) {
   if (clock.size() < 2 || clock[0] < '0' || clock[0] > '2' || clock[1] < '0' || clock[1] > '9') return -1;
@@ -50,7 +53,7 @@ void GatherTopLinks(const WindowModel& model, WebFigures& figures) {
   std::iota(order.begin(), order.end(), 0);
   auto traffic = [&](std::size_t k) { return HeldSum(model.links[k].totals.bytesIn, model.links[k].totals.bytesOut); };
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return traffic(a) > traffic(b); });
-  order.resize(std::min<std::size_t>(order.size(), 10));
+  order.resize(std::min(order.size(), kRanked));
   for (std::size_t k : order) {
     const Link& link = model.links[k];
     figures.topLinks.push_back({link.address, link.totals.bytesIn, link.totals.bytesOut});
@@ -67,7 +70,7 @@ void GatherMailers(const WindowModel& model, WebFigures& figures) {
     ++uses[found->second].links;
   }
   std::stable_sort(uses.begin(), uses.end(), [](const MailerUse& a, const MailerUse& b) { return a.links > b.links; });
-  uses.resize(std::min<std::size_t>(uses.size(), 10));
+  uses.resize(std::min(uses.size(), kRanked));
   figures.mailers = std::move(uses);
 }
 
