@@ -63,28 +63,30 @@ struct CallReader {
     TextList& pieces = split.pieces;
     const auto& keyword = vocabulary.word;
 
+    const std::string_view word5 = words[5];
+    const std::string_view word6 = words[6];
     if (words[9] == keyword[kProtected] || words[8] == keyword[kProtected] || words[11] == keyword[kProtected]) {
       record.protectedMark = "p";
     }
-    if (words[5] == keyword[kEstablishing]) record.startTime = words[3];
-    if (JoinedEqual(words[5], words[6], keyword[kIncoming], keyword[kCall])) record.direction = 1;
-    if (JoinedEqual(words[5], words[6], keyword[kOutgoing], keyword[kCall])) record.direction = 2;
-    if (words[5] == keyword[kProtocol]) record.protocol = WithoutLast(words[6]);
-    if (words[6] == keyword[kUsing]) {
+    if (word5 == keyword[kEstablishing]) record.startTime = words[3];
+    if (JoinedEqual(word5, word6, keyword[kIncoming], keyword[kCall])) record.direction = 1;
+    if (JoinedEqual(word5, word6, keyword[kOutgoing], keyword[kCall])) record.direction = 2;
+    if (word5 == keyword[kProtocol]) record.protocol = WithoutLast(word6);
+    if (word6 == keyword[kUsing]) {
       // A mailer line without "," names the mailer of the piece left from the previous split.
       SplitText(line, ',', pieces, kPiecesRead);
       record.mailer = From(pieces[2], keyword[kUsing].size() + 2);
-      currentGroup = result.transfers.GroupOf(MailerLineAddress(words[5]));
+      currentGroup = result.transfers.GroupOf(MailerLineAddress(word5));
     }
-    if (words[6] == keyword[kAborted]) record.aborted = 1;
-    if (words[5] == keyword[kSysop]) {
+    if (word6 == keyword[kAborted]) record.aborted = 1;
+    if (word5 == keyword[kSysop]) {
       std::size_t column = static_cast<std::size_t>(std::max(sysopColumn, 0));
       SplitText(From(line, column), ',', pieces, kPiecesRead);
       record.sysop = pieces[1];
       record.phone = TrimBlanks(From(line, column + record.sysop.size() + 1));
     }
-    if (words[5] == "#") {
-      record.address = words[6];
+    if (word5 == "#") {
+      record.address = word6;
       std::string_view pair = words[7];
       SplitText(pair.size() < 2 ? std::string_view{} : pair.substr(1, pair.size() - 2), '/', pieces, kPiecesRead);
       record.bytesIn = ReadInteger(pieces[1]);
@@ -93,7 +95,7 @@ struct CallReader {
       record.cps = RateOf(words[10]);
       record.endTime = words[3];
     }
-    if (words[5] == keyword[kSend] || words[5] == keyword[kRecv]) result.transfers.Add(currentGroup, line);
+    if (word5 == keyword[kSend] || word5 == keyword[kRecv]) result.transfers.Add(currentGroup, line);
   }
 
   void EndCall(const WindowCall& lines, std::string_view startLine, std::string_view startClock) {

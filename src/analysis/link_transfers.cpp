@@ -96,12 +96,6 @@ void TransferLines::Flush() {
   pendingBytes = 0;
 }
 
-std::vector<std::string> TransferLines::Lines(std::size_t group) {
-  std::vector<std::string> lines;
-  ForEachLine(group, [&lines](std::string_view line) { lines.emplace_back(line); });
-  return lines;
-}
-
 std::string WidenTransferTime(std::string_view time) {
   static const std::string kZero = "00:00:00";
   if (time.empty() || time.size() >= kZero.size()) return std::string(time);
@@ -117,9 +111,10 @@ void ReadTransferLine(TransferReader& reader, std::string_view line, LinkTransfe
   std::array<char, 18> nameField = Cells<18>(WithoutEnds(words[6], 1, 1), true);
   bool received = words[5] == reader.recv;
   Sorting sorting = SortTransfer(std::string_view(nameField.data(), nameField.size()), received);
+  const double number = ReadNumber(words[7]);
   long long& tally = transfers.tally[sorting.tally];
-  tally = RoundHalfEven(static_cast<double>(tally) + TallySize(ReadNumber(words[7])));
-  long long size = ReadInteger(words[7]);
+  tally = RoundHalfEven(static_cast<double>(tally) + TallySize(number));
+  const long long size = RoundHalfEven(number);  // ReadInteger of the word
   if (sorting.mail < 0) {
     transfers.rows.push_back(FileRow{reader.texts->Add(time), received ? 'i' : 'o', nameField, size,
                                      Cells<4>(words[10].size() > 4 ? "9999" : std::string_view(words[10]))});
@@ -130,13 +125,20 @@ void ReadTransferLine(TransferReader& reader, std::string_view line, LinkTransfe
   }
 }
 
+namespace {
+
+// Hands each transfer line attributed to the address (blanks trimmed) to `take`, in log order.
+template <typename Take>
+void ForEachLineOf(TransferLines& lines, std::string_view address, Take&& take) {
+  if (address == TrimBlanks(lines.unsettledAddress)) lines.ForEachLine(TransferLines::kUnsettled, take);
+  if (auto group = lines.groups.find(address); group != lines.groups.end()) lines.ForEachLine(group->second, take);
+}
+
+}  // namespace
+
 std::vector<std::string> LinesOfAddress(TransferLines& lines, std::string_view address) {
   std::vector<std::string> found;
-  if (address == TrimBlanks(lines.unsettledAddress)) found = lines.Lines(TransferLines::kUnsettled);
-  if (auto group = lines.groups.find(address); group != lines.groups.end()) {
-    std::vector<std::string> more = lines.Lines(group->second);
-    found.insert(found.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
-  }
+  ForEachLineOf(lines, address, [&found](std::string_view line) { found.emplace_back(line); });
   return found;
 }
 
@@ -147,9 +149,7 @@ std::vector<Link> GatherLinkTransfers(std::vector<Link> links, TransferLines& li
   for (Link& link : links) {
     std::string address(TrimBlanks(link.address));
     if (!taken.insert(address).second) continue;  // an earlier link of the same trimmed address took them
-    auto read = [&reader, &link](std::string_view line) { ReadTransferLine(reader, line, link.transfers); };
-    if (address == TrimBlanks(lines.unsettledAddress)) lines.ForEachLine(TransferLines::kUnsettled, read);
-    if (auto group = lines.groups.find(address); group != lines.groups.end()) lines.ForEachLine(group->second, read);
+    ForEachLineOf(lines, address, [&reader, &link](std::string_view line) { ReadTransferLine(reader, line, link.transfers); });
   }
   return links;
 }

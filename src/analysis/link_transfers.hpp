@@ -22,8 +22,6 @@ struct TransferLines {
   std::size_t GroupOf(std::string_view address);
   /// Adds a line to a group.
   void Add(std::size_t group, std::string_view line);
-  /// The group's lines in the order they were added.
-  std::vector<std::string> Lines(std::size_t group);
   /// Hands each of the group's lines, in the order they were added, to `take`.
   template <typename Take>
   void ForEachLine(std::size_t group, Take&& take);

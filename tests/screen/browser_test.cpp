@@ -276,6 +276,8 @@ TEST(CallBrowser, EnterShowsTheCallAndEscReturnsToTheSameLine) {
 
     EXPECT_EQ(back, list);
     ExpectLeftCleared(browser.screen);
+    // The call's lines waited in the browser's own file only while they were shown.
+    EXPECT_EQ(DirectoryEntries(browser.dir.path), std::vector<std::string>{"quilo.tmp"});
   }
 }
 
