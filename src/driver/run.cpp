@@ -25,6 +25,8 @@
 #include "reports/summary.hpp"
 #include "reports/sysops.hpp"
 #include "reports/top_tens.hpp"
+#include "reports/web/web_figures.hpp"
+#include "reports/web/web_page.hpp"
 #include "screen/browser/browser.hpp"
 #include "settings/report_window.hpp"
 #include "settings/settings.hpp"
@@ -57,6 +59,7 @@ int RunSteps(std::string_view commandTail, const CivilDate& today) {
   ConsoleLine("Reading " + log + "...");
   const WindowModel model = AnalyseLog(run);
   WriteReports(model, run);
+  WriteWebPageIfNamed(model, run);
 
   if (BrowserWanted(run)) {
     // Told to end while browsing: the scratch files go, and nothing of the
@@ -105,6 +108,17 @@ void WriteReports(const WindowModel& model, const RunSettings& run) {
   }
 }
 
+void WriteWebPageIfNamed(const WindowModel& model, const RunSettings& run) {
+  const std::string& page = run.settings.slot[kHtmlStat];
+  if (page.empty()) return;
+  std::vector<ReportFile> reports;
+  for (int report = 1; report <= 7; ++report) {
+    if (!ReportSwitchedOff(run.settings, report)) reports.push_back({report, run.settings.slot[ReportSlot(report)]});
+  }
+  const PageWords& words = WordsOf(IsEnglish(run.settings) ? PageLanguage::kEnglish : PageLanguage::kRussian);
+  WriteWebPage(page, GatherWebFigures(model, run.endDay, run.reportWindow), reports, words);
+}
+
 namespace {
 
 // The second line of a run in a directory without QUILO.CFG, which is how a
@@ -130,7 +144,8 @@ void PrintUsage() {
       "days of the window, TEMP the directory for scratch files.",
       "The reports go to quilo1.out .. quilo7.out in the current directory, or to the",
       "names that OUTSTAT1 .. OUTSTAT7 give (DATE: yyyymmdd.ouN, OFF: no report);",
-      "ALLSTAT names a file that joins them. See quilo(1).",
+      "ALLSTAT names a file that joins them, HTMLSTAT a web page with charts of the",
+      "window and the reports (DATE: yyyymmdd.htm). See quilo(1).",
   };
   for (const char* line : kUsage) ConsoleLine(line);
 }

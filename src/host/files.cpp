@@ -309,8 +309,8 @@ TextReader::TextReader(std::string_view name) : name_(name) {
     fd_ = -1;
     throw HostError("Cannot read", name, S_ISDIR(info.st_mode) ? "it is a directory" : "not a regular file");
   }
-  // A small file gets a buffer of its own size: the stages open one file per
-  // call, and clearing a full chunk for each of them would cost more than reading.
+  // A small file gets a buffer of its own size: clearing a full chunk for it
+  // would cost more than reading it.
   std::size_t wanted = static_cast<std::size_t>(std::max<off_t>(info.st_size, 0)) + 1;
   buffer_.resize(std::clamp(wanted, kSmallestRead, kReadChunk));
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,26 +34,44 @@ class WordChain {
     // Only the slots up to the line's own count change; the slots above keep
     // pointing into the copies of earlier lines, which must not be overwritten.
     const char* begin = line.data();
-    const char* at = begin;
-    const char* end = at + line.size();
-    int count = 0;
-    for (;;) {
-      const char* stop = at;  // words are short: a plain loop beats a search call per word
-      while (stop != end && *stop != ' ') ++stop;
-      ++count;
-      start_[count] = static_cast<std::size_t>(at - begin);
-      length_[count] = static_cast<std::size_t>(stop - at);
-      if (stop == end || count == kSlots) {
-        end = stop;
-        break;
+    const std::size_t size = line.size();
+    std::size_t kept = size;  // the part of the line that its slots take in
+    int count = 1;
+    start_[1] = 0;
+    // A blank ends the word in hand; true once the last slot is filled.
+    auto blankAt = [&](std::size_t at) {
+      length_[count] = at - start_[count];
+      if (count == kSlots) {
+        kept = at;
+        return true;
       }
-      at = stop + 1;
+      start_[++count] = at + 1;
+      return false;
+    };
+    bool full = false;
+    std::size_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      // Eight bytes at a time: a mask with the high bit of every blank byte.
+      constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+      for (; !full && i + 8 <= size; i += 8) {
+        std::uint64_t bytes = 0;
+        std::memcpy(&bytes, begin + i, 8);
+        std::uint64_t x = bytes ^ 0x2020202020202020ULL;
+        std::uint64_t blanks = ~(((x & kLow7) + kLow7) | x) & ~kLow7;
+        for (; blanks != 0 && !full; blanks &= blanks - 1) {
+          full = blankAt(i + static_cast<std::size_t>(std::countr_zero(blanks) >> 3));
+        }
+      }
     }
+    for (; !full && i < size; ++i) {
+      if (begin[i] == ' ') full = blankAt(i);
+    }
+    if (!full) length_[count] = size - start_[count];
     unsigned used = 0;
     for (int slot = count + 1; slot <= kSlots; ++slot) used |= 1u << owner_[slot];
     int copy = 0;
     while (used & (1u << copy)) ++copy;
-    copies_[copy].assign(begin, static_cast<std::size_t>(end - begin));
+    copies_[copy].assign(begin, kept);
     for (int slot = 1; slot <= count; ++slot) owner_[slot] = copy;
     return count;
   }

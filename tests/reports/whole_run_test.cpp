@@ -75,6 +75,7 @@ TEST(WholeRun, EveryReportOffLeavesSevenEmptyLinesInTheJoinedFile) {
 }
 
 TEST(WholeRun, ASwitchedOffReportLeavesAUsersFileOfItsDigitAlone) {
+  SKIP_WITHOUT_FAKETIME();
   ScratchDir dir;
   std::filesystem::copy_file(kFixtures / "english" / "english.log", dir / "english.log");
   WriteBytes(dir / "3", "the sysop's own file\r\n");
@@ -91,6 +92,7 @@ TEST(WholeRun, ASwitchedOffReportLeavesAUsersFileOfItsDigitAlone) {
 }
 
 TEST(WholeRun, LeavesTempAsItFoundIt) {
+  SKIP_WITHOUT_FAKETIME();
   // Files of the names that scratch files once had are the user's: the run neither changes nor removes them.
   const std::vector<std::string> kUsersFiles = {"1.tmp", "1.lnk", "2.lnk", "1.nei", "3.ari", "quilo.cal"};
   for (const char* temp : {"tmp", ""}) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "text/clock_text.hpp"
 #include "text/cp866.hpp"
@@ -30,6 +33,28 @@ TEST(SplitText, KeepsSlotsAboveTheCount) {
   EXPECT_EQ(words[2], "y");
   EXPECT_EQ(words[3], "c");  // left over from the longer line
   EXPECT_EQ(words[5], "e");
+}
+
+TEST(WordChain, ReadsTheSlotsAsSplitTextLeavesThem) {
+  // Lines of every length around the eight bytes taken at a time, with runs of
+  // blanks, blanks at both ends and more words than the chain keeps.
+  std::vector<std::string> lines = {"", " ", "a", "a b", "  ", "abcdefg h", "abcdefgh i", "a b c d e f g h i j k l m",
+                                    "w1  w3   w6", "x", "0123456789abcdef 1 2", "         ", "a\xff\x00b c", "\r z"};
+  std::string longLine;
+  for (int i = 1; i <= 40; ++i) longLine += "word" + std::to_string(i) + (i % 3 ? " " : "  ");
+  lines.push_back(longLine);
+  lines.push_back("tail");
+  TextList list(21);
+  WordChain<11> chain;
+  for (int round = 0; round < 2; ++round) {
+    for (const std::string& line : lines) {
+      SCOPED_TRACE(line);
+      int count = SplitText(line, ' ', list);
+      EXPECT_EQ(chain.Split(line), std::min(count, 11));
+      for (int slot = 1; slot <= 11; ++slot) EXPECT_EQ(chain[slot], list[slot]) << slot;
+    }
+    std::reverse(lines.begin(), lines.end());
+  }
 }
 
 TEST(SplitText, GrowsPastTwentyWords) {
