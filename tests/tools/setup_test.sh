@@ -72,7 +72,7 @@ expect() { # what value expected
 }
 
 build="cmake ninja-build g++ libgtest-dev libncurses-dev libzip-dev zlib1g-dev pkg-config"
-test="$build faketime tmux zip unzip arj mandoc man-db dpkg-dev tidy chromium"
+test="$build faketime tmux zip unzip arj mandoc man-db dpkg-dev tidy chromium libpng-dev"
 ci="$test clang libclang-rt-14-dev"
 
 case="a machine that has everything stays silent"
