@@ -98,7 +98,7 @@ apt-get install -y -qq ${!step} [DEBIAN_FRONTEND=noninteractive]"
 done
 
 case="only what is missing is installed, with sudo -n when not root"
-machine "$build tmux zip unzip mandoc man-db dpkg-dev tidy chromium" "" 1000 "apt-get sudo"
+machine "$build tmux zip unzip mandoc man-db dpkg-dev tidy chromium libpng-dev" "" 1000 "apt-get sudo"
 run test
 expect status $status 0
 expect stdout "$out" "tools/setup: installing faketime arj"
