@@ -7,6 +7,7 @@
 # Case A: a year of log (200 MB), DAYS 30     floor: wc -l of the log
 # Case B: the same log, DAYS 400 (all of it)  floor: cp of the log into TEMP
 # Case C: ten times the log (2 GB), DAYS 30   floor: wc -l of the log
+# Case B+page: case B with HTMLSTAT, the web page of the window and its reports
 # --quick makes the logs ten times smaller (for a first look).
 # Each figure is the median of RUNS runs (default 5); RSS is the peak resident set.
 # Under case A a peer row times an awk one-liner (mawk) that does no more
@@ -57,17 +58,17 @@ measure() {
   printf '%s %s\n' "$(printf '%s\n' "${times[@]}" | median)" "$rss"
 }
 
-# Prepares a run directory for a log and a window length.
+# Prepares a run directory for a log, a window length and more configuration lines.
 prepare() {
-  local dir=$1 log=$2 days=$3
+  local dir=$1 log=$2 days=$3 more=${4:-}
   rm -rf "$dir" && mkdir -p "$dir/tmp"
-  printf 'LOG %s\r\nTEMP tmp\r\nLANGUAGE ENG\r\nDAYS %s\r\nCUTLOG 0\r\nARCLOG 0\r\n' "$log" "$days" >"$dir/QUILO.CFG"
+  printf 'LOG %s\r\nTEMP tmp\r\nLANGUAGE ENG\r\nDAYS %s\r\nCUTLOG 0\r\nARCLOG 0\r\n%s' "$log" "$days" "$more" >"$dir/QUILO.CFG"
 }
 
 printf '%-4s %-28s %10s %10s %8s %9s\n' case what quilo-s floor-s ratio rss-MB
 run_case() {
   local name=$1 log=$2 days=$3 floor=$4 dir=$data/run-$1
-  prepare "$dir" "$log" "$days"
+  prepare "$dir" "$log" "$days" "${5:-}"
   read -r q rss < <(cd "$dir" && measure faketime "$today 12:00:00" "$quilo")
   if [ "$floor" = wc ]; then
     read -r f _ < <(measure wc -l "$log")
@@ -88,6 +89,9 @@ run_case() {
 
 run_case A "$log_a" 30 wc
 run_case B "$log_a" 400 cp
+run_case B+page "$log_a" 400 cp $'HTMLSTAT quilo.html\r\n'
 run_case C "$log_c" 30 wc
+awk -v b="$(cat "$data/.seconds-B")" -v p="$(cat "$data/.seconds-B+page")" \
+  'BEGIN { printf "B+page/B  %.3f (the web page of case B)\n", (b > 0 ? p / b : 0) }'
 awk -v a="$(cat "$data/.seconds-A")" -v c="$(cat "$data/.seconds-C")" \
   'BEGIN { printf "C/A  %.2f (the log is ten times larger)\n", (a > 0 ? c / a : 0) }'

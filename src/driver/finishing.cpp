@@ -24,8 +24,12 @@ std::string JoinedReports(const Settings& settings) {
 
 }  // namespace
 
-void FinishOutputFiles(const Settings& settings, const std::vector<std::string>& scratchFiles) {
+void RemoveScratchFiles(const std::vector<std::string>& scratchFiles) {
   for (const std::string& name : scratchFiles) RemoveFile(name);
+}
+
+void FinishOutputFiles(const Settings& settings, const std::vector<std::string>& scratchFiles) {
+  RemoveScratchFiles(scratchFiles);
   const std::string& allStat = settings.slot[kAllStat];
   if (allStat.empty()) return;
   std::string joined = JoinedReports(settings);

@@ -9,3 +9,6 @@
 /// are switched on into ALLSTAT, each followed by an empty line (a report
 /// switched off leaves only its empty line).
 void FinishOutputFiles(const Settings& settings, const std::vector<std::string>& scratchFiles);
+
+/// Removes the scratch files that the run created.
+void RemoveScratchFiles(const std::vector<std::string>& scratchFiles);

@@ -25,6 +25,8 @@
 #include "reports/summary.hpp"
 #include "reports/sysops.hpp"
 #include "reports/top_tens.hpp"
+#include "reports/web/web_figures.hpp"
+#include "reports/web/web_page.hpp"
 #include "screen/browser/browser.hpp"
 #include "settings/report_window.hpp"
 #include "settings/settings.hpp"
@@ -40,8 +42,9 @@ MaintenanceSettings MaintenanceSettingsOf(const RunSettings& run) {
                              settings.slot[kArcFile], run.dateTag};
 }
 
-// Steps that end in a normal end of the run; a failure leaves by HostError.
-void RunSteps(std::string_view commandTail, const CivilDate& today) {
+// Steps that end in a normal end of the run, or in 128 + the number of a
+// signal that ended the browser; a failure leaves by HostError.
+int RunSteps(std::string_view commandTail, const CivilDate& today) {
   const RunSettings run = SettleRun(ReadConfiguration("QUILO.CFG"), commandTail, today);
 
   ConsoleLine("");
@@ -51,16 +54,26 @@ void RunSteps(std::string_view commandTail, const CivilDate& today) {
     static const std::string kMissingBefore = Cp866("Файла ");
     static const std::string kMissingAfter = Cp866(" не существует!");
     ConsoleLine(kMissingBefore + log + kMissingAfter);
-    return;
+    return 0;
   }
   ConsoleLine("Reading " + log + "...");
   const WindowModel model = AnalyseLog(run);
   WriteReports(model, run);
+  WriteWebPageIfNamed(model, run);
 
-  if (BrowserWanted(run)) RunCallBrowser(model, BrowserFrame{std::string(kBanner), ScratchName(run, "quilox.ttt")});
+  if (BrowserWanted(run)) {
+    // Told to end while browsing: the scratch files go, and nothing of the
+    // log is touched.
+    int signalNumber = RunCallBrowser(model, BrowserFrame{std::string(kBanner), ScratchName(run, "quilox.ttt")});
+    if (signalNumber != 0) {
+      RemoveScratchFiles({model.windowFile});
+      return 128 + signalNumber;
+    }
+  }
   FinishOutputFiles(run.settings, {model.windowFile});
 
   MaintainLog(MaintenanceSettingsOf(run), LocalToday());
+  return 0;
 }
 
 }  // namespace
@@ -96,6 +109,17 @@ void WriteReports(const WindowModel& model, const RunSettings& run) {
   }
 }
 
+void WriteWebPageIfNamed(const WindowModel& model, const RunSettings& run) {
+  const std::string& page = run.settings.slot[kHtmlStat];
+  if (page.empty()) return;
+  std::vector<ReportFile> reports;
+  for (int report = 1; report <= 7; ++report) {
+    if (!ReportSwitchedOff(run.settings, report)) reports.push_back({report, run.settings.slot[ReportSlot(report)]});
+  }
+  const PageWords& words = WordsOf(IsEnglish(run.settings) ? PageLanguage::kEnglish : PageLanguage::kRussian);
+  WriteWebPage(page, GatherWebFigures(model, run.endDay, run.reportWindow), reports, words);
+}
+
 namespace {
 
 // The second line of a run in a directory without QUILO.CFG, which is how a
@@ -121,7 +145,8 @@ void PrintUsage() {
       "days of the window, TEMP the directory for scratch files.",
       "The reports go to quilo1.out .. quilo7.out in the current directory, or to the",
       "names that OUTSTAT1 .. OUTSTAT7 give (DATE: yyyymmdd.ouN, OFF: no report);",
-      "ALLSTAT names a file that joins them. See quilo(1).",
+      "ALLSTAT names a file that joins them, HTMLSTAT a web page with charts of the",
+      "window and the reports (DATE: yyyymmdd.htm). See quilo(1).",
   };
   for (const char* line : kUsage) ConsoleLine(line);
 }
@@ -130,8 +155,7 @@ void PrintUsage() {
 
 int RunQuilo(std::string_view commandTail, const CivilDate& today) {
   try {
-    RunSteps(commandTail, today);
-    return 0;
+    return RunSteps(commandTail, today);
   } catch (const HostError& error) {
     ConsoleError(error.what());
     // QUILO.CFG is read first, so a failed run without one failed on it.

@@ -14,6 +14,16 @@ void IgnoreFileSizeLimitSignal();
 /// program could not be started.
 std::optional<int> RunProgram(const std::vector<std::string>& arguments);
 
+/// What a program printed on its standard output, and its exit status.
+struct ProgramOutput {
+  int status = 0;
+  std::string out;
+};
+
+/// Runs a program as RunProgram does, with its standard output captured and its
+/// standard input and error closed off; nothing when it could not be started.
+std::optional<ProgramOutput> RunProgramForOutput(const std::vector<std::string>& arguments);
+
 /// The example QUILO.CFG that an installation of the running program holds
 /// (its documentation directory beside the program's own), as a path of the
 /// host; empty when there is none, as for a program run from its build tree.

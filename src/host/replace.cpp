@@ -2,19 +2,27 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/files.hpp"
 #include "host/host_error.hpp"
 
 namespace {
+
+constexpr const char* kAccessAcl = "system.posix_acl_access";
+// How long the old log must stay unchanged after the rename before its last bytes are taken as final.
+constexpr auto kQuiet = std::chrono::milliseconds(150);
 
 std::string Reason() { return std::strerror(errno); }
 
@@ -39,30 +47,65 @@ void WriteAll(int fd, const char* bytes, std::size_t count, std::string_view nam
   }
 }
 
-// Appends the bytes of `from` beyond `offset` to `to`; gives the offset reached.
-std::uint64_t CopyTail(int from, std::uint64_t offset, std::string_view fromName, int to, std::string_view toName) {
+std::uint64_t SizeOf(int fd, std::string_view name) {
+  struct stat info {};
+  if (fstat(fd, &info) != 0) throw HostError("Read error", name, Reason());
+  return static_cast<std::uint64_t>(info.st_size);
+}
+
+// Appends the bytes of `from` beyond `offset` to `to`; with `wholeLines` only up
+// to the last line end, so that a line still being written is never split.
+// Gives the offset reached.
+std::uint64_t CopyTail(int from, std::uint64_t offset, std::string_view fromName, int to, std::string_view toName,
+                       bool wholeLines) {
   std::vector<char> chunk(1 << 20);
-  for (;;) {
-    ssize_t got = pread(from, chunk.data(), chunk.size(), static_cast<off_t>(offset));
+  const std::uint64_t end = SizeOf(from, fromName);
+  while (offset < end) {
+    std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), end - offset));
+    ssize_t got = pread(from, chunk.data(), wanted, static_cast<off_t>(offset));
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) throw HostError("Read error", fromName, Reason());
-    if (got == 0) return offset;
-    WriteAll(to, chunk.data(), static_cast<std::size_t>(got), toName);
-    offset += static_cast<std::uint64_t>(got);
+    if (got == 0) break;
+    std::size_t usable = static_cast<std::size_t>(got);
+    if (wholeLines) {
+      const char* bytes = chunk.data();
+      std::size_t last = usable;
+      while (last > 0 && bytes[last - 1] != '\n') --last;
+      if (last == 0) break;  // no line end in sight: the rest waits
+      usable = last;
+    }
+    WriteAll(to, chunk.data(), usable, toName);
+    offset += usable;
   }
+  return offset;
 }
 
 void SyncFile(int fd, std::string_view name) {
   if (fsync(fd) != 0) throw HostError("Write error", name, Reason());
 }
 
-// The new log must stay writable for the mailer exactly as the old one was.
-void TakeOverAttributes(int fd, const struct stat& old, std::string_view name) {
-  if (fchown(fd, old.st_uid, old.st_gid) != 0) {
-    // An ordinary user may keep the group at best; the file is then the user's own.
-    [[maybe_unused]] int ignored = fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+std::optional<std::string> AccessAcl(int fd) {
+  std::string acl(4096, '\0');
+  ssize_t size = fgetxattr(fd, kAccessAcl, acl.data(), acl.size());
+  if (size < 0) return std::nullopt;
+  acl.resize(static_cast<std::size_t>(size));
+  return acl;
+}
+
+// The new log must be as writable for the mailer, and for everyone else, as the
+// old one was: same owner, group, mode and ACL, or no replacement at all.
+void TakeOverAttributes(int fd, int oldFd, const struct stat& old, std::string_view log) {
+  std::string refusal = "the new log cannot get the owner, group, mode and ACL of " + std::string(log) +
+                        " (run as the log's owner or root); the log was not cut";
+  if (fchown(fd, old.st_uid, old.st_gid) != 0) throw HostError(refusal);
+  if (fchmod(fd, old.st_mode & 07777) != 0) throw HostError(refusal);
+  std::optional<std::string> acl = AccessAcl(oldFd);
+  if (acl && fsetxattr(fd, kAccessAcl, acl->data(), acl->size(), 0) != 0) throw HostError(refusal);
+  struct stat now {};
+  if (fstat(fd, &now) != 0 || now.st_uid != old.st_uid || now.st_gid != old.st_gid ||
+      (now.st_mode & 07777) != (old.st_mode & 07777) || AccessAcl(fd) != acl) {
+    throw HostError(refusal);
   }
-  if (fchmod(fd, old.st_mode & 07777) != 0) throw HostError("Cannot set the permissions of", name, Reason());
 }
 
 std::string ParentOf(const std::string& path) {
@@ -75,42 +118,73 @@ void SyncDirectory(const std::string& dir) {
   if (handle.fd >= 0) fsync(handle.fd);
 }
 
+// The name must still stand for the file that was read: a log that logrotate or
+// the mailer moved away meanwhile has a successor whose lines a rename would lose.
+void ExpectSameFile(const std::string& target, const LogReader& log) {
+  struct stat now {};
+  if (stat(target.c_str(), &now) != 0 || static_cast<std::uint64_t>(now.st_dev) != log.Identity().device ||
+      static_cast<std::uint64_t>(now.st_ino) != log.Identity().inode) {
+    throw HostError("The log " + log.Name() + " was moved or replaced during the run; it was not cut");
+  }
+}
+
+// Copies what appends that were under way at the rename still bring to the old
+// file, until it has been quiet for a while; then its last bytes as they stand.
+std::uint64_t DrainOldLog(int old, std::uint64_t offset, std::string_view log, int placed) {
+  auto quietSince = std::chrono::steady_clock::now();
+  std::uint64_t seen = SizeOf(old, log);
+  for (;;) {
+    offset = CopyTail(old, offset, log, placed, log, true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::uint64_t size = SizeOf(old, log);
+    if (size != seen) {
+      seen = size;
+      quietSince = std::chrono::steady_clock::now();
+    } else if (std::chrono::steady_clock::now() - quietSince >= kQuiet) {
+      break;
+    }
+  }
+  return CopyTail(old, offset, log, placed, log, false);
+}
+
 }  // namespace
 
-void ReplaceLog(std::string_view log, std::uint64_t readBytes, std::string_view fresh, bool& replaced) {
+void ReplaceLog(const LogReader& log, std::uint64_t taken, std::string_view fresh, bool& replaced) {
   char resolved[PATH_MAX];
-  if (realpath(HostName(log).c_str(), resolved) == nullptr) throw HostError("Cannot open", log, Reason());
+  if (realpath(HostName(log.Name()).c_str(), resolved) == nullptr) throw HostError("Cannot open", log.Name(), Reason());
   const std::string target = resolved;
   const std::string freshPath = HostName(fresh);
-
-  OpenFile old(open(target.c_str(), O_RDONLY | O_CLOEXEC));
+  const int old = log.Descriptor();
   struct stat oldInfo {};
-  if (old.fd < 0 || fstat(old.fd, &oldInfo) != 0) throw HostError("Cannot open", log, Reason());
+  if (fstat(old, &oldInfo) != 0) throw HostError("Cannot open", log.Name(), Reason());
+  ExpectSameFile(target, log);
 
   // Appending keeps the mailer's own appends intact once the file bears the log's name.
   OpenFile placed(open(freshPath.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
   if (placed.fd < 0) throw HostError("Cannot open", fresh, Reason());
-  TakeOverAttributes(placed.fd, oldInfo, fresh);
-  readBytes = CopyTail(old.fd, readBytes, log, placed.fd, fresh);
+  TakeOverAttributes(placed.fd, old, oldInfo, log.Name());
+  taken = CopyTail(old, taken, log.Name(), placed.fd, fresh, true);
   SyncFile(placed.fd, fresh);
-  // What came in during the sync; the little that comes in after this is carried over behind the rename.
-  readBytes = CopyTail(old.fd, readBytes, log, placed.fd, fresh);
+  // What came in during the sync; what comes in after this is carried over behind the rename.
+  taken = CopyTail(old, taken, log.Name(), placed.fd, fresh, true);
 
+  ExpectSameFile(target, log);
   if (rename(freshPath.c_str(), target.c_str()) != 0) {
-    if (errno != EXDEV) throw HostError("Cannot rename", std::string(fresh) + " to " + std::string(log), Reason());
+    if (errno != EXDEV) throw HostError("Cannot rename", std::string(fresh) + " to " + log.Name(), Reason());
     // A rename cannot cross filesystems: the new log is built again beside the old one.
     std::string side = ParentOf(target) + "/quilo-XXXXXX";
     OpenFile copy(mkostemp(side.data(), O_APPEND | O_CLOEXEC));
-    if (copy.fd < 0) throw HostError("Cannot create a file beside", log, Reason());
+    if (copy.fd < 0) throw HostError("Cannot create a file beside", log.Name(), Reason());
     try {
-      TakeOverAttributes(copy.fd, oldInfo, side);
+      TakeOverAttributes(copy.fd, old, oldInfo, log.Name());
       OpenFile source(open(freshPath.c_str(), O_RDONLY | O_CLOEXEC));
       if (source.fd < 0) throw HostError("Cannot open", fresh, Reason());
-      CopyTail(source.fd, 0, fresh, copy.fd, side);
-      readBytes = CopyTail(old.fd, readBytes, log, copy.fd, side);
+      CopyTail(source.fd, 0, fresh, copy.fd, side, false);
+      taken = CopyTail(old, taken, log.Name(), copy.fd, side, true);
       SyncFile(copy.fd, side);
+      ExpectSameFile(target, log);
       if (rename(side.c_str(), target.c_str()) != 0) {
-        throw HostError("Cannot rename", side + " to " + std::string(log), Reason());
+        throw HostError("Cannot rename", side + " to " + log.Name(), Reason());
       }
     } catch (const HostError&) {
       unlink(side.c_str());
@@ -120,9 +194,8 @@ void ReplaceLog(std::string_view log, std::uint64_t readBytes, std::string_view 
     unlink(freshPath.c_str());  // a copy left behind in TEMP would only take room
   }
   replaced = true;
-  // A writer that opened the old log before the rename may still have added to it.
-  CopyTail(old.fd, readBytes, log, placed.fd, log);
-  SyncFile(placed.fd, log);
+  DrainOldLog(old, taken, log.Name(), placed.fd);
+  SyncFile(placed.fd, log.Name());
   SyncDirectory(ParentOf(target));
 }
 

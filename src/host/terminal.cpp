@@ -2,84 +2,110 @@
 
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
-#include <langinfo.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <term.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <clocale>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <string>
 
 #include "text/cp866.hpp"
 
 namespace {
 
-// Signals that end the process while the browser holds the terminal; each is
-// caught just long enough to give the terminal back.
-constexpr int kFatalSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-constexpr int kFatalSignalCount = sizeof kFatalSignals / sizeof kFatalSignals[0];
+// Signals that end the browser: each is turned into a byte on a pipe that the
+// wait for a key watches, so that the run can give the terminal back, clear
+// away its scratch files and end with 128 + the signal. Ctrl-Z is curses' own:
+// its handler gives the terminal back before the run stops, and the wait for a
+// key, which the stop interrupts, draws the screen afresh in the browser's modes.
+constexpr int kCaughtSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr int kCaughtCount = sizeof kCaughtSignals / sizeof kCaughtSignals[0];
 
-// Milliseconds ncurses waits after an Esc for the rest of an escape sequence:
-// short, so that Esc answers at once.
+// Milliseconds an ESC waits for the rest of an escape sequence, unless the
+// user set ESCDELAY: short, so that Esc answers at once.
 constexpr int kEscapeDelay = 25;
 
-// The one terminal of the process. A signal handler can reach nothing but
-// static data, so what it needs to restore the terminal is kept here,
-// prepared while the terminal is opened.
+// Reads that come back empty while the terminal claims to have input: only a
+// terminal that has gone away does that for long.
+constexpr int kEmptyReadsOfAGoneTerminal = 64;
+
 struct TerminalState {
   SCREEN* screen = nullptr;
   termios shellModes{};
   std::string shellLocale;  // LC_CTYPE before the terminal was opened
-  char restore[256] = {};  // the escape sequences that leave full-screen mode
-  std::size_t restoreLength = 0;
-  struct sigaction previous[kFatalSignalCount] = {};
-  bool caught[kFatalSignalCount] = {};
+  int signalPipe[2] = {-1, -1};
+  struct sigaction previous[kCaughtCount] = {};
+  bool caught[kCaughtCount] = {};
   int colours = 0;  // 16, 8, or 0 on a terminal without colours
+  wchar_t glyphs[256] = {};  // each CP866 byte as this terminal can show it
 };
 
 TerminalState terminal;
-volatile std::sig_atomic_t terminalOpen = 0;
+bool terminalOpen = false;
 
-extern "C" void RestoreTerminalAndRaise(int signalNumber) {
-  if (terminalOpen) {
-    ssize_t ignored = write(STDOUT_FILENO, terminal.restore, terminal.restoreLength);
-    (void)ignored;
-    tcsetattr(STDIN_FILENO, TCSANOW, &terminal.shellModes);
-    terminalOpen = 0;
-  }
-  std::signal(signalNumber, SIG_DFL);
-  std::raise(signalNumber);
+extern "C" void SendSignalToPipe(int signalNumber) {
+  int saved = errno;
+  unsigned char byte = static_cast<unsigned char>(signalNumber);
+  ssize_t ignored = write(terminal.signalPipe[1], &byte, 1);
+  (void)ignored;
+  errno = saved;
 }
 
-void AppendCapability(const char* name) {
-  const char* sequence = tigetstr(name);
-  if (sequence == nullptr || sequence == reinterpret_cast<const char*>(-1)) return;
-  std::size_t length = std::strlen(sequence);
-  if (terminal.restoreLength + length > sizeof terminal.restore) return;
-  std::memcpy(terminal.restore + terminal.restoreLength, sequence, length);
-  terminal.restoreLength += length;
-}
-
-void CatchFatalSignals() {
-  for (int i = 0; i < kFatalSignalCount; ++i) {
-    sigaction(kFatalSignals[i], nullptr, &terminal.previous[i]);
+void CatchSignals() {
+  for (int i = 0; i < kCaughtCount; ++i) {
+    sigaction(kCaughtSignals[i], nullptr, &terminal.previous[i]);
     // A signal the run was told to ignore (nohup) stays ignored.
     terminal.caught[i] = terminal.previous[i].sa_handler != SIG_IGN;
     if (!terminal.caught[i]) continue;
     struct sigaction action {};
-    action.sa_handler = RestoreTerminalAndRaise;
+    action.sa_handler = SendSignalToPipe;
     sigemptyset(&action.sa_mask);
-    sigaction(kFatalSignals[i], &action, nullptr);
+    sigaction(kCaughtSignals[i], &action, nullptr);
   }
 }
 
-void ReleaseFatalSignals() {
-  for (int i = 0; i < kFatalSignalCount; ++i) {
-    if (terminal.caught[i]) sigaction(kFatalSignals[i], &terminal.previous[i], nullptr);
+// Gives the signals back their earlier actions; after a signal ended the
+// browser the ending ones are ignored instead, so that a second Ctrl-C (or the
+// hangup that follows a terminal's end) cannot cut the run's clearing up short.
+void ReleaseSignals(bool ending) {
+  for (int i = 0; i < kCaughtCount; ++i) {
+    if (!terminal.caught[i]) continue;
+    if (ending) {
+      std::signal(kCaughtSignals[i], SIG_IGN);
+    } else {
+      sigaction(kCaughtSignals[i], &terminal.previous[i], nullptr);
+    }
+    terminal.caught[i] = false;
   }
+}
+
+// A terminal that has gone away: its hangup signal, unless the run ignores it
+// (the kernel sends that signal just after it wakes the readers of the terminal).
+[[noreturn]] void TerminalGone() {
+  for (int i = 0; i < kCaughtCount; ++i) {
+    if (kCaughtSignals[i] == SIGHUP && terminal.caught[i]) throw DisplayClosed{SIGHUP};
+  }
+  throw DisplayClosed{0};
+}
+
+// The first signal on the pipe, or 0.
+int TakeSignals() {
+  int ending = 0;
+  unsigned char byte;
+  while (read(terminal.signalPipe[0], &byte, 1) == 1) {
+    if (ending == 0) ending = byte;
+  }
+  return ending;
 }
 
 // Red, green and blue of an EGA colour, each 0-3: bits 2, 1, 0 weigh two
@@ -106,6 +132,7 @@ int PairOf(int cursesForeground, int cursesBackground) {
 }
 
 void PreparePairs() {
+  terminal.colours = 0;
   if (!has_colors() || start_color() == ERR) return;
   terminal.colours = COLORS >= 16 && COLOR_PAIRS >= 256 ? 16 : COLORS >= 8 && COLOR_PAIRS >= 64 ? 8 : 0;
   if (terminal.colours == 0) return;
@@ -115,6 +142,19 @@ void PreparePairs() {
       int pair = PairOf(foreground, background);
       if (pair != 0) init_pair(static_cast<short>(pair), static_cast<short>(foreground), static_cast<short>(background));
     }
+  }
+}
+
+// The glyph of every CP866 byte in the terminal's character set, or its ASCII
+// stand-in where that set has no such character; a cell never written (byte 0) is a blank.
+void PrepareGlyphs() {
+  terminal.glyphs[0] = L' ';
+  for (int byte = 1; byte < 256; ++byte) {
+    char32_t glyph = ScreenGlyphOfCp866(static_cast<unsigned char>(byte));
+    char bytes[MB_LEN_MAX];
+    std::mbstate_t state{};
+    bool shown = std::wcrtomb(bytes, static_cast<wchar_t>(glyph), &state) != static_cast<std::size_t>(-1);
+    terminal.glyphs[byte] = static_cast<wchar_t>(shown ? glyph : StandInOfGlyph(glyph));
   }
 }
 
@@ -141,11 +181,12 @@ void CellLook(const Screen& screen, unsigned char attribute, attr_t& attributes,
       PairOf(CursesColourOfDos(foreground, terminal.colours), CursesColourOfDos(background, terminal.colours)));
 }
 
+// The screen's columns stay at the left of a wider terminal and its rows at the top of a higher one.
 void DrawCells(const Screen& screen) {
   erase();
-  for (int row = 1; row <= kScreenRows; ++row) {
+  for (int row = 1; row <= std::min(screen.rows, LINES); ++row) {
     for (int column = 1; column <= kScreenColumns; ++column) {
-      wchar_t glyph[2] = {static_cast<wchar_t>(ScreenGlyphOfCp866(CellCharacter(screen.video, row, column))), 0};
+      wchar_t glyph[2] = {terminal.glyphs[CellCharacter(screen.video, row, column)], 0};
       attr_t attributes;
       short pair;
       CellLook(screen, CellAttribute(screen.video, row, column), attributes, pair);
@@ -163,15 +204,147 @@ void DrawCells(const Screen& screen) {
   refresh();
 }
 
-bool TerminalTooSmall() { return LINES < kScreenRows || COLS < kScreenColumns; }
+bool TerminalTooSmall() { return LINES < kLeastScreenRows || COLS < kScreenColumns; }
 
 void DrawTooSmall() {
   erase();
   curs_set(0);
   std::string size = std::to_string(COLS) + "x" + std::to_string(LINES);
-  mvaddstr(0, 0, "The call browser needs a terminal of at least 80x25;");
+  mvaddstr(0, 0, "The call browser needs a terminal of at least 80x24;");
   mvaddstr(1, 0, ("this one is " + size + ". Enlarge it, or press Esc.").c_str());
   refresh();
+}
+
+// One input from curses: kind OK for a character, KEY_CODE_YES for a keypad
+// code, ERR when nothing came in time.
+struct Input {
+  int kind = ERR;
+  wint_t character = 0;
+};
+
+// The next input, waiting up to `milliseconds` (-1: without end). A signal
+// that ends the browser, or a terminal that has gone away, throws
+// DisplayClosed; a new size comes back as KEY_RESIZE.
+Input NextInput(int milliseconds) {
+  int emptyReads = 0;
+  for (;;) {
+    Input input;
+    // Bytes that curses has read and put back (the tail of a sequence it did
+    // not know) are in no descriptor: it is asked first.
+    input.kind = get_wch(&input.character);
+    if (input.kind != ERR) return input;
+
+    pollfd watched[2] = {{STDIN_FILENO, POLLIN, 0}, {terminal.signalPipe[0], POLLIN, 0}};
+    int ready = poll(watched, 2, milliseconds);
+    int pollError = errno;
+    if (int ending = TakeSignals(); ending != 0) throw DisplayClosed{ending};
+    if (ready < 0) {
+      if (pollError == EINTR) continue;  // a new size or a stop: curses answers next
+      TerminalGone();
+    }
+    if (ready == 0) return Input{};
+    short events = watched[0].revents;
+    if ((events & (POLLHUP | POLLERR | POLLNVAL)) != 0) TerminalGone();
+    // Readable yet nothing read, again and again: the end of a terminal that has gone.
+    int waiting = 0;
+    if ((events & POLLIN) != 0 && ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0 && waiting == 0 &&
+        ++emptyReads > kEmptyReadsOfAGoneTerminal) {
+      TerminalGone();
+    }
+  }
+}
+
+// The bytes of an escape sequence after its ESC, as far as they came within
+// the escape delay of each other: ESC [ parameters and a final byte, ESC O and
+// one byte, or ESC and any one key (Alt with a key).
+std::string RestOfEscapeSequence(Input first) {
+  std::string sequence;
+  auto add = [&](const Input& input) {
+    if (input.kind == OK && input.character < 0x80) {
+      sequence += static_cast<char>(input.character);
+      return true;
+    }
+    sequence += '\x7f';  // a keypad code or a wide character: no PC key follows an ESC
+    return false;
+  };
+  if (!add(first)) return sequence;
+  if (sequence == "[") {
+    for (int length = 0; length < 32; ++length) {
+      Input next = NextInput(get_escdelay());
+      if (next.kind == ERR || !add(next)) break;
+      unsigned char last = static_cast<unsigned char>(sequence.back());
+      if (sequence == "[[") continue;  // the Linux console's F1-F5: ESC [ [ and a letter
+      if (last >= 0x40 && last <= 0x7E) break;
+    }
+  } else if (sequence == "O") {
+    Input next = NextInput(get_escdelay());
+    if (next.kind != ERR) add(next);
+  }
+  return sequence;
+}
+
+// A key typed, or kResizeKey; false when none came within the wait.
+bool ReadPcKey(Key& key, int milliseconds) {
+  for (;;) {
+    Input input = NextInput(milliseconds);
+    if (input.kind == ERR) return false;
+    if (input.kind == KEY_CODE_YES && input.character == KEY_RESIZE) {
+      key = kResizeKey;
+      return true;
+    }
+    if (input.kind == OK && input.character == 27) {
+      Input next = NextInput(get_escdelay());
+      if (next.kind == ERR) {
+        key = kEscKey;
+        return true;
+      }
+      if (PcKeyOfEscapeSequence(RestOfEscapeSequence(next), key)) return true;
+      continue;  // a sequence of no PC key is ignored whole
+    }
+    if (PcKeyOfTerminalKey(input.kind, input.character, key)) return true;
+  }
+}
+
+class TerminalDisplay final : public Display {
+ public:
+  int Rows() override { return std::max(LINES, kLeastScreenRows); }
+
+  Key WaitForKey(const Screen& screen) override {
+    // Keys typed ahead are taken before anything is drawn: a burst of keys
+    // moves as far as it is long and the screen is drawn once, after it.
+    int wait = 0;
+    for (;;) {
+      Key key;
+      if (ReadPcKey(key, wait)) {
+        if (key == kResizeKey) {
+          if (!TerminalTooSmall() && Rows() != screen.rows) return kResizeKey;
+          wait = 0;
+          continue;
+        }
+        if (TerminalTooSmall() && key != kEscKey) continue;
+        return key;
+      }
+      if (TerminalTooSmall()) {
+        DrawTooSmall();
+      } else {
+        DrawCells(screen);
+      }
+      wait = -1;
+    }
+  }
+};
+
+TerminalDisplay display;
+
+// A terminal the screen can be drawn on: one that terminfo knows and that can
+// place the cursor.
+bool TerminalAddressable() {
+  int error = 0;
+  if (setupterm(nullptr, STDOUT_FILENO, &error) != OK) return false;
+  const char* cursorAddress = tigetstr("cup");
+  bool addressable = cursorAddress != nullptr && cursorAddress != reinterpret_cast<const char*>(-1);
+  del_curterm(cur_term);
+  return addressable;
 }
 
 }  // namespace
@@ -233,79 +406,102 @@ bool PcKeyOfTerminalKey(int kind, unsigned int character, Key& key) {
   return true;
 }
 
+// The forms that terminals in use send, whatever their terminfo entry says:
+// normal and application cursor keys, the VT220 and rxvt keypad, xterm's and
+// the Linux console's F1.
+bool PcKeyOfEscapeSequence(std::string_view sequence, Key& key) {
+  struct Form {
+    std::string_view sequence;
+    Key key;
+  };
+  static constexpr Form kForms[] = {
+      {"[A", ScanKey(kUpKey)},     {"OA", ScanKey(kUpKey)},       {"[B", ScanKey(kDownKey)},
+      {"OB", ScanKey(kDownKey)},   {"[C", ScanKey(kRightKey)},    {"OC", ScanKey(kRightKey)},
+      {"[D", ScanKey(kLeftKey)},   {"OD", ScanKey(kLeftKey)},     {"[H", ScanKey(kHomeKey)},
+      {"OH", ScanKey(kHomeKey)},   {"[1~", ScanKey(kHomeKey)},    {"[7~", ScanKey(kHomeKey)},
+      {"[F", ScanKey(kEndKey)},    {"OF", ScanKey(kEndKey)},      {"[4~", ScanKey(kEndKey)},
+      {"[8~", ScanKey(kEndKey)},   {"[5~", ScanKey(kPgUpKey)},    {"[6~", ScanKey(kPgDnKey)},
+      {"[2~", ScanKey(kInsertKey)}, {"[3~", ScanKey(kDeleteKey)}, {"OP", ScanKey(kF1Key)},
+      {"[11~", ScanKey(kF1Key)},   {"[[A", ScanKey(kF1Key)},      {"OM", CharacterKey(kEnterKey)},
+  };
+  for (const Form& form : kForms) {
+    if (form.sequence == sequence) {
+      key = form.key;
+      return true;
+    }
+  }
+  return false;
+}
+
+char StandInOfGlyph(char32_t glyph) {
+  if (glyph < 0x80) return static_cast<char>(glyph);
+  if (glyph >= 0x2500 && glyph <= 0x257F) {
+    static constexpr char32_t kHorizontal[] = {0x2500, 0x2501, 0x2504, 0x2505, 0x2508, 0x2509, 0x254C, 0x254D, 0x2550};
+    static constexpr char32_t kVertical[] = {0x2502, 0x2503, 0x2506, 0x2507, 0x250A, 0x250B, 0x254E, 0x254F, 0x2551};
+    if (std::find(std::begin(kHorizontal), std::end(kHorizontal), glyph) != std::end(kHorizontal)) return '-';
+    if (std::find(std::begin(kVertical), std::end(kVertical), glyph) != std::end(kVertical)) return '|';
+    return '+';
+  }
+  if (glyph >= 0x2580 && glyph <= 0x259F) return '#';  // blocks and shades
+  switch (glyph) {
+    case 0x25BA: case 0x25B6: return '>';
+    case 0x25C4: case 0x25C0: return '<';
+    case 0x25B2: return '^';
+    case 0x25BC: return 'v';
+    case 0x00B7: case 0x2219: case 0x2022: case 0x25CB: case 0x25D8: case 0x25D9: return '.';
+    case 0x00A0: return ' ';
+    default: return '?';
+  }
+}
+
 bool TerminalAvailable() { return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1; }
 
-bool OpenTerminal() {
-  if (terminalOpen) return true;
-  if (tcgetattr(STDIN_FILENO, &terminal.shellModes) != 0) return false;
-  // The cells are drawn as Unicode glyphs, so the terminal is spoken to in
-  // UTF-8 even under a locale that names no character set, as the console
-  // lines of the run are.
+Display* OpenTerminal() {
+  if (terminalOpen) return &display;
+  if (tcgetattr(STDIN_FILENO, &terminal.shellModes) != 0) return nullptr;
+  if (!TerminalAddressable()) return nullptr;
+  // The terminal is spoken to in the character set of the locale the user set.
   terminal.shellLocale = std::setlocale(LC_CTYPE, nullptr);
   std::setlocale(LC_CTYPE, "");
-  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+  if (pipe2(terminal.signalPipe, O_NONBLOCK | O_CLOEXEC) != 0) {
+    std::setlocale(LC_CTYPE, terminal.shellLocale.c_str());
+    return nullptr;
+  }
   terminal.screen = newterm(nullptr, stdout, stdin);
-  if (terminal.screen == nullptr) return false;
+  if (terminal.screen == nullptr) {
+    CloseTerminal(0);
+    return nullptr;
+  }
   set_term(terminal.screen);
   cbreak();  // Ctrl-C still interrupts the run
   noecho();
   nonl();
   keypad(stdscr, TRUE);
-  set_escdelay(kEscapeDelay);
+  nodelay(stdscr, TRUE);  // every wait is the poll of NextInput
+  if (std::getenv("ESCDELAY") == nullptr) set_escdelay(kEscapeDelay);
   PreparePairs();
-
-  terminal.restoreLength = 0;
-  AppendCapability("sgr0");
-  AppendCapability("cnorm");
-  AppendCapability("rmkx");
-  AppendCapability("rmcup");
-  terminalOpen = 1;
-  CatchFatalSignals();
-  return true;
+  PrepareGlyphs();
+  terminalOpen = true;
+  CatchSignals();
+  return &display;
 }
 
-void CloseTerminal() {
-  if (!terminalOpen) return;
-  endwin();
-  terminalOpen = 0;
-  ReleaseFatalSignals();
-  delscreen(terminal.screen);
-  terminal.screen = nullptr;
+int CloseTerminal(int endedBy) {
+  if (terminalOpen) {
+    if (endedBy == 0) endedBy = TakeSignals();
+    ReleaseSignals(endedBy != 0);
+    endwin();
+    terminalOpen = false;
+  }
+  if (terminal.screen != nullptr) {
+    delscreen(terminal.screen);
+    terminal.screen = nullptr;
+  }
+  for (int& end : terminal.signalPipe) {
+    if (end >= 0) close(end);
+    end = -1;
+  }
   tcsetattr(STDIN_FILENO, TCSANOW, &terminal.shellModes);
   std::setlocale(LC_CTYPE, terminal.shellLocale.c_str());
-}
-
-bool PollTerminalKey(Key& key) {
-  nodelay(stdscr, TRUE);
-  bool got = false;
-  for (;;) {
-    wint_t character = 0;
-    int kind = get_wch(&character);
-    if (kind == ERR) break;
-    if (PcKeyOfTerminalKey(kind, character, key)) {
-      got = true;
-      break;
-    }
-  }
-  nodelay(stdscr, FALSE);
-  return got;
-}
-
-Key WaitForTerminalKey(const Screen& screen) {
-  for (;;) {
-    bool tooSmall = TerminalTooSmall();
-    if (tooSmall) {
-      DrawTooSmall();
-    } else {
-      DrawCells(screen);
-    }
-    wint_t character = 0;
-    int kind = get_wch(&character);
-    if (kind == ERR) continue;  // interrupted
-    if (kind == KEY_CODE_YES && character == KEY_RESIZE) continue;
-    Key key;
-    if (!PcKeyOfTerminalKey(kind, character, key)) continue;
-    if (tooSmall && key != kEscKey) continue;
-    return key;
-  }
+  return endedBy;
 }

@@ -1,5 +1,6 @@
 #include "maintenance/log_maintenance.hpp"
 
+#include "host/maintenance_lock.hpp"
 #include "maintenance/log_archiving.hpp"
 #include "maintenance/log_cutting.hpp"
 #include "text/numbers.hpp"
@@ -11,6 +12,13 @@ long long MaintenanceDays(std::string_view setting) {
 }
 
 void MaintainLog(const MaintenanceSettings& settings, const CivilDate& today) {
-  if (MaintenanceDays(settings.cutLog) > 0) CutLog(settings, today);
-  if (MaintenanceDays(settings.arcLog) > 0) ArchiveLog(settings, today);
+  const bool cut = MaintenanceDays(settings.cutLog) > 0;
+  const bool archive = MaintenanceDays(settings.arcLog) > 0;
+  if (!cut && !archive) return;
+  // From the first look at an earlier run's leftovers to the last record written,
+  // no other run touches this log or this TEMP.
+  MaintenanceLock lock = LockMaintenance(settings.log, settings.temp, settings.lockWaitSeconds);
+  RecoverHandOvers(settings);
+  if (cut) CutLog(settings, today);
+  if (archive) ArchiveLog(settings, today);
 }

@@ -14,6 +14,7 @@ struct MaintenanceSettings {
   std::string arcPath;  ///< ARCPATH: the archiver's directory
   std::string arcFile;  ///< ARCFILE: the archive, handed to the archiver as it is
   std::string dateTag;  ///< "yyyymmdd" of the report window's newest day, naming the dated file
+  double lockWaitSeconds = 60;  ///< how long a run waits for another one that maintains the log
 };
 
 /// The days that a CUTLOG or ARCLOG text asks to keep, or 0 when it switches its

@@ -10,18 +10,22 @@
 #include "text/numbers.hpp"
 #include "text/strings.hpp"
 
-namespace {
-
-void Add(LinkTotals& sum, const LinkTotals& link) {
-  sum.calls += link.calls;
-  sum.outgoing += link.outgoing;
-  sum.incoming += link.incoming;
-  sum.aborted += link.aborted;
-  sum.bytesIn = HeldSum(sum.bytesIn, link.bytesIn);
-  sum.bytesOut = HeldSum(sum.bytesOut, link.bytesOut);
-  sum.incomingSeconds += link.incomingSeconds;
-  sum.outgoingSeconds += link.outgoingSeconds;
+LinkTotals GrandTotals(const std::vector<Link>& links) {
+  LinkTotals sum;
+  for (const Link& link : links) {
+    sum.calls += link.totals.calls;
+    sum.outgoing += link.totals.outgoing;
+    sum.incoming += link.totals.incoming;
+    sum.aborted += link.totals.aborted;
+    sum.bytesIn = HeldSum(sum.bytesIn, link.totals.bytesIn);
+    sum.bytesOut = HeldSum(sum.bytesOut, link.totals.bytesOut);
+    sum.incomingSeconds += link.totals.incomingSeconds;
+    sum.outgoingSeconds += link.totals.outgoingSeconds;
+  }
+  return sum;
 }
+
+namespace {
 
 std::string TableRow(const LinkTotals& totals, long long cps, std::string_view addressCell) {
   static const std::string kBar = Cp866("│");
@@ -52,13 +56,12 @@ void WriteSummaryReport(const WindowModel& model, const ReportFrame& frame, cons
   // The table body comes first: the legend above it shows the grand totals.
   std::vector<std::string> body;
   body.reserve(model.links.size());
-  LinkTotals grand;
   std::string addressCell(22, ' ');  // shows the address of the link's own calls
   for (const Link& link : model.links) {
     if (link.totals.sessions > 0) addressCell = FitColumn(link.address, 22);
     body.push_back(TableRow(link.totals, link.totals.cps, addressCell));
-    Add(grand, link.totals);
   }
+  const LinkTotals grand = GrandTotals(model.links);
 
   TextWriter report(file);
   WriteReportTitle(report, "> Summary link statistics (", frame);

@@ -1,9 +1,13 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "analysis/model.hpp"
 #include "reports/layout.hpp"
+
+/// The totals of all links together: the last line and the legend of the summary link statistics.
+LinkTotals GrandTotals(const std::vector<Link>& links);
 
 /// Writes the summary link statistics (OUTSTAT1) to the file.
 void WriteSummaryReport(const WindowModel& model, const ReportFrame& frame, const std::string& file);

@@ -65,10 +65,18 @@ void CompleteOutputNames(RunSettings& run) {
     }
   }
 
+  // The web page has no default name: without one there is no page. OFF says the same.
+  std::string& page = run.settings.slot[kHtmlStat];
+  if (UpperAscii(page) == "DATE") {
+    page = run.dateTag + ".htm";
+  } else if (UpperAscii(page) == "OFF") {
+    page.clear();
+  }
+
   // The host takes names as C strings, which a NUL byte would cut short to the
   // name of another file: such a name ends the run before any file is touched.
   for (int slot : {kLog, kTemp, kOutStat1, kOutStat2, kOutStat3, kOutStat4, kOutStat5, kOutStat6, kOutStat7,
-                   kAllStat, kArcFile, kArcPath}) {
+                   kAllStat, kHtmlStat, kArcFile, kArcPath}) {
     if (run.settings.slot[slot].find('\0') != std::string::npos) {
       throw HostError("Invalid file name in QUILO.CFG", KeywordOf(slot), "it holds a NUL byte");
     }

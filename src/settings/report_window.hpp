@@ -42,5 +42,5 @@ void ReadCommandLine(RunSettings& run, std::string_view commandTail);
 /// Sets today, endDay, reportDay, dateTag and reportWindow from dayOffset and DAYS.
 void ComputeReportWindow(RunSettings& run, const CivilDate& today);
 
-/// Completes the TEMP directory and replaces the seven report names by the files they name.
+/// Completes the TEMP directory and replaces the seven report names and the web page's by the files they name.
 void CompleteOutputNames(RunSettings& run);

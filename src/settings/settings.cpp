@@ -18,7 +18,7 @@ constexpr Keyword kKeywords[] = {
     {"CUTLOG", kCutLog},     {"OUTSTAT1", kOutStat1}, {"OUTSTAT2", kOutStat2}, {"OUTSTAT3", kOutStat3},
     {"OUTSTAT4", kOutStat4}, {"OUTSTAT5", kOutStat5}, {"OUTSTAT6", kOutStat6}, {"ALLSTAT", kAllStat},
     {"ARCLOG", kArcLog},     {"ARCFILE", kArcFile},   {"ARCPATH", kArcPath},   {"VIEWER", kViewer},
-    {"ARC", kArc},           {"OUTSTAT7", kOutStat7}, {"DAYS", kDays},
+    {"ARC", kArc},           {"OUTSTAT7", kOutStat7}, {"DAYS", kDays},         {"HTMLSTAT", kHtmlStat},
 };
 
 }  // namespace

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-/// The configuration texts of QUILO.CFG, addressed by slot number 1..19.
+/// The configuration texts of QUILO.CFG, addressed by slot number 1..20.
 struct Settings {
-  std::array<std::string, 20> slot;
+  std::array<std::string, 21> slot;
 };
 
 /// The slots of Settings by keyword.
@@ -30,6 +30,7 @@ enum SettingSlot : int {
   kArc = 17,
   kOutStat7 = 18,
   kDays = 19,
+  kHtmlStat = 20,  ///< the web page; empty: none
 };
 
 /// The slot of report N (1..7).

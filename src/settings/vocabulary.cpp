@@ -2,11 +2,7 @@
 
 #include "text/cp866.hpp"
 
-namespace {
-
 bool IsEnglish(const Settings& settings) { return settings.slot[kLanguage] == "ENG"; }
-
-}  // namespace
 
 Vocabulary ChooseVocabulary(const Settings& settings) {
   static const char* const kEnglish[14] = {"",       "Incoming", "Outgoing", "Establishing", "Sysop:",

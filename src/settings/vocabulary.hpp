@@ -27,6 +27,9 @@ struct Vocabulary {
   std::array<std::string, 14> word;
 };
 
+/// True when LANGUAGE selects the English wording: exactly "ENG".
+bool IsEnglish(const Settings& settings);
+
 /// The vocabulary that LANGUAGE selects: exactly "ENG" the English one, anything else the Russian one.
 Vocabulary ChooseVocabulary(const Settings& settings);
 

@@ -30,3 +30,7 @@ std::string FormatDateTag(const CivilDate& date);
 /// The date of a "dd mmm" stamp in the given year: two digits, a blank and an
 /// English month abbreviation, naming a day that exists in that year.
 std::optional<CivilDate> ParseDayStamp(std::string_view stamp, int year);
+
+/// The latest date not after `notAfter` whose "dd mmm" stamp this is (a 29 Feb is
+/// that of the latest leap year that fits); nothing when it names no day.
+std::optional<CivilDate> LatestDayStamp(std::string_view stamp, const CivilDate& notAfter);

@@ -46,10 +46,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     settings.slot[ReportSlot(report)] = root + "/quilo" + std::to_string(report) + ".out";
   }
   settings.slot[kAllStat] = root + "/all.out";
+  settings.slot[kHtmlStat] = root + "/page.htm";
   RunSettings run = SettleRun(settings, "", CivilDate{2026, 3, 2});
   try {
     WindowModel model = AnalyseLog(run);
     WriteReports(model, run);
+    WriteWebPageIfNamed(model, run);
     FinishOutputFiles(run.settings, {model.windowFile});
   } catch (const HostError&) {
     // a failing file operation is a clean end of the run

@@ -71,3 +71,44 @@ TEST(TerminalKeys, TypedCharactersBecomeOneByteKeys) {
   Key key;
   EXPECT_FALSE(PcKeyOfTerminalKey(OK, 0x20AC, key));  // the euro sign is not in code page 866
 }
+
+TEST(TerminalKeys, EscapeSequencesInTheirCommonFormsWhateverTerminfoSays) {
+  struct Case {
+    const char* sequence;  // after the ESC
+    Key key;
+  };
+  const Case kCases[] = {
+      {"[1~", ScanKey(71)}, {"[H", ScanKey(71)}, {"OH", ScanKey(71)}, {"[7~", ScanKey(71)},
+      {"[4~", ScanKey(79)}, {"[F", ScanKey(79)}, {"OF", ScanKey(79)}, {"[8~", ScanKey(79)},
+      {"[A", ScanKey(72)},  {"OA", ScanKey(72)}, {"[B", ScanKey(80)}, {"OB", ScanKey(80)},
+      {"[C", ScanKey(77)},  {"[D", ScanKey(75)}, {"[5~", ScanKey(73)}, {"[6~", ScanKey(81)},
+      {"[2~", ScanKey(82)}, {"[3~", ScanKey(83)}, {"OP", ScanKey(59)}, {"[[A", ScanKey(59)},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.sequence);
+    Key key;
+    ASSERT_TRUE(PcKeyOfEscapeSequence(c.sequence, key));
+    EXPECT_EQ(key, c.key);
+  }
+  // Alt with a letter, Alt-Esc, modified and unknown keys are no PC key: never Esc.
+  for (const char* ignored : {"x", "\x1b", "[1;5A", "[15~", "[", "O", "[200~", ""}) {
+    SCOPED_TRACE(ignored);
+    Key key;
+    EXPECT_FALSE(PcKeyOfEscapeSequence(ignored, key));
+  }
+}
+
+TEST(TerminalGlyphs, AsciiStandInsWhereTheTerminalCannotShowAGlyph) {
+  struct Case {
+    char32_t glyph;
+    char standIn;
+  };
+  const Case kCases[] = {
+      {U'─', '-'}, {U'═', '-'}, {U'│', '|'}, {U'║', '|'}, {U'┌', '+'}, {U'┼', '+'}, {U'╝', '+'},
+      {U'►', '>'}, {U'◄', '<'}, {U'·', '.'}, {U'░', '#'}, {U'█', '#'}, {U'Ж', '?'}, {U'a', 'a'},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(static_cast<unsigned>(c.glyph));
+    EXPECT_EQ(StandInOfGlyph(c.glyph), c.standIn);
+  }
+}

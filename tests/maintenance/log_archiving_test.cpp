@@ -15,15 +15,20 @@ namespace {
 const std::string kOldLines = CrLfLines({"10 Mar 10:00 old", "", "16 Mar 23:59 old too"});
 const std::string kKeptLines = CrLfLines({"17 Mar 00:00 kept", "20 Mar 10:00 today"});
 
-// A stand-in archiver: it notes how it was called and what the file it was handed
-// held, and takes the file away as a moving archiver does when `status` is 0.
+// A stand-in archiver: it lists an archive as holding nothing, notes how it was
+// called to store a file and what the file held, and takes the file away as a
+// moving archiver does when `status` is 0.
 void WriteArchiver(const fs::path& program, int status) {
   fs::create_directories(program.parent_path());
-  WriteBytes(program, "#!/bin/sh\nprintf '%s\\n' \"$0\" \"$@\" >> called.txt\nfor last; do :; done\n"
+  WriteBytes(program, "#!/bin/sh\ncase \"$1\" in l|lb) exit 0;; esac\n"
+                      "printf '%s\\n' \"$0\" \"$@\" >> called.txt\nfor last; do :; done\n"
                       "cat \"$last\" >> archived.txt\n" +
                           std::string(status == 0 ? "rm \"$last\"\n" : "") + "exit " + std::to_string(status) + "\n");
   fs::permissions(program, fs::perms::owner_all);
 }
+
+// A ZIP archive without entries: its end-of-directory record alone.
+const std::string kEmptyZip = std::string("PK\x05\x06", 4) + std::string(18, '\0');
 
 std::string Lines(const std::vector<std::string>& lines) {
   std::string text;
@@ -86,7 +91,7 @@ TEST(ArchiveLog, ChoosesTheProgramAndItsWordsByArc) {
     SCOPED_TRACE(c.config);
     ScratchDir dir;
     WriteSetup(dir, std::string(c.config) + "ARCFILE A.RAR\r\n");
-    WriteBytes(dir / "a.rar", "");
+    WriteBytes(dir / "a.rar", kEmptyZip);  // an archive that holds nothing yet, whatever it is read as
     for (const std::string& program : c.programs) WriteArchiver(dir / "bin" / program, 0);
     RunResult result = RunQuiloIn(dir.path, {}, "2026-03-20");
     EXPECT_EQ(result.status, 0) << result.err;

@@ -72,38 +72,55 @@ TEST(CutLog, KeepsTodayAndTheDaysBeforeItWithTheirUndatedLines) {
              CrLfLines({"no day stamp before the first one", "", "01 Jan 10:00:00 new year", "12 Mar 23:59:59 old",
                         "", "31 Feb 10:00:00 no such day goes with 12 Mar", "13 Mar 00:00:01 first kept", "",
                         "13 mar 10:00 lower case goes with 13 Mar", "1 Mar 10:00 one digit goes with 13 Mar",
-                        "20 Mar 12:00:00 today", "21 Mar 10:00 tomorrow", "28 Dec 10:00 read as this December",
+                        "20 Mar 12:00:00 today", "21 Mar 10:00 tomorrow", "28 Dec 10:00 last December",
                         "05 Feb 10:00 old again", " 14 Mar indented goes with 05 Feb", "14 Mar 10:00 kept again",
-                        "29 Feb 10:00 no such day this year goes with 14 Mar"}) +
+                        "29 Feb 10:00 the leap day of 2024"}) +
                  "15 Mar 10:00 line end in LF\n16 Mar 10:00 no line end");
   RunResult result = RunQuiloIn(dir.path, {}, "2026-03-20");
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_TRUE(result.out.ends_with("\nCutting logfile...\n")) << result.out;
+  // Kept lines keep their own line ends, and the unfinished last line stays unfinished.
   EXPECT_EQ(ReadBytes(dir / "bt.log"),
             CrLfLines({"13 Mar 00:00:01 first kept", "", "13 mar 10:00 lower case goes with 13 Mar",
                        "1 Mar 10:00 one digit goes with 13 Mar", "20 Mar 12:00:00 today", "21 Mar 10:00 tomorrow",
-                       "28 Dec 10:00 read as this December", "14 Mar 10:00 kept again",
-                       "29 Feb 10:00 no such day this year goes with 14 Mar", "15 Mar 10:00 line end in LF",
-                       "16 Mar 10:00 no line end"}));
+                       "14 Mar 10:00 kept again"}) +
+                "15 Mar 10:00 line end in LF\n16 Mar 10:00 no line end");
   EXPECT_EQ(DirectoryEntries(dir / "tmp"), std::vector<std::string>{});
 }
 
-TEST(CutLog, ReadsEveryStampInTheCurrentYear) {
+TEST(CutLog, AStampIsTheLatestSuchDayNotAfterTomorrow) {
   SKIP_WITHOUT_FAKETIME();
-  // On 02 Jan the cutoff lies in last December, and every stamp is a day of this year.
-  const std::string kNewYear = CrLfLines({"20 Nov 10:00 a", "26 Dec 10:00 b", "31 Dec 10:00 c", "02 Jan 10:00 d"});
-  ScratchDir dir;
-  WriteBytes(dir / "QUILO.CFG", "LOG bt.log\r\nDAYS 1\r\nCUTLOG 7\r\n");
-  WriteBytes(dir / "bt.log", kNewYear);
-  RunResult result = RunQuiloIn(dir.path, {}, "2026-01-02");
-  EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(ReadBytes(dir / "bt.log"), kNewYear);
-
-  // 29 Feb is a day in a leap year.
-  WriteBytes(dir / "bt.log", CrLfLines({"28 Feb 10:00 a", "29 Feb 10:00 b", "01 Mar 10:00 c"}));
-  result = RunQuiloIn(dir.path, {}, "2028-03-07");
-  EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(ReadBytes(dir / "bt.log"), CrLfLines({"29 Feb 10:00 b", "01 Mar 10:00 c"}));
+  struct YearCase {
+    const char* today;
+    const char* cutLog;
+    std::vector<std::string> log;
+    std::vector<std::string> kept;
+  };
+  const YearCase kCases[] = {
+      // In January, December's lines are last year's and go when they are old.
+      {"2026-01-02", "7", {"20 Nov 10:00 a", "26 Dec 10:00 b", "31 Dec 10:00 c", "02 Jan 10:00 d"},
+       {"26 Dec 10:00 b", "31 Dec 10:00 c", "02 Jan 10:00 d"}},
+      {"2026-01-05", "3", {"10 Feb 10:00 a", "30 Nov 10:00 b", "31 Dec 10:00 c", "02 Jan 10:00 d", "05 Jan 10:00 e"},
+       {"02 Jan 10:00 d", "05 Jan 10:00 e"}},
+      // A mailer whose clock runs ahead writes tomorrow's stamp; the day after is a year back.
+      {"2025-12-31", "1", {"30 Dec 10:00 a", "31 Dec 23:59 b", "01 Jan 00:00 c", "02 Jan 00:00 d"},
+       {"30 Dec 10:00 a", "31 Dec 23:59 b", "01 Jan 00:00 c"}},
+      // 29 Feb is the leap day of a leap year that fits.
+      {"2028-03-07", "7", {"28 Feb 10:00 a", "29 Feb 10:00 b", "01 Mar 10:00 c"}, {"29 Feb 10:00 b", "01 Mar 10:00 c"}},
+      {"2027-03-01", "400", {"28 Feb 10:00 a", "29 Feb 10:00 b from 2024", "01 Mar 10:00 c"},
+       {"28 Feb 10:00 a", "01 Mar 10:00 c"}},
+      {"2027-03-01", "1200", {"29 Feb 10:00 b from 2024", "01 Mar 10:00 c"},
+       {"29 Feb 10:00 b from 2024", "01 Mar 10:00 c"}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.today);
+    ScratchDir dir;
+    WriteBytes(dir / "QUILO.CFG", std::string("LOG bt.log\r\nDAYS 1\r\nCUTLOG ") + c.cutLog + "\r\n");
+    WriteBytes(dir / "bt.log", CrLfLines(c.log));
+    RunResult result = RunQuiloIn(dir.path, {}, c.today);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(ReadBytes(dir / "bt.log"), CrLfLines(c.kept));
+  }
 }
 
 TEST(CutLog, AnEmptyLogAndAnAllOldLogBecomeEmpty) {
@@ -195,7 +212,8 @@ TEST(CutLog, LinesAppendedWhileCuttingAreAllKept) {
     const std::string path = (dir / "bt.log").string();
     while (!done) {
       std::string line = "20 Mar 12:00:00  BINKD appended " + std::to_string(appended + 1) + "\r\n";
-      int fd = open(path.c_str(), O_WRONLY | O_APPEND);
+      // Close-on-exec: a run started meanwhile would inherit it and hold the log open for good.
+      int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
       if (fd < 0) {
         ++missing;
         continue;

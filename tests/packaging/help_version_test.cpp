@@ -22,7 +22,7 @@ TEST(HelpAndVersion, HelpPrintsTheUsageAndTouchesNothing) {
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.out.rfind("Usage: quilo [/V] [OFFSET]\n", 0), 0u) << result.out;
-  for (const char* needed : {"QUILO.CFG", "quilo1.out", "OUTSTAT1", "ALLSTAT", "quilo(1)"}) {
+  for (const char* needed : {"QUILO.CFG", "quilo1.out", "OUTSTAT1", "ALLSTAT", "HTMLSTAT", "quilo(1)"}) {
     EXPECT_NE(result.out.find(needed), std::string::npos) << needed;
   }
   EXPECT_EQ(result.out.find(kBannerLine), std::string::npos);

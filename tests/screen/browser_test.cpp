@@ -7,6 +7,7 @@
 #include "analysis/session_record.hpp"
 #include "screen/browser/browser.hpp"
 #include "screen/cells.hpp"
+#include "screen/test_screen.hpp"
 #include "support/scratch.hpp"
 #include "text/cp866.hpp"
 #include "text/strings.hpp"
@@ -41,7 +42,7 @@ SessionRecord OrdinaryCall(int i) {
 }
 
 // The browser's model of the records, with a window file in a scratch directory
-// that holds two lines of each call.
+// that holds two lines of each call and a line outside the calls after each.
 struct BrowserRun {
   explicit BrowserRun(const std::vector<SessionRecord>& records) {
     model.windowFile = (dir / "quilo.tmp").string();
@@ -66,6 +67,8 @@ struct BrowserRun {
       lines.push_back("01 Mar 10:00:00 call " + n + " starts");
       lines.push_back("01 Mar 10:00:30 call " + n + " ends");
       call.lines = LineRange{offset, CrLfLines(lines).size() - offset};
+      lines.push_back("01 Mar 10:00:45 between calls");
+      call.startDay = model.texts.Add("01 Mar");
       call.closed = true;
       model.calls.push_back(call);
     }
@@ -82,7 +85,7 @@ struct BrowserRun {
   ScratchDir dir;
   WindowModel model;
   BrowserFrame frame;
-  Screen screen;
+  TestScreen screen;
 };
 
 std::vector<SessionRecord> OrdinaryCalls(int count) {
@@ -105,12 +108,23 @@ int HighlightedRow(const VideoMemory& video) {
   return 0;
 }
 
-// Rows 1-8 and 24-25, the same for every list.
-void ExpectListFrame(const VideoMemory& shown) {
+// Row 25: the banner centred on its bar, a status on either side of it.
+std::string BannerRow(const std::string& left, const std::string& right) {
+  std::string row = std::string(31, ' ') + kBanner + std::string(31, ' ');
+  row.replace(1, left.size(), left);
+  row.replace(79 - right.size(), right.size(), right);
+  return row;
+}
+
+// Rows 1-8 and 24-25, the same for every list but for the status of the
+// highlighted call (none without calls).
+void ExpectListFrame(const VideoMemory& shown, int call, int count) {
   const std::string help = Cp866("ESC - выход, ENTER - просмотр, курсорные клавиши");
   EXPECT_EQ(CellText(shown, 1), std::string(16, ' ') + help + std::string(16, ' '));
   EXPECT_TRUE(CellsHaveAttribute(shown, 1, 1, 80, kBar));
-  EXPECT_EQ(CellText(shown, 25), std::string(31, ' ') + kBanner + std::string(31, ' '));
+  EXPECT_EQ(CellText(shown, 25), count == 0 ? BannerRow("", "")
+                                            : BannerRow("01 Mar", "call " + std::to_string(call) + " of " +
+                                                                      std::to_string(count)));
   EXPECT_TRUE(CellsHaveAttribute(shown, 25, 1, 80, kBar));
   const std::string rows[] = {
       "             ┌──── Protected: \" \" - protected, \"!\" - Unprotected",
@@ -196,7 +210,7 @@ TEST(CallBrowser, FifteenCallsFillTheWindowOfTheShortList) {
   BrowserRun browser(OrdinaryCalls(15));
   std::vector<VideoMemory> shown = browser.Browse({kUp, kEnter});
   ASSERT_GE(shown.size(), 2u);
-  ExpectListFrame(shown[0]);
+  ExpectListFrame(shown[0], 1, 15);
   for (int row = 9; row <= 23; ++row) EXPECT_EQ(CallOnRow(shown[0], row), row - 8);
   EXPECT_EQ(HighlightedRow(shown[0]), 9);
   EXPECT_TRUE(CellsHaveAttribute(shown[0], 10, 2, 79, kLine));
@@ -224,7 +238,7 @@ TEST(CallBrowser, FirstCallLineCellByCell) {
 TEST(CallBrowser, ColumnFramesGoOnBelowAShortList) {
   BrowserRun browser(OrdinaryCalls(3));
   std::vector<VideoMemory> shown = browser.Browse({});
-  ExpectListFrame(shown[0]);
+  ExpectListFrame(shown[0], 1, 3);
   EXPECT_EQ(CallOnRow(shown[0], 11), 3);
   const std::string empty =
       Cp866("│           │                           │           │           │        │     │");
@@ -242,7 +256,8 @@ TEST(CallBrowser, SixteenCallsScrollTheLongList) {
   keys.push_back(kDown);
   std::vector<VideoMemory> shown = browser.Browse(keys);
   ASSERT_EQ(shown.size(), 17u);
-  ExpectListFrame(shown[0]);
+  ExpectListFrame(shown[0], 1, 16);
+  EXPECT_EQ(CellText(shown[15], 25), BannerRow("01 Mar", "call 16 of 16"));
   for (int row = 9; row <= 23; ++row) EXPECT_EQ(CallOnRow(shown[0], row), row - 8);
   EXPECT_EQ(HighlightedRow(shown[14]), 23);
   EXPECT_EQ(CallOnRow(shown[14], 9), 1);
@@ -267,8 +282,9 @@ TEST(CallBrowser, EnterShowsTheCallAndEscReturnsToTheSameLine) {
     const VideoMemory& back = shown[9];
     EXPECT_EQ(HighlightedRow(list), 16);
 
+    EXPECT_EQ(CellText(list, 25), BannerRow("01 Mar", "call 8 of " + std::to_string(calls)));
     EXPECT_EQ(CellText(view, 1), CellText(list, 1));
-    EXPECT_EQ(CellText(view, 25), CellText(list, 25));
+    EXPECT_EQ(CellText(view, 25), BannerRow("", "lines 1-3 of 3"));
     EXPECT_EQ(CellText(view, 2), PadRight("01 Mar 10:00:00 call 8 starts", 80));
     EXPECT_EQ(CellText(view, 3), PadRight("01 Mar 10:00:30 call 8 ends", 80));
     for (int row = 4; row <= 24; ++row) EXPECT_EQ(CellText(view, row), std::string(80, ' '));
@@ -285,9 +301,139 @@ TEST(CallBrowser, WithoutCallsShowsTheEmptyFrameUntilEsc) {
   BrowserRun browser({});
   std::vector<VideoMemory> shown = browser.Browse({kEnter, kDown, CharacterKey('x'), kEscKey});
   ASSERT_EQ(shown.size(), 4u);
-  ExpectListFrame(shown[0]);
+  ExpectListFrame(shown[0], 0, 0);
   EXPECT_EQ(CellText(shown[0], 9), Cp866("│           │                           │           │           │        │     │"));
   EXPECT_EQ(shown[3], shown[0]);
   EXPECT_TRUE(browser.screen.scriptedKeys.empty());
   ExpectLeftCleared(browser.screen);
+}
+
+namespace {
+
+std::deque<Key> Typed(std::string_view text) {
+  std::deque<Key> keys;
+  for (char c : text) keys.push_back(CharacterKey(static_cast<unsigned char>(c)));
+  return keys;
+}
+
+std::deque<Key> operator+(std::deque<Key> keys, const std::deque<Key>& more) {
+  keys.insert(keys.end(), more.begin(), more.end());
+  return keys;
+}
+
+// The screen row (9 on) whose call line carries the highlight, or 0.
+int HighlightedRowOf(const VideoMemory& video, int rows) {
+  for (int row = 9; row <= rows - 2; ++row) {
+    if (CellsHaveAttribute(video, row, 2, 79, kBar)) return row;
+  }
+  return 0;
+}
+
+int RowsOf(const VideoMemory& video) { return static_cast<int>(video.size()) / 160; }
+
+}  // namespace
+
+TEST(CallBrowser, TwentyFourRowsHoldFourteenCallsSoFifteenAreALongList) {
+  BrowserRun browser(OrdinaryCalls(15));
+  browser.screen.displayRows = 24;
+  std::vector<VideoMemory> shown = browser.Browse(std::deque<Key>(14, kDown));
+  ASSERT_EQ(shown.size(), 15u);
+  ASSERT_EQ(RowsOf(shown[0]), 24);
+  for (int row = 9; row <= 22; ++row) EXPECT_EQ(CallOnRow(shown[0], row), row - 8);
+  EXPECT_EQ(CellText(shown[0], 23),
+            Cp866("└───────────┴───────────────────────────┴───────────┴───────────┴────────┴─────┘"));
+  EXPECT_EQ(CellText(shown[0], 24), BannerRow("01 Mar", "call 1 of 15"));
+  // The fourteenth Down scrolls: call 15 on the bottom row.
+  EXPECT_EQ(CallOnRow(shown[14], 9), 2);
+  EXPECT_EQ(CallOnRow(shown[14], 22), 15);
+  EXPECT_EQ(HighlightedRowOf(shown[14], 24), 22);
+  EXPECT_EQ(CellText(shown[14], 24), BannerRow("01 Mar", "call 15 of 15"));
+}
+
+TEST(CallBrowser, ANewSizeLaysTheScreenOutAgainOnTheSameCall) {
+  BrowserRun browser(OrdinaryCalls(50));
+  browser.screen.resizes = {40, 24, 30};
+  std::deque<Key> keys(20, kDown);  // call 21 on the bottom row
+  keys.push_back(kResizeKey);       // 40 rows: calls 7 to 36
+  keys.push_back(kResizeKey);       // 24 rows: calls 8 to 21
+  keys.push_back(kEnter);
+  keys.push_back(kResizeKey);  // the viewer on 30 rows
+  keys.push_back(kEscKey);
+  std::vector<VideoMemory> shown = browser.Browse(keys);
+  ASSERT_EQ(shown.size(), 26u);
+  ASSERT_EQ(RowsOf(shown[21]), 40);
+  EXPECT_EQ(CallOnRow(shown[21], 9), 7);
+  EXPECT_EQ(CallOnRow(shown[21], 38), 36);
+  EXPECT_EQ(HighlightedRowOf(shown[21], 40), 23);
+  EXPECT_EQ(CellText(shown[21], 39, 1, 1), Cp866("└"));
+  EXPECT_EQ(CellText(shown[21], 40), BannerRow("01 Mar", "call 21 of 50"));
+
+  ASSERT_EQ(RowsOf(shown[22]), 24);
+  EXPECT_EQ(CallOnRow(shown[22], 9), 8);
+  EXPECT_EQ(HighlightedRowOf(shown[22], 24), 22);
+
+  ASSERT_EQ(RowsOf(shown[23]), 24);
+  EXPECT_EQ(CellText(shown[23], 2), PadRight("01 Mar 10:00:00 call 21 starts", 80));
+  EXPECT_EQ(CellText(shown[23], 24), BannerRow("", "lines 1-3 of 3"));
+  ASSERT_EQ(RowsOf(shown[24]), 30);
+  EXPECT_EQ(CellText(shown[24], 2), PadRight("01 Mar 10:00:00 call 21 starts", 80));
+  EXPECT_EQ(CellText(shown[24], 29), std::string(80, ' '));
+  EXPECT_EQ(CellText(shown[24], 30), BannerRow("", "lines 1-3 of 3"));
+  ASSERT_EQ(RowsOf(shown[25]), 30);
+  EXPECT_EQ(HighlightedRowOf(shown[25], 30), 22);
+  EXPECT_EQ(CallOnRow(shown[25], 9), 8);
+}
+
+TEST(CallBrowser, KeysTypedAheadAllCountAndTheScreenIsShownAfterThem) {
+  BrowserRun browser(OrdinaryCalls(50));
+  browser.screen.waitingKeys = std::deque<Key>(20, kDown);
+  std::vector<VideoMemory> shown = browser.Browse({});
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(CellText(shown[0], 25), BannerRow("01 Mar", "call 21 of 50"));
+  EXPECT_EQ(HighlightedRow(shown[0]), 23);
+  EXPECT_EQ(CallOnRow(shown[0], 23), 21);
+}
+
+TEST(CallBrowser, SearchGoesToTheNextCallWhoseLinesHoldTheText) {
+  for (int calls : {15, 50}) {  // the short list and the long one
+    SCOPED_TRACE(calls);
+    BrowserRun browser(OrdinaryCalls(calls));
+    const std::deque<Key> find = {CharacterKey('/')};
+    std::deque<Key> keys = find + Typed("CALL 1") + std::deque<Key>{kEnter, CharacterKey('n')};  // calls 10 and 11
+    keys = keys + find + Typed("[.*") + std::deque<Key>{kEnter};                               // nothing holds it
+    keys = keys + find + Typed("between") + std::deque<Key>{kEnter};                           // nor a call's line
+    keys = keys + find + Typed("call 2 s") + std::deque<Key>{kEnter, CharacterKey('n')};        // call 2, once more
+    keys = keys + find + Typed("x") + std::deque<Key>{kEscKey};                                // given up
+    std::vector<VideoMemory> shown = browser.Browse(keys);
+    auto status = [&](std::size_t i) { return CellText(shown[i], 25); };
+    ASSERT_EQ(shown.size(), 38u);
+    EXPECT_EQ(status(1), " Find: " + std::string(73, ' '));
+    EXPECT_EQ(status(7), " Find: CALL 1" + std::string(67, ' '));
+    EXPECT_EQ(status(8), BannerRow("01 Mar", "call 10 of " + std::to_string(calls)));
+    EXPECT_EQ(CallOnRow(shown[8], HighlightedRow(shown[8])), 10);
+    EXPECT_EQ(status(9), BannerRow("01 Mar", "call 11 of " + std::to_string(calls)));
+    EXPECT_EQ(status(14), " Not found: [.*" + std::string(65, ' '));
+    EXPECT_EQ(status(23), " Not found: between" + std::string(61, ' '));
+    EXPECT_EQ(status(33), BannerRow("01 Mar", "call 2 of " + std::to_string(calls)));
+    EXPECT_EQ(status(34), status(33));  // n finds no other call
+    EXPECT_EQ(status(36), " Find: x" + std::string(72, ' '));
+    EXPECT_EQ(status(37), status(33));  // Esc gives the prompt up, and the list stays
+    ExpectLeftCleared(browser.screen);
+  }
+}
+
+TEST(CallBrowser, SearchComparesOtherCharactersAsTheirBytes) {
+  BrowserRun browser(OrdinaryCalls(5));
+  // Call 4's first line gets Cyrillic capitals in place of "starts" (as many bytes in code page 866).
+  std::string window = ReadBytes(browser.model.windowFile);
+  const std::string from = "call 4 starts";
+  window.replace(window.find(from), from.size(), "call 4 " + Cp866("ЖУРНАЛ"));
+  WriteBytes(browser.model.windowFile, window);
+  const std::deque<Key> find = {CharacterKey('/')};
+  std::deque<Key> keys = find + Typed(Cp866("журнал")) + std::deque<Key>{kEnter};  // small letters are other bytes
+  keys = keys + find + Typed(Cp866("ЖУР")) + std::deque<Key>{kEnter};
+  std::vector<VideoMemory> shown = browser.Browse(keys);
+  ASSERT_EQ(shown.size(), 14u);
+  EXPECT_EQ(CellText(shown[8], 25), " Not found: " + Cp866("журнал") + std::string(62, ' '));
+  EXPECT_EQ(CellText(shown[13], 25), BannerRow("01 Mar", "call 4 of 5"));
 }

@@ -6,6 +6,7 @@
 #include "screen/cells.hpp"
 #include "screen/pickers/pickers.hpp"
 #include "screen/primitives/primitives.hpp"
+#include "screen/test_screen.hpp"
 #include "support/scratch.hpp"
 #include "text/strings.hpp"
 
@@ -60,7 +61,7 @@ int PickLong(Screen& screen, const TextList& items, LongListPosition& position, 
 }  // namespace
 
 TEST(PickFromLongList, MovesLineByLineAndScrollsOnlyAtTheBottomRow) {
-  Screen screen;
+  TestScreen screen;
   TextList items = Items(20);
   LongListPosition position;
   std::vector<std::int16_t> buffer(4001, 0);
@@ -96,7 +97,7 @@ TEST(PickFromLongList, MovesLineByLineAndScrollsOnlyAtTheBottomRow) {
 }
 
 TEST(PickFromLongList, UpScrollsBackAtTheTopRowAndStopsAtItemOne) {
-  Screen screen;
+  TestScreen screen;
   TextList items = Items(20);
   LongListPosition position;
   std::vector<std::int16_t> buffer(4001, 0);
@@ -125,19 +126,40 @@ TEST(PickFromLongList, UpScrollsBackAtTheTopRowAndStopsAtItemOne) {
 }
 
 TEST(PickFromLongList, OtherKeysChangeNothing) {
-  Screen screen;
+  TestScreen screen;
   TextList items = Items(20);
   LongListPosition position;
   std::vector<std::int16_t> buffer(4001, 0);
-  screen.scriptedKeys = {kDown,       CharacterKey(32), CharacterKey(9), ScanKey(59), kHome, kEnd, kPgUp,
-                         kPgDn,       kLeft,            kRight,          ScanKey(82), ScanKey(83),
-                         CharacterKey('P'), kEnter};
+  screen.scriptedKeys = {kDown,       CharacterKey(32), CharacterKey(9), ScanKey(59), kLeft, kRight,
+                         ScanKey(82), ScanKey(83),      CharacterKey('P'), CharacterKey('Q'), kEnter};
   EXPECT_EQ(PickLong(screen, items, position, buffer), 2);
   for (std::size_t i = 2; i < screen.shownScreens.size(); ++i) EXPECT_EQ(screen.shownScreens[i], screen.shownScreens[1]);
 }
 
+TEST(PickFromLongList, PagesByAWindowAndGoesToTheEnds) {
+  TestScreen screen;
+  TextList items = Items(40);
+  LongListPosition position;
+  std::vector<std::int16_t> buffer(4001, 0);
+  // Down twice, then a page down, another, a third (which stops at the end), End, Home, PgUp at the top.
+  screen.scriptedKeys = {kDown, kDown, kPgDn, kPgDn, kPgDn, kPgUp, kEnd, kHome, kPgUp, kEnter};
+  EXPECT_EQ(PickLong(screen, items, position, buffer), 1);
+  struct Shown {
+    int top;
+    int highlightedRow;
+  };
+  const Shown kExpected[] = {{1, 9}, {1, 10}, {1, 11}, {16, 11}, {26, 16}, {26, 23}, {11, 23}, {26, 23}, {1, 9}, {1, 9}};
+  const auto& shown = screen.shownScreens;
+  ASSERT_EQ(shown.size(), std::size(kExpected));
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(ItemOnRow(shown[i], 9), "Item " + std::to_string(kExpected[i].top));
+    EXPECT_EQ(HighlightedRow(shown[i]), kExpected[i].highlightedRow);
+  }
+}
+
 TEST(PickFromLongList, RestoredAfterEnterShowsTheScreenOfThatEnter) {
-  Screen screen;
+  TestScreen screen;
   TextList items = Items(20);
   LongListPosition position;
   std::vector<std::int16_t> buffer(4001, 0);
@@ -161,7 +183,7 @@ TEST(PickFromLongList, RestoredAfterEnterShowsTheScreenOfThatEnter) {
 }
 
 TEST(PickFromShortList, WrapsAroundAndJumpsToTheEnds) {
-  Screen screen;
+  TestScreen screen;
   TextList items = Items(5);
   screen.scriptedKeys = {kUp, kDown, kPgDn, kPgUp, kDown, kDown, kPgDn, kDown, kEnter};
   EXPECT_EQ(PickFromShortList(screen, items, 9, 2, kColours, "ON", 1), 1);
@@ -177,7 +199,7 @@ TEST(PickFromShortList, WrapsAroundAndJumpsToTheEnds) {
 }
 
 TEST(PickFromShortList, TypedCapitalsNavigateSmallLettersDoNot) {
-  Screen screen;
+  TestScreen screen;
   TextList items = Items(5);
   screen.scriptedKeys = {CharacterKey('p'), CharacterKey('P'), CharacterKey('h'), CharacterKey('H'),
                          CharacterKey('Q'), CharacterKey('I'), CharacterKey('H'), kEnter};
@@ -194,20 +216,20 @@ TEST(PickFromShortList, EscLeavesOnlyInModeOn) {
   TextList items = Items(5);
   for (const char* mode : {"ON", "on", "On"}) {
     SCOPED_TRACE(mode);
-    Screen screen;
+    TestScreen screen;
     screen.scriptedKeys = {kDown, kEscKey, kEnter};
     EXPECT_EQ(PickFromShortList(screen, items, 9, 2, kColours, mode, 1), 0);
   }
   for (const char* mode : {"OFF", "", "ON "}) {
     SCOPED_TRACE(mode);
-    Screen screen;
+    TestScreen screen;
     screen.scriptedKeys = {kDown, kEscKey, kEscKey, kEnter};
     EXPECT_EQ(PickFromShortList(screen, items, 9, 2, kColours, mode, 1), 2);
   }
 }
 
 TEST(PickFromShortList, TakesKeysTypedAhead) {
-  Screen screen;
+  TestScreen screen;
   TextList items = Items(5);
   screen.waitingKeys = {kDown, kDown, kEnter};
   EXPECT_EQ(PickFromShortList(screen, items, 9, 2, kColours, "ON", 1), 3);
@@ -251,7 +273,7 @@ void View(Screen& screen, const std::filesystem::path& file) {
 TEST(ViewTextFile, ShortFileStaysAtItsFirstLine) {
   ScratchDir dir;
   WriteBytes(dir / "10.txt", NumberedLines(10));
-  Screen screen;
+  TestScreen screen;
   SetColours(screen, 5, 6);
   screen.scriptedKeys = {kDown, kEnd, kPgDn, kUp, kHome, kPgUp};
   View(screen, dir / "10.txt");
@@ -266,7 +288,7 @@ TEST(ViewTextFile, ShortFileStaysAtItsFirstLine) {
 TEST(ViewTextFile, DownAndEndStopAtTheLineBeforeTheLastPgDnPagesBeyond) {
   ScratchDir dir;
   WriteBytes(dir / "30.txt", NumberedLines(30));
-  Screen screen;
+  TestScreen screen;
   screen.scriptedKeys = {kEnd, kHome, kPgDn, kPgDn, kPgUp, kPgUp};
   for (Key key : Repeat(kDown, 7)) screen.scriptedKeys.push_back(key);
   View(screen, dir / "30.txt");
@@ -286,7 +308,7 @@ TEST(ViewTextFile, DownAndEndStopAtTheLineBeforeTheLastPgDnPagesBeyond) {
 TEST(ViewTextFile, RightArrowShiftsEveryLineLeftArrowStopsAtTheFirstColumn) {
   ScratchDir dir;
   WriteBytes(dir / "f.txt", CrLfLines({"abcdefg", "abc", "", "abcd"}));
-  Screen screen;
+  TestScreen screen;
   screen.scriptedKeys = {kLeft, kRight, kRight, kRight, CharacterKey('M'), kLeft};
   View(screen, dir / "f.txt");
   const auto& shown = screen.shownScreens;
@@ -303,7 +325,7 @@ TEST(ViewTextFile, RightArrowShiftsEveryLineLeftArrowStopsAtTheFirstColumn) {
 TEST(ViewTextFile, NarrowWindowCutsLinesAndLeavesTheRestOfTheScreen) {
   ScratchDir dir;
   WriteBytes(dir / "f.txt", CrLfLines({"0123456789", "ab"}));
-  Screen screen;
+  TestScreen screen;
   ViewTextFile(screen, 5, 11, 7, 16, (dir / "f.txt").string());
   const VideoMemory& shown = screen.shownScreens.back();
   EXPECT_EQ(CellText(shown, 5, 10, 17), std::string(1, '\0') + "012345" + std::string(1, '\0'));
@@ -314,7 +336,7 @@ TEST(ViewTextFile, NarrowWindowCutsLinesAndLeavesTheRestOfTheScreen) {
 TEST(ViewTextFile, HasNoLineLimit) {
   ScratchDir dir;
   WriteBytes(dir / "big.txt", NumberedLines(20000));
-  Screen screen;
+  TestScreen screen;
   screen.scriptedKeys = {kEnd, kUp};
   View(screen, dir / "big.txt");
   EXPECT_EQ(ShownLines(screen.shownScreens[1]), Range(19977, 19999));

@@ -4,6 +4,7 @@
 
 #include "screen/cells.hpp"
 #include "screen/primitives/primitives.hpp"
+#include "screen/test_screen.hpp"
 
 namespace {
 
@@ -21,7 +22,7 @@ Screen LetteredScreen() {
 }  // namespace
 
 TEST(ScreenWriting, CellsHoldCharacterAndColours) {
-  Screen screen;
+  TestScreen screen;
   SetColours(screen, 14, 3);
   PlaceCursor(screen, 2, 5, true);
   WriteText(screen, "Hi");
@@ -33,7 +34,7 @@ TEST(ScreenWriting, CellsHoldCharacterAndColours) {
 }
 
 TEST(ScreenWriting, FullRowsNeitherSkipARowNorScroll) {
-  Screen screen;
+  TestScreen screen;
   PlaceCursor(screen, 6, 1, true);
   WriteLine(screen, std::string(80, 'x'));
   WriteLine(screen, std::string(80, 'y'));
@@ -77,7 +78,7 @@ TEST(PrintCentered, StartsAtHalfTheFreeColumnsAndHidesTheCursor) {
   const Case kCases[] = {{48, 17}, {47, 17}, {80, 1}, {1, 40}, {90, 1}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.length);
-    Screen screen;
+    TestScreen screen;
     PrintCentered(screen, 3, std::string(c.length, '#'));
     EXPECT_FALSE(screen.cursorVisible);
     EXPECT_EQ(CellText(screen.video, 3, c.column, c.column), "#");
@@ -88,7 +89,7 @@ TEST(PrintCentered, StartsAtHalfTheFreeColumnsAndHidesTheCursor) {
 }
 
 TEST(PrintCentered, EmptyTextOnlyPlacesTheHiddenCursor) {
-  Screen screen;
+  TestScreen screen;
   VideoMemory before = screen.video;
   PrintCentered(screen, 12, "");
   EXPECT_EQ(screen.video, before);
@@ -181,14 +182,14 @@ TEST(ReadKey, ReturnsTheCodesOfTheNavigationKeys) {
                            ScanKey(81),      ScanKey(82),      ScanKey(83)};
   for (const Key& key : kAccepted) {
     SCOPED_TRACE(key.code);
-    Screen screen;
+    TestScreen screen;
     screen.scriptedKeys = {key};
     EXPECT_EQ(ReadKey(screen), key.code);
   }
 }
 
 TEST(ReadKey, LettersDigitsAndOtherExtendedKeysNeverEndIt) {
-  Screen screen;
+  TestScreen screen;
   // H, P, K and M share their codes with arrows' scan codes; F2 and Alt-X are extended keys of no use.
   screen.scriptedKeys = {CharacterKey('H'), CharacterKey('P'), CharacterKey('K'), CharacterKey('M'),
                          CharacterKey('7'), ScanKey(60),       ScanKey(45),       ScanKey(77)};
@@ -196,20 +197,19 @@ TEST(ReadKey, LettersDigitsAndOtherExtendedKeysNeverEndIt) {
   EXPECT_TRUE(screen.scriptedKeys.empty());
 }
 
-TEST(ReadKey, KeysTypedAheadAreDiscarded) {
-  Screen screen;
-  screen.waitingKeys = {CharacterKey('x'), CharacterKey('7'), ScanKey(80)};
+TEST(ReadKey, KeysTypedAheadAreKeptAndTakenBeforeTheScreenIsShown) {
+  TestScreen screen;
+  screen.waitingKeys = {CharacterKey('x'), CharacterKey('7'), ScanKey(80), ScanKey(80)};
   screen.scriptedKeys = {ScanKey(72)};
-  EXPECT_EQ(ReadKey(screen), kUpKey);
-
-  screen.waitingKeys = {CharacterKey('x'), CharacterKey('7'), ScanKey(80)};
-  screen.scriptedKeys = {CharacterKey('x'), CharacterKey('7'), ScanKey(80)};
   EXPECT_EQ(ReadKey(screen), kDownKey);
-  EXPECT_TRUE(screen.scriptedKeys.empty());
+  EXPECT_EQ(ReadKey(screen), kDownKey);
+  EXPECT_TRUE(screen.shownScreens.empty());
+  EXPECT_EQ(ReadKey(screen), kUpKey);
+  EXPECT_EQ(screen.shownScreens.size(), 1u);
 }
 
 TEST(ReadKey, AnExhaustedScriptAnswersEsc) {
-  Screen screen;
+  TestScreen screen;
   EXPECT_EQ(ReadKey(screen), kEscapeKey);
   EXPECT_EQ(screen.shownScreens.size(), 1u);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "host/host_error.hpp"
 #include "settings/report_window.hpp"
 #include "settings/settings.hpp"
 #include "settings/vocabulary.hpp"
@@ -28,6 +29,7 @@ TEST(Configuration, StoresValuesByKeyword) {
       {"ARC,X zip", kArc, ""},
       {"OutStat7 seven.txt", kOutStat7, "seven.txt"},
       {"TEMP\tx", kTemp, ""},
+      {"HtmlStat node.htm", kHtmlStat, "node.htm"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.line);
@@ -39,7 +41,7 @@ TEST(Configuration, StoresValuesByKeyword) {
 TEST(Configuration, IgnoresUnknownIndentedAndEmptyLines) {
   Settings settings = Configured({" LOG x.log", "; LOG y.log", "", "LOGFILE z", "LOG a.log", "LOG b.log"});
   EXPECT_EQ(settings.slot[kLog], "b.log");
-  for (int slot = 2; slot <= 19; ++slot) EXPECT_EQ(settings.slot[slot], "") << slot;
+  for (int slot = 2; slot <= 20; ++slot) EXPECT_EQ(settings.slot[slot], "") << slot;
 }
 
 TEST(CommandLine, FindsTheViewSwitchAndTheOffset) {
@@ -114,6 +116,22 @@ TEST(OutputNames, CompletesTempAndReportNames) {
   EXPECT_EQ(run.settings.slot[kOutStat3], "20260302.ou3");
   EXPECT_EQ(run.settings.slot[kOutStat5], "5");
   EXPECT_EQ(run.settings.slot[kOutStat7], "mailers.txt");
+}
+
+TEST(OutputNames, WebPageHasNoDefaultAndTakesADatedName) {
+  struct Case { const char* name; const char* completed; };
+  const Case kCases[] = {{"", ""}, {"date", "20260302.htm"}, {"Off", ""}, {"DATE ", "DATE "}, {"web\\q.html", "web\\q.html"}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    RunSettings run;
+    run.dateTag = "20260302";
+    run.settings.slot[kHtmlStat] = c.name;
+    CompleteOutputNames(run);
+    EXPECT_EQ(run.settings.slot[kHtmlStat], c.completed);
+  }
+  RunSettings run;
+  run.settings.slot[kHtmlStat] = std::string("a\0b.htm", 7);
+  EXPECT_THROW(CompleteOutputNames(run), HostError);
 }
 
 TEST(OutputNames, TempRules) {

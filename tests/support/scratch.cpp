@@ -2,6 +2,10 @@
 
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
 
 #include <algorithm>
 #include <csignal>
@@ -56,12 +60,26 @@ std::string CrLfLines(const std::vector<std::string>& lines) {
   return text;
 }
 
-RunResult RunProgramIn(const std::filesystem::path& dir, const std::vector<std::string>& command) {
-  ScratchDir capture;
-  std::string line = "cd " + Quoted(dir.string()) + " &&";
+namespace {
+
+// The shell's line that runs the command in the directory, its output captured.
+std::string CommandLine(const std::filesystem::path& dir, const std::vector<std::string>& command,
+                        const ScratchDir& capture) {
+  std::string line = "cd " + Quoted(dir.string()) + " && exec";
   for (const std::string& word : command) line += " " + Quoted(word);
   line += " </dev/null >" + Quoted((capture / "out").string()) + " 2>" + Quoted((capture / "err").string());
-  int raw = std::system(line.c_str());
+  return line;
+}
+
+std::vector<std::string> QuiloCommand(const std::vector<std::string>& arguments, std::string_view today) {
+  static const std::string kNoFaketime = MissingProgram("faketime", "faketime");
+  if (!kNoFaketime.empty()) ADD_FAILURE() << kNoFaketime << ": the test must start with SKIP_WITHOUT_FAKETIME()";
+  std::vector<std::string> command = {"faketime", std::string(today) + " 12:00:00", QUILO_BINARY};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  return command;
+}
+
+RunResult Captured(int raw, const ScratchDir& capture) {
   RunResult result;
   result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   result.out = ReadBytes(capture / "out");
@@ -69,13 +87,61 @@ RunResult RunProgramIn(const std::filesystem::path& dir, const std::vector<std::
   return result;
 }
 
+}  // namespace
+
+RunResult RunProgramIn(const std::filesystem::path& dir, const std::vector<std::string>& command) {
+  ScratchDir capture;
+  return Captured(std::system(CommandLine(dir, command, capture).c_str()), capture);
+}
+
 RunResult RunQuiloIn(const std::filesystem::path& dir, const std::vector<std::string>& arguments,
                      std::string_view today) {
-  static const std::string kNoFaketime = MissingProgram("faketime", "faketime");
-  if (!kNoFaketime.empty()) ADD_FAILURE() << kNoFaketime << ": the test must start with SKIP_WITHOUT_FAKETIME()";
-  std::vector<std::string> command = {"faketime", std::string(today) + " 12:00:00", QUILO_BINARY};
-  command.insert(command.end(), arguments.begin(), arguments.end());
-  return RunProgramIn(dir, command);
+  return RunProgramIn(dir, QuiloCommand(arguments, today));
+}
+
+BackgroundRun StartQuiloIn(const std::filesystem::path& dir, const std::vector<std::string>& arguments,
+                           std::string_view today, const std::vector<std::string>& prefix) {
+  BackgroundRun run;
+  run.capture = std::make_unique<ScratchDir>();
+  std::vector<std::string> command = prefix;
+  for (const std::string& word : QuiloCommand(arguments, today)) command.push_back(word);
+  std::string line = CommandLine(dir, command, *run.capture);
+  pid_t child = fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child == 0) {
+    setpgid(0, 0);
+    execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  setpgid(child, child);
+  run.pid = child;
+  return run;
+}
+
+RunResult FinishQuilo(BackgroundRun& run) {
+  int raw = 0;
+  while (waitpid(run.pid, &raw, 0) < 0 && errno == EINTR) {
+  }
+  return Captured(raw, *run.capture);
+}
+
+void KillQuilo(const BackgroundRun& run) {
+  // Every process of the group but its leader, faketime's wrapper, which then ends
+  // by itself and removes its semaphore: killed, it would leave that behind for
+  // a later process of its pid to trip over.
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    pid_t pid = std::stoi(name);
+    if (pid != run.pid && getpgid(pid) == run.pid) kill(pid, SIGKILL);
+  }
+}
+
+RunResult RunQuiloAs(const std::filesystem::path& dir, std::string_view user, const std::vector<std::string>& arguments,
+                     std::string_view today) {
+  const std::string id(user);
+  BackgroundRun run = StartQuiloIn(dir, arguments, today, {"setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups"});
+  return FinishQuilo(run);
 }
 
 RunResult RunQuiloWithFileSizeLimit(const std::filesystem::path& dir, unsigned long bytes, std::string_view today) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,28 @@ RunResult RunProgramIn(const std::filesystem::path& dir, const std::vector<std::
 /// as it is), with today fixed at the date "yyyy-mm-dd" by faketime; a test
 /// that calls it starts with SKIP_WITHOUT_FAKETIME().
 RunResult RunQuiloIn(const std::filesystem::path& dir, const std::vector<std::string>& arguments,
+                     std::string_view today = "2026-03-02");
+
+/// A run of the built quilo started in the background, in a process group of its own.
+struct BackgroundRun {
+  int pid = -1;  ///< the first program of the run, leader of the group
+  std::unique_ptr<ScratchDir> capture;
+};
+
+/// Starts quilo as RunQuiloIn does, without waiting; `prefix` is put before the
+/// command (a program that runs it as another user, say).
+BackgroundRun StartQuiloIn(const std::filesystem::path& dir, const std::vector<std::string>& arguments,
+                           std::string_view today = "2026-03-02", const std::vector<std::string>& prefix = {});
+
+/// Waits for a run started in the background and gives what it left.
+RunResult FinishQuilo(BackgroundRun& run);
+
+/// Kills a run started in the background, with every program it started (the
+/// archiver, say), by SIGKILL.
+void KillQuilo(const BackgroundRun& run);
+
+/// RunQuiloIn as the user and group of that numeric id (for the root running the tests).
+RunResult RunQuiloAs(const std::filesystem::path& dir, std::string_view user, const std::vector<std::string>& arguments,
                      std::string_view today = "2026-03-02");
 
 /// RunQuiloIn with the file size limit lowered to `bytes` and SIGXFSZ at its default

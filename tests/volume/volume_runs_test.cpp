@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/programs.hpp"
 #include "support/scratch.hpp"
 
 namespace fs = std::filesystem;

@@ -12,12 +12,15 @@ struct BrowserFrame {
   std::string viewFile;  ///< the scratch file that holds a chosen call's lines while the viewer shows them
 };
 
-/// Shows the calls of the window on the terminal until the operator leaves with Esc.
-void RunCallBrowser(const WindowModel& model, const BrowserFrame& frame);
+/// Shows the calls of the window on the terminal until the operator leaves with
+/// Esc, or the terminal goes away; returns the number of a signal (Ctrl-C,
+/// SIGTERM, SIGHUP, SIGQUIT) that ended it instead, or 0.
+int RunCallBrowser(const WindowModel& model, const BrowserFrame& frame);
 
 /// The browser's line of every call (items 1..calls, 78 characters each).
 TextList PrepareCallLines(const WindowModel& model);
 
-/// The list cycle on the screen: the call list, each chosen call's lines in the
-/// viewer, until Esc in the list leaves a cleared light-grey screen.
+/// The list cycle on the screen's display: the call list, each chosen call's
+/// lines in the viewer, until Esc in the list leaves a cleared light-grey screen.
+/// The screen takes the display's rows, and is laid out again when they change.
 void BrowseCalls(const WindowModel& model, const BrowserFrame& frame, Screen& screen, const TextList& callLines);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "host/files.hpp"
 #include "screen/primitives/primitives.hpp"
 #include "text/strings.hpp"
 
@@ -18,183 +17,250 @@ void WriteItem(Screen& screen, std::string_view text, int row, int left, int for
 
 int ItemCount(const TextList& items) { return static_cast<int>(items.size()) - 1; }
 
+int Height(const ListWindow& window) { return window.bottom - window.top + 1; }
+
+// Writes a long list's item on a window row, cut to the window's width.
+void ShowLongItem(Screen& screen, const TextList& items, const ListWindow& window, int item, int row,
+                  bool highlighted) {
+  const PickerColours& colours = window.colours;
+  WriteItem(screen, Mid(items[item], 1, window.right - window.left + 1), window.top + row - 1, window.left,
+            highlighted ? colours.highlightForeground : colours.foreground,
+            highlighted ? colours.highlightBackground : colours.background);
+}
+
+// The window's top item: the current item's, less its row.
+int TopItem(const LongListPosition& position) { return position.currentItem - position.currentRow + 1; }
+
+// Puts the highlight on the item with the window from the top item on, both
+// kept within the list and the item within the window.
+void Place(LongListPosition& position, int item, int top, int height, int count) {
+  item = std::clamp(item, 1, std::max(1, count));
+  top = std::clamp(top, 1, std::max(1, count - height + 1));
+  top = std::clamp(top, item - height + 1, item);
+  position.currentItem = item;
+  position.currentRow = item - top + 1;
+}
+
 }  // namespace
+
+void DrawLongList(Screen& screen, const TextList& items, const ListWindow& window, const LongListPosition& position) {
+  const int count = ItemCount(items);
+  const int top = TopItem(position);
+  for (int row = 1; row <= Height(window); ++row) {
+    int item = top + row - 1;
+    if (item >= 1 && item <= count) {
+      ShowLongItem(screen, items, window, item, row, item == position.currentItem);
+    } else {
+      WriteItem(screen, std::string(window.right - window.left + 1, ' '), window.top + row - 1, window.left,
+                window.colours.foreground, window.colours.background);
+    }
+  }
+}
+
+bool MoveInLongList(Screen& screen, const TextList& items, const ListWindow& window, LongListPosition& position,
+                    int code) {
+  const int count = ItemCount(items);
+  const int height = Height(window);
+  int& item = position.currentItem;
+  int& row = position.currentRow;
+  switch (code) {
+    case kDownKey:
+      ShowLongItem(screen, items, window, item, row, false);
+      if (row < height && item < count) {
+        ++row;
+        ++item;
+      } else if (item < count) {
+        ScrollWindow(screen, window.top, window.left, window.bottom, window.right, 1, window.colours.background,
+                     ScrollDirection::kUp);
+        ++item;
+      }
+      ShowLongItem(screen, items, window, item, row, true);
+      return true;
+    case kUpKey:
+      ShowLongItem(screen, items, window, item, row, false);
+      if (row > 1) {
+        --row;
+        --item;
+      } else if (item > 1) {
+        ScrollWindow(screen, window.top, window.left, window.bottom, window.right, 1, window.colours.background,
+                     ScrollDirection::kDown);
+        --item;
+      }
+      ShowLongItem(screen, items, window, item, row, true);
+      return true;
+    case kPgDnKey:
+      Place(position, item + height, TopItem(position) + height, height, count);
+      break;
+    case kPgUpKey:
+      Place(position, item - height, TopItem(position) - height, height, count);
+      break;
+    case kHomeKey:
+      Place(position, 1, 1, height, count);
+      break;
+    case kEndKey:
+      Place(position, count, count, height, count);
+      break;
+    default:
+      return false;
+  }
+  DrawLongList(screen, items, window, position);
+  return true;
+}
+
+void ShowInLongList(Screen& screen, const TextList& items, const ListWindow& window, LongListPosition& position,
+                    int item) {
+  const int top = TopItem(position);
+  const int height = Height(window);
+  bool inWindow = item >= top && item < top + height;
+  Place(position, item, inWindow ? top : item - position.currentRow + 1, height, ItemCount(items));
+  DrawLongList(screen, items, window, position);
+}
 
 int PickFromLongList(Screen& screen, const TextList& items, int top, int left, int bottom, int right,
                      const PickerColours& colours, LongListPosition& position,
                      std::vector<std::int16_t>& screenBuffer) {
-  const int count = ItemCount(items);
-  const int width = right - left + 1;
-  const int height = bottom - top + 1;
-  auto show = [&](int item, int row, bool highlighted) {
-    WriteItem(screen, Mid(items[item], 1, width), top + row - 1, left,
-              highlighted ? colours.highlightForeground : colours.foreground,
-              highlighted ? colours.highlightBackground : colours.background);
-  };
-
+  const ListWindow window{top, left, bottom, right, colours};
+  // Esc hands nothing back: the position moves on a copy until Enter.
+  LongListPosition moving = position;
   if (position.restoreFlag == 1) {
-    RestoreScreenRows(screen, 1, kScreenRows, screenBuffer);
+    RestoreScreenRows(screen, 1, screen.rows, screenBuffer);
   } else {
-    for (int i = 1; i <= std::min(height, count); ++i) show(i, i, false);
+    DrawLongList(screen, items, window, moving);
   }
-  int item = position.currentItem;
-  int row = position.currentRow;
   for (;;) {
-    show(item, row, true);
-    switch (ReadKey(screen)) {
-      case kDownKey:
-        show(item, row, false);
-        if (row < height && item < count) {
-          ++row;
-          ++item;
-        } else if (item < count) {
-          ScrollWindow(screen, top, left, bottom, right, 1, colours.background, ScrollDirection::kUp);
-          show(++item, row, false);
-        }
-        break;
-      case kUpKey:
-        show(item, row, false);
-        if (row > 1) {
-          --row;
-          --item;
-        } else if (item > 1) {
-          ScrollWindow(screen, top, left, bottom, right, 1, colours.background, ScrollDirection::kDown);
-          show(--item, row, false);
-        }
-        break;
-      case kEscapeKey:
-        return 0;
-      case kEnterKey:
-        position.currentItem = item;
-        position.currentRow = row;
-        position.restoreFlag = 1;
-        SaveScreenRows(screen, 1, kScreenRows, screenBuffer);
-        return item;
-      default:
-        break;
+    int code = ReadKey(screen);
+    if (code == kEscapeKey) return 0;
+    if (code == kEnterKey) {
+      position = moving;
+      position.restoreFlag = 1;
+      SaveScreenRows(screen, 1, screen.rows, screenBuffer);
+      return position.currentItem;
     }
+    MoveInLongList(screen, items, window, moving, code);
   }
+}
+
+void DrawShortListItem(Screen& screen, const TextList& items, const ListWindow& window, int item, bool highlighted) {
+  const PickerColours& colours = window.colours;
+  WriteItem(screen, items[item], window.top + item - 1, window.left,
+            highlighted ? colours.highlightForeground : colours.foreground,
+            highlighted ? colours.highlightBackground : colours.background);
+}
+
+// A typed letter counts by its code: capital P moves down as the Down arrow's scan code 80 does.
+int MoveInShortList(int current, int count, Key key) {
+  if (key.code == kPgDnKey) {
+    current = count;
+  } else if (key.code == kPgUpKey) {
+    current = 1;
+  } else if (key.code == kDownKey) {
+    ++current;
+  } else if (key.code == kUpKey) {
+    --current;
+  }
+  if (current > count) current = 1;
+  if (current < 1) current = count;
+  return current;
 }
 
 int PickFromShortList(Screen& screen, const TextList& items, int top, int left, const PickerColours& colours,
                       std::string_view escMode, int startItem) {
+  const ListWindow window{top, left, top, left, colours};
   const bool escLeaves = UpperCaseText(escMode) == "ON";
   const int count = ItemCount(items);
   if (count == 0) return 0;  // nothing to choose
-  for (int i = 1; i <= count; ++i) WriteItem(screen, items[i], top + i - 1, left, colours.foreground, colours.background);
+  for (int i = 1; i <= count; ++i) DrawShortListItem(screen, items, window, i, false);
   int current = std::clamp(startItem, 1, count);
   for (;;) {
-    WriteItem(screen, items[current], top + current - 1, left, colours.highlightForeground,
-              colours.highlightBackground);
-    const int previous = current;
-    // Keys typed ahead are taken as they come, and a typed letter counts by
-    // its code: capital P moves down as the Down arrow's scan code 80 does.
+    DrawShortListItem(screen, items, window, current, true);
+    // Keys typed ahead are taken as they come.
     Key key = WaitForKey(screen);
     if (key == kEscKey) {
       if (escLeaves) return 0;
-    } else if (key == CharacterKey(kEnterKey)) {
-      return current;
-    } else if (key.code == kPgDnKey) {
-      current = count;
-    } else if (key.code == kPgUpKey) {
-      current = 1;
-    } else if (key.code == kDownKey) {
-      ++current;
-    } else if (key.code == kUpKey) {
-      --current;
+      continue;
     }
-    if (current > count) current = 1;
-    if (current < 1) current = count;
-    WriteItem(screen, items[previous], top + previous - 1, left, colours.foreground, colours.background);
+    if (key == CharacterKey(kEnterKey)) return current;
+    DrawShortListItem(screen, items, window, current, false);
+    current = MoveInShortList(current, count, key);
   }
 }
 
-void ViewTextFile(Screen& screen, int top, int left, int bottom, int right, std::string_view fileName) {
-  // The index holds where each line starts, never the text: only the lines of
-  // the window are read, afresh for every redraw.
-  TextReader reader(fileName);
-  std::vector<std::uint64_t> lineStarts(1);
+ViewedText::ViewedText(std::string_view fileName) : reader(fileName), lineStarts(1) {
   std::string line;
   for (std::uint64_t start = reader.Offset(); reader.ReadLine(line); start = reader.Offset()) {
     lineStarts.push_back(start);
   }
-  const int lineCount = static_cast<int>(lineStarts.size()) - 1;
-  const int height = bottom - top + 1;
-  const int width = right - left + 1;
-  int topLine = 1;
-  int firstColumn = 1;
+  lineCount = static_cast<int>(lineStarts.size()) - 1;
+}
 
-  auto draw = [&] {
-    bool atEnd = topLine > lineCount;
-    if (!atEnd) reader.Seek(lineStarts[topLine]);
-    for (int row = top; row <= bottom; ++row) {
-      if (atEnd || !reader.ReadLine(line)) {
-        atEnd = true;
-        line.clear();
-      }
-      PlaceCursor(screen, row, left, false);
-      WriteText(screen, FitColumn(Mid(line, firstColumn), width));
+void DrawViewer(Screen& screen, int top, int left, int bottom, int right, ViewedText& text,
+                const ViewerPosition& position) {
+  std::string line;
+  bool atEnd = position.topLine > text.lineCount;
+  if (!atEnd) text.reader.Seek(text.lineStarts[position.topLine]);
+  for (int row = top; row <= bottom; ++row) {
+    if (atEnd || !text.reader.ReadLine(line)) {
+      atEnd = true;
+      line.clear();
     }
-  };
+    PlaceCursor(screen, row, left, false);
+    WriteText(screen, FitColumn(Mid(line, position.firstColumn), right - left + 1));
+  }
+}
+
+bool MoveInViewer(ViewerPosition& position, int code, int height, int lineCount) {
+  int& topLine = position.topLine;
   auto toEnd = [&] {
     if (lineCount - height >= 1) {
       topLine = lineCount - height;
-      draw();
-    } else {
-      topLine = 1;
+      return true;
     }
+    topLine = 1;
+    return false;
   };
+  switch (code) {
+    case kUpKey:
+      if (topLine <= 1) return false;
+      --topLine;
+      return true;
+    case kDownKey:
+      // The bottom row stops at the line before the last: call files end with an empty line.
+      if (topLine + 1 + height > lineCount) return false;
+      ++topLine;
+      return true;
+    case kPgUpKey:
+      topLine = std::max(1, topLine - height);
+      return true;
+    case kPgDnKey:
+      if (topLine + height > lineCount) return toEnd();
+      topLine += height;
+      return true;
+    case kHomeKey:
+      topLine = 1;
+      return true;
+    case kEndKey:
+      return toEnd();
+    case kRightKey:
+      ++position.firstColumn;
+      return true;
+    case kLeftKey:
+      if (position.firstColumn <= 1) return false;
+      --position.firstColumn;
+      return true;
+    default:
+      return false;
+  }
+}
 
-  draw();
+void ViewTextFile(Screen& screen, int top, int left, int bottom, int right, std::string_view fileName) {
+  ViewedText text(fileName);
+  ViewerPosition position;
+  DrawViewer(screen, top, left, bottom, right, text, position);
   for (;;) {
     Key key = WaitForKey(screen);
     if (key == kEscKey) return;
-    if (!key.extended) continue;
-    switch (key.code) {
-      case kUpKey:
-        if (topLine > 1) {
-          --topLine;
-          draw();
-        }
-        break;
-      case kDownKey:
-        // The bottom row stops at the line before the last: call files end with an empty line.
-        if (topLine + 1 + height <= lineCount) {
-          ++topLine;
-          draw();
-        }
-        break;
-      case kPgUpKey:
-        topLine = std::max(1, topLine - height);
-        draw();
-        break;
-      case kPgDnKey:
-        if (topLine + height <= lineCount) {
-          topLine += height;
-          draw();
-        } else {
-          toEnd();
-        }
-        break;
-      case kHomeKey:
-        topLine = 1;
-        draw();
-        break;
-      case kEndKey:
-        toEnd();
-        break;
-      case kRightKey:
-        ++firstColumn;
-        draw();
-        break;
-      case kLeftKey:
-        if (firstColumn > 1) {
-          --firstColumn;
-          draw();
-        }
-        break;
-      default:
-        break;
+    if (key.extended && MoveInViewer(position, key.code, bottom - top + 1, text.lineCount)) {
+      DrawViewer(screen, top, left, bottom, right, text, position);
     }
   }
 }

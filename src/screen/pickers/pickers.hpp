@@ -1,13 +1,17 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "host/files.hpp"
 #include "screen/primitives/screen.hpp"
 #include "text/split.hpp"
 
-// The interactive routines of the browser: two list pickers and a text viewer.
+// The interactive routines of the browser: two list pickers and a text viewer,
+// each also as the steps it is made of (drawing, and acting on one key), from
+// which the browser builds its own key loop.
 // Item lists are TextLists: items 1..n, the item count is the highest index.
 
 /// Colours of a picker's lines: the normal ones and those of the highlighted line.
@@ -16,6 +20,15 @@ struct PickerColours {
   int background;
   int highlightForeground;
   int highlightBackground;
+};
+
+/// A picker's window: rows top..bottom, columns left..right, and its colours.
+struct ListWindow {
+  int top;
+  int left;
+  int bottom;
+  int right;
+  PickerColours colours;
 };
 
 /// Where a long list stands: its highlighted item and that item's row in the
@@ -27,12 +40,33 @@ struct LongListPosition {
   int restoreFlag = 0;
 };
 
-/// Lets the user choose a line of a list longer than its window, moving one line
-/// at a time with Up and Down; returns the item chosen with Enter, or 0 for Esc.
+/// Writes the long list's window, from the item on its top row on, with the current item highlighted.
+void DrawLongList(Screen& screen, const TextList& items, const ListWindow& window, const LongListPosition& position);
+
+/// Acts on a navigation key in a long list: Up and Down move the highlight a line and
+/// scroll the window at its edges, PgUp and PgDn move by a window, Home and End go to
+/// the first and last item. False for any other code, which changes nothing.
+bool MoveInLongList(Screen& screen, const TextList& items, const ListWindow& window, LongListPosition& position,
+                    int code);
+
+/// Puts the long list's highlight on the item, moving the window only when the item
+/// is not in it, and draws the window.
+void ShowInLongList(Screen& screen, const TextList& items, const ListWindow& window, LongListPosition& position,
+                    int item);
+
+/// Lets the user choose a line of a list longer than its window with Up, Down, PgUp,
+/// PgDn, Home and End; returns the item chosen with Enter, or 0 for Esc.
 /// Enter keeps the position and saves the screen into the buffer for the next call.
 int PickFromLongList(Screen& screen, const TextList& items, int top, int left, int bottom, int right,
                      const PickerColours& colours, LongListPosition& position,
                      std::vector<std::int16_t>& screenBuffer);
+
+/// Writes one item of a short list at its row, highlighted or not.
+void DrawShortListItem(Screen& screen, const TextList& items, const ListWindow& window, int item, bool highlighted);
+
+/// The item a key makes current in a short list of `count` items, with wrap-around:
+/// Down and Up (or P and H) the next and previous, PgDn and PgUp (or Q and I) the last and first.
+int MoveInShortList(int current, int count, Key key);
 
 /// Lets the user choose a line of a list that fits below the top row, with
 /// wrap-around, PgUp/PgDn to the first and last line, and the capitals P, H, Q
@@ -40,6 +74,29 @@ int PickFromLongList(Screen& screen, const TextList& items, int top, int left, i
 /// for Esc when the Esc mode is "ON" (Esc is ignored otherwise).
 int PickFromShortList(Screen& screen, const TextList& items, int top, int left, const PickerColours& colours,
                       std::string_view escMode, int startItem);
+
+/// A text file open in the viewer: where each line starts, never the text, so
+/// that only the lines of the window are read, afresh for every drawing.
+struct ViewedText {
+  explicit ViewedText(std::string_view fileName);
+  TextReader reader;
+  std::vector<std::uint64_t> lineStarts;  ///< entry i: the offset of line i (entry 0 unused)
+  int lineCount = 0;
+};
+
+/// The viewer's top line and first column, both from 1.
+struct ViewerPosition {
+  int topLine = 1;
+  int firstColumn = 1;
+};
+
+/// Writes the lines of the window in the current colours, blank rows past the end.
+void DrawViewer(Screen& screen, int top, int left, int bottom, int right, ViewedText& text,
+                const ViewerPosition& position);
+
+/// Acts on a two-byte key in the viewer of a window `height` rows high; true when the
+/// window is to be drawn again.
+bool MoveInViewer(ViewerPosition& position, int code, int height, int lineCount);
 
 /// Shows a text file in the window in the current colours and scrolls it with
 /// the arrows, PgUp, PgDn, Home and End until Esc.

@@ -52,6 +52,8 @@ void ScrollWindow(Screen& screen, int top, int left, int bottom, int right, int 
 }
 
 void SaveScreenRows(const Screen& screen, int first, int last, std::vector<std::int16_t>& buffer) {
+  // A screen higher than the PC's needs more than the 4001 elements of its buffer.
+  buffer.resize(std::max(buffer.size(), static_cast<std::size_t>(last) * kRowBytes));
   for (int k = (first - 1) * kRowBytes; k <= (last - 1) * kRowBytes + kRowBytes - 1; ++k) buffer[k] = screen.video[k];
 }
 
@@ -61,12 +63,11 @@ void RestoreScreenRows(Screen& screen, int first, int last, const std::vector<st
   }
 }
 
+// Keys typed ahead are kept: over a slow line a held key arrives in bursts,
+// and each of them counts.
 int ReadKey(Screen& screen) {
-  Key key;
-  while (PollKey(screen, key)) {
-  }
   for (;;) {
-    key = WaitForKey(screen);
+    Key key = WaitForKey(screen);
     if (!key.extended) {
       if (key.code == kEnterKey || key.code == kEscapeKey || key.code == kSpaceKey || key.code == kTabKey) {
         return key.code;

@@ -22,12 +22,12 @@ enum class ScrollDirection { kUp, kDown };
 void ScrollWindow(Screen& screen, int top, int left, int bottom, int right, int lines, int background,
                   ScrollDirection direction);
 
-/// Copies video bytes of rows first..last into the same offsets of the buffer.
+/// Copies video bytes of rows first..last into the same offsets of the buffer, which grows to hold them.
 void SaveScreenRows(const Screen& screen, int first, int last, std::vector<std::int16_t>& buffer);
 
 /// Copies the low bytes of the buffer back into video bytes of rows first..last.
 void RestoreScreenRows(Screen& screen, int first, int last, const std::vector<std::int16_t>& buffer);
 
-/// Discards the keys typed ahead, then waits for a navigation key and returns its code;
+/// Waits for a navigation key (or takes one typed ahead) and returns its code;
 /// letters and digits never end it.
 int ReadKey(Screen& screen);

@@ -1,15 +1,8 @@
 #include "screen/primitives/screen.hpp"
 
 #include <algorithm>
-#include <stdexcept>
-
-#include "host/terminal.hpp"
 
 namespace {
-
-// A script that ran out answers with Esc, which every routine leaves by; a
-// routine that ignores Esc as well would wait for ever, so a test fails instead.
-constexpr int kMaxWaitsPastScript = 64;
 
 void PutCell(Screen& screen, int row, int column, unsigned char character, unsigned char attribute) {
   int at = CellOffset(row, column);
@@ -19,18 +12,24 @@ void PutCell(Screen& screen, int row, int column, unsigned char character, unsig
 
 void NextRow(Screen& screen) {
   screen.cursorColumn = 1;
-  if (screen.cursorRow < kScreenRows) {
+  if (screen.cursorRow < screen.rows) {
     ++screen.cursorRow;
     return;
   }
   // A line end on the bottom row moves the whole screen up.
   std::copy(screen.video.begin() + CellOffset(2, 1), screen.video.end(), screen.video.begin());
   for (int column = 1; column <= kScreenColumns; ++column) {
-    PutCell(screen, kScreenRows, column, ' ', ColourAttribute(screen.foreground, screen.background));
+    PutCell(screen, screen.rows, column, ' ', ColourAttribute(screen.foreground, screen.background));
   }
 }
 
 }  // namespace
+
+void SetScreenRows(Screen& screen, int rows) {
+  screen.rows = rows;
+  screen.video.assign(static_cast<std::size_t>(rows) * kScreenColumns * 2, 0);
+  screen.cursorRow = std::min(screen.cursorRow, rows);
+}
 
 void SetColours(Screen& screen, int foreground, int background) {
   screen.foreground = foreground;
@@ -41,7 +40,7 @@ void SetPaletteEntry(Screen& screen, int entry, int colour) { screen.palette[ent
 
 void ClearScreen(Screen& screen) {
   unsigned char attribute = ColourAttribute(screen.foreground, screen.background);
-  for (int at = 0; at < kVideoBytes; at += 2) {
+  for (std::size_t at = 0; at < screen.video.size(); at += 2) {
     screen.video[at] = ' ';
     screen.video[at + 1] = attribute;
   }
@@ -50,7 +49,7 @@ void ClearScreen(Screen& screen) {
 }
 
 void PlaceCursor(Screen& screen, int row, int column, bool visible) {
-  screen.cursorRow = std::clamp(row, 1, kScreenRows);
+  screen.cursorRow = std::clamp(row, 1, screen.rows);
   screen.cursorColumn = std::clamp(column, 1, kScreenColumns);
   screen.cursorVisible = visible;
 }
@@ -76,24 +75,4 @@ unsigned char CellCharacter(const VideoMemory& video, int row, int column) { ret
 
 unsigned char CellAttribute(const VideoMemory& video, int row, int column) { return video[CellOffset(row, column) + 1]; }
 
-bool PollKey(Screen& screen, Key& key) {
-  if (screen.backend == ScreenBackend::kTerminal) return PollTerminalKey(key);
-  if (screen.waitingKeys.empty()) return false;
-  key = screen.waitingKeys.front();
-  screen.waitingKeys.pop_front();
-  return true;
-}
-
-Key WaitForKey(Screen& screen) {
-  if (screen.backend == ScreenBackend::kTerminal) return WaitForTerminalKey(screen);
-  screen.shownScreens.push_back(screen.video);
-  Key key;
-  if (PollKey(screen, key)) return key;
-  if (screen.scriptedKeys.empty()) {
-    if (++screen.waitsPastScript > kMaxWaitsPastScript) throw std::logic_error("the key script ran out");
-    return kEscKey;
-  }
-  key = screen.scriptedKeys.front();
-  screen.scriptedKeys.pop_front();
-  return key;
-}
+Key WaitForKey(Screen& screen) { return screen.display->WaitForKey(screen); }

@@ -1,21 +1,24 @@
 #pragma once
 
 #include <array>
-#include <deque>
 #include <string_view>
 #include <vector>
 
-// The 25x80 text screen and the keyboard as the browser sees them. The cells
-// stand in for the PC's video memory: the cell at row r, column c is byte
+// The text screen and the keyboard as the browser sees them. The cells stand
+// in for the PC's video memory: the cell at row r, column c is byte
 // (r - 1) * 160 + (c - 1) * 2 (its CP866 character) and the byte after it (its
 // attribute: foreground in the low four bits, background in the next three).
+// The screen is 80 columns wide and 25 rows high as on the PC, or as high as
+// the terminal when that is 24 rows or more.
 
 constexpr int kScreenRows = 25;
 constexpr int kScreenColumns = 80;
 constexpr int kVideoBytes = kScreenRows * kScreenColumns * 2;
+/// The fewest rows a screen can have: one row fewer than the PC's.
+constexpr int kLeastScreenRows = 24;
 
-/// The bytes of video memory: a character byte and an attribute byte per cell.
-using VideoMemory = std::array<unsigned char, kVideoBytes>;
+/// The bytes of video memory: a character byte and an attribute byte per cell, 160 per row.
+using VideoMemory = std::vector<unsigned char>;
 
 /// The offset of a cell's character byte in video memory (rows and columns from 1).
 constexpr int CellOffset(int row, int column) { return (row - 1) * kScreenColumns * 2 + (column - 1) * 2; }
@@ -52,34 +55,6 @@ enum KeyCode : int {
   kDeleteKey = 83,
 };
 
-/// Where the screen is shown and its keys come from.
-enum class ScreenBackend {
-  kMemory,    ///< keys from a script, every screen shown kept for inspection
-  kTerminal,  ///< the operator's terminal (src/host/terminal)
-};
-
-/// The text screen: video memory, current colours, palette, cursor and keyboard.
-struct Screen {
-  VideoMemory video{};
-  int foreground = 7;
-  int background = 0;
-  /// The EGA colour (0-63) in which each colour number 0-15 shows.
-  std::array<int, 16> palette{0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
-  int cursorRow = 1;
-  int cursorColumn = 1;  ///< 81 after a write that filled the row's last column
-  bool cursorVisible = true;
-
-  ScreenBackend backend = ScreenBackend::kMemory;
-  /// Keys typed and not yet taken.
-  std::deque<Key> waitingKeys;
-  /// Memory backend: keys still to come, one each time the program waits for a key.
-  std::deque<Key> scriptedKeys;
-  /// Memory backend: the screen as it stood each time the program waited for a key.
-  std::vector<VideoMemory> shownScreens;
-  /// Memory backend: waits after the script ran out, each answered with Esc.
-  int waitsPastScript = 0;
-};
-
 /// The one-byte key of a character.
 constexpr Key CharacterKey(unsigned char code) { return Key{false, code}; }
 
@@ -88,6 +63,47 @@ constexpr Key ScanKey(unsigned char code) { return Key{true, code}; }
 
 /// Esc, the one key every interactive routine leaves by.
 constexpr Key kEscKey = CharacterKey(kEscapeKey);
+
+/// Not a key: the display has taken a new number of rows, and the screen is to be laid out afresh.
+constexpr Key kResizeKey = ScanKey(0);
+
+struct Screen;
+
+/// Where a screen is shown and its keys come from: the terminal (src/host/terminal),
+/// or a test's script.
+class Display {
+ public:
+  virtual ~Display() = default;
+  /// The rows the screen is to have: the display's height, but at least kLeastScreenRows.
+  virtual int Rows() = 0;
+  /// Shows the screen (unless keys are waiting: they are taken first, so that
+  /// a held key never lags behind) and returns the next key, or kResizeKey.
+  /// Throws DisplayClosed when the display is gone or the process is told to end.
+  virtual Key WaitForKey(const Screen& screen) = 0;
+};
+
+/// The display was taken away: by a signal (its number), or by the terminal
+/// going away (0).
+struct DisplayClosed {
+  int signalNumber = 0;
+};
+
+/// The text screen: video memory, current colours, palette, cursor and the display.
+struct Screen {
+  int rows = kScreenRows;
+  VideoMemory video = VideoMemory(kVideoBytes);
+  int foreground = 7;
+  int background = 0;
+  /// The EGA colour (0-63) in which each colour number 0-15 shows.
+  std::array<int, 16> palette{0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+  int cursorRow = 1;
+  int cursorColumn = 1;  ///< 81 after a write that filled the row's last column
+  bool cursorVisible = true;
+  Display* display = nullptr;
+};
+
+/// Gives the screen a number of rows, every cell cleared to zero bytes as at the start.
+void SetScreenRows(Screen& screen, int rows);
 
 /// Sets the colours of everything written from now on.
 void SetColours(Screen& screen, int foreground, int background);
@@ -112,9 +128,6 @@ unsigned char CellCharacter(const VideoMemory& video, int row, int column);
 
 /// The attribute byte of a cell.
 unsigned char CellAttribute(const VideoMemory& video, int row, int column);
-
-/// Takes a key that is already waiting, without waiting; false when there is none.
-bool PollKey(Screen& screen, Key& key);
 
 /// Shows the screen and waits until a key arrives.
 Key WaitForKey(Screen& screen);

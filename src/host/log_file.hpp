@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+/// Which file a name stands for: the same device and inode is the same file.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+/// The file that a DOS-style name refers to now (a symbolic link followed), if any.
+std::optional<FileIdentity> IdentityOf(std::string_view name);
+
+/// The absolute path of the file a DOS-style name refers to, symbolic links
+/// resolved, so that a run in another directory finds the same file; the name as
+/// it is when there is none.
+std::string AbsolutePathOf(std::string_view name);
+
+/// The log opened once for its maintenance: its lines are read as they stand,
+/// line ends included, and the same open file serves the later copies of what
+/// the mailer appends, whatever happens to the name meanwhile.
+class LogReader {
+ public:
+  /// Opens a regular file; throws HostError for anything else or when it cannot.
+  explicit LogReader(std::string_view name);
+  ~LogReader();
+  LogReader(const LogReader&) = delete;
+  LogReader& operator=(const LogReader&) = delete;
+
+  /// The next complete line with its own line end (LF or CR LF); false when
+  /// nothing but an unfinished line (bytes without a line end) is left.
+  bool ReadLine(std::string& line);
+  /// Bytes of the file taken by the complete lines read so far.
+  std::uint64_t Offset() const { return consumed_; }
+  FileIdentity Identity() const { return identity_; }
+  int Descriptor() const { return fd_; }
+  const std::string& Name() const { return name_; }
+
+ private:
+  std::string name_;
+  int fd_ = -1;
+  FileIdentity identity_;
+  std::vector<char> buffer_;
+  std::size_t begin_ = 0;
+  std::size_t end_ = 0;
+  std::uint64_t consumed_ = 0;
+  bool eof_ = false;
+};

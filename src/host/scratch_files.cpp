@@ -1,0 +1,194 @@
+#include "host/scratch_files.hpp"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "host/files.hpp"
+#include "host/host_error.hpp"
+
+namespace {
+
+std::string Reason() { return std::strerror(errno); }
+
+std::string Lower(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
+
+struct Descriptor {
+  int fd = -1;
+  explicit Descriptor(int value) : fd(value) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() {
+    if (fd >= 0) close(fd);
+  }
+};
+
+void WriteAll(int fd, const char* bytes, std::size_t count, std::string_view name) {
+  while (count > 0) {
+    ssize_t put = write(fd, bytes, count);
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) throw HostError("Write error", name, Reason());
+    bytes += put;
+    count -= static_cast<std::size_t>(put);
+  }
+}
+
+std::string HostDirectory(std::string_view dir) {
+  std::string path = HostName(dir.empty() ? std::string_view(".") : dir);
+  return path;
+}
+
+void SyncDirectoryOf(std::string_view name) {
+  std::string path = HostName(name);
+  std::size_t slash = path.find_last_of('/');
+  std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  Descriptor handle(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (handle.fd >= 0) fsync(handle.fd);
+}
+
+}  // namespace
+
+namespace {
+
+// Creates a new entry of a name unique to this run; `make` gives 0, or -1 with errno.
+template <typename Make>
+std::string CreateUnique(std::string_view dir, std::string_view suffix, Make make) {
+  // Small letters only, so the name never needs the case-insensitive index.
+  static unsigned counter = 0;
+  const auto now = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char unique[64];
+    std::snprintf(unique, sizeof unique, "quilo%x%x%llx", static_cast<unsigned>(getpid()), counter++,
+                  (now + static_cast<unsigned long long>(attempt)) & 0xfff);
+    std::string name = std::string(dir) + unique + std::string(suffix);
+    if (make(HostName(name)) == 0) return name;
+    if (errno != EEXIST) throw HostError("Cannot create", name, Reason());
+  }
+  throw HostError("Cannot create a file of its own in", dir.empty() ? "." : dir);
+}
+
+}  // namespace
+
+std::string CreateUniqueFile(std::string_view dir, std::string_view suffix) {
+  return CreateUnique(dir, suffix, [](const std::string& path) {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return -1;
+    close(fd);
+    return 0;
+  });
+}
+
+void CreateNewFile(std::string_view name) {
+  int fd = open(HostName(name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) throw HostError("Cannot create", name, Reason());
+  close(fd);
+}
+
+std::string CreateUniqueDirectory(std::string_view dir) {
+  return CreateUnique(dir, ".dir", [](const std::string& path) { return mkdir(path.c_str(), 0700); });
+}
+
+void RemoveDirectory(std::string_view name) {
+  if (rmdir(HostName(name).c_str()) != 0) throw HostError("Cannot delete", name, Reason());
+}
+
+std::vector<std::string> FilesNamed(std::string_view dir, std::string_view prefix, std::string_view suffix) {
+  std::vector<std::string> names;
+  DIR* handle = opendir(HostDirectory(dir).c_str());
+  if (handle == nullptr) return names;
+  const std::string lowPrefix = Lower(prefix), lowSuffix = Lower(suffix);
+  while (dirent* entry = readdir(handle)) {
+    struct stat info {};
+    std::string path = HostDirectory(dir) + "/" + entry->d_name;
+    if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    std::string own = Lower(entry->d_name);
+    if (own.size() < lowPrefix.size() + lowSuffix.size()) continue;
+    if (own.starts_with(lowPrefix) && own.ends_with(lowSuffix)) names.push_back(std::string(dir) + entry->d_name);
+  }
+  closedir(handle);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void WriteFileDurably(std::string_view name, std::string_view bytes) {
+  std::string path = HostName(name);
+  std::string fresh = path + ".new";
+  {
+    Descriptor out(open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    if (out.fd < 0) throw HostError("Cannot create", fresh, Reason());
+    try {
+      WriteAll(out.fd, bytes.data(), bytes.size(), fresh);
+      if (fsync(out.fd) != 0) throw HostError("Write error", fresh, Reason());
+    } catch (const HostError&) {
+      unlink(fresh.c_str());
+      throw;
+    }
+  }
+  if (rename(fresh.c_str(), path.c_str()) != 0) {
+    unlink(fresh.c_str());
+    throw HostError("Cannot rename", fresh + " to " + path, Reason());
+  }
+  SyncDirectoryOf(name);
+}
+
+void AppendFileDurably(std::string_view from, std::string_view to) {
+  Descriptor source(open(HostName(from).c_str(), O_RDONLY | O_CLOEXEC));
+  if (source.fd < 0) throw HostError("Cannot open", from, Reason());
+  Descriptor target(open(HostName(to).c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
+  if (target.fd < 0) throw HostError("Cannot open", to, Reason());
+  std::vector<char> chunk(1 << 20);
+  for (;;) {
+    ssize_t got = read(source.fd, chunk.data(), chunk.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) throw HostError("Read error", from, Reason());
+    if (got == 0) break;
+    WriteAll(target.fd, chunk.data(), static_cast<std::size_t>(got), to);
+  }
+  if (fsync(target.fd) != 0) throw HostError("Write error", to, Reason());
+}
+
+void RenameDurably(std::string_view from, std::string_view to) {
+  std::string source = HostName(from), target = HostName(to);
+  int renamed = renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
+  if (renamed != 0 && errno == EINVAL) {
+    // A filesystem that cannot refuse by itself: only this run works in TEMP while it holds the lock.
+    struct stat info {};
+    if (lstat(target.c_str(), &info) == 0) errno = EEXIST;
+    else renamed = rename(source.c_str(), target.c_str());
+  }
+  if (renamed != 0) throw HostError("Cannot rename", std::string(from) + " to " + std::string(to), Reason());
+  SyncDirectoryOf(to);
+}
+
+FileDigest DigestOf(std::string_view name) {
+  Descriptor source(open(HostName(name).c_str(), O_RDONLY | O_CLOEXEC));
+  if (source.fd < 0) throw HostError("Cannot open", name, Reason());
+  FileDigest digest;
+  uLong crc = crc32(0L, Z_NULL, 0);
+  std::vector<unsigned char> chunk(1 << 20);
+  for (;;) {
+    ssize_t got = read(source.fd, chunk.data(), chunk.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) throw HostError("Read error", name, Reason());
+    if (got == 0) break;
+    crc = crc32(crc, chunk.data(), static_cast<uInt>(got));
+    digest.size += static_cast<std::uint64_t>(got);
+  }
+  digest.crc = static_cast<std::uint32_t>(crc);
+  return digest;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/archive_listing.hpp"
+
+/// One archiver: its program names in the order tried, the words that store and
+/// remove a file, the words that list an archive, and its default extension.
+struct Archiver {
+  std::string kind;  ///< RAR, ARJ, HA or ZIP
+  std::vector<std::string> programs;
+  std::vector<std::string> words;
+  std::vector<std::string> listWords;
+  std::string extension;
+};
+
+/// The archiver that an ARC text names (upper case, blanks trimmed), if any.
+std::optional<Archiver> ArchiverOf(std::string_view arc);
+
+/// The entries an archiver's listing shows: `arj l` gives names and sizes in
+/// the table between its rulers, `rar lb` one name a line; any other listing is
+/// read as blank-separated words, each of which may be a name.
+std::vector<ArchiveEntry> EntriesOfListing(std::string_view kind, std::string_view listing);
+
+/// The last component of a stored path, in upper case: how names are compared.
+std::string StoredName(std::string_view path);
+
+/// The free name of the same day for a dated file whose name the archive holds:
+/// "yyyymmdd.l01", ".l02", …; `taken` holds the names in use (StoredName form).
+/// Nothing when all 99 are taken.
+std::optional<std::string> FreeDatedName(std::string_view datedName, const std::vector<std::string>& taken);

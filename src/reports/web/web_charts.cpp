@@ -1,0 +1,311 @@
+#include "reports/web/web_charts.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "reports/web/web_text.hpp"
+#include "text/dates.hpp"
+#include "text/numbers.hpp"
+
+namespace {
+
+constexpr double kWidth = 640;
+constexpr double kPlotLeft = 76;
+constexpr double kPlotRight = 624;
+
+// One bar: its label under (or beside) it, its two stacked parts (the second
+// may stay 0), the text printed at its end and the tooltip.
+struct Bar {
+  std::string label;  ///< already HTML text
+  double first = 0;
+  double second = 0;
+  std::string value;  ///< already HTML text
+  std::string tip;    ///< already HTML text
+};
+
+// What one chart draws, besides its bars.
+struct ChartFrame {
+  std::string_view id;
+  std::string_view title;
+  std::string_view categoryAxis;
+  std::string_view valueAxis;
+  std::vector<std::pair<std::string_view, std::string_view>> legend;  ///< class, name
+  std::function<std::string(double)> tickText;
+  std::string_view emptyText;  ///< drawn where the bars would stand when there are none
+};
+
+std::string Coordinate(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", value);
+  std::string out(text);
+  if (out.size() > 2 && out.compare(out.size() - 2, 2, ".0") == 0) out.resize(out.size() - 2);
+  return out;
+}
+
+// The width of UTF-8 text in the chart's units at a font size, roughly.
+double TextWidth(std::string_view utf8, double fontSize) {
+  double characters = 0;
+  for (char c : utf8) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+  return characters * fontSize * 0.6;
+}
+
+// A value axis from 0 to a round top, in four or five steps of 1, 2 or 5 times a power of ten.
+struct ValueAxis {
+  double top = 1;
+  double step = 1;
+};
+
+ValueAxis AxisFor(double most) {
+  if (most <= 0) return {};
+  for (double magnitude = 1;; magnitude *= 10) {
+    for (double factor : {1.0, 2.0, 5.0}) {
+      double step = factor * magnitude;
+      if (step * 5 >= most) return {std::ceil(most / step) * step, step};
+    }
+  }
+}
+
+std::string Text(std::string_view cls, double x, double y, std::string_view anchor, std::string_view text,
+                 std::string_view transform = {}) {
+  std::string out = "<text class=\"" + std::string(cls) + "\"";
+  if (transform.empty()) {
+    out += " x=\"" + Coordinate(x) + "\" y=\"" + Coordinate(y) + "\"";
+  } else {
+    out += " transform=\"translate(" + Coordinate(x) + " " + Coordinate(y) + ") " + std::string(transform) + "\"";
+  }
+  if (!anchor.empty()) out += " text-anchor=\"" + std::string(anchor) + "\"";
+  return out + ">" + std::string(text) + "</text>\n";
+}
+
+std::string Rect(std::string_view cls, double x, double y, double width, double height) {
+  return "<rect class=\"" + std::string(cls) + "\" x=\"" + Coordinate(x) + "\" y=\"" + Coordinate(y) + "\" width=\"" +
+         Coordinate(width) + "\" height=\"" + Coordinate(height) + "\"/>";
+}
+
+std::string Line(std::string_view cls, double x1, double y1, double x2, double y2) {
+  return "<line class=\"" + std::string(cls) + "\" x1=\"" + Coordinate(x1) + "\" y1=\"" + Coordinate(y1) +
+         "\" x2=\"" + Coordinate(x2) + "\" y2=\"" + Coordinate(y2) + "\"/>\n";
+}
+
+std::string OpenChart(const ChartFrame& frame, double height) {
+  std::string id(frame.id);
+  std::string svg = "<svg id=\"chart-" + id + "\" class=\"chart\" viewBox=\"0 0 " + Coordinate(kWidth) + " " +
+                    Coordinate(height) + "\" role=\"img\">\n";
+  svg += "<title>" + std::string(frame.title) + "</title>\n";
+  svg += "<text class=\"title\" x=\"16\" y=\"26\">" + std::string(frame.title) + "</text>\n";
+  double legendWidth = 0;
+  for (const auto& entry : frame.legend) legendWidth += TextWidth(entry.second, 12) + 34;
+  // A legend that would touch a long title goes on the line under it.
+  double baseline = 16 + TextWidth(frame.title, 16) * 1.05 + legendWidth > kWidth - 16 ? 48 : 26;
+  double x = kWidth - 16;
+  for (auto it = frame.legend.rbegin(); it != frame.legend.rend(); ++it) {
+    x -= TextWidth(it->second, 12) + 8;
+    svg += "<text class=\"legend\" x=\"" + Coordinate(x + 4) + "\" y=\"" + Coordinate(baseline) + "\">" +
+           std::string(it->second) + "</text>";
+    x -= 12;
+    svg += Rect(it->first, x, baseline - 10, 12, 12) + "\n";
+    x -= 14;
+  }
+  return svg;
+}
+
+// Columns standing on a horizontal axis, their parts stacked; the value axis on the left.
+std::string ColumnChart(const ChartFrame& frame, const std::vector<Bar>& bars, bool valuesOnBars) {
+  constexpr double kTop = 84;
+  constexpr double kBottom = 250;
+  constexpr double kHeight = 312;
+  std::string svg = OpenChart(frame, kHeight);
+  double most = 0;
+  for (const Bar& bar : bars) most = std::max(most, bar.first + bar.second);
+  ValueAxis axis = AxisFor(most);
+  auto y = [&](double value) { return kBottom - value / axis.top * (kBottom - kTop); };
+  for (double tick = 0; tick <= axis.top + axis.step / 2; tick += axis.step) {
+    svg += Line("grid", kPlotLeft, y(tick), kPlotRight, y(tick));
+    svg += Text("tick", kPlotLeft - 6, y(tick) + 4, "end", frame.tickText(tick));
+  }
+  svg += Line("axis", kPlotLeft, kBottom, kPlotRight, kBottom);
+  svg += Text("axis-title", (kPlotLeft + kPlotRight) / 2, kHeight - 10, "middle", frame.categoryAxis);
+  svg += Text("axis-title", 16, (kTop + kBottom) / 2, "middle", frame.valueAxis, "rotate(-90)");
+  if (bars.empty()) {
+    return svg + Text("empty", (kPlotLeft + kPlotRight) / 2, (kTop + kBottom) / 2, "middle", frame.emptyText) +
+           "</svg>\n";
+  }
+  double slot = (kPlotRight - kPlotLeft) / static_cast<double>(bars.size());
+  double width = std::max(1.0, slot * 0.72);
+  // Labels under the axis stand at most every 64 units, so that they never touch.
+  std::size_t labelEvery = std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil(64 / slot)));
+  for (std::size_t i = 0; i < bars.size(); ++i) {
+    const Bar& bar = bars[i];
+    double x = kPlotLeft + slot * static_cast<double>(i) + (slot - width) / 2;
+    double centre = x + width / 2;
+    svg += "<g class=\"bar\"><title>" + bar.tip + "</title>";
+    svg += Rect(frame.legend[0].first, x, y(bar.first), width, kBottom - y(bar.first));
+    if (frame.legend.size() > 1) {
+      svg += Rect(frame.legend[1].first, x, y(bar.first + bar.second), width, y(bar.first) - y(bar.first + bar.second));
+    }
+    svg += "</g>\n";
+    if (valuesOnBars && bar.first + bar.second > 0) {
+      svg += Text("value", centre + 4, y(bar.first + bar.second) - 4, {}, bar.value, "rotate(-90)");
+    }
+    if (i % labelEvery == 0) svg += Text("tick", centre, kBottom + 16, "middle", bar.label);
+  }
+  return svg + "</svg>\n";
+}
+
+// Bars lying on the value axis, one row each, their label on the left and their value at their end.
+std::string RowChart(const ChartFrame& frame, const std::vector<Bar>& bars) {
+  constexpr double kTop = 60;
+  constexpr double kRow = 26;
+  constexpr double kLeft = 208;
+  constexpr double kLongest = 300;  // leaves room for the value text after the longest bar
+  double rows = static_cast<double>(std::max<std::size_t>(bars.size(), 3));
+  double bottom = kTop + rows * kRow;
+  double height = bottom + 52;
+  std::string svg = OpenChart(frame, height);
+  double most = 0;
+  for (const Bar& bar : bars) most = std::max(most, bar.first + bar.second);
+  ValueAxis axis = AxisFor(most);
+  auto x = [&](double value) { return kLeft + value / axis.top * kLongest; };
+  for (double tick = 0; tick <= axis.top + axis.step / 2; tick += axis.step) {
+    svg += Line("grid", x(tick), kTop, x(tick), bottom);
+    svg += Text("tick", x(tick), bottom + 16, "middle", frame.tickText(tick));
+  }
+  svg += Line("axis", kLeft, kTop, kLeft, bottom);
+  svg += Text("axis-title", x(axis.top / 2), height - 10, "middle", frame.valueAxis);
+  svg += Text("axis-title", 16, (kTop + bottom) / 2, "middle", frame.categoryAxis, "rotate(-90)");
+  if (bars.empty()) {
+    return svg + Text("empty", x(axis.top / 2), (kTop + bottom) / 2, "middle", frame.emptyText) + "</svg>\n";
+  }
+  for (std::size_t i = 0; i < bars.size(); ++i) {
+    const Bar& bar = bars[i];
+    double top = kTop + kRow * static_cast<double>(i) + 4;
+    double middle = top + (kRow - 8) / 2 + 4;
+    svg += "<g class=\"bar\"><title>" + bar.tip + "</title>";
+    svg += Rect(frame.legend[0].first, kLeft, top, x(bar.first) - kLeft, kRow - 8);
+    if (frame.legend.size() > 1) {
+      svg += Rect(frame.legend[1].first, x(bar.first), top, x(bar.first + bar.second) - x(bar.first), kRow - 8);
+    }
+    svg += "</g>\n";
+    svg += Text("label", kLeft - 6, middle, "end", bar.label);
+    svg += Text("value", x(bar.first + bar.second) + 6, middle, "start", bar.value);
+  }
+  return svg + "</svg>\n";
+}
+
+// Log text cut to a label's width, with an ellipsis where it was cut.
+std::string LabelText(std::string_view cp866, std::size_t width) {
+  if (cp866.size() <= width) return HtmlText(cp866);
+  return HtmlText(cp866.substr(0, width - 1)) + "\u2026";
+}
+
+std::string BytesTip(std::string_view what, long long bytesIn, long long bytesOut, const PageWords& words) {
+  return std::string(what) + ": " + std::string(words.bytesIn) + " " + GroupedNumber(bytesIn, words) + ", " +
+         std::string(words.bytesOut) + " " + GroupedNumber(bytesOut, words);
+}
+
+std::string ShortBytesOf(double bytes, const PageWords& words) {
+  std::size_t unit = 0;
+  while (unit + 1 < words.byteUnits.size() && bytes >= 999.5) {
+    bytes /= 1000;
+    ++unit;
+  }
+  char text[32];
+  std::snprintf(text, sizeof text, unit == 0 ? "%.0f" : "%.3g", bytes);
+  std::string number(text);
+  if (auto point = number.find('.'); point != std::string::npos) number.replace(point, 1, words.decimalPoint);
+  return number + "\u00A0" + std::string(words.byteUnits[unit]);
+}
+
+}  // namespace
+
+std::string GroupedNumber(long long value, const PageWords& words) {
+  std::string digits = std::to_string(value);
+  std::size_t first = digits[0] == '-' ? 1 : 0;
+  std::string out = digits.substr(0, first);
+  for (std::size_t i = first; i < digits.size(); ++i) {
+    if (i > first && (digits.size() - i) % 3 == 0) out += words.digitGroup;
+    out += digits[i];
+  }
+  return out;
+}
+
+std::string ShortBytes(long long bytes, const PageWords& words) {
+  return ShortBytesOf(static_cast<double>(bytes), words);
+}
+
+std::string HourLoadChart(const WebFigures& figures, const PageWords& words) {
+  ChartFrame frame{"hours", words.hourTitle, words.hourAxis, words.callsAxis,
+                   {{"in", words.incoming}, {"out", words.outgoing}},
+                   [&](double tick) { return GroupedNumber(std::llround(tick), words); }, words.noCalls};
+  std::vector<Bar> bars;
+  if (figures.callCount > 0) {
+    for (int hour = 0; hour < 24; ++hour) {
+      const HourLoad& load = figures.hours[hour];
+      char label[4];
+      std::snprintf(label, sizeof label, "%02d", hour);
+      std::string total = GroupedNumber(load.incoming + load.outgoing, words);
+      bars.push_back({label, static_cast<double>(load.incoming), static_cast<double>(load.outgoing), total,
+                      std::string(label) + ":00: " + std::string(words.incoming) + " " +
+                          GroupedNumber(load.incoming, words) + ", " + std::string(words.outgoing) + " " +
+                          GroupedNumber(load.outgoing, words)});
+    }
+  }
+  return ColumnChart(frame, bars, true);
+}
+
+std::string TrafficChart(const WebFigures& figures, const PageWords& words) {
+  ChartFrame frame{"traffic",
+                   figures.byWeek ? words.weekTitle : words.dayTitle,
+                   figures.byWeek ? words.weekAxis : words.dayAxis,
+                   words.bytesAxis,
+                   {{"in", words.bytesIn}, {"out", words.bytesOut}},
+                   [&](double tick) { return ShortBytesOf(tick, words); },
+                   words.noCalls};
+  std::vector<Bar> bars;
+  if (figures.callCount > 0) {
+    for (const DayTraffic& day : figures.traffic) {
+      std::string stamp = FormatDayStamp(day.first);
+      bars.push_back({stamp, static_cast<double>(day.bytesIn), static_cast<double>(day.bytesOut),
+                      ShortBytes(HeldSum(day.bytesIn, day.bytesOut), words),
+                      BytesTip(stamp + " " + std::to_string(day.first.year), day.bytesIn, day.bytesOut, words)});
+    }
+  }
+  return ColumnChart(frame, bars, bars.size() <= 31);
+}
+
+std::string TopLinksChart(const WebFigures& figures, const PageWords& words) {
+  ChartFrame frame{"links", words.topTitle, words.linkAxis, words.bytesInOutAxis,
+                   {{"in", words.bytesIn}, {"out", words.bytesOut}},
+                   [&](double tick) { return ShortBytesOf(tick, words); }, words.noCalls};
+  std::vector<Bar> bars;
+  if (figures.callCount > 0) {
+    for (const LinkTraffic& link : figures.topLinks) {
+      std::string address = HtmlText(link.address);
+      bars.push_back({LabelText(link.address, 26), static_cast<double>(link.bytesIn),
+                      static_cast<double>(link.bytesOut),
+                      ShortBytes(link.bytesIn, words) + " / " + ShortBytes(link.bytesOut, words),
+                      BytesTip(address, link.bytesIn, link.bytesOut, words)});
+    }
+  }
+  return RowChart(frame, bars);
+}
+
+std::string MailerChart(const WebFigures& figures, const PageWords& words) {
+  ChartFrame frame{"mailers", words.mailerTitle, words.mailerAxis, words.linksAxis, {{"links", words.links}},
+                   [&](double tick) { return GroupedNumber(std::llround(tick), words); }, words.noCalls};
+  std::vector<Bar> bars;
+  if (figures.callCount > 0) {
+    for (const MailerUse& use : figures.mailers) {
+      std::string label = use.mailer.empty() ? std::string(words.noMailer) : LabelText(use.mailer, 26);
+      std::string name = use.mailer.empty() ? std::string(words.noMailer) : HtmlText(use.mailer);
+      std::string count = GroupedNumber(use.links, words);
+      bars.push_back({label, static_cast<double>(use.links), 0, count,
+                      name + ": " + count + " " + std::string(words.links)});
+    }
+  }
+  return RowChart(frame, bars);
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+#include "reports/web/web_figures.hpp"
+#include "reports/web/web_words.hpp"
+
+// The charts of the web page: figures in, inline SVG (UTF-8) out. Every bar is
+// a <g class="bar"> with its figures as a tooltip and, where it fits, as a
+// label; the colours come from the page's style sheet.
+
+/// Calls started in each hour of the day, incoming and outgoing stacked.
+std::string HourLoadChart(const WebFigures& figures, const PageWords& words);
+
+/// Bytes in and out stacked, per day of the window or per week.
+std::string TrafficChart(const WebFigures& figures, const PageWords& words);
+
+/// The top ten links by traffic as horizontal bars, in and out stacked.
+std::string TopLinksChart(const WebFigures& figures, const PageWords& words);
+
+/// Links per mailer, the ten most used, as horizontal bars.
+std::string MailerChart(const WebFigures& figures, const PageWords& words);
+
+/// A count with its digits grouped in threes.
+std::string GroupedNumber(long long value, const PageWords& words);
+
+/// A byte count in three significant digits and its unit ("218 kB", "4.1 MB").
+std::string ShortBytes(long long bytes, const PageWords& words);

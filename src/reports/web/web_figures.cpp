@@ -1,0 +1,97 @@
+#include "reports/web/web_figures.hpp"
+
+#include <algorithm>
+#include <numeric>
+#include <unordered_map>
+
+#include "reports/layout.hpp"
+#include "reports/summary.hpp"
+#include "text/numbers.hpp"
+
+namespace {
+
+// The rows of the top links and of the mailers.
+constexpr std::size_t kRanked = 10;
+
+// The hour of a call-start line's time of day, or -1 when it has none.
+int HourOf(std::string_view clock) {
+  if (clock.size() < 2 || clock[0] < '0' || clock[0] > '2' || clock[1] < '0' || clock[1] > '9') return -1;
+  int hour = (clock[0] - '0') * 10 + (clock[1] - '0');
+  return hour < 24 ? hour : -1;
+}
+
+// The days back from the report day of every stamp of the window. A stamp has
+// no year: one that the window holds twice names its newer day.
+std::unordered_map<std::string_view, long long> DaysBackOfStamps(const TextList& reportWindow) {
+  std::unordered_map<std::string_view, long long> daysBack;
+  for (std::size_t i = 1; i < reportWindow.size(); ++i) daysBack.try_emplace(reportWindow[i], i - 1);
+  return daysBack;
+}
+
+void GatherTraffic(const WindowModel& model, const CivilDate& endDay, const TextList& reportWindow, WebFigures& figures) {
+  figures.byWeek = figures.days > kMostDailyBars;
+  long long span = figures.byWeek ? 7 : 1;
+  long long slots = (figures.days + span - 1) / span;
+  // Slot 0 holds the report day (or the week that ends on it); the chart shows the oldest first.
+  std::vector<DayTraffic> traffic(static_cast<std::size_t>(slots));
+  for (long long slot = 0; slot < slots; ++slot) {
+    traffic[slot].first = AddDays(endDay, -std::min(slot * span + span - 1, figures.days - 1));
+  }
+  std::unordered_map<std::string_view, long long> daysBack = DaysBackOfStamps(reportWindow);
+  for (const Call& call : model.calls) {
+    auto found = daysBack.find(model.Text(call.startDay));
+    if (found == daysBack.end()) continue;
+    DayTraffic& slot = traffic[static_cast<std::size_t>(found->second / span)];
+    slot.bytesIn = HeldSum(slot.bytesIn, call.bytesIn);
+    slot.bytesOut = HeldSum(slot.bytesOut, call.bytesOut);
+  }
+  figures.traffic.assign(traffic.rbegin(), traffic.rend());
+}
+
+void GatherTopLinks(const WindowModel& model, WebFigures& figures) {
+  std::vector<std::size_t> order(model.links.size());
+  std::iota(order.begin(), order.end(), 0);
+  auto traffic = [&](std::size_t k) { return HeldSum(model.links[k].totals.bytesIn, model.links[k].totals.bytesOut); };
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return traffic(a) > traffic(b); });
+  order.resize(std::min(order.size(), kRanked));
+  for (std::size_t k : order) {
+    const Link& link = model.links[k];
+    figures.topLinks.push_back({link.address, link.totals.bytesIn, link.totals.bytesOut});
+  }
+}
+
+void GatherMailers(const WindowModel& model, WebFigures& figures) {
+  std::vector<MailerUse> uses;
+  std::unordered_map<std::string_view, std::size_t> index;
+  for (const Link& link : model.links) {
+    std::string_view mailer = model.Text(FirstCallOf(model, link).mailer);
+    auto [found, added] = index.try_emplace(mailer, uses.size());
+    if (added) uses.push_back({std::string(mailer), 0});
+    ++uses[found->second].links;
+  }
+  std::stable_sort(uses.begin(), uses.end(), [](const MailerUse& a, const MailerUse& b) { return a.links > b.links; });
+  uses.resize(std::min(uses.size(), kRanked));
+  figures.mailers = std::move(uses);
+}
+
+}  // namespace
+
+WebFigures GatherWebFigures(const WindowModel& model, const CivilDate& endDay, const TextList& reportWindow) {
+  WebFigures figures;
+  figures.days = static_cast<long long>(reportWindow.size()) - 1;
+  figures.lastDay = endDay;
+  figures.firstDay = AddDays(endDay, -std::max(0LL, figures.days - 1));
+  figures.callCount = static_cast<long long>(model.calls.size());
+  figures.linkCount = static_cast<long long>(model.links.size());
+  figures.totals = GrandTotals(model.links);
+  for (const Call& call : model.calls) {
+    int hour = HourOf(model.Text(call.startClock));
+    if (hour < 0) continue;
+    if (call.direction == 1) ++figures.hours[hour].incoming;
+    if (call.direction == 2) ++figures.hours[hour].outgoing;
+  }
+  GatherTraffic(model, endDay, reportWindow, figures);
+  GatherTopLinks(model, figures);
+  GatherMailers(model, figures);
+  return figures;
+}

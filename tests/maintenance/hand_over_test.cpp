@@ -1,0 +1,319 @@
+// Archiving keeps every old line exactly once: no entry is replaced, a killed run
+// is finished by the next one, and no dated file is stranded.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "maintenance/archive_contents.hpp"
+#include "maintenance/handover_record.hpp"
+#include "support/scratch.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Lines of the days 01..20 Mar, numbered so that a lost or doubled one shows.
+std::string MarchLog(int linesPerDay) {
+  std::string text;
+  for (int day = 1; day <= 20; ++day) {
+    char stamp[8];
+    std::snprintf(stamp, sizeof stamp, "%02d Mar", day);
+    for (int i = 1; i <= linesPerDay; ++i) {
+      text += std::string(stamp) + " 10:00:00  BINKD line " + std::to_string(i) + " of the day at the node\r\n";
+    }
+  }
+  return text;
+}
+
+std::map<std::string, int> Counted(const std::string& text) {
+  std::map<std::string, int> counts;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size() - 1;
+    ++counts[text.substr(start, end + 1 - start)];
+    start = end + 1;
+  }
+  return counts;
+}
+
+// Every line that the archive holds, entry after entry; "" when it cannot be read.
+std::string Archived(const fs::path& dir, const std::string& arc, const std::string& archive) {
+  std::string out = (dir / "archived.out").string();
+  std::string command = arc == "ZIP" ? "unzip -p '" + archive + "'"
+                                     : "rm -rf x && mkdir x && cd x && arj e -y '../" + archive +
+                                           "' >/dev/null && cat $(ls | sort)";
+  if (std::system(("cd '" + dir.string() + "' && (" + command + ") >'" + out + "' 2>/dev/null").c_str()) != 0) return "";
+  std::string text = ReadBytes(out);
+  fs::remove(out);
+  fs::remove_all(dir / "x");
+  return text;
+}
+
+// The old lines that TEMP still holds in dated files.
+std::string DatedFiles(const fs::path& temp) {
+  std::string text;
+  for (const std::string& name : DirectoryEntries(temp)) {
+    if (name.starts_with("2026")) text += ReadBytes(temp / name);
+  }
+  return text;
+}
+
+void WriteSetup(const ScratchDir& dir, const std::string& arc, const std::string& archive, const std::string& more = "") {
+  WriteBytes(dir / "QUILO.CFG", "LOG fido.log\r\nTEMP tmp\r\nDAYS 1\r\nARCLOG 9\r\nARC " + arc + "\r\nARCPATH\r\nARCFILE " +
+                                    archive + "\r\n" + more);
+  fs::create_directories(dir / "tmp");
+}
+
+}  // namespace
+
+TEST(HandOver, ASecondDatedFileOfTheSameNameTakesAFreeName) {
+  SKIP_WITHOUT_FAKETIME();
+  // A run by hand at noon (the window ends today), then the cron run after midnight
+  // with offset 1: both name their dated file 20260320.log.
+  struct ArchiverCase { const char* arc; const char* archive; const char* program; const char* lister; };
+  for (const ArchiverCase& c : {ArchiverCase{"ZIP", "old.zip", "zip", "unzip"}, ArchiverCase{"ARJ", "old.arj", "arj", "arj"}}) {
+    SCOPED_TRACE(c.arc);
+    SKIP_WITHOUT_PROGRAM(c.program, c.program);
+    SKIP_WITHOUT_PROGRAM(c.lister, c.lister);
+    ScratchDir dir;
+    WriteSetup(dir, c.arc, c.archive);
+    const std::string kLog = MarchLog(50);
+    WriteBytes(dir / "fido.log", kLog);
+    RunResult noon = RunQuiloIn(dir.path, {}, "2026-03-20");
+    EXPECT_EQ(noon.status, 0) << noon.err;
+    RunResult cron = RunQuiloIn(dir.path, {"1"}, "2026-03-21");
+    EXPECT_EQ(cron.status, 0) << cron.err;
+    std::string log = ReadBytes(dir / "fido.log");
+    EXPECT_TRUE(log.starts_with("12 Mar")) << log.substr(0, 40);
+    EXPECT_TRUE(Counted(Archived(dir.path, c.arc, c.archive) + log) == Counted(kLog));
+    EXPECT_EQ(DirectoryEntries(dir / "tmp"), std::vector<std::string>{});
+  }
+}
+
+TEST(HandOver, AKillAtAnyMomentLeavesEveryOldLineOnceAfterTheNextRun) {
+  SKIP_WITHOUT_FAKETIME();
+  SKIP_WITHOUT_PROGRAM("zip", "zip");
+  SKIP_WITHOUT_PROGRAM("unzip", "unzip");
+  const std::string kLog = MarchLog(3000);
+  std::mt19937 random(2026);
+  for (int trial = 0; trial < 16; ++trial) {
+    SCOPED_TRACE(trial);
+    ScratchDir dir;
+    WriteSetup(dir, "ZIP", "old.zip", "OUTSTAT1 OFF\r\nOUTSTAT2 OFF\r\nOUTSTAT3 OFF\r\nOUTSTAT4 OFF\r\n");
+    WriteBytes(dir / "fido.log", kLog);
+    BackgroundRun run = StartQuiloIn(dir.path, {}, "2026-03-20");
+    std::this_thread::sleep_for(std::chrono::milliseconds(random() % 250));  // a run takes about 0.2 s
+    KillQuilo(run);
+    FinishQuilo(run);
+    RunResult next = RunQuiloIn(dir.path, {}, "2026-03-20");
+    EXPECT_EQ(next.status, 0) << next.err;
+    std::string all = ReadBytes(dir / "fido.log") + DatedFiles(dir / "tmp") + Archived(dir.path, "ZIP", "old.zip");
+    EXPECT_TRUE(Counted(all) == Counted(kLog)) << all.size() << " bytes for " << kLog.size();
+  }
+}
+
+TEST(HandOver, ADatedFileKeptByAFailedNightGoesWithTheNextGoodOne) {
+  SKIP_WITHOUT_FAKETIME();
+  ScratchDir dir;
+  WriteSetup(dir, "ARJ", "old.arj");
+  WriteBytes(dir / "QUILO.CFG", ReadBytes(dir / "QUILO.CFG") + "ARCPATH bin\r\n");
+  // A stand-in that fails while "fail" exists, and otherwise notes and takes the file.
+  fs::create_directory(dir / "bin");
+  WriteBytes(dir / "bin" / "arj", "#!/bin/sh\ncase \"$1\" in l) exit 0;; esac\n[ -e fail ] && exit 1\n"
+                                  "for last; do :; done\necho \"$last\" >> handed.txt\nrm \"$last\"\n");
+  fs::permissions(dir / "bin" / "arj", fs::perms::owner_all);
+  const std::string kLog = MarchLog(5);
+  WriteBytes(dir / "fido.log", kLog);
+  WriteBytes(dir / "fail", "");
+  RunResult night1 = RunQuiloIn(dir.path, {}, "2026-03-20");
+  EXPECT_EQ(night1.status, 255);
+  EXPECT_EQ(night1.err, "Archiver failed, old lines kept in tmp\\20260320.log\n");
+  fs::remove(dir / "fail");
+  WriteBytes(dir / "fido.log", ReadBytes(dir / "fido.log") + "21 Mar 10:00:00  BINKD the next day\r\n");
+  RunResult night2 = RunQuiloIn(dir.path, {}, "2026-03-21");
+  EXPECT_EQ(night2.status, 0) << night2.err;
+  EXPECT_EQ(ReadBytes(dir / "handed.txt"), "tmp/20260320.log\ntmp/20260321.log\n");
+  EXPECT_EQ(DirectoryEntries(dir / "tmp"), std::vector<std::string>{});
+}
+
+TEST(HandOver, AnArchiveThatCannotBeListedGetsNothing) {
+  SKIP_WITHOUT_FAKETIME();
+  struct BadArchive { const char* arc; const char* program; const char* content; bool directory; };
+  const BadArchive kCases[] = {
+      {"ZIP", "zip", "not an archive\r\n", false}, {"ZIP", "zip", "", false}, {"ZIP", "zip", nullptr, true},
+      {"ARJ", "arj", "not an archive\r\n", false}, {"ARJ", "arj", "", false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.arc) + (c.directory ? " directory" : c.content[0] == 0 ? " empty" : " text"));
+    SKIP_WITHOUT_PROGRAM(c.program, c.program);
+    ScratchDir dir;
+    WriteSetup(dir, c.arc, "old.arc");
+    const std::string kLog = MarchLog(5);
+    WriteBytes(dir / "fido.log", kLog);
+    if (c.directory) {
+      fs::create_directory(dir / "old.arc");
+    } else {
+      WriteBytes(dir / "old.arc", c.content);
+    }
+    RunResult result = RunQuiloIn(dir.path, {}, "2026-03-20");
+    EXPECT_EQ(result.status, 255);
+    EXPECT_EQ(result.err, "Archiver failed, old lines kept in tmp\\20260320.log\n");
+    EXPECT_EQ(ReadBytes(dir / "tmp" / "20260320.log") + ReadBytes(dir / "fido.log"), kLog);
+    if (!c.directory) {
+      EXPECT_EQ(ReadBytes(dir / "old.arc"), c.content);
+    }
+  }
+}
+
+TEST(HandOver, ADamagedRecordLeavesEverythingAsItIs) {
+  SKIP_WITHOUT_FAKETIME();
+  ScratchDir dir;
+  WriteSetup(dir, "ZIP", "old.zip");
+  const std::string kLog = MarchLog(5);
+  WriteBytes(dir / "fido.log", kLog);
+  WriteBytes(dir / "tmp" / "quilo1.rec", "quilo hand-over record 1\nstate ready\n");
+  WriteBytes(dir / "tmp" / "quilo1.old", "01 Mar 10:00 old lines of a killed run\r\n");
+  RunResult result = RunQuiloIn(dir.path, {}, "2026-03-20");
+  EXPECT_EQ(result.status, 255);
+  EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+  EXPECT_NE(result.err.find("quilo1.rec is damaged"), std::string::npos) << result.err;
+  EXPECT_EQ(ReadBytes(dir / "fido.log"), kLog);
+  EXPECT_EQ(DirectoryEntries(dir / "tmp"), (std::vector<std::string>{"quilo1.old", "quilo1.rec"}));
+}
+
+TEST(HandOverRecord, ReadsBackWhatItWroteAndRefusesDamage) {
+  HandOverRecord record;
+  record.state = HandOverRecord::State::kReady;
+  record.created = 1234567890123;
+  record.log = "C:\\FIDO\\my log.log";
+  record.device = 2049;
+  record.inode = 77;
+  record.logSize = 31415;
+  record.fresh = "tmp\\quilo1.new";
+  record.pending = "tmp\\quilo1.old";
+  record.dated = "tmp\\20260320.log";
+  record.datedSize = -1;
+  const std::string text = FormatHandOverRecord(record);
+  std::optional<HandOverRecord> back = ParseHandOverRecord(text);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(FormatHandOverRecord(*back), text);
+  EXPECT_EQ(back->log, record.log);
+
+  const std::string kDamaged[] = {
+      "",                                        // empty
+      text.substr(0, text.size() / 2),           // cut short
+      text.substr(0, text.size() - 4),           // no end line
+      "x" + text,                                // another first line
+      std::string(text).replace(text.find("ready"), 5, "maybe"),
+      std::string(text).replace(text.find("31415"), 5, "31x15"),
+      text + "more\n",
+  };
+  for (const std::string& damaged : kDamaged) {
+    SCOPED_TRACE(damaged);
+    EXPECT_FALSE(ParseHandOverRecord(damaged));
+  }
+}
+
+TEST(ArchiveContents, ListingsAndFreeNames) {
+  const std::string kArj =
+      "ARJ32 v 3.10, Copyright (c) 1998-2004, ARJ Software Russia.\n\nProcessing archive: old.arj\n"
+      "Filename       Original Compressed Ratio DateTime modified Attributes/GUA BPMGS\n"
+      "------------ ---------- ---------- ----- ----------------- -------------- -----\n"
+      "20260320.log       1234        456 0.370 26-03-20 12:00:00 -rw-r--r-- ---   0\n"
+      "20260320.L01          7          7 1.000 26-03-21 00:05:00 -rw-r--r-- ---   0\n"
+      "------------ ---------- ---------- -----\n     2 files       1241        463 0.373\n";
+  std::vector<ArchiveEntry> arj = EntriesOfListing("ARJ", kArj);
+  ASSERT_EQ(arj.size(), 2u);
+  EXPECT_EQ(arj[0].name, "20260320.log");
+  EXPECT_EQ(arj[0].size, 1234u);
+  EXPECT_EQ(StoredName(arj[1].name), "20260320.L01");
+
+  std::vector<ArchiveEntry> rar = EntriesOfListing("RAR", "logs/20260320.log\r\nfile with blanks.txt\r\n");
+  ASSERT_EQ(rar.size(), 2u);
+  EXPECT_EQ(StoredName(rar[0].name), "20260320.LOG");
+  EXPECT_EQ(rar[1].name, "file with blanks.txt");
+  // Any word of another listing may be a name: a false match only costs a free name.
+  std::vector<ArchiveEntry> ha = EntriesOfListing("HA", " 20260320.LOG  1234  56%\n");
+  EXPECT_EQ(StoredName(ha.front().name), "20260320.LOG");
+
+  EXPECT_EQ(FreeDatedName("20260320.log", {"20260320.LOG"}), "20260320.l01");
+  EXPECT_EQ(FreeDatedName("20260320.log", {"20260320.LOG", "20260320.L01", "20260320.L03"}), "20260320.l02");
+  std::vector<std::string> all{"20260320.LOG"};
+  for (int n = 1; n <= 99; ++n) all.push_back("20260320.L" + std::string(n < 10 ? "0" : "") + std::to_string(n));
+  EXPECT_FALSE(FreeDatedName("20260320.log", all));
+}
+
+TEST(HandOver, AFileStoredByAKilledRunIsRemovedNotStoredTwice) {
+  SKIP_WITHOUT_FAKETIME();
+  // A run was killed after the archiver had stored the dated file and before the
+  // file was removed; an entry of the same name but other lines is another file.
+  struct StoredCase { const char* arc; const char* archive; const char* store; bool same; };
+  const StoredCase kCases[] = {
+      {"ZIP", "old.zip", "zip -q old.zip tmp/20260320.log", true},
+      {"ZIP", "old.zip", "zip -q old.zip tmp/20260320.log", false},
+      {"ARJ", "old.arj", "arj a -y old.arj tmp/20260320.log >/dev/null", true},
+      {"ARJ", "old.arj", "arj a -y old.arj tmp/20260320.log >/dev/null", false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.arc) + (c.same ? " same" : " other"));
+    SKIP_WITHOUT_PROGRAM(c.arc == std::string("ZIP") ? "zip" : "arj", c.arc == std::string("ZIP") ? "zip" : "arj");
+    SKIP_WITHOUT_PROGRAM("unzip", "unzip");
+    ScratchDir dir;
+    WriteSetup(dir, c.arc, c.archive);
+    const std::string kKept = CrLfLines({"20 Mar 10:00:00  BINKD today"});
+    WriteBytes(dir / "fido.log", kKept);
+    const std::string kStored = CrLfLines({"01 Mar 10:00:00  BINKD stored", "02 Mar 10:00:00  BINKD stored"});
+    const std::string kDated = c.same ? kStored : CrLfLines({"03 Mar 10:00:00  BINKD not stored yet"});
+    WriteBytes(dir / "tmp" / "20260320.log", kStored);
+    ASSERT_EQ(std::system(("cd '" + dir.path.string() + "' && " + c.store).c_str()), 0);
+    WriteBytes(dir / "tmp" / "20260320.log", kDated);
+    HandOverRecord record;
+    record.state = HandOverRecord::State::kDated;
+    record.log = (dir / "fido.log").string();
+    record.fresh = "tmp\\quilo1.new";
+    record.pending = "tmp\\quilo1.old";
+    record.dated = "tmp\\20260320.log";
+    WriteBytes(dir / "tmp" / "quilo1.rec", FormatHandOverRecord(record));
+
+    RunResult result = RunQuiloIn(dir.path, {}, "2026-03-20");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(ReadBytes(dir / "fido.log"), kKept);
+    EXPECT_EQ(DirectoryEntries(dir / "tmp"), std::vector<std::string>{});
+    EXPECT_TRUE(Counted(Archived(dir.path, c.arc, c.archive)) == Counted(c.same ? kStored : kStored + kDated));
+  }
+}
+
+TEST(HandOver, RarAndHaListingsKeepAnEntryFromBeingReplaced) {
+  SKIP_WITHOUT_FAKETIME();
+  // Stand-ins: the listing shows the dated file's name as each archiver would.
+  struct ListingCase { const char* arc; const char* program; const char* listing; };
+  const ListingCase kCases[] = {
+      {"RAR", "rar", "tmp/20260320.log"},
+      {"HA", "ha", "  20260320.LOG      1234  56%  2026-03-20 12:00"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.arc);
+    ScratchDir dir;
+    WriteSetup(dir, c.arc, "old.arc", "ARCPATH bin\r\n");
+    WriteBytes(dir / "old.arc", "an archive the stand-in lists\r\n");
+    fs::create_directory(dir / "bin");
+    WriteBytes(dir / "bin" / c.program, std::string("#!/bin/sh\ncase \"$1\" in l|lb) echo '") + c.listing +
+                                            "'; exit 0;; esac\nfor last; do :; done\necho \"$last\" >> handed.txt\n"
+                                            "rm \"$last\"\n");
+    fs::permissions(dir / "bin" / c.program, fs::perms::owner_all);
+    WriteBytes(dir / "fido.log", MarchLog(2));
+    RunResult result = RunQuiloIn(dir.path, {}, "2026-03-20");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(ReadBytes(dir / "handed.txt"), "tmp/20260320.l01\n");
+    EXPECT_EQ(DirectoryEntries(dir / "tmp"), std::vector<std::string>{});
+  }
+}

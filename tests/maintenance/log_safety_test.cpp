@@ -1,0 +1,351 @@
+// The log's safety in real nights: overlapping runs, rotation, other writers,
+// owners, unfinished lines and line ends.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/host_error.hpp"
+#include "maintenance/log_cutting.hpp"
+#include "maintenance/log_maintenance.hpp"
+#include "support/scratch.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Lines of the days 01..20 Mar, numbered so that a lost or doubled one shows.
+std::string MarchLog(int linesPerDay) {
+  std::string text;
+  for (int day = 1; day <= 20; ++day) {
+    char stamp[8];
+    std::snprintf(stamp, sizeof stamp, "%02d Mar", day);
+    for (int i = 1; i <= linesPerDay; ++i) {
+      text += std::string(stamp) + " 10:00:00  BINKD line " + std::to_string(i) + " of a busy day at the node\r\n";
+    }
+  }
+  return text;
+}
+
+// The lines of 11..20 Mar: what CUTLOG 9 keeps on 20 Mar.
+std::string KeptPart(const std::string& log) { return log.substr(log.find("11 Mar")); }
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size() - 1;
+    lines.push_back(text.substr(start, end + 1 - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::map<std::string, int> Counted(const std::string& text) {
+  std::map<std::string, int> counts;
+  for (const std::string& line : SplitLines(text)) ++counts[line];
+  return counts;
+}
+
+// A mailer that opens the log, appends one line and closes it, until stopped.
+struct PerLineWriter {
+  fs::path log;
+  std::atomic<bool> done{false};
+  std::string written;
+  std::thread thread;
+  explicit PerLineWriter(fs::path path) : log(std::move(path)) {
+    thread = std::thread([this] {
+      for (int n = 1; !done; ++n) {
+        std::string line = "20 Mar 12:00:00  BINKD appended " + std::to_string(n) + "\r\n";
+        int fd = open(log.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);  // no run started meanwhile inherits it
+        if (fd >= 0 && write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size())) written += line;
+        if (fd >= 0) close(fd);
+        usleep(200);
+      }
+    });
+  }
+  void Stop() {
+    done = true;
+    thread.join();
+  }
+};
+
+}  // namespace
+
+TEST(LogSafety, TwoRunsAtOnceKeepEveryLineOnce) {
+  SKIP_WITHOUT_FAKETIME();
+  // A cron run and a run by hand from another directory with a TEMP of its own, on one log.
+  const std::string kLog = MarchLog(2000);
+  std::mt19937 random(12);
+  for (int trial = 0; trial < 8; ++trial) {
+    SCOPED_TRACE(trial);
+    ScratchDir dir;
+    for (const char* side : {"cron", "hand"}) {
+      fs::create_directories(dir / side / "tmp");
+      WriteBytes(dir / side / "QUILO.CFG", "LOG " + (dir / "fido.log").string() + "\r\nTEMP tmp\r\nDAYS 1\r\nCUTLOG 9\r\n");
+    }
+    WriteBytes(dir / "fido.log", kLog);
+    PerLineWriter mailer(dir / "fido.log");
+    BackgroundRun first = StartQuiloIn(dir / "cron", {}, "2026-03-20");
+    std::this_thread::sleep_for(std::chrono::milliseconds(random() % 50));
+    BackgroundRun second = StartQuiloIn(dir / "hand", {}, "2026-03-20");
+    RunResult one = FinishQuilo(first);
+    RunResult two = FinishQuilo(second);
+    mailer.Stop();
+    EXPECT_EQ(one.status, 0) << one.err;
+    EXPECT_EQ(two.status, 0) << two.err;
+    std::map<std::string, int> expected = Counted(KeptPart(kLog) + mailer.written);
+    std::map<std::string, int> found = Counted(ReadBytes(dir / "fido.log"));
+    EXPECT_EQ(found.size(), expected.size());
+    EXPECT_TRUE(found == expected);
+  }
+}
+
+TEST(LogSafety, ARunWaitsForTheLockAndThenNamesItsHolder) {
+  ScratchDir dir;
+  fs::create_directory(dir / "tmp");
+  const std::string kLog = MarchLog(3);
+  WriteBytes(dir / "fido.log", kLog);
+  // A stuck earlier run: this process holds the lock on the log's directory.
+  int held = open(dir.path.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  MaintenanceSettings settings;
+  settings.log = (dir / "fido.log").string();
+  settings.temp = (dir / "tmp").string() + "/";
+  settings.cutLog = "9";
+  settings.lockWaitSeconds = 0.3;
+  try {
+    MaintainLog(settings, CivilDate{2026, 3, 20});
+    ADD_FAILURE() << "the run went on without the lock";
+  } catch (const HostError& error) {
+    std::string text = error.what();
+    EXPECT_NE(text.find(dir.path.string()), std::string::npos) << text;
+    EXPECT_NE(text.find("process " + std::to_string(getpid())), std::string::npos) << text;
+  }
+  EXPECT_EQ(ReadBytes(dir / "fido.log"), kLog);
+  EXPECT_EQ(DirectoryEntries(dir / "tmp"), std::vector<std::string>{});
+
+  // Once it is free, the run goes on.
+  close(held);
+  MaintainLog(settings, CivilDate{2026, 3, 20});
+  EXPECT_EQ(ReadBytes(dir / "fido.log"), KeptPart(kLog));
+}
+
+TEST(LogSafety, ALogRotatedDuringTheRunIsNotOverwritten) {
+  SKIP_WITHOUT_FAKETIME();
+  // logrotate's default: the log is moved away and a new one created while the run works.
+  const std::string kLog = MarchLog(20000);
+  std::mt19937 random(7);
+  int rotatedBefore = 0;
+  for (int trial = 0; trial < 10; ++trial) {
+    SCOPED_TRACE(trial);
+    ScratchDir dir;
+    fs::create_directory(dir / "tmp");
+    WriteBytes(dir / "QUILO.CFG", "LOG fido.log\r\nTEMP tmp\r\nDAYS 1\r\nCUTLOG 9\r\n");
+    WriteBytes(dir / "fido.log", kLog);
+    BackgroundRun run = StartQuiloIn(dir.path, {}, "2026-03-20");
+    std::this_thread::sleep_for(std::chrono::milliseconds(random() % 400));
+    fs::rename(dir / "fido.log", dir / "fido.log.1");
+    const std::string kNew = "20 Mar 12:00:00  BINKD the new log's first line\r\n";
+    WriteBytes(dir / "fido.log", kNew);
+    RunResult result = FinishQuilo(run);
+    // The new log's line is never lost; the rotated log is whole, or cut when the run
+    // had put its new log in place before the rotation.
+    std::string now = ReadBytes(dir / "fido.log");
+    std::string rotated = ReadBytes(dir / "fido.log.1");
+    EXPECT_EQ(now, kNew) << result.err;
+    EXPECT_TRUE(rotated == kLog || rotated == KeptPart(kLog)) << rotated.size() << " bytes";
+    if (result.status == 255) {
+      EXPECT_NE(result.err.find("was moved or replaced during the run"), std::string::npos) << result.err;
+      EXPECT_EQ(rotated, kLog);
+      ++rotatedBefore;
+    } else {
+      EXPECT_EQ(result.status, 0) << result.err;
+    }
+  }
+  RecordProperty("refused", rotatedBefore);
+}
+
+TEST(LogSafety, AWriterThatKeepsTheLogOpenLeavesItUncut) {
+  SKIP_WITHOUT_FAKETIME();
+  ScratchDir dir;
+  fs::create_directory(dir / "tmp");
+  WriteBytes(dir / "QUILO.CFG", "LOG fido.log\r\nTEMP tmp\r\nDAYS 1\r\nCUTLOG 9\r\n");
+  const std::string kLog = MarchLog(50);
+  WriteBytes(dir / "fido.log", kLog);
+  // A daemon mailer: the log stays open with O_APPEND and gets a line now and then.
+  pid_t daemon = fork();
+  ASSERT_GE(daemon, 0);
+  if (daemon == 0) {
+    int fd = open((dir / "fido.log").c_str(), O_WRONLY | O_APPEND);
+    for (int n = 0; n < 400 && fd >= 0; ++n) {
+      std::string line = "20 Mar 12:00:00  BINKD daemon line " + std::to_string(n) + "\r\n";
+      if (write(fd, line.data(), line.size()) < 0) break;
+      usleep(20000);
+    }
+    _exit(0);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  RunResult result = RunQuiloIn(dir.path, {}, "2026-03-20");
+  kill(daemon, SIGKILL);
+  waitpid(daemon, nullptr, 0);
+  EXPECT_EQ(result.status, 255);
+  EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+  EXPECT_NE(result.err.find("Process " + std::to_string(daemon) + " ("), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("the log was not cut"), std::string::npos) << result.err;
+  std::string log = ReadBytes(dir / "fido.log");
+  EXPECT_TRUE(log.starts_with(kLog));  // uncut, with the daemon's lines after it
+  EXPECT_EQ(DirectoryEntries(dir / "tmp"), std::vector<std::string>{});
+}
+
+TEST(LogSafety, PerLineWritersAreNotHoldersAndNoAppendIsTornOrLost) {
+  SKIP_WITHOUT_FAKETIME();
+  ScratchDir dir;
+  fs::create_directory(dir / "tmp");
+  WriteBytes(dir / "QUILO.CFG", "LOG fido.log\r\nTEMP tmp\r\nDAYS 1\r\nCUTLOG 9\r\n");
+  const std::string kLog = MarchLog(5000);
+  WriteBytes(dir / "fido.log", kLog);
+  std::vector<std::unique_ptr<PerLineWriter>> mailers;
+  for (int i = 0; i < 3; ++i) mailers.push_back(std::make_unique<PerLineWriter>(dir / "fido.log"));
+  RunResult result = RunQuiloIn(dir.path, {}, "2026-03-20");
+  std::string appended;
+  for (auto& mailer : mailers) {
+    mailer->Stop();
+    appended += mailer->written;
+  }
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_TRUE(Counted(ReadBytes(dir / "fido.log")) == Counted(KeptPart(kLog) + appended));
+}
+
+TEST(LogSafety, AnUnfinishedLastLineIsCarriedOverAsItStands) {
+  SKIP_WITHOUT_FAKETIME();
+  SKIP_WITHOUT_PROGRAM("zip", "zip");
+  for (const char* config : {"CUTLOG 9\r\n", "ARCLOG 9\r\nARC ZIP\r\nARCFILE old.zip\r\n"}) {
+    SCOPED_TRACE(config);
+    ScratchDir dir;
+    WriteBytes(dir / "QUILO.CFG", std::string("LOG fido.log\r\nTEMP tmp\r\nDAYS 1\r\n") + config);
+    fs::create_directory(dir / "tmp");
+    const std::string kLog = MarchLog(2);
+    WriteBytes(dir / "fido.log", kLog + "01 Mar 11:59:59 * partial li");
+    RunResult result = RunQuiloIn(dir.path, {}, "2026-03-20");
+    EXPECT_EQ(result.status, 0) << result.err;
+    // The mailer finishes its line after the run.
+    int fd = open((dir / "fido.log").c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, "ne finished\r\n", 13), 13);
+    close(fd);
+    EXPECT_EQ(ReadBytes(dir / "fido.log"), KeptPart(kLog) + "01 Mar 11:59:59 * partial line finished\r\n");
+  }
+}
+
+TEST(LogSafety, LineEndsPassThroughAsTheyAre) {
+  SKIP_WITHOUT_FAKETIME();
+  // LF, as Linux mailers write, CR LF, and a mix: no line changes a byte.
+  const std::string kOld = "09 Mar 10:00 old LF\n10 Mar 10:00 old CR LF\r\n\n";
+  const std::string kKept = "11 Mar 10:00 kept LF\n\n12 Mar 10:00 kept CR LF\r\n20 Mar 10:00 today LF\n";
+  SKIP_WITHOUT_PROGRAM("zip", "zip");
+  SKIP_WITHOUT_PROGRAM("unzip", "unzip");
+  for (const char* config : {"CUTLOG 9\r\n", "ARCLOG 9\r\nARC ZIP\r\nARCFILE old.zip\r\n"}) {
+    SCOPED_TRACE(config);
+    ScratchDir dir;
+    WriteBytes(dir / "QUILO.CFG", std::string("LOG fido.log\r\nTEMP tmp\r\nDAYS 1\r\n") + config);
+    fs::create_directory(dir / "tmp");
+    WriteBytes(dir / "fido.log", kOld + kKept);
+    RunResult result = RunQuiloIn(dir.path, {}, "2026-03-20");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(ReadBytes(dir / "fido.log"), kKept);
+    if (config[0] == 'A') {
+      std::string command = "cd '" + dir.path.string() + "' && unzip -p old.zip > archived.txt";
+      ASSERT_EQ(std::system(command.c_str()), 0);
+      EXPECT_EQ(ReadBytes(dir / "archived.txt"), kOld);
+    }
+  }
+}
+
+TEST(LogSafety, ARunThatCannotKeepTheOwnerLeavesTheLogAlone) {
+  SKIP_WITHOUT_FAKETIME();
+  // The mailer's log, 0664 in a directory the statistics user may write, run as that user.
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to set the scene and switch to user 65534";
+  SKIP_WITHOUT_PROGRAM("setpriv", "util-linux");
+  ScratchDir dir;
+  fs::create_directory(dir / "tmp");
+  WriteBytes(dir / "QUILO.CFG", "LOG fido.log\r\nTEMP tmp\r\nDAYS 1\r\nCUTLOG 9\r\n");
+  const std::string kLog = MarchLog(20);
+  WriteBytes(dir / "fido.log", kLog);
+  ASSERT_EQ(chown((dir / "fido.log").c_str(), 1234, 65534), 0);
+  ASSERT_EQ(chmod((dir / "fido.log").c_str(), 0664), 0);
+  for (const fs::path& writable : {dir.path, dir / "tmp"}) ASSERT_EQ(chmod(writable.c_str(), 0777), 0);
+  RunResult result = RunQuiloAs(dir.path, "65534", {}, "2026-03-20");
+  EXPECT_EQ(result.status, 255) << result.out;
+  EXPECT_NE(result.err.find("cannot get the owner, group, mode and ACL"), std::string::npos) << result.err;
+  EXPECT_NE(result.out.find("for writers; run as the mailer's user or root"), std::string::npos) << result.out;
+  EXPECT_EQ(ReadBytes(dir / "fido.log"), kLog);
+  struct stat info {};
+  ASSERT_EQ(stat((dir / "fido.log").c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, 1234u);
+  EXPECT_EQ(DirectoryEntries(dir / "tmp"), std::vector<std::string>{});
+}
+
+TEST(LogSafety, TheNewLogKeepsTheLogsAcl) {
+  SKIP_WITHOUT_FAKETIME();
+  ScratchDir dir;
+  WriteBytes(dir / "QUILO.CFG", "LOG fido.log\r\nDAYS 1\r\nCUTLOG 9\r\n");
+  const std::string kLog = MarchLog(2);
+  WriteBytes(dir / "fido.log", kLog);
+  ASSERT_EQ(chmod((dir / "fido.log").c_str(), 0664), 0);
+  // user::rw- user:1234:rw- group::r-- mask::rw- other::r--, in the kernel's form.
+  auto entry = [](std::uint16_t tag, std::uint16_t perm, std::uint32_t id) {
+    std::string bytes(8, '\0');
+    std::memcpy(bytes.data(), &tag, 2);
+    std::memcpy(bytes.data() + 2, &perm, 2);
+    std::memcpy(bytes.data() + 4, &id, 4);
+    return bytes;
+  };
+  const std::uint32_t kNone = 0xffffffff;
+  const std::string kAcl = std::string("\x02\0\0\0", 4) + entry(0x01, 6, kNone) + entry(0x02, 6, 1234) +
+                           entry(0x04, 4, kNone) + entry(0x10, 6, kNone) + entry(0x20, 4, kNone);
+  if (setxattr((dir / "fido.log").c_str(), "system.posix_acl_access", kAcl.data(), kAcl.size(), 0) != 0) {
+    GTEST_SKIP() << "the scratch directory's filesystem takes no ACL";
+  }
+  RunResult result = RunQuiloIn(dir.path, {}, "2026-03-20");
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(ReadBytes(dir / "fido.log"), KeptPart(kLog));
+  std::string acl(256, '\0');
+  ssize_t size = getxattr((dir / "fido.log").c_str(), "system.posix_acl_access", acl.data(), acl.size());
+  ASSERT_GT(size, 0) << "the new log has no ACL";
+  acl.resize(static_cast<std::size_t>(size));
+  EXPECT_EQ(acl, kAcl);
+}
+
+TEST(LogSafety, TheReplacementRefusesALogWhoseNameMovedOn) {
+  // The moment the random trials aim at: the log is rotated after it was read.
+  ScratchDir dir;
+  const std::string kLog = MarchLog(3);
+  const std::string log = (dir / "fido.log").string();
+  WriteBytes(log, kLog);
+  SortedLog sorted = SortLogLines(log, CivilDate{2026, 3, 20}, 9, (dir / "new.log").string(), nullptr);
+  EXPECT_EQ(ReadBytes(dir / "new.log"), KeptPart(kLog));
+  fs::rename(log, dir / "fido.log.1");
+  const std::string kNew = "20 Mar 12:00:00  BINKD the new log's first line\r\n";
+  WriteBytes(log, kNew);
+  bool replaced = false;
+  EXPECT_THROW(PutNewLogInPlace(sorted, replaced), HostError);
+  EXPECT_FALSE(replaced);
+  EXPECT_EQ(ReadBytes(log), kNew);
+  EXPECT_EQ(ReadBytes(dir / "fido.log.1"), kLog);
+}

@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "reports/web/web_charts.hpp"
+#include "reports/web/web_page.hpp"
+#include "reports/web/web_text.hpp"
+#include "support/programs.hpp"
+#include "support/scratch.hpp"
+#include "text/cp866.hpp"
+
+namespace {
+
+std::size_t Count(const std::string& text, std::string_view what) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++count;
+  return count;
+}
+
+const PageWords& English() { return WordsOf(PageLanguage::kEnglish); }
+
+// Two links, three calls on two days of a three-day window.
+WebFigures SmallFigures() {
+  WebFigures figures;
+  figures.days = 3;
+  figures.lastDay = {2026, 3, 2};
+  figures.firstDay = {2026, 2, 28};
+  figures.callCount = 3;
+  figures.linkCount = 2;
+  figures.totals.calls = 4;
+  figures.totals.outgoing = 1;
+  figures.totals.incoming = 2;
+  figures.totals.aborted = 1;
+  figures.totals.outgoingSeconds = 58;
+  figures.totals.incomingSeconds = 3723;
+  figures.totals.bytesIn = 1234567;
+  figures.totals.bytesOut = 4096;
+  figures.hours[0] = {30, 10};
+  figures.hours[23] = {0, 1};
+  figures.traffic = {{{2026, 2, 28}, 0, 0}, {{2026, 3, 1}, 1234000, 96}, {{2026, 3, 2}, 567, 4000}};
+  figures.topLinks = {{"2:5020/52", 1234000, 96}, {"1:234/5", 567, 4000}};
+  figures.mailers = {{"Skiff 2.51/386", 1}, {"", 1}};
+  return figures;
+}
+
+}  // namespace
+
+TEST(WebText, ShowsCp866AsUtf8WithScreenGlyphsAndEscapes) {
+  struct TextCase {
+    std::string cp866;
+    const char* html;
+  };
+  const TextCase kCases[] = {
+      {"a<b>&\"'", "a&lt;b&gt;&amp;&quot;&#39;"},
+      {Cp866("Иван Петров ёЁ"), "Иван Петров ёЁ"},
+      {Cp866("┌─┬─┐│└┘"), "┌─┬─┐│└┘"},
+      {"\x10 \x07\x09\x7f", "► •○⌂"},
+      {std::string("a\0b", 3), "a b"},
+      {"one\r\ntwo\rthree\n", "one\ntwo♪three\n"},  // only the CR of a line end goes
+      {"\x1b[31m", "←[31m"},
+  };
+  for (const TextCase& c : kCases) {
+    SCOPED_TRACE(c.html);
+    EXPECT_EQ(HtmlText(c.cp866), c.html);
+  }
+}
+
+TEST(WebCharts, NumbersAreGroupedAndBytesShortened) {
+  struct NumberCase {
+    long long value;
+    const char* grouped;
+    const char* bytes;
+  };
+  const NumberCase kCases[] = {
+      {0, "0", "0\u00A0B"},
+      {999, "999", "999\u00A0B"},
+      {1000, "1,000", "1\u00A0kB"},
+      {4096, "4,096", "4.1\u00A0kB"},
+      {217600, "217,600", "218\u00A0kB"},
+      {999999, "999,999", "1\u00A0MB"},
+      {12500000, "12,500,000", "12.5\u00A0MB"},
+      {-1234, "-1,234", "-1234\u00A0B"},
+  };
+  for (const NumberCase& c : kCases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(GroupedNumber(c.value, English()), c.grouped);
+    EXPECT_EQ(ShortBytes(c.value, English()), c.bytes);
+  }
+  const PageWords& russian = WordsOf(PageLanguage::kRussian);
+  EXPECT_EQ(GroupedNumber(1234567, russian), "1\u00A0234\u00A0567");
+  EXPECT_EQ(ShortBytes(4096, russian), "4,1\u00A0кБ");
+}
+
+TEST(WebCharts, HoursStackIncomingUnderOutgoingOnARoundAxis) {
+  std::string svg = HourLoadChart(SmallFigures(), English());
+  EXPECT_EQ(Count(svg, "<g class=\"bar\">"), 24u);
+  EXPECT_EQ(svg.find("no calls"), std::string::npos);
+  // The busiest hour holds 40 calls: the axis ends at 40 in steps of 10, and the
+  // 30 incoming calls of hour 00 fill three quarters of the plot's 166 units.
+  EXPECT_EQ(Count(svg, "<line class=\"grid\""), 5u);
+  EXPECT_NE(svg.find(">40</text>"), std::string::npos);
+  EXPECT_NE(svg.find("<rect class=\"in\" x=\"79.2\" y=\"125.5\" width=\"16.4\" height=\"124.5\"/>"), std::string::npos)
+      << svg;
+  EXPECT_NE(svg.find("<rect class=\"out\" x=\"79.2\" y=\"84\" width=\"16.4\" height=\"41.5\"/>"), std::string::npos);
+  EXPECT_NE(svg.find("<title>00:00: Incoming 30, Outgoing 10</title>"), std::string::npos);
+  EXPECT_NE(svg.find("<title>23:00: Incoming 0, Outgoing 1</title>"), std::string::npos);
+}
+
+TEST(WebCharts, TrafficHasABarPerDayWithItsFigures) {
+  WebFigures figures = SmallFigures();
+  std::string svg = TrafficChart(figures, English());
+  EXPECT_EQ(Count(svg, "<g class=\"bar\">"), 3u);
+  EXPECT_NE(svg.find(">Traffic by day</text>"), std::string::npos);
+  EXPECT_NE(svg.find("<title>01 Mar 2026: In 1,234,000, Out 96</title>"), std::string::npos);
+  EXPECT_NE(svg.find(">1.23\u00A0MB</text>"), std::string::npos);  // the value over the bar
+  figures.byWeek = true;
+  figures.traffic.assign(58, DayTraffic{{2026, 3, 2}, 1, 1});
+  svg = TrafficChart(figures, English());
+  EXPECT_EQ(Count(svg, "<g class=\"bar\">"), 58u);
+  EXPECT_NE(svg.find(">Traffic by week</text>"), std::string::npos);
+  EXPECT_EQ(Count(svg, "class=\"value\""), 0u);  // too narrow for values: the axis tells them
+}
+
+TEST(WebCharts, RowChartsLabelEveryBarWithItsValue) {
+  WebFigures figures = SmallFigures();
+  std::string links = TopLinksChart(figures, English());
+  EXPECT_EQ(Count(links, "<g class=\"bar\">"), 2u);
+  EXPECT_NE(links.find(">2:5020/52</text>"), std::string::npos);
+  EXPECT_NE(links.find(">1.23\u00A0MB / 96\u00A0B</text>"), std::string::npos);
+  std::string mailers = MailerChart(figures, English());
+  EXPECT_EQ(Count(mailers, "<g class=\"bar\">"), 2u);
+  EXPECT_NE(mailers.find(">Skiff 2.51/386</text>"), std::string::npos);
+  EXPECT_NE(mailers.find(">(none)</text>"), std::string::npos);  // a link that named no mailer
+  // A text longer than its label is cut, with an ellipsis.
+  figures.mailers = {{std::string(40, 'M'), 3}};
+  EXPECT_NE(MailerChart(figures, English()).find(">" + std::string(25, 'M') + "\u2026</text>"), std::string::npos);
+}
+
+TEST(WebCharts, AWindowWithoutCallsDrawsEmptyChartsThatSaySo) {
+  WebFigures figures;
+  figures.days = 7;
+  for (const std::string& svg : {HourLoadChart(figures, English()), TrafficChart(figures, English()),
+                                 TopLinksChart(figures, English()), MailerChart(figures, English())}) {
+    EXPECT_EQ(Count(svg, "<g class=\"bar\">"), 0u);
+    EXPECT_EQ(Count(svg, ">no calls</text>"), 1u);
+  }
+  EXPECT_NE(HourLoadChart(figures, WordsOf(PageLanguage::kRussian)).find(">нет звонков</text>"), std::string::npos);
+}
+
+TEST(WebPage, HoldsTheHeadTheChartsAndTheReportsAsText) {
+  ScratchDir dir;
+  WriteBytes(dir / "r1.out", CrLfLines({Cp866("> Summary link statistics (02 Mar)"), "", Cp866("│\x10 a│")}));
+  WriteBytes(dir / "r6.out", CrLfLines({Cp866("> Information about SysOps (02 Mar)")}));
+  WriteWebPage((dir / "page.htm").string(), SmallFigures(), {{1, (dir / "r1.out").string()}, {6, (dir / "r6.out").string()}},
+               English());
+  std::string page = ReadBytes(dir / "page.htm");
+  EXPECT_EQ(page.rfind("<!DOCTYPE html>\n<html lang=\"en\">", 0), 0u);
+  EXPECT_NE(page.find("Report window: 28 Feb 2026 \u2013 02 Mar 2026"), std::string::npos);
+  for (const char* total : {"Outgoing calls</span><span class=\"figure\">4<",
+                            "Outgoing sessions</span><span class=\"figure\">1 (00:00:58)<",
+                            "Incoming sessions</span><span class=\"figure\">2 (01:02:03)<",
+                            "Aborted sessions</span><span class=\"figure\">1<", "Links</span><span class=\"figure\">2<",
+                            "In</span><span class=\"figure\">1,234,567<", "Out</span><span class=\"figure\">4,096<",
+                            "On-line</span><span class=\"figure\">01:03:01<"}) {
+    EXPECT_NE(page.find(total), std::string::npos) << total;
+  }
+  EXPECT_EQ(Count(page, "<svg "), 4u);
+  EXPECT_NE(page.find("<h3>1. Summary link statistics</h3>\n<pre>&gt; Summary link statistics (02 Mar)\n\n│► a│\n</pre>"),
+            std::string::npos);
+  EXPECT_NE(page.find("<h3>6. SysOp information</h3>"), std::string::npos);
+  EXPECT_EQ(page.find("<script"), std::string::npos);
+  EXPECT_EQ(page.find("http"), std::string::npos);  // nothing is fetched from anywhere
+  EXPECT_EQ(page.find('\r'), std::string::npos);
+}
+
+TEST(WebPage, TextsFromTheLogRunNothing) {
+  ScratchDir dir;
+  WebFigures figures = SmallFigures();
+  figures.topLinks[0].address = "<script>alert(1)</script>";
+  figures.mailers[0].mailer = "\"><img src=x onerror=alert(1)>";
+  WriteBytes(dir / "r6.out", CrLfLines({"\x01<script>alert(1)</script>\x7f"}));
+  WriteWebPage((dir / "page.htm").string(), figures, {{6, (dir / "r6.out").string()}}, English());
+  std::string page = ReadBytes(dir / "page.htm");
+  EXPECT_EQ(page.find("<script"), std::string::npos);
+  EXPECT_EQ(page.find("<img"), std::string::npos);
+  EXPECT_NE(page.find("☺&lt;script&gt;alert(1)&lt;/script&gt;⌂"), std::string::npos);
+  EXPECT_NE(page.find(">&lt;script&gt;alert(1)&lt;/script&gt;</text>"), std::string::npos);
+  EXPECT_NE(page.find("<title>&quot;&gt;&lt;img src=x onerror=alert(1)&gt;: 1 Links</title>"), std::string::npos);
+  for (char c : page) {
+    ASSERT_FALSE(static_cast<unsigned char>(c) < 0x20 && c != '\n') << "control byte " << int(c);
+  }
+}
+
+TEST(WebPage, PassesTheHtmlChecker) {
+  SKIP_WITHOUT_PROGRAM("tidy", "tidy");
+  ScratchDir dir;
+  WriteBytes(dir / "r1.out", CrLfLines({Cp866("> Summary link statistics (02 Mar)"), "", Cp866("│\x10 <a>│")}));
+  WebFigures hostile = SmallFigures();
+  hostile.mailers[0].mailer = "\"><img src=x onerror=alert(1)>";
+  struct PageCase {
+    const char* name;
+    WebFigures figures;
+    PageLanguage language;
+  };
+  const PageCase kPages[] = {{"english.htm", hostile, PageLanguage::kEnglish},
+                             {"russian.htm", SmallFigures(), PageLanguage::kRussian},
+                             {"empty.htm", WebFigures{}, PageLanguage::kEnglish}};
+  for (const PageCase& c : kPages) {
+    SCOPED_TRACE(c.name);
+    WriteWebPage((dir / c.name).string(), c.figures, {{1, (dir / "r1.out").string()}}, WordsOf(c.language));
+    std::string command = "tidy -errors -quiet '" + (dir / c.name).string() + "' >'" + (dir / "tidy.txt").string() + "' 2>&1";
+    int status = std::system(command.c_str());
+    EXPECT_EQ(status, 0) << ReadBytes(dir / "tidy.txt");
+  }
+}

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "reports/web/web_text.hpp"
+#include "support/programs.hpp"
+#include "support/scratch.hpp"
+#include "text/cp866.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kFixtures = fs::path(QUILO_FIXTURES) / "reports";
+
+std::size_t Count(const std::string& text, std::string_view what) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++count;
+  return count;
+}
+
+// A run of a fixture log with the configuration lines given after LOG and DAYS 2.
+RunResult RunFixture(const ScratchDir& dir, const std::string& language, const std::string& config) {
+  fs::copy_file(kFixtures / language / (language + ".log"), dir / "bt.log");
+  WriteBytes(dir / "QUILO.CFG", "LOG bt.log\r\nDAYS 2\r\n" + config);
+  return RunQuiloIn(dir.path, {});
+}
+
+}  // namespace
+
+TEST(WebPageRun, ADatedPageHoldsTheReportsThatAreOnAsTheyWereWritten) {
+  SKIP_WITHOUT_FAKETIME();
+  ScratchDir dir;
+  RunResult result = RunFixture(dir, "english", "LANGUAGE ENG\r\nHTMLSTAT date\r\nOUTSTAT2 off\r\n");
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(DirectoryEntries(dir.path),
+            (std::vector<std::string>{"20260302.htm", "QUILO.CFG", "bt.log", "quilo1.out", "quilo3.out", "quilo4.out",
+                                      "quilo5.out", "quilo6.out", "quilo7.out"}));
+  std::string page = ReadBytes(dir / "20260302.htm");
+  EXPECT_NE(page.find("<html lang=\"en\">"), std::string::npos);
+  EXPECT_NE(page.find("Report window: 01 Mar 2026 \u2013 02 Mar 2026"), std::string::npos);
+  EXPECT_NE(page.find("Outgoing calls</span><span class=\"figure\">3<"), std::string::npos);
+  EXPECT_NE(page.find("On-line</span><span class=\"figure\">00:03:01<"), std::string::npos);
+  EXPECT_EQ(Count(page, "<svg "), 4u);
+  for (int report : {1, 3, 4, 5, 6, 7}) {
+    SCOPED_TRACE(report);
+    std::string name = "quilo" + std::to_string(report) + ".out";
+    EXPECT_NE(page.find("<pre>" + HtmlText(ReadBytes(dir / name)) + "</pre>"), std::string::npos);
+  }
+  EXPECT_EQ(page.find("id=\"report-2\""), std::string::npos);
+  EXPECT_EQ(page.find("Inbound/Outbound"), std::string::npos);
+}
+
+TEST(WebPageRun, ARussianLogGivesARussianPage) {
+  SKIP_WITHOUT_FAKETIME();
+  ScratchDir dir;
+  RunResult result = RunFixture(dir, "russian", "HTMLSTAT stat.html\r\n");
+  ASSERT_EQ(result.status, 0) << result.err;
+  std::string page = ReadBytes(dir / "stat.html");
+  EXPECT_NE(page.find("<html lang=\"ru\">"), std::string::npos);
+  EXPECT_NE(page.find("Исходящие звонки"), std::string::npos);
+  EXPECT_NE(page.find(">Нагрузка по часам суток</text>"), std::string::npos);
+  EXPECT_NE(page.find("Татьяна Соколова"), std::string::npos);  // report 6, from CP866
+}
+
+TEST(WebPageRun, NamesFromTheLogAreShownAndNeverRun) {
+  SKIP_WITHOUT_FAKETIME();
+  ScratchDir dir;
+  WriteBytes(dir / "bt.log", CrLfLines({
+                                 "02 Mar 10:00:00 + Incoming call: 33600/ARQ/V34",
+                                 "02 Mar 10:00:03 * Sysop: <script>alert(1)</script>, 1-555",
+                                 "02 Mar 10:00:04 * 2:2/2@fidonet, using \"><img src=x onerror=alert(1)>",
+                                 "02 Mar 10:00:05 * Station: \x01\x1b[2J",
+                                 "02 Mar 10:01:00 * # 2:2/2 [10/20] 00:00:58, avg 8 cps",
+                             }));
+  WriteBytes(dir / "QUILO.CFG", "LOG bt.log\r\nLANGUAGE ENG\r\nDAYS 1\r\nHTMLSTAT page.htm\r\n");
+  RunResult result = RunQuiloIn(dir.path, {});
+  ASSERT_EQ(result.status, 0) << result.err;
+  std::string page = ReadBytes(dir / "page.htm");
+  EXPECT_EQ(page.find("<script"), std::string::npos);
+  EXPECT_EQ(page.find("<img"), std::string::npos);
+  EXPECT_NE(page.find("&lt;script&gt;alert(1)&lt;/script&gt;"), std::string::npos);       // report 6
+  EXPECT_NE(page.find("&quot;&gt;&lt;img src=x onerror=alert(1)&gt;"), std::string::npos);  // chart and report 7
+}
+
+TEST(WebPageRun, AWindowWithoutCallsGivesTheHeadEmptyChartsAndTheReports) {
+  SKIP_WITHOUT_FAKETIME();
+  ScratchDir dir;
+  WriteBytes(dir / "bt.log", "01 Feb 10:00:00 + Incoming call: 33600/ARQ/V34\r\n");  // outside the window
+  WriteBytes(dir / "QUILO.CFG", "LOG bt.log\r\nLANGUAGE ENG\r\nDAYS 2\r\nHTMLSTAT page.htm\r\n");
+  RunResult result = RunQuiloIn(dir.path, {});
+  ASSERT_EQ(result.status, 0) << result.err;
+  std::string page = ReadBytes(dir / "page.htm");
+  EXPECT_NE(page.find("Links</span><span class=\"figure\">0<"), std::string::npos);
+  EXPECT_EQ(Count(page, ">no calls</text>"), 4u);
+  EXPECT_EQ(Count(page, "<g class=\"bar\">"), 0u);
+  EXPECT_EQ(Count(page, "<section class=\"report\""), 7u);
+}
+
+TEST(WebPageRun, APageThatCannotBeWrittenFailsWithOneLineAfterTheReports) {
+  SKIP_WITHOUT_FAKETIME();
+  struct PageCase {
+    const char* name;
+    const char* error;
+  };
+  const PageCase kCases[] = {
+      {"web", "Cannot create: web (Is a directory)\n"},
+      {"fifo", "Cannot create: fifo (No such device or address)\n"},  // no reader: no wait
+      {"nowhere\\page.htm", "Cannot create: nowhere\\page.htm (No such file or directory)\n"},
+  };
+  for (const PageCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    fs::create_directory(dir / "web");
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0644), 0);
+    RunResult result = RunFixture(dir, "english", std::string("LANGUAGE ENG\r\nHTMLSTAT ") + c.name + "\r\n");
+    EXPECT_EQ(result.status, 255);
+    EXPECT_EQ(result.err, c.error);
+    for (int report = 1; report <= 7; ++report) {
+      std::string name = "quilo" + std::to_string(report) + ".out";
+      EXPECT_EQ(ReadBytes(dir / name), ReadBytes(kFixtures / "english" / name)) << name;
+    }
+    EXPECT_EQ(DirectoryEntries(dir / "web"), std::vector<std::string>{});
+  }
+}
