@@ -1,11 +1,16 @@
 #include "analysis/window_extraction.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
 #include "host/files.hpp"
 #include "text/strings.hpp"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -26,6 +31,42 @@ std::uint64_t StampKey(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) key |= std::uint64_t{static_cast<unsigned char>(text[i])} << (8 * i);
   }
   return key | std::uint64_t{std::min(text.size(), kStampLength)} << 56;
+}
+
+// True when every line that begins with the six bytes of the key has that key:
+// none of them is shorter, even once its CR is taken off.
+bool RunsByBytes(std::uint64_t key) {
+  return key >> 56 == kStampLength && static_cast<char>(key >> 40) != '\r';
+}
+
+// The lines of a day lie in runs. From `from`, the start of a line, this passes
+// over the lines that begin with the key's six bytes, sixteen line starts'
+// worth of bytes at a time, and returns the start of the first line that does
+// not, or of one near the end of the block that was not looked at.
+std::size_t PastRun(std::string_view block, std::size_t from, std::uint64_t key) {
+#if defined(__SSE2__)
+  if (from == 0) return from;
+  const char* data = block.data();
+  __m128i stamp[kStampLength];
+  for (std::size_t i = 0; i < kStampLength; ++i) stamp[i] = _mm_set1_epi8(static_cast<char>(key >> (8 * i)));
+  const __m128i lf = _mm_set1_epi8('\n');
+  auto load = [data](std::size_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at)); };
+  std::size_t at = from;  // the line starts from here on are looked at; byte at - 1 ends a line
+  for (; at + kStampLength + 15 <= block.size(); at += 16) {
+    __m128i same = _mm_cmpeq_epi8(load(at), stamp[0]);
+    for (std::size_t i = 1; i < kStampLength; ++i) same = _mm_and_si128(same, _mm_cmpeq_epi8(load(at + i), stamp[i]));
+    // A line feed not followed by the stamp: the line after it is not of the run.
+    auto other = static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(same, _mm_cmpeq_epi8(load(at - 1), lf))));
+    if (other != 0) return at + static_cast<std::size_t>(std::countr_zero(other));
+  }
+  // Every line that starts before `at` is of the run: on from the last of them.
+  const void* last = at > from ? memrchr(data + from, '\n', at - from) : nullptr;
+  return last == nullptr ? from : static_cast<std::size_t>(static_cast<const char*>(last) - data) + 1;
+#else
+  (void)block;
+  (void)key;
+  return from;
+#endif
 }
 
 // How often each day stamp stands in the window: a window longer than a year
@@ -134,17 +175,21 @@ Window ExtractWindow(std::string_view logName, const std::string& windowFile, co
   // window, and for them no more is done than finding where they end.
   std::string_view block;
   while (log.NextBlock(block)) {
-    while (!block.empty()) {
-      const char* lf = static_cast<const char*>(std::memchr(block.data(), '\n', block.size()));
-      std::size_t length = lf == nullptr ? block.size() : static_cast<std::size_t>(lf - block.data());
-      std::string_view line = block.substr(0, length);
-      block.remove_prefix(lf == nullptr ? length : length + 1);
-      if (lf != nullptr && length > 0 && line.back() == '\r') line.remove_suffix(1);
+    for (std::size_t start = 0; start < block.size();) {
+      const char* lf = static_cast<const char*>(std::memchr(block.data() + start, '\n', block.size() - start));
+      const std::size_t end = lf == nullptr ? block.size() : static_cast<std::size_t>(lf - block.data());
+      std::string_view line = block.substr(start, end - start);
+      start = lf == nullptr ? end : end + 1;
+      if (lf != nullptr && !line.empty() && line.back() == '\r') line.remove_suffix(1);
       std::uint64_t key = StampKey(line);
       if (key != lastKey) {  // runs of lines share their day
         lastKey = key;
         auto found = stamps.find(key);
         copies = found == stamps.end() ? 0 : found->second;
+      }
+      if (copies == 0) {
+        if (RunsByBytes(key)) start = PastRun(block, start, key);
+        continue;
       }
       for (int copy = 0; copy < copies; ++copy) {
         kept.WriteLine(line);
