@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <cstring>
 #include <unordered_map>
-#include <vector>
 
 #include "host/host_error.hpp"
 
@@ -30,19 +29,7 @@ std::string FoldCase(std::string_view name) {
   return folded;
 }
 
-// A directory's entries that have a capital letter, by their case-folded
-// names; a name in small letters is its own folded form and is found by
-// trying it, so a run's thousands of scratch files cost the index nothing.
-// The index is built when a name in the directory is first resolved and kept
-// in step with the changes that this process makes; a change by anyone else
-// shows in the directory's modification time and makes it be built anew.
-struct DirectoryIndex {
-  timespec modified{};
-  bool ownChanges = false;  // this process changed the directory since `modified`
-  std::unordered_map<std::string, std::vector<std::string>> byFoldedName;
-};
-
-bool HasCapital(const std::string& name) {
+bool HasCapital(std::string_view name) {
   return std::any_of(name.begin(), name.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
 }
 
@@ -51,64 +38,23 @@ bool EntryExists(const std::string& path) {
   return lstat(path.c_str(), &info) == 0;
 }
 
-std::unordered_map<std::string, DirectoryIndex>& Indexes() {
-  static std::unordered_map<std::string, DirectoryIndex> indexes;
-  return indexes;
-}
-
-bool ModifiedAt(const std::string& dir, timespec& when) {
-  struct stat info {};
-  if (stat(dir.c_str(), &info) != 0) return false;
-  when = info.st_mtim;
-  return true;
-}
-
-bool SameTime(const timespec& a, const timespec& b) {
-  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
-// The index of a directory ("." for the current one), up to date; null when it cannot be read.
-DirectoryIndex* IndexOf(const std::string& dir) {
-  timespec now{};
-  auto& indexes = Indexes();
-  if (!ModifiedAt(dir, now)) {
-    indexes.erase(dir);
-    return nullptr;
-  }
-  auto found = indexes.find(dir);
-  if (found != indexes.end()) {
-    DirectoryIndex& index = found->second;
-    // A new time after changes of our own is taken for theirs: the index already holds them.
-    if (SameTime(index.modified, now) || index.ownChanges) {
-      index.modified = now;
-      index.ownChanges = false;
-      return &index;
-    }
-  }
-  DIR* handle = opendir(dir.c_str());
-  if (handle == nullptr) return nullptr;
-  DirectoryIndex index;
-  index.modified = now;
-  while (dirent* entry = readdir(handle)) {
-    std::string name = entry->d_name;
-    if (HasCapital(name)) index.byFoldedName[FoldCase(name)].push_back(std::move(name));
-  }
-  closedir(handle);
-  return &(indexes[dir] = std::move(index));
-}
-
 // The entry of the directory `dir` ("" or ending in "/") that a name refers
-// to: the exact one, else one that matches it without regard to case, else
-// the name as written.
+// to: the exact one, else the first one with a capital letter that matches it
+// without regard to case, else the one in small letters, else the name as written.
 std::string EntryName(const std::string& dir, const std::string& name) {
-  DirectoryIndex* index = IndexOf(dir.empty() ? "." : dir);
-  std::string folded = FoldCase(name);
-  auto found = index == nullptr ? decltype(index->byFoldedName)::iterator{} : index->byFoldedName.find(folded);
-  if (index != nullptr && found != index->byFoldedName.end() && !found->second.empty()) {
-    const std::vector<std::string>& names = found->second;
-    if (std::find(names.begin(), names.end(), name) != names.end()) return name;
-    if (name == folded && EntryExists(dir + name)) return name;
-    return names.front();
+  if (EntryExists(dir + name)) return name;
+  const std::string folded = FoldCase(name);
+  if (DIR* handle = opendir(dir.empty() ? "." : dir.c_str())) {
+    std::string found;
+    while (dirent* entry = readdir(handle)) {
+      std::string_view entryName = entry->d_name;
+      if (entryName.size() == folded.size() && HasCapital(entryName) && FoldCase(entryName) == folded) {
+        found = entryName;
+        break;
+      }
+    }
+    closedir(handle);
+    if (!found.empty()) return found;
   }
   if (name != folded && EntryExists(dir + folded)) return folded;
   return name;
@@ -123,21 +69,6 @@ std::string DirectoryOf(const std::string& path) {
 }
 
 std::string LastComponent(const std::string& path) { return path.substr(DirectoryOf(path).size()); }
-
-// Keeps a built index in step with an entry that this process added or removed.
-void NoteChange(const std::string& dir, const std::string& name, bool added) {
-  auto& indexes = Indexes();
-  auto found = indexes.find(DirectoryKey(dir));
-  if (found == indexes.end()) return;
-  DirectoryIndex& index = found->second;
-  if (HasCapital(name)) {
-    std::vector<std::string>& names = index.byFoldedName[FoldCase(name)];
-    auto entry = std::find(names.begin(), names.end(), name);
-    if (added && entry == names.end()) names.push_back(name);
-    if (!added && entry != names.end()) names.erase(entry);
-  }
-  index.ownChanges = true;
-}
 
 // A name taken apart: its directory as the host knows it (empty for the
 // current one, else ending in "/"), and its last component as resolved.
@@ -270,7 +201,6 @@ bool RemoveFileIfPresent(std::string_view name) {
       throw HostError("Cannot delete", name, Reason());
     }
   }
-  NoteChange(DirectoryOf(path), LastComponent(path), false);
   return true;
 }
 
@@ -287,8 +217,6 @@ void RenameFile(std::string_view from, std::string_view to) {
   if (rename(source.Path().c_str(), target.Path().c_str()) != 0) {
     throw HostError("Cannot rename", std::string(from) + " to " + std::string(to), Reason());
   }
-  NoteChange(source.dir, source.entry, false);
-  NoteChange(target.dir, target.entry, true);
 }
 
 TextReader::TextReader(std::string_view name) : name_(name) {
@@ -426,7 +354,6 @@ TextWriter::TextWriter(std::string_view name, Mode mode) : name_(name) {
              0666);
   if (fd_ < 0) throw HostError("Cannot create", name, Reason());
   fcntl(fd_, F_SETFL, status);
-  NoteChange(resolved.dir, resolved.entry, true);
   buffer_.reserve(kWriteChunk + 4096);
 }
 
