@@ -61,7 +61,7 @@ CallSummariser::CallSummariser(const Vocabulary& words, int column, std::string 
   record.protectedMark = " ";
 }
 
-void CallSummariser::TakeLine(std::string_view line) {
+int CallSummariser::TakeLine(std::string_view line) {
   LineWords& split = result.lastSplit;
   int count = split.words.Split(line);
   unsetWords &= ~((1u << (count + 1)) - 1);
@@ -118,6 +118,7 @@ void CallSummariser::TakeLine(std::string_view line) {
     record.endTime = words[3];
   }
   if (word5 == keyword[kSend] || word5 == keyword[kRecv]) result.transfers.Add(currentGroup, line);
+  return count;
 }
 
 void CallSummariser::EndCall(const WindowCall& lines) {

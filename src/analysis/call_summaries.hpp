@@ -35,8 +35,9 @@ struct CallSessions {
 struct CallSummariser {
   CallSummariser(const Vocabulary& vocabulary, int sysopColumn, std::string transfersFile);
 
-  /// Takes a line of the open call (the first line starts the call).
-  void TakeLine(std::string_view line);
+  /// Takes a line of the open call (the first line starts the call); returns
+  /// the number of its own words that the word list holds.
+  int TakeLine(std::string_view line);
   /// Ends the open call, whose lines were all taken (a closed call's empty line after them included).
   void EndCall(const WindowCall& call);
   /// Settles what waited for the words that the window's last lines left; false

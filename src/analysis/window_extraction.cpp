@@ -85,20 +85,29 @@ std::unordered_map<std::uint64_t, int> WindowStamps(const TextList& window) {
 struct CallSplitter {
   const Vocabulary& vocabulary;
   Window& window;
-  WordChain<6> words;
+  WordChain<6> words;  ///< the split of a line outside the calls
+  std::string word5;   ///< words 5 and 6 as the kept lines leave them
+  std::string word6;
   bool inCall = false;
   WindowCall call;  ///< the open call, or the last one
 
+  // A line with fewer words leaves the words of earlier lines in the slots above its own.
+  template <typename Chain>
+  void Note(int count, const Chain& chain) {
+    if (count >= 5) word5 = chain[5];
+    if (count >= 6) word6 = chain[6];
+  }
+
   void Take(std::string_view line, std::uint64_t offset, std::uint64_t end) {
     LineWords& split = window.lastSplit;
-    words.Split(line);
     const auto& keyword = vocabulary.word;
     if (inCall) {
       // Inside a call only the call-end line matters: a dial attempt or a
-      // second call start there belongs to the open call.
+      // second call start there belongs to the open call. The call summaries
+      // split the line already.
       call.lines.length = end - call.lines.offset;
-      window.summariser.TakeLine(line);
-      if (words[5] == "#") {
+      Note(window.summariser.TakeLine(line), window.summariser.result.lastSplit.words);
+      if (word5 == "#") {
         call.closed = true;
         inCall = false;
         // The empty line that follows a closed call is read as a line of the call.
@@ -107,12 +116,13 @@ struct CallSplitter {
       }
       return;
     }
-    if (words[5] == keyword[kDialing]) {
+    Note(words.Split(line), words);
+    if (word5 == keyword[kDialing]) {
       // A dial line without "," repeats the address of the previous one.
       SplitText(line, ',', split.pieces, kPiecesRead);
       ++window.dialled[std::string(TrimBlanks(split.pieces[2]))];
     }
-    if (words[6] != keyword[kCall]) return;
+    if (word6 != keyword[kCall]) return;
     call = WindowCall{LineRange{offset, end - offset}, false};
     inCall = true;
     window.summariser.TakeLine(line);
@@ -166,7 +176,7 @@ Window ExtractWindow(std::string_view logName, const std::string& windowFile, co
   Window window{windowFile, {}, {}, CallSummariser(vocabulary, sysopColumn, std::move(transfersFile))};
   TextReader log(logName);
   TextWriter kept(windowFile);
-  CallSplitter splitter{vocabulary, window, {}, false, {}};
+  CallSplitter splitter{vocabulary, window, {}, {}, {}, false, {}};
 
   std::uint64_t written = 0;
   std::uint64_t lastKey = ~std::uint64_t{0};
