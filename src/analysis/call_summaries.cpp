@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,12 @@ bool JoinedEqual(std::string_view a, std::string_view b, std::string_view x, std
     if (at(a, b, i) != at(x, y, i)) return false;
   }
   return true;
+}
+
+// Equal texts: most words of a line differ from a keyword of the same length
+// in their first character already, which spares the call of a comparison.
+bool Same(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && (a.empty() || (a[0] == b[0] && std::memcmp(a.data(), b.data(), a.size()) == 0));
 }
 
 std::int32_t RateOf(std::string_view text) {
@@ -82,29 +89,29 @@ int CallSummariser::TakeLine(std::string_view line) {
     if (unsetWords & Bit(word)) {
       protectedUnset = true;
       protectedWords |= Bit(word);
-    } else if (words[word] == keyword[kProtected]) {
+    } else if (Same(words[word], keyword[kProtected])) {
       record.protectedMark = "p";
     }
   }
-  if (word5 == keyword[kEstablishing]) record.startTime = words[3];
+  if (Same(word5, keyword[kEstablishing])) record.startTime = words[3];
   if (JoinedEqual(word5, word6, keyword[kIncoming], keyword[kCall])) record.direction = 1;
   if (JoinedEqual(word5, word6, keyword[kOutgoing], keyword[kCall])) record.direction = 2;
-  if (word5 == keyword[kProtocol]) record.protocol = WithoutLast(word6);
-  if (word6 == keyword[kUsing]) {
+  if (Same(word5, keyword[kProtocol])) record.protocol = WithoutLast(word6);
+  if (Same(word6, keyword[kUsing])) {
     // A mailer line without "," names the mailer of the piece left from the previous split.
     if (SplitText(line, ',', pieces, kPiecesRead) >= 2) unsetPiece = false;
     if (unsetPiece) readUnset = true;
     record.mailer = From(pieces[2], keyword[kUsing].size() + 2);
     currentGroup = result.transfers.GroupOf(MailerLineAddress(word5));
   }
-  if (word6 == keyword[kAborted]) record.aborted = 1;
-  if (word5 == keyword[kSysop]) {
+  if (Same(word6, keyword[kAborted])) record.aborted = 1;
+  if (Same(word5, keyword[kSysop])) {
     std::size_t column = static_cast<std::size_t>(std::max(sysopColumn, 0));
     if (SplitText(From(line, column), ',', pieces, kPiecesRead) >= 2) unsetPiece = false;
     record.sysop = pieces[1];
     record.phone = TrimBlanks(From(line, column + record.sysop.size() + 1));
   }
-  if (word5 == "#") {
+  if (Same(word5, "#")) {
     if (unsetWords & (Bit(7) | Bit(8) | Bit(10))) readUnset = true;
     record.address = word6;
     std::string_view pair = words[7];
@@ -117,7 +124,7 @@ int CallSummariser::TakeLine(std::string_view line) {
     record.cps = RateOf(words[10]);
     record.endTime = words[3];
   }
-  if (word5 == keyword[kSend] || word5 == keyword[kRecv]) result.transfers.Add(currentGroup, line);
+  if (Same(word5, keyword[kSend]) || Same(word5, keyword[kRecv])) result.transfers.Add(currentGroup, line);
   return count;
 }
 

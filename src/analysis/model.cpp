@@ -27,38 +27,35 @@ std::uint32_t HashOf(std::string_view text) {
 
 }  // namespace
 
-TextPool::TextPool() : starts{0, 0}, slots(1024, 0), hashes(1024, 0) {}
+TextPool::TextPool() : starts{0, 0}, slots(1024) {}
 
 TextId TextPool::Add(std::string_view text) {
   if (text.empty()) return 0;
   std::uint32_t hash = HashOf(text);
   std::size_t mask = slots.size() - 1;
   for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
-    if (slots[at] == 0) {
+    Slot& slot = slots[at];
+    if (slot.id == 0) {
       TextId id = static_cast<TextId>(starts.size() - 1);
       bytes.append(text);
       starts.push_back(bytes.size());
-      slots[at] = id;
-      hashes[at] = hash;
+      slot = Slot{id, hash};
       if (2 * (starts.size() - 1) > slots.size()) Grow();
       return id;
     }
-    if (hashes[at] == hash && (*this)[slots[at]] == text) return slots[at];
+    if (slot.hash == hash && (*this)[slot.id] == text) return slot.id;
   }
 }
 
 void TextPool::Grow() {
-  std::vector<TextId> oldSlots(slots.size() * 2, 0);
-  std::vector<std::uint32_t> oldHashes(hashes.size() * 2, 0);
-  oldSlots.swap(slots);
-  oldHashes.swap(hashes);
+  std::vector<Slot> old(slots.size() * 2);
+  old.swap(slots);
   std::size_t mask = slots.size() - 1;
-  for (std::size_t i = 0; i < oldSlots.size(); ++i) {
-    if (oldSlots[i] == 0) continue;
-    std::size_t at = oldHashes[i] & mask;
-    while (slots[at] != 0) at = (at + 1) & mask;
-    slots[at] = oldSlots[i];
-    hashes[at] = oldHashes[i];
+  for (const Slot& slot : old) {
+    if (slot.id == 0) continue;
+    std::size_t at = slot.hash & mask;
+    while (slots[at].id != 0) at = (at + 1) & mask;
+    slots[at] = slot;
   }
 }
 

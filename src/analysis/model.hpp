@@ -31,8 +31,12 @@ struct TextPool {
 
   std::string bytes;                  ///< the texts one after the other
   std::vector<std::uint64_t> starts;  ///< where text id begins in `bytes`; one more for the end
-  std::vector<TextId> slots;          ///< an open-addressed index of the ids by their text's hash, 0 free
-  std::vector<std::uint32_t> hashes;  ///< the hash of each slot's text
+  /// A place of the index: an id and its text's hash side by side, read together.
+  struct Slot {
+    TextId id = 0;  ///< 0: free
+    std::uint32_t hash = 0;
+  };
+  std::vector<Slot> slots;  ///< an open-addressed index of the ids by their text's hash
 
  private:
   void Grow();
