@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/descriptor.hpp"
 #include "host/files.hpp"
 #include "host/host_error.hpp"
 
@@ -24,32 +25,9 @@ constexpr const char* kAccessAcl = "system.posix_acl_access";
 // How long the old log must stay unchanged after the rename before its last bytes are taken as final.
 constexpr auto kQuiet = std::chrono::milliseconds(150);
 
-std::string Reason() { return std::strerror(errno); }
-
-// A file descriptor that is closed however the replacement ends.
-struct OpenFile {
-  int fd = -1;
-  explicit OpenFile(int descriptor) : fd(descriptor) {}
-  OpenFile(const OpenFile&) = delete;
-  OpenFile& operator=(const OpenFile&) = delete;
-  ~OpenFile() {
-    if (fd >= 0) close(fd);
-  }
-};
-
-void WriteAll(int fd, const char* bytes, std::size_t count, std::string_view name) {
-  while (count > 0) {
-    ssize_t put = write(fd, bytes, count);
-    if (put < 0 && errno == EINTR) continue;
-    if (put < 0) throw HostError("Write error", name, Reason());
-    bytes += put;
-    count -= static_cast<std::size_t>(put);
-  }
-}
-
 std::uint64_t SizeOf(int fd, std::string_view name) {
   struct stat info {};
-  if (fstat(fd, &info) != 0) throw HostError("Read error", name, Reason());
+  if (fstat(fd, &info) != 0) throw HostError("Read error", name, ErrnoReason());
   return static_cast<std::uint64_t>(info.st_size);
 }
 
@@ -64,7 +42,7 @@ std::uint64_t CopyTail(int from, std::uint64_t offset, std::string_view fromName
     std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), end - offset));
     ssize_t got = pread(from, chunk.data(), wanted, static_cast<off_t>(offset));
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) throw HostError("Read error", fromName, Reason());
+    if (got < 0) throw HostError("Read error", fromName, ErrnoReason());
     if (got == 0) break;
     std::size_t usable = static_cast<std::size_t>(got);
     if (wholeLines) {
@@ -81,7 +59,7 @@ std::uint64_t CopyTail(int from, std::uint64_t offset, std::string_view fromName
 }
 
 void SyncFile(int fd, std::string_view name) {
-  if (fsync(fd) != 0) throw HostError("Write error", name, Reason());
+  if (fsync(fd) != 0) throw HostError("Write error", name, ErrnoReason());
 }
 
 std::optional<std::string> AccessAcl(int fd) {
@@ -106,16 +84,6 @@ void TakeOverAttributes(int fd, int oldFd, const struct stat& old, std::string_v
       (now.st_mode & 07777) != (old.st_mode & 07777) || AccessAcl(fd) != acl) {
     throw HostError(refusal);
   }
-}
-
-std::string ParentOf(const std::string& path) {
-  std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-}
-
-void SyncDirectory(const std::string& dir) {
-  OpenFile handle(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (handle.fd >= 0) fsync(handle.fd);
 }
 
 // The name must still stand for the file that was read: a log that logrotate or
@@ -151,17 +119,17 @@ std::uint64_t DrainOldLog(int old, std::uint64_t offset, std::string_view log, i
 
 void ReplaceLog(const LogReader& log, std::uint64_t taken, std::string_view fresh, bool& replaced) {
   char resolved[PATH_MAX];
-  if (realpath(HostName(log.Name()).c_str(), resolved) == nullptr) throw HostError("Cannot open", log.Name(), Reason());
+  if (realpath(HostName(log.Name()).c_str(), resolved) == nullptr) throw HostError("Cannot open", log.Name(), ErrnoReason());
   const std::string target = resolved;
   const std::string freshPath = HostName(fresh);
   const int old = log.Descriptor();
   struct stat oldInfo {};
-  if (fstat(old, &oldInfo) != 0) throw HostError("Cannot open", log.Name(), Reason());
+  if (fstat(old, &oldInfo) != 0) throw HostError("Cannot open", log.Name(), ErrnoReason());
   ExpectSameFile(target, log);
 
   // Appending keeps the mailer's own appends intact once the file bears the log's name.
-  OpenFile placed(open(freshPath.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
-  if (placed.fd < 0) throw HostError("Cannot open", fresh, Reason());
+  Descriptor placed(open(freshPath.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
+  if (placed.fd < 0) throw HostError("Cannot open", fresh, ErrnoReason());
   TakeOverAttributes(placed.fd, old, oldInfo, log.Name());
   taken = CopyTail(old, taken, log.Name(), placed.fd, fresh, true);
   SyncFile(placed.fd, fresh);
@@ -170,21 +138,21 @@ void ReplaceLog(const LogReader& log, std::uint64_t taken, std::string_view fres
 
   ExpectSameFile(target, log);
   if (rename(freshPath.c_str(), target.c_str()) != 0) {
-    if (errno != EXDEV) throw HostError("Cannot rename", std::string(fresh) + " to " + log.Name(), Reason());
+    if (errno != EXDEV) throw HostError("Cannot rename", std::string(fresh) + " to " + log.Name(), ErrnoReason());
     // A rename cannot cross filesystems: the new log is built again beside the old one.
     std::string side = ParentOf(target) + "/quilo-XXXXXX";
-    OpenFile copy(mkostemp(side.data(), O_APPEND | O_CLOEXEC));
-    if (copy.fd < 0) throw HostError("Cannot create a file beside", log.Name(), Reason());
+    Descriptor copy(mkostemp(side.data(), O_APPEND | O_CLOEXEC));
+    if (copy.fd < 0) throw HostError("Cannot create a file beside", log.Name(), ErrnoReason());
     try {
       TakeOverAttributes(copy.fd, old, oldInfo, log.Name());
-      OpenFile source(open(freshPath.c_str(), O_RDONLY | O_CLOEXEC));
-      if (source.fd < 0) throw HostError("Cannot open", fresh, Reason());
+      Descriptor source(open(freshPath.c_str(), O_RDONLY | O_CLOEXEC));
+      if (source.fd < 0) throw HostError("Cannot open", fresh, ErrnoReason());
       CopyTail(source.fd, 0, fresh, copy.fd, side, false);
       taken = CopyTail(old, taken, log.Name(), copy.fd, side, true);
       SyncFile(copy.fd, side);
       ExpectSameFile(target, log);
       if (rename(side.c_str(), target.c_str()) != 0) {
-        throw HostError("Cannot rename", side + " to " + log.Name(), Reason());
+        throw HostError("Cannot rename", side + " to " + log.Name(), ErrnoReason());
       }
     } catch (const HostError&) {
       unlink(side.c_str());
@@ -196,11 +164,11 @@ void ReplaceLog(const LogReader& log, std::uint64_t taken, std::string_view fres
   replaced = true;
   DrainOldLog(old, taken, log.Name(), placed.fd);
   SyncFile(placed.fd, log.Name());
-  SyncDirectory(ParentOf(target));
+  SyncParentDirectory(target);
 }
 
 void TruncateFile(std::string_view name, std::uint64_t size) {
-  if (truncate(HostName(name).c_str(), static_cast<off_t>(size)) != 0) throw HostError("Cannot truncate", name, Reason());
+  if (truncate(HostName(name).c_str(), static_cast<off_t>(size)) != 0) throw HostError("Cannot truncate", name, ErrnoReason());
 }
 
 std::uint64_t FileSize(std::string_view name) {

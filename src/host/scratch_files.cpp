@@ -13,12 +13,11 @@
 #include <cstring>
 #include <vector>
 
+#include "host/descriptor.hpp"
 #include "host/files.hpp"
 #include "host/host_error.hpp"
 
 namespace {
-
-std::string Reason() { return std::strerror(errno); }
 
 std::string Lower(std::string_view text) {
   std::string lower(text);
@@ -28,38 +27,12 @@ std::string Lower(std::string_view text) {
   return lower;
 }
 
-struct Descriptor {
-  int fd = -1;
-  explicit Descriptor(int value) : fd(value) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
-    if (fd >= 0) close(fd);
-  }
-};
-
-void WriteAll(int fd, const char* bytes, std::size_t count, std::string_view name) {
-  while (count > 0) {
-    ssize_t put = write(fd, bytes, count);
-    if (put < 0 && errno == EINTR) continue;
-    if (put < 0) throw HostError("Write error", name, Reason());
-    bytes += put;
-    count -= static_cast<std::size_t>(put);
-  }
-}
-
 std::string HostDirectory(std::string_view dir) {
   std::string path = HostName(dir.empty() ? std::string_view(".") : dir);
   return path;
 }
 
-void SyncDirectoryOf(std::string_view name) {
-  std::string path = HostName(name);
-  std::size_t slash = path.find_last_of('/');
-  std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  Descriptor handle(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (handle.fd >= 0) fsync(handle.fd);
-}
+void SyncDirectoryOf(std::string_view name) { SyncParentDirectory(HostName(name)); }
 
 }  // namespace
 
@@ -77,7 +50,7 @@ std::string CreateUnique(std::string_view dir, std::string_view suffix, Make mak
                   (now + static_cast<unsigned long long>(attempt)) & 0xfff);
     std::string name = std::string(dir) + unique + std::string(suffix);
     if (make(HostName(name)) == 0) return name;
-    if (errno != EEXIST) throw HostError("Cannot create", name, Reason());
+    if (errno != EEXIST) throw HostError("Cannot create", name, ErrnoReason());
   }
   throw HostError("Cannot create a file of its own in", dir.empty() ? "." : dir);
 }
@@ -95,7 +68,7 @@ std::string CreateUniqueFile(std::string_view dir, std::string_view suffix) {
 
 void CreateNewFile(std::string_view name) {
   int fd = open(HostName(name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) throw HostError("Cannot create", name, Reason());
+  if (fd < 0) throw HostError("Cannot create", name, ErrnoReason());
   close(fd);
 }
 
@@ -104,7 +77,7 @@ std::string CreateUniqueDirectory(std::string_view dir) {
 }
 
 void RemoveDirectory(std::string_view name) {
-  if (rmdir(HostName(name).c_str()) != 0) throw HostError("Cannot delete", name, Reason());
+  if (rmdir(HostName(name).c_str()) != 0) throw HostError("Cannot delete", name, ErrnoReason());
 }
 
 std::vector<std::string> FilesNamed(std::string_view dir, std::string_view prefix, std::string_view suffix) {
@@ -130,10 +103,10 @@ void WriteFileDurably(std::string_view name, std::string_view bytes) {
   std::string fresh = path + ".new";
   {
     Descriptor out(open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
-    if (out.fd < 0) throw HostError("Cannot create", fresh, Reason());
+    if (out.fd < 0) throw HostError("Cannot create", fresh, ErrnoReason());
     try {
       WriteAll(out.fd, bytes.data(), bytes.size(), fresh);
-      if (fsync(out.fd) != 0) throw HostError("Write error", fresh, Reason());
+      if (fsync(out.fd) != 0) throw HostError("Write error", fresh, ErrnoReason());
     } catch (const HostError&) {
       unlink(fresh.c_str());
       throw;
@@ -141,25 +114,25 @@ void WriteFileDurably(std::string_view name, std::string_view bytes) {
   }
   if (rename(fresh.c_str(), path.c_str()) != 0) {
     unlink(fresh.c_str());
-    throw HostError("Cannot rename", fresh + " to " + path, Reason());
+    throw HostError("Cannot rename", fresh + " to " + path, ErrnoReason());
   }
   SyncDirectoryOf(name);
 }
 
 void AppendFileDurably(std::string_view from, std::string_view to) {
   Descriptor source(open(HostName(from).c_str(), O_RDONLY | O_CLOEXEC));
-  if (source.fd < 0) throw HostError("Cannot open", from, Reason());
+  if (source.fd < 0) throw HostError("Cannot open", from, ErrnoReason());
   Descriptor target(open(HostName(to).c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
-  if (target.fd < 0) throw HostError("Cannot open", to, Reason());
+  if (target.fd < 0) throw HostError("Cannot open", to, ErrnoReason());
   std::vector<char> chunk(1 << 20);
   for (;;) {
     ssize_t got = read(source.fd, chunk.data(), chunk.size());
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) throw HostError("Read error", from, Reason());
+    if (got < 0) throw HostError("Read error", from, ErrnoReason());
     if (got == 0) break;
     WriteAll(target.fd, chunk.data(), static_cast<std::size_t>(got), to);
   }
-  if (fsync(target.fd) != 0) throw HostError("Write error", to, Reason());
+  if (fsync(target.fd) != 0) throw HostError("Write error", to, ErrnoReason());
 }
 
 void RenameDurably(std::string_view from, std::string_view to) {
@@ -171,20 +144,20 @@ void RenameDurably(std::string_view from, std::string_view to) {
     if (lstat(target.c_str(), &info) == 0) errno = EEXIST;
     else renamed = rename(source.c_str(), target.c_str());
   }
-  if (renamed != 0) throw HostError("Cannot rename", std::string(from) + " to " + std::string(to), Reason());
+  if (renamed != 0) throw HostError("Cannot rename", std::string(from) + " to " + std::string(to), ErrnoReason());
   SyncDirectoryOf(to);
 }
 
 FileDigest DigestOf(std::string_view name) {
   Descriptor source(open(HostName(name).c_str(), O_RDONLY | O_CLOEXEC));
-  if (source.fd < 0) throw HostError("Cannot open", name, Reason());
+  if (source.fd < 0) throw HostError("Cannot open", name, ErrnoReason());
   FileDigest digest;
   uLong crc = crc32(0L, Z_NULL, 0);
   std::vector<unsigned char> chunk(1 << 20);
   for (;;) {
     ssize_t got = read(source.fd, chunk.data(), chunk.size());
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) throw HostError("Read error", name, Reason());
+    if (got < 0) throw HostError("Read error", name, ErrnoReason());
     if (got == 0) break;
     crc = crc32(crc, chunk.data(), static_cast<uInt>(got));
     digest.size += static_cast<std::uint64_t>(got);

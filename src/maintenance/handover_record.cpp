@@ -12,6 +12,7 @@ const char* StateName(HandOverRecord::State state) {
     case HandOverRecord::State::kWriting: return "writing";
     case HandOverRecord::State::kReady: return "ready";
     case HandOverRecord::State::kDated: return "dated";
+    case HandOverRecord::State::kArchiving: return "archiving";
   }
   return "";
 }
@@ -72,6 +73,8 @@ std::optional<HandOverRecord> ParseHandOverRecord(std::string_view text) {
     r.state = HandOverRecord::State::kReady;
   } else if (state == "dated") {
     r.state = HandOverRecord::State::kDated;
+  } else if (state == "archiving") {
+    r.state = HandOverRecord::State::kArchiving;
   } else {
     return std::nullopt;
   }

@@ -14,6 +14,7 @@ struct HandOverRecord {
     kWriting,  ///< the new log and the pending old lines are being written
     kReady,    ///< both are on the disk; the new log may or may not be in place
     kDated,    ///< the old lines are all in the dated file, which awaits the archiver
+    kArchiving,  ///< the dated file is being given to the archiver: once it is gone, it is stored
   };
   State state = State::kWriting;
   std::uint64_t created = 0;     ///< when the hand-over began, for the order of later ones

@@ -144,29 +144,42 @@ std::vector<RecordFile> Records(const MaintenanceSettings& settings) {
   throw HostError("The hand-over record " + file.name + " names files that are not there; they stay in TEMP");
 }
 
+// True for a record that stands for its dated file until the archiver has stored it.
+bool AwaitsArchiver(const HandOverRecord& record) {
+  return record.state == State::kDated || record.state == State::kArchiving;
+}
+
 // The old lines are in the dated file: the record now stands for that file,
-// unless an earlier record already does.
+// unless an earlier record already does. The pending file goes only after the
+// record has stopped naming it, so that a kill in between leaves nothing unaccounted.
 void MarkDated(RecordFile& file, const std::vector<RecordFile>& others) {
-  RemoveFileIfPresent(file.record.pending);
   for (const RecordFile& other : others) {
-    if (other.name != file.name && other.record.state == State::kDated &&
+    if (other.name != file.name && AwaitsArchiver(other.record) &&
         StoredName(other.record.dated) == StoredName(file.record.dated) && other.record.handing.empty()) {
       RemoveFile(file.name);
+      RemoveFileIfPresent(file.record.pending);
       return;
     }
   }
   file.record.state = State::kDated;
   Save(file);
+  RemoveFileIfPresent(file.record.pending);
 }
 
 // Adds the pending old lines to the dated file: after a kept one from where it
 // ended before, or as the dated file itself when there was none.
 void JoinDatedFile(RecordFile& file, const std::vector<RecordFile>& others) {
   HandOverRecord& r = file.record;
-  if (!IdentityOf(r.pending)) Unaccounted(file);
   if (r.datedSize < 0) {
-    RenameDurably(r.pending, r.dated);
+    // Without its pending file the old lines already stand under the dated name:
+    // a kill came between that rename and the record's new state.
+    if (IdentityOf(r.pending)) {
+      RenameDurably(r.pending, r.dated);
+    } else if (!IdentityOf(r.dated)) {
+      Unaccounted(file);
+    }
   } else {
+    if (!IdentityOf(r.pending)) Unaccounted(file);
     if (!IdentityOf(r.dated) || FileSize(r.dated) < static_cast<std::uint64_t>(r.datedSize)) Unaccounted(file);
     TruncateFile(r.dated, static_cast<std::uint64_t>(r.datedSize));
     AppendFileDurably(r.pending, r.dated);
@@ -189,8 +202,9 @@ std::string CurrentDatedName(const RecordFile& file) {
 void HandOver(const MaintenanceSettings& settings, RecordFile& file) {
   std::string dated = CurrentDatedName(file);
   if (dated.empty()) {
-    // Gone after its free name was chosen: the archiver took it before the run was killed.
-    if (!file.record.handing.empty()) {
+    // Gone after the archiver was given it, or after its free name was chosen: the
+    // archiver took it before the run was killed.
+    if (file.record.state == State::kArchiving || !file.record.handing.empty()) {
       RemoveFile(file.name);
       return;
     }
@@ -226,7 +240,14 @@ void HandOver(const MaintenanceSettings& settings, RecordFile& file) {
     RenameDurably(dated, file.record.handing);
     dated = file.record.handing;
   }
-  if (!RunArchiver(settings, *archiver, dated)) throw HostError("Archiver failed, old lines kept in " + dated);
+  file.record.state = State::kArchiving;
+  Save(file);
+  if (!RunArchiver(settings, *archiver, dated)) {
+    // Kept for a later run, which may add to it again.
+    file.record.state = State::kDated;
+    Save(file);
+    throw HostError("Archiver failed, old lines kept in " + dated);
+  }
   // A moving archiver has already taken the file away.
   RemoveFileIfPresent(dated);
   RemoveFile(file.name);
@@ -240,7 +261,7 @@ void RecoverHandOvers(const MaintenanceSettings& settings) {
   for (RecordFile& file : records) {
     HandOverRecord& r = file.record;
     named.push_back(StoredName(r.fresh));
-    if (r.state == State::kDated) continue;
+    if (AwaitsArchiver(r)) continue;
     std::optional<FileIdentity> now = IdentityOf(r.log);
     bool replaced = r.state == State::kReady && !(now && *now == FileIdentity{r.device, r.inode});
     if (replaced) {
@@ -298,14 +319,14 @@ void ArchiveLog(const MaintenanceSettings& settings, const CivilDate& today) {
 
   std::vector<RecordFile> records = Records(settings);
   if (FileSize(r.pending) == 0) {
-    RemoveFile(r.pending);
     RemoveFile(file.name);
+    RemoveFile(r.pending);
   } else {
     JoinDatedFile(file, records);
   }
 
   ConsoleLine("Archiving...");
   for (RecordFile& waiting : Records(settings)) {
-    if (waiting.record.state == State::kDated) HandOver(settings, waiting);
+    if (AwaitsArchiver(waiting.record)) HandOver(settings, waiting);
   }
 }

@@ -14,24 +14,12 @@
 
 #include "maintenance/archive_contents.hpp"
 #include "maintenance/handover_record.hpp"
+#include "maintenance/march_log.hpp"
 #include "support/scratch.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// Lines of the days 01..20 Mar, numbered so that a lost or doubled one shows.
-std::string MarchLog(int linesPerDay) {
-  std::string text;
-  for (int day = 1; day <= 20; ++day) {
-    char stamp[8];
-    std::snprintf(stamp, sizeof stamp, "%02d Mar", day);
-    for (int i = 1; i <= linesPerDay; ++i) {
-      text += std::string(stamp) + " 10:00:00  BINKD line " + std::to_string(i) + " of the day at the node\r\n";
-    }
-  }
-  return text;
-}
 
 std::map<std::string, int> Counted(const std::string& text) {
   std::map<std::string, int> counts;
@@ -118,6 +106,51 @@ TEST(HandOver, AKillAtAnyMomentLeavesEveryOldLineOnceAfterTheNextRun) {
     EXPECT_EQ(next.status, 0) << next.err;
     std::string all = ReadBytes(dir / "fido.log") + DatedFiles(dir / "tmp") + Archived(dir.path, "ZIP", "old.zip");
     EXPECT_TRUE(Counted(all) == Counted(kLog)) << all.size() << " bytes for " << kLog.size();
+  }
+}
+
+// A kill between two steps of a hand-over, caught in the state it leaves: the
+// next run finishes the hand-over and every old line is there exactly once.
+TEST(HandOver, AKillBetweenTwoStepsIsFinishedByTheNextRun) {
+  SKIP_WITHOUT_FAKETIME();
+  SKIP_WITHOUT_PROGRAM("zip", "zip");
+  SKIP_WITHOUT_PROGRAM("unzip", "unzip");
+  const std::string kLog = MarchLog(5);
+  const std::string kKept = kLog.substr(kLog.find("11 Mar"));  // what ARCLOG 9 keeps on 20 Mar
+  const std::string kOld = kLog.substr(0, kLog.size() - kKept.size());
+  struct KillCase {
+    const char* moment;
+    HandOverRecord::State state;
+    bool archived;  // the archiver has already stored the dated file and taken it away
+  };
+  const KillCase kCases[] = {
+      {"after the old lines took the dated file's name", HandOverRecord::State::kReady, false},
+      {"after the archiver stored and removed the dated file", HandOverRecord::State::kArchiving, true},
+  };
+  for (const KillCase& c : kCases) {
+    SCOPED_TRACE(c.moment);
+    ScratchDir dir;
+    WriteSetup(dir, "ZIP", "old.zip");
+    WriteBytes(dir / "fido.log", kKept);
+    WriteBytes(dir / "tmp" / "20260320.log", kOld);
+    if (c.archived) {
+      ASSERT_EQ(std::system(("cd '" + dir.path.string() + "' && zip -q -m old.zip tmp/20260320.log").c_str()), 0);
+    }
+    HandOverRecord record;
+    record.state = c.state;
+    record.created = 1;
+    record.log = (dir / "fido.log").string();  // device and inode 0: not the log of now, which replaced it
+    record.logSize = kLog.size();
+    record.fresh = "tmp\\quilo1.new";
+    record.pending = "tmp\\quilo1.old";
+    record.dated = "tmp\\20260320.log";
+    WriteBytes(dir / "tmp" / "quilo1.rec", FormatHandOverRecord(record));
+
+    RunResult next = RunQuiloIn(dir.path, {}, "2026-03-20");
+    EXPECT_EQ(next.status, 0) << next.err;
+    EXPECT_EQ(ReadBytes(dir / "fido.log"), kKept);
+    EXPECT_EQ(Archived(dir.path, "ZIP", "old.zip"), kOld);
+    EXPECT_EQ(DirectoryEntries(dir / "tmp"), std::vector<std::string>{});
   }
 }
 

@@ -21,24 +21,12 @@
 #include "host/host_error.hpp"
 #include "maintenance/log_cutting.hpp"
 #include "maintenance/log_maintenance.hpp"
+#include "maintenance/march_log.hpp"
 #include "support/scratch.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// Lines of the days 01..20 Mar, numbered so that a lost or doubled one shows.
-std::string MarchLog(int linesPerDay) {
-  std::string text;
-  for (int day = 1; day <= 20; ++day) {
-    char stamp[8];
-    std::snprintf(stamp, sizeof stamp, "%02d Mar", day);
-    for (int i = 1; i <= linesPerDay; ++i) {
-      text += std::string(stamp) + " 10:00:00  BINKD line " + std::to_string(i) + " of a busy day at the node\r\n";
-    }
-  }
-  return text;
-}
 
 // The lines of 11..20 Mar: what CUTLOG 9 keeps on 20 Mar.
 std::string KeptPart(const std::string& log) { return log.substr(log.find("11 Mar")); }

@@ -6,6 +6,7 @@
 #include "analysis/link_transfers.hpp"
 #include "settings/settings.hpp"
 #include "settings/vocabulary.hpp"
+#include "support/model_calls.hpp"
 #include "text/cp866.hpp"
 
 void ReportStage::Links(const std::vector<std::string>& list) { addresses = list; }
@@ -23,24 +24,7 @@ void ReportStage::TransferLog(int link, const std::vector<std::string>& lines) {
 const WindowModel& ReportStage::Model() {
   if (built) return model;
   built = true;
-  for (const SessionRecord& r : records) {
-    Call call;
-    call.address = model.texts.Add(r.address);
-    call.sysop = model.texts.Add(r.sysop);
-    call.phone = model.texts.Add(r.phone);
-    call.protocol = model.texts.Add(r.protocol);
-    call.startTime = model.texts.Add(r.startTime);
-    call.endTime = model.texts.Add(r.endTime);
-    call.onlineTime = model.texts.Add(r.onlineTime);
-    call.mailer = model.texts.Add(r.mailer);
-    call.bytesIn = r.bytesIn;
-    call.bytesOut = r.bytesOut;
-    call.cps = r.cps;
-    call.aborted = static_cast<std::int8_t>(r.aborted);
-    call.direction = static_cast<std::int8_t>(r.direction);
-    call.protectedMark = r.protectedMark == "p" ? 'p' : ' ';
-    model.calls.push_back(call);
-  }
+  for (const SessionRecord& r : records) model.calls.push_back(CallOf(r, model.texts));
   if (totals) {
     for (const auto& [address, figures] : *totals) {
       Link link;

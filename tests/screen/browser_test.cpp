@@ -8,6 +8,7 @@
 #include "screen/browser/browser.hpp"
 #include "screen/cells.hpp"
 #include "screen/test_screen.hpp"
+#include "support/model_calls.hpp"
 #include "support/scratch.hpp"
 #include "text/cp866.hpp"
 #include "text/strings.hpp"
@@ -50,18 +51,7 @@ struct BrowserRun {
     std::vector<std::string> lines;
     for (std::size_t i = 0; i < records.size(); ++i) {
       const SessionRecord& r = records[i];
-      Call call;
-      call.address = model.texts.Add(r.address);
-      call.protocol = model.texts.Add(r.protocol);
-      call.startTime = model.texts.Add(r.startTime);
-      call.endTime = model.texts.Add(r.endTime);
-      call.onlineTime = model.texts.Add(r.onlineTime);
-      call.bytesIn = r.bytesIn;
-      call.bytesOut = r.bytesOut;
-      call.cps = r.cps;
-      call.aborted = static_cast<std::int8_t>(r.aborted);
-      call.direction = static_cast<std::int8_t>(r.direction);
-      call.protectedMark = r.protectedMark == "p" ? 'p' : ' ';
+      Call call = CallOf(r, model.texts);
       std::string n = std::to_string(i + 1);
       std::size_t offset = CrLfLines(lines).size();
       lines.push_back("01 Mar 10:00:00 call " + n + " starts");
