@@ -67,12 +67,20 @@ TransferLines::TransferLines(std::string spillFileName, std::size_t limit)
     : spillFile(std::move(spillFileName)), memoryLimit(limit), pending(1), spilledParts(1) {}
 
 std::size_t TransferLines::GroupOf(std::string_view address) {
-  std::string_view trimmed = TrimBlanks(address);
-  if (auto found = groups.find(trimmed); found != groups.end()) return found->second;
-  groups.emplace(std::string(trimmed), pending.size());
-  pending.emplace_back();
-  spilledParts.emplace_back();
-  return pending.size() - 1;
+  const TextId id = addresses.Add(TrimBlanks(address));
+  if (id >= groupOf.size()) groupOf.resize(id + 1, kUnsettled);
+  std::size_t& group = groupOf[id];
+  if (group == kUnsettled) {
+    group = pending.size();
+    pending.emplace_back();
+    spilledParts.emplace_back();
+  }
+  return group;
+}
+
+std::size_t TransferLines::FindGroup(std::string_view address) const {
+  const TextId id = addresses.Find(address);
+  return id < groupOf.size() ? groupOf[id] : kUnsettled;
 }
 
 void TransferLines::Add(std::size_t group, std::string_view line) {
@@ -131,7 +139,7 @@ namespace {
 template <typename Take>
 void ForEachLineOf(TransferLines& lines, std::string_view address, Take&& take) {
   if (address == TrimBlanks(lines.unsettledAddress)) lines.ForEachLine(TransferLines::kUnsettled, take);
-  if (auto group = lines.groups.find(address); group != lines.groups.end()) lines.ForEachLine(group->second, take);
+  if (std::size_t group = lines.FindGroup(address); group != TransferLines::kUnsettled) lines.ForEachLine(group, take);
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "analysis/model.hpp"
@@ -35,11 +34,11 @@ struct TransferLines {
 
   std::string spillFile;
   std::size_t memoryLimit;
-  struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-  };
-  std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>> groups;
+  /// The group of lines attributed to the address (trimmed already), or kUnsettled when none was.
+  std::size_t FindGroup(std::string_view address) const;
+
+  TextPool addresses;                   ///< the addresses of the groups, trimmed
+  std::vector<std::size_t> groupOf;     ///< by the address's id: its group, kUnsettled for none yet
   std::vector<std::string> pending;                 ///< by group: lines not yet in the file
   std::vector<std::vector<LineRange>> spilledParts;  ///< by group: its parts in the file, in order
   std::size_t pendingBytes = 0;

@@ -47,6 +47,17 @@ TextId TextPool::Add(std::string_view text) {
   }
 }
 
+TextId TextPool::Find(std::string_view text) const {
+  if (text.empty()) return 0;
+  std::uint32_t hash = HashOf(text);
+  std::size_t mask = slots.size() - 1;
+  for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+    const Slot& slot = slots[at];
+    if (slot.id == 0) return kAbsent;
+    if (slot.hash == hash && (*this)[slot.id] == text) return slot.id;
+  }
+}
+
 void TextPool::Grow() {
   std::vector<Slot> old(slots.size() * 2);
   old.swap(slots);

@@ -24,6 +24,9 @@ struct TextPool {
 
   /// The id of the text, entered when it is new.
   TextId Add(std::string_view text);
+  /// The id of the text, or kAbsent when it was never entered.
+  TextId Find(std::string_view text) const;
+  static constexpr TextId kAbsent = ~TextId{0};
   /// The text of an id.
   std::string_view operator[](TextId id) const {
     return std::string_view(bytes.data() + starts[id], starts[id + 1] - starts[id]);
