@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -24,7 +25,7 @@ Lines SplitCrLf(const std::string& bytes) {
   Lines lines;
   std::size_t start = 0;
   while (start < bytes.size()) {
-    std::size_t end = bytes.find("\r\n", start);
+    std::size_t end = std::min(bytes.find("\r\n", start), bytes.size());
     lines.push_back(bytes.substr(start, end - start));
     start = end + 2;
   }
@@ -262,6 +263,39 @@ TEST(WindowExtraction, WritesTheLinesOfADayTwiceInAWindowOfMoreThanAYear) {
   // The second copy of the call start lies inside the call; the second call end outside any.
   EXPECT_EQ(a.sessions.calls.size(), 1u);
   EXPECT_EQ(a.CallLines(1), CrLfLines(a.Joined({a.Picked({2, 2, 3}), {""}})));
+}
+
+TEST(WindowExtraction, FindsEveryWindowLineAmongLongRunsOfOtherDays) {
+  // Runs of other days' lines of many lengths put the window's lines at every
+  // place within the bytes that the passing over the runs takes together.
+  struct Piece {
+    const char* line;
+    bool kept;
+  };
+  const Piece kOdd[] = {
+      {"01 Mar", true},        {"01 Mar\r", true}, {"01 Ma", false}, {"01 Ma\r", false},
+      {"01 Mar\rX", true},     {"", false},        {"\r", false},   {"x01 Mar", false},
+      {"28 Feb", false},       {"28 Fe", false},   {"28 Feb\r", false},
+  };
+  std::string bytes;
+  Lines kept;
+  auto add = [&](const std::string& line, bool inWindow, const char* end) {
+    bytes += line + end;
+    if (!inWindow) return;
+    std::string stored = line;
+    if (std::string_view(end) == "\n" && !stored.empty() && stored.back() == '\r') stored.pop_back();
+    kept.push_back(stored);
+  };
+  for (int run = 0; run < 40; ++run) {
+    for (int i = 0; i < run; ++i) add("28 Feb 10:00:00 - " + std::string(static_cast<std::size_t>(i % 23), 'x'), false, i % 3 ? "\r\n" : "\n");
+    add("01 Mar 10:00:00 - kept after " + std::to_string(run), true, run % 2 ? "\r\n" : "\n");
+    const Piece& odd = kOdd[run % std::size(kOdd)];
+    add(odd.line, odd.kept, "\n");
+  }
+  add("01 Mar", true, "");  // the last line, without its line end
+  Analysis a(bytes, "ENG", {"01 Mar"});
+  a.Analyse();
+  EXPECT_EQ(a.Scratch("quilo.tmp"), CrLfLines(kept));
 }
 
 TEST(WindowExtraction, NoLineOfTheWindowGivesAnEmptyWindowFileAndNoCalls) {
