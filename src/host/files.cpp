@@ -374,20 +374,31 @@ void TextWriter::WriteLine(std::string_view line) {
 }
 
 void TextWriter::Write(std::string_view bytes) {
+  // A large piece with nothing waiting before it goes out as it is, without a copy.
+  if (buffer_.empty() && bytes.size() >= kWriteChunk) {
+    WriteOut(bytes);
+    return;
+  }
   buffer_.append(bytes);
   if (buffer_.size() >= kWriteChunk) Flush();
 }
 
-void TextWriter::Flush() {
+void TextWriter::WriteOut(std::string_view bytes) {
   std::size_t done = 0;
-  while (done < buffer_.size()) {
-    ssize_t put = write(fd_, buffer_.data() + done, buffer_.size() - done);
+  while (done < bytes.size()) {
+    ssize_t put = write(fd_, bytes.data() + done, bytes.size() - done);
     if (put < 0 && errno == EINTR) continue;
-    if (put < 0) {
-      buffer_.clear();
-      throw HostError("Write error", name_, Reason());
-    }
+    if (put < 0) throw HostError("Write error", name_, Reason());
     done += static_cast<std::size_t>(put);
+  }
+}
+
+void TextWriter::Flush() {
+  try {
+    WriteOut(buffer_);
+  } catch (const HostError&) {
+    buffer_.clear();
+    throw;
   }
   buffer_.clear();
 }

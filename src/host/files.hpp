@@ -89,6 +89,7 @@ class TextWriter {
 
  private:
   void Flush();
+  void WriteOut(std::string_view bytes);
 
   std::string name_;
   int fd_ = -1;

@@ -28,7 +28,9 @@ std::unordered_map<std::string_view, long long> DaysBackOfStamps(const TextList&
   return daysBack;
 }
 
-void GatherTraffic(const WindowModel& model, const CivilDate& endDay, const TextList& reportWindow, WebFigures& figures) {
+// The calls by the hour and by the day of their start lines, in one pass over them.
+void GatherHoursAndTraffic(const WindowModel& model, const CivilDate& endDay, const TextList& reportWindow,
+                           WebFigures& figures) {
   figures.byWeek = figures.days > kMostDailyBars;
   long long span = figures.byWeek ? 7 : 1;
   long long slots = (figures.days + span - 1) / span;
@@ -38,10 +40,22 @@ void GatherTraffic(const WindowModel& model, const CivilDate& endDay, const Text
     traffic[slot].first = AddDays(endDay, -std::min(slot * span + span - 1, figures.days - 1));
   }
   std::unordered_map<std::string_view, long long> daysBack = DaysBackOfStamps(reportWindow);
+  // The calls of one day follow each other: the slot of the last day is looked up once.
+  TextId lastDay = 0;
+  long long lastSlot = -1;
+  bool looked = false;
   for (const Call& call : model.calls) {
-    auto found = daysBack.find(model.Text(call.startDay));
-    if (found == daysBack.end()) continue;
-    DayTraffic& slot = traffic[static_cast<std::size_t>(found->second / span)];
+    int hour = HourOf(model.Text(call.startClock));
+    if (hour >= 0 && call.direction == 1) ++figures.hours[hour].incoming;
+    if (hour >= 0 && call.direction == 2) ++figures.hours[hour].outgoing;
+    if (!looked || call.startDay != lastDay) {
+      auto found = daysBack.find(model.Text(call.startDay));
+      lastSlot = found == daysBack.end() ? -1 : found->second / span;
+      lastDay = call.startDay;
+      looked = true;
+    }
+    if (lastSlot < 0) continue;
+    DayTraffic& slot = traffic[static_cast<std::size_t>(lastSlot)];
     slot.bytesIn = HeldSum(slot.bytesIn, call.bytesIn);
     slot.bytesOut = HeldSum(slot.bytesOut, call.bytesOut);
   }
@@ -84,13 +98,7 @@ WebFigures GatherWebFigures(const WindowModel& model, const CivilDate& endDay, c
   figures.callCount = static_cast<long long>(model.calls.size());
   figures.linkCount = static_cast<long long>(model.links.size());
   figures.totals = GrandTotals(model.links);
-  for (const Call& call : model.calls) {
-    int hour = HourOf(model.Text(call.startClock));
-    if (hour < 0) continue;
-    if (call.direction == 1) ++figures.hours[hour].incoming;
-    if (call.direction == 2) ++figures.hours[hour].outgoing;
-  }
-  GatherTraffic(model, endDay, reportWindow, figures);
+  GatherHoursAndTraffic(model, endDay, reportWindow, figures);
   GatherTopLinks(model, figures);
   GatherMailers(model, figures);
   return figures;

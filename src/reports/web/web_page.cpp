@@ -87,20 +87,20 @@ void WriteWebPage(std::string_view name, const WebFigures& figures, const std::v
   TextWriter page(name);
   std::string chunk = WebPageHead(figures, words);
   if (!reports.empty()) chunk += "<h2>" + std::string(words.reports) + "</h2>\n";
-  std::string line;
   for (const ReportFile& report : reports) {
     chunk += "<section class=\"report\" id=\"report-" + std::to_string(report.number) + "\">\n<h3>" +
              std::to_string(report.number) + ". " + std::string(words.reportNames[report.number]) + "</h3>\n<pre>";
     TextReader text(report.name);
-    while (text.ReadLine(line)) {
-      AppendHtmlText(chunk, line);
-      chunk += '\n';
-      // Reports of hundreds of thousands of lines go out piece by piece.
-      if (chunk.size() >= (1u << 16)) {
-        page.Write(chunk);
-        chunk.clear();
-      }
+    std::string_view block;
+    bool lineOpen = false;
+    // Reports of hundreds of thousands of lines go out block by block.
+    while (text.NextBlock(block)) {
+      AppendHtmlText(chunk, block);
+      lineOpen = !block.empty() && block.back() != '\n';
+      page.Write(chunk);
+      chunk.clear();
     }
+    if (lineOpen) chunk += '\n';
     chunk += "</pre>\n</section>\n";
   }
   chunk += "</main>\n</body>\n</html>\n";

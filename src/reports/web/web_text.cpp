@@ -24,11 +24,13 @@ struct HtmlByteTable {
         default: AppendUtf8(form, ScreenGlyphOfCp866(static_cast<unsigned char>(byte)));
       }
       length[byte] = static_cast<unsigned char>(form.size());
+      plain[byte] = form.size() == 1 && static_cast<unsigned char>(form[0]) == byte;
       std::memcpy(bytes[byte].data(), form.data(), form.size());
     }
   }
   std::array<std::array<char, 8>, 256> bytes{};
   std::array<unsigned char, 256> length{};
+  std::array<bool, 256> plain{};  ///< the byte is its own page form
 };
 
 const HtmlByteTable& Table() {
@@ -47,6 +49,11 @@ void AppendHtmlText(std::string& out, std::string_view cp866) {
     char* write = converted;
     for (std::size_t i = begin; i < end; ++i) {
       unsigned char byte = static_cast<unsigned char>(cp866[i]);
+      // Most bytes of a report are printable ASCII that stands for itself.
+      if (table.plain[byte]) {
+        *write++ = static_cast<char>(byte);
+        continue;
+      }
       if (byte == '\r' && i + 1 < cp866.size() && cp866[i + 1] == '\n') continue;
       std::memcpy(write, table.bytes[byte].data(), 8);
       write += table.length[byte];
