@@ -289,14 +289,7 @@ bool TextReader::NextLine(std::string_view& line) {
     Fill();
     searched = begin_ + pending;
   }
-  std::size_t length = end_ - begin_;
-  consumed_ += length;
-  const char* start = buffer_.data() + begin_;
-  begin_ = end_;
-  if (length > 0 && start[length - 1] == '\x1a') --length;
-  if (length == 0) return false;
-  line = std::string_view(start, length);
-  return true;
+  return TakeRest(line);
 }
 
 bool TextReader::NextBlock(std::string_view& block) {
@@ -313,13 +306,17 @@ bool TextReader::NextBlock(std::string_view& block) {
     if (eof_) break;
     Fill();
   }
+  return TakeRest(block);
+}
+
+bool TextReader::TakeRest(std::string_view& rest) {
   std::size_t length = end_ - begin_;
   consumed_ += length;
   const char* start = buffer_.data() + begin_;
   begin_ = end_;
   if (length > 0 && start[length - 1] == '\x1a') --length;
   if (length == 0) return false;
-  block = std::string_view(start, length);
+  rest = std::string_view(start, length);
   return true;
 }
 

@@ -58,6 +58,8 @@ class TextReader {
 
  private:
   bool Fill();
+  /// What the buffer holds after the last line end, a final Ctrl-Z dropped; false when nothing.
+  bool TakeRest(std::string_view& rest);
 
   std::string name_;
   int fd_ = -1;
