@@ -61,6 +61,16 @@ void WriteSetup(const ScratchDir& dir, const std::string& arc, const std::string
   fs::create_directories(dir / "tmp");
 }
 
+// The record of a hand-over of the dated file 20260320.log, as a killed run left it in TEMP.
+void WriteRecord(const ScratchDir& dir, const HandOverRecord& from) {
+  HandOverRecord record = from;
+  record.log = (dir / "fido.log").string();
+  record.fresh = "tmp\\quilo1.new";
+  record.pending = "tmp\\quilo1.old";
+  record.dated = "tmp\\20260320.log";
+  WriteBytes(dir / "tmp" / "quilo1.rec", FormatHandOverRecord(record));
+}
+
 }  // namespace
 
 TEST(HandOver, ASecondDatedFileOfTheSameNameTakesAFreeName) {
@@ -139,12 +149,8 @@ TEST(HandOver, AKillBetweenTwoStepsIsFinishedByTheNextRun) {
     HandOverRecord record;
     record.state = c.state;
     record.created = 1;
-    record.log = (dir / "fido.log").string();  // device and inode 0: not the log of now, which replaced it
-    record.logSize = kLog.size();
-    record.fresh = "tmp\\quilo1.new";
-    record.pending = "tmp\\quilo1.old";
-    record.dated = "tmp\\20260320.log";
-    WriteBytes(dir / "tmp" / "quilo1.rec", FormatHandOverRecord(record));
+    record.logSize = kLog.size();  // device and inode 0: not the log of now, which replaced it
+    WriteRecord(dir, record);
 
     RunResult next = RunQuiloIn(dir.path, {}, "2026-03-20");
     EXPECT_EQ(next.status, 0) << next.err;
@@ -311,11 +317,7 @@ TEST(HandOver, AFileStoredByAKilledRunIsRemovedNotStoredTwice) {
     WriteBytes(dir / "tmp" / "20260320.log", kDated);
     HandOverRecord record;
     record.state = HandOverRecord::State::kDated;
-    record.log = (dir / "fido.log").string();
-    record.fresh = "tmp\\quilo1.new";
-    record.pending = "tmp\\quilo1.old";
-    record.dated = "tmp\\20260320.log";
-    WriteBytes(dir / "tmp" / "quilo1.rec", FormatHandOverRecord(record));
+    WriteRecord(dir, record);
 
     RunResult result = RunQuiloIn(dir.path, {}, "2026-03-20");
     EXPECT_EQ(result.status, 0) << result.err;
