@@ -160,6 +160,11 @@ HostError::HostError(std::string_view message) : std::runtime_error(std::string(
 
 std::string HostName(std::string_view dosName) { return Resolve(dosName).Path(); }
 
+std::string_view DirectoryPartOf(std::string_view name) {
+  std::size_t separator = name.find_last_of("\\/");
+  return separator == std::string_view::npos ? std::string_view() : name.substr(0, separator + 1);
+}
+
 bool NameExists(std::string_view name) { return EntryExists(HostName(name)); }
 
 bool FileExists(std::string_view pattern) {
@@ -346,9 +351,10 @@ TextWriter::TextWriter(std::string_view name, Mode mode) : name_(name) {
   std::string path = resolved.Path();
   int status = mode == Mode::kAppend ? O_APPEND : 0;
   // Opening without blocking keeps a FIFO without a reader from stopping the run;
-  // writing then blocks as usual.
-  fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | status | (mode == Mode::kAppend ? 0 : O_TRUNC),
-             0666);
+  // writing then blocks as usual. A file appended to is one of the run's own in
+  // TEMP, made before: a link put in its place is not followed.
+  fd_ = open(path.c_str(),
+             O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | status | (mode == Mode::kAppend ? O_NOFOLLOW : O_TRUNC), 0666);
   if (fd_ < 0) throw HostError("Cannot create", name, Reason());
   fcntl(fd_, F_SETFL, status);
   buffer_.reserve(kWriteChunk + 4096);

@@ -12,6 +12,11 @@
 /// The POSIX path that a DOS-style name refers to (existing entries matched case-insensitively).
 std::string HostName(std::string_view dosName);
 
+/// The directory part of a DOS-style name, up to and with its last "\" or "/";
+/// empty for a name in the current directory. What follows it begins every name
+/// made from a prefix such as TEMP ("tmp\q" makes "tmp\qquilo.tmp").
+std::string_view DirectoryPartOf(std::string_view name);
+
 /// True when a directory search for the name or wildcard pattern finds a regular file.
 bool FileExists(std::string_view pattern);
 
@@ -73,6 +78,7 @@ class TextReader {
 /// Writes a text file whose every line ends with CR LF, through a large buffer.
 class TextWriter {
  public:
+  /// kCreate replaces the file's content; kAppend adds to a file of the run's own, never through a symbolic link.
   enum class Mode { kCreate, kAppend };
   explicit TextWriter(std::string_view name, Mode mode = Mode::kCreate);
   ~TextWriter();
