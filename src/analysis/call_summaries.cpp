@@ -60,10 +60,10 @@ constexpr unsigned kAllWords = ((1u << (kWordsRead + 1)) - 1) & ~1u;
 
 }  // namespace
 
-CallSummariser::CallSummariser(const Vocabulary& words, int column, std::string transfersFile)
+CallSummariser::CallSummariser(const Vocabulary& words, int column, std::string scratchDir)
     : vocabulary(words),
       sysopColumn(column),
-      result{TextPool(), {}, TransferLines(std::move(transfersFile)), {}},
+      result{TextPool(), {}, TransferLines(std::move(scratchDir)), {}},
       unsetWords(kAllWords) {
   record.protectedMark = " ";
 }
@@ -173,11 +173,11 @@ bool CallSummariser::Finish(const LineWords& windowWords) {
   return true;
 }
 
-CallSessions SummariseCalls(Window& window, const Vocabulary& vocabulary, int sysopColumn, std::string transfersFile) {
+CallSessions SummariseCalls(Window& window, const Vocabulary& vocabulary, int sysopColumn, std::string scratchDir) {
   if (window.summariser.Finish(window.lastSplit)) return std::move(window.summariser.result);
 
   // The calls' lines again, now with the words that the window's last lines left.
-  CallSummariser summariser(vocabulary, sysopColumn, std::move(transfersFile));
+  CallSummariser summariser(vocabulary, sysopColumn, std::move(scratchDir));
   summariser.result.lastSplit = window.lastSplit;
   summariser.unsetWords = 0;
   summariser.unsetPiece = false;

@@ -33,7 +33,7 @@ struct CallSessions {
 /// them: a protected mark is settled by Finish; any other such read makes the
 /// calls be read again, from the window file.
 struct CallSummariser {
-  CallSummariser(const Vocabulary& vocabulary, int sysopColumn, std::string transfersFile);
+  CallSummariser(const Vocabulary& vocabulary, int sysopColumn, std::string scratchDir);
 
   /// Takes a line of the open call (the first line starts the call); returns
   /// the number of its own words that the word list holds.
@@ -62,6 +62,6 @@ struct CallSummariser {
 
 /// The session records of the window's calls: those that the window extraction
 /// made on its way, or, when they needed words known only at its end, those of
-/// the calls' lines read again from the window file. `transfersFile` is the
-/// scratch name that the transfer lines go to when they are too many to wait in memory.
-CallSessions SummariseCalls(Window& window, const Vocabulary& vocabulary, int sysopColumn, std::string transfersFile);
+/// the calls' lines read again from the window file. `scratchDir` is the TEMP
+/// prefix of the scratch file that the transfer lines go to when they are too many to wait in memory.
+CallSessions SummariseCalls(Window& window, const Vocabulary& vocabulary, int sysopColumn, std::string scratchDir);

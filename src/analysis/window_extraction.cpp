@@ -170,10 +170,10 @@ WordChain<kWordsRead> LastWords(TextReader& file, std::uint64_t size) {
 
 }  // namespace
 
-Window ExtractWindow(std::string_view logName, const std::string& windowFile, const TextList& reportWindow,
-                     const Vocabulary& vocabulary, int sysopColumn, std::string transfersFile) {
+Window ExtractWindow(std::string_view logName, const ScratchFile& windowFile, const TextList& reportWindow,
+                     const Vocabulary& vocabulary, int sysopColumn, std::string scratchDir) {
   const std::unordered_map<std::uint64_t, int> stamps = WindowStamps(reportWindow);
-  Window window{windowFile, {}, {}, CallSummariser(vocabulary, sysopColumn, std::move(transfersFile))};
+  Window window{windowFile, {}, {}, CallSummariser(vocabulary, sysopColumn, std::move(scratchDir))};
   TextReader log(logName);
   TextWriter kept(windowFile);
   CallSplitter splitter{vocabulary, window, {}, {}, {}, false, {}};

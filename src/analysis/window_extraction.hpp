@@ -18,7 +18,7 @@ struct WindowCall {
 
 /// The log's lines of the report window, kept in one scratch file and cut into calls.
 struct Window {
-  std::string file;               ///< the window file, lines ended by CR LF
+  ScratchFile file;               ///< the window file, lines ended by CR LF
   std::unordered_map<std::string, long long> dialled;  ///< dial attempts outside calls, by address
   LineWords lastSplit;            ///< what the last kept line left in the word lists
   CallSummariser summariser;      ///< the calls' session records, made as the calls end
@@ -27,7 +27,7 @@ struct Window {
 /// Reads the log once and keeps every line whose day stamp is a window day, once
 /// for each time the stamp stands in the window, in `windowFile`; cuts the kept
 /// lines into calls, hands each call's lines to the call summaries as they come
-/// (with the sysop column and the scratch name for the transfer lines that they
-/// need) and counts the addresses dialled outside calls.
-Window ExtractWindow(std::string_view logName, const std::string& windowFile, const TextList& reportWindow,
-                     const Vocabulary& vocabulary, int sysopColumn, std::string transfersFile);
+/// (with the sysop column and the TEMP prefix for the scratch file of transfer
+/// lines that they need) and counts the addresses dialled outside calls.
+Window ExtractWindow(std::string_view logName, const ScratchFile& windowFile, const TextList& reportWindow,
+                     const Vocabulary& vocabulary, int sysopColumn, std::string scratchDir);

@@ -16,6 +16,7 @@
 #include "host/files.hpp"
 #include "host/host_error.hpp"
 #include "host/process.hpp"
+#include "host/scratch_files.hpp"
 #include "maintenance/log_maintenance.hpp"
 #include "reports/file_types.hpp"
 #include "reports/files_list.hpp"
@@ -65,12 +66,9 @@ int RunSteps(std::string_view commandTail, const CivilDate& today) {
     // Told to end while browsing: the scratch files go, and nothing of the
     // log is touched.
     int signalNumber = RunCallBrowser(model, BrowserFrame{std::string(kBanner), ScratchName(run, "quilox.ttt")});
-    if (signalNumber != 0) {
-      RemoveScratchFiles({model.windowFile});
-      return 128 + signalNumber;
-    }
+    if (signalNumber != 0) return 128 + signalNumber;
   }
-  FinishOutputFiles(run.settings, {model.windowFile});
+  FinishOutputFiles(run.settings, {});
 
   MaintainLog(MaintenanceSettingsOf(run), LocalToday());
   return 0;
@@ -81,16 +79,17 @@ int RunSteps(std::string_view commandTail, const CivilDate& today) {
 WindowModel AnalyseLog(const RunSettings& run) {
   const Vocabulary vocabulary = ChooseVocabulary(run.settings);
   const int sysopColumn = SysopColumnOf(run.settings);
-  const std::string transfersFile = ScratchName(run, "quilo.lnk");
-  Window window = ExtractWindow(run.settings.slot[kLog], ScratchName(run, "quilo.tmp"), run.reportWindow, vocabulary,
-                                sysopColumn, transfersFile);
+  // The scratch files have no names in TEMP: another run there, a browser session
+  // and a cron run say, never meets them.
+  const std::string temp = ScratchName(run, "");
+  Window window = ExtractWindow(run.settings.slot[kLog], ScratchFile(temp, "quilo.tmp"), run.reportWindow, vocabulary,
+                                sysopColumn, temp);
   ConsoleLine("Analizing (pass #1 of 3), wait...");
-  CallSessions sessions = SummariseCalls(window, vocabulary, sysopColumn, transfersFile);
+  CallSessions sessions = SummariseCalls(window, vocabulary, sysopColumn, temp);
   ConsoleLine("Analizing (pass #2 of 3), wait...");
   std::vector<Link> links = BuildLinkList(sessions.texts, sessions.calls, window.dialled);
   ConsoleLine("Analizing (pass #3 of 3), wait...");
   links = GatherLinkTransfers(std::move(links), sessions.transfers, sessions.lastSplit, vocabulary, sessions.texts);
-  if (sessions.transfers.Spilled()) RemoveFile(sessions.transfers.spillFile);
   return WindowModel{window.file, std::move(sessions.texts), std::move(sessions.calls), std::move(links)};
 }
 

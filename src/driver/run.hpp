@@ -10,7 +10,7 @@
 inline constexpr std::string_view kBanner = "> Quilo 1.403 - mailer log statistics";
 
 /// The analysis of the log, from the window extraction to the links' transfers:
-/// the model of the report window. Its one scratch file left is the window file.
+/// the model of the report window, whose window file has no name in TEMP.
 WindowModel AnalyseLog(const RunSettings& run);
 
 /// The seven reports over the model, each that is switched on into its file.

@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "host/host_error.hpp"
+#include "host/scratch_files.hpp"
 
 namespace {
 
@@ -234,13 +235,24 @@ TextReader::TextReader(std::string_view name) : name_(name) {
   if (fd_ < 0) {
     throw HostError(errno == ENOENT ? "File not found" : "Cannot open", name, errno == ENOENT ? "" : Reason());
   }
+  Prepare();
+}
+
+TextReader::TextReader(const ScratchFile& file) : name_(file.Name()) {
+  // Its own descriptor: the reads take their place from the reader, not from the file.
+  fd_ = file.Descriptor() < 0 ? -1 : fcntl(file.Descriptor(), F_DUPFD_CLOEXEC, 0);
+  if (fd_ < 0) throw HostError("Cannot open", name_, Reason());
+  Prepare();
+}
+
+void TextReader::Prepare() {
   // Only regular files are read: a FIFO or a device could block the run for good.
   // The non-blocking flag that guards the opening means nothing for a regular file.
   struct stat info {};
   if (fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
     close(fd_);
     fd_ = -1;
-    throw HostError("Cannot read", name, S_ISDIR(info.st_mode) ? "it is a directory" : "not a regular file");
+    throw HostError("Cannot read", name_, S_ISDIR(info.st_mode) ? "it is a directory" : "not a regular file");
   }
   // A small file gets a buffer of its own size: clearing a full chunk for it
   // would cost more than reading it.
@@ -260,11 +272,12 @@ bool TextReader::Fill() {
   }
   if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
   for (;;) {
-    ssize_t got = read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+    ssize_t got = pread(fd_, buffer_.data() + end_, buffer_.size() - end_, static_cast<off_t>(position_));
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) throw HostError("Read error", name_, Reason());
     if (got == 0) eof_ = true;
     end_ += static_cast<std::size_t>(got);
+    position_ += static_cast<std::uint64_t>(got);
     return got > 0;
   }
 }
@@ -326,7 +339,7 @@ bool TextReader::TakeRest(std::string_view& rest) {
 }
 
 void TextReader::Seek(std::uint64_t offset) {
-  if (lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) throw HostError("Seek error", name_, Reason());
+  position_ = offset;
   begin_ = end_ = 0;
   eof_ = false;
   consumed_ = offset;
@@ -357,6 +370,12 @@ TextWriter::TextWriter(std::string_view name, Mode mode) : name_(name) {
              O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | status | (mode == Mode::kAppend ? O_NOFOLLOW : O_TRUNC), 0666);
   if (fd_ < 0) throw HostError("Cannot create", name, Reason());
   fcntl(fd_, F_SETFL, status);
+  buffer_.reserve(kWriteChunk + 4096);
+}
+
+TextWriter::TextWriter(const ScratchFile& file) : name_(file.Name()) {
+  fd_ = file.Descriptor() < 0 ? -1 : fcntl(file.Descriptor(), F_DUPFD_CLOEXEC, 0);
+  if (fd_ < 0 || lseek(fd_, 0, SEEK_END) < 0) throw HostError("Cannot open", name_, Reason());
   buffer_.reserve(kWriteChunk + 4096);
 }
 

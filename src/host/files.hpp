@@ -32,12 +32,16 @@ bool RemoveFileIfPresent(std::string_view name);
 /// Renames a file, replacing the target; throws HostError when it cannot.
 void RenameFile(std::string_view from, std::string_view to);
 
+class ScratchFile;
+
 /// Reads a text file line by line: a line ends at LF, a CR before it is dropped,
 /// a last line without a line end is still a line, and a single Ctrl-Z that is
 /// the very last byte of the file is ignored.
 class TextReader {
  public:
   explicit TextReader(std::string_view name);
+  /// Reads the scratch file from its start, whatever else reads or writes it.
+  explicit TextReader(const ScratchFile& file);
   ~TextReader();
   TextReader(const TextReader&) = delete;
   TextReader& operator=(const TextReader&) = delete;
@@ -66,6 +70,9 @@ class TextReader {
   /// What the buffer holds after the last line end, a final Ctrl-Z dropped; false when nothing.
   bool TakeRest(std::string_view& rest);
 
+  /// Sizes the buffer for the open file, which must be a regular one.
+  void Prepare();
+
   std::string name_;
   int fd_ = -1;
   std::vector<char> buffer_;
@@ -73,6 +80,7 @@ class TextReader {
   std::size_t end_ = 0;
   bool eof_ = false;
   std::uint64_t consumed_ = 0;
+  std::uint64_t position_ = 0;  ///< where the next read of the file starts
 };
 
 /// Writes a text file whose every line ends with CR LF, through a large buffer.
@@ -81,6 +89,8 @@ class TextWriter {
   /// kCreate replaces the file's content; kAppend adds to a file of the run's own, never through a symbolic link.
   enum class Mode { kCreate, kAppend };
   explicit TextWriter(std::string_view name, Mode mode = Mode::kCreate);
+  /// Adds to the end of the scratch file.
+  explicit TextWriter(const ScratchFile& file);
   ~TextWriter();
   TextWriter(const TextWriter&) = delete;
   TextWriter& operator=(const TextWriter&) = delete;

@@ -41,9 +41,10 @@ void SyncDirectoryOf(std::string_view name) { SyncParentDirectory(HostName(name)
 
 namespace {
 
-// Creates a new entry of a name unique to this run; `make` gives 0, or -1 with errno.
+// Creates a new entry of a name unique to this run; `make` gives 0, or -1 with
+// errno. A failure names the entry as `shownAs` does, when given.
 template <typename Make>
-std::string CreateUnique(std::string_view dir, std::string_view suffix, Make make) {
+std::string CreateUnique(std::string_view dir, std::string_view suffix, Make make, std::string_view shownAs = {}) {
   // Small letters only, so the name never needs the case-insensitive index. The
   // process, a count and the clock's nanoseconds make it the run's own, and one
   // that another user of a shared TEMP cannot foresee.
@@ -55,12 +56,36 @@ std::string CreateUnique(std::string_view dir, std::string_view suffix, Make mak
                   now & 0xffffffffffULL);
     std::string name = std::string(dir) + unique + std::string(suffix);
     if (make(HostName(name)) == 0) return name;
-    if (errno != EEXIST) throw HostError("Cannot create", name, ErrnoReason());
+    if (errno != EEXIST) throw HostError("Cannot create", shownAs.empty() ? name : shownAs, ErrnoReason());
   }
   throw HostError("Cannot create a file of its own in", dir.empty() ? "." : dir);
 }
 
 }  // namespace
+
+ScratchFile::ScratchFile(std::string_view dir, std::string_view role) : name_(std::string(dir) + std::string(role)) {
+  int fd = -1;
+  const std::string_view extension = role.substr(std::min(role.size(), role.rfind('.')));
+  CreateUnique(
+      dir, extension,
+      [&fd](const std::string& path) {
+        fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) return -1;
+        // The file is the descriptor's alone from now on.
+        if (unlink(path.c_str()) != 0) {
+          const int error = errno;
+          close(fd);
+          errno = error;
+          return -1;
+        }
+        return 0;
+      },
+      name_);
+  fd_ = std::shared_ptr<const int>(new int(fd), [](const int* descriptor) {
+    close(*descriptor);
+    delete descriptor;
+  });
+}
 
 std::string CreateUniqueFile(std::string_view dir, std::string_view suffix) {
   return CreateUnique(dir, suffix, [](const std::string& path) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,27 @@
 // DOS-style prefixes of names, as TEMP is: its directory part up to the last "\"
 // or "/" (none for the current directory), then the first letters of every name
 // made in it (none for a TEMP that ends in "\"; "." for a lone ".").
+
+/// A scratch file of the run's own that no name leads to: it is made under a name
+/// unique to the run, exclusively and never through a link, and that name is
+/// removed at once, so that no other run or user of a shared TEMP can reach it and
+/// nothing of it stays behind however the run ends. Copies share the one file,
+/// which goes with the last of them; TextReader and TextWriter take it by itself.
+class ScratchFile {
+ public:
+  ScratchFile() = default;
+  /// Makes one with the prefix `dir`; `role` ("quilo.tmp") after the prefix names it
+  /// in messages, and its extension ends the unique name.
+  ScratchFile(std::string_view dir, std::string_view role);
+  /// TEMP + the role: the name that messages give it.
+  const std::string& Name() const { return name_; }
+  /// Open for reading and writing; -1 for one made by the default constructor.
+  int Descriptor() const { return fd_ ? *fd_ : -1; }
+
+ private:
+  std::string name_;
+  std::shared_ptr<const int> fd_;
+};
 
 /// Creates a new empty file "quilo" + hex digits unique to this run + `suffix`
 /// with the prefix, failing rather than opening one that exists or following a

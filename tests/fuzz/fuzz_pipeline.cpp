@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     WindowModel model = AnalyseLog(run);
     WriteReports(model, run);
     WriteWebPageIfNamed(model, run);
-    FinishOutputFiles(run.settings, {model.windowFile});
+    FinishOutputFiles(run.settings, {});
   } catch (const HostError&) {
     // a failing file operation is a clean end of the run
   }
