@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -175,4 +176,66 @@ TEST(SharedTemp, OtherFilesOfNamesLikeTheRunsOwnAreNeverTouched) {
   EXPECT_EQ(ReadBytes(dir / "fido.log"), kLog.substr(kLog.find("11 Mar")));
   EXPECT_EQ(ReadBytes(dir / "old.arj"), kLog.substr(kLog.find("05 Mar"), kLog.find("11 Mar") - kLog.find("05 Mar")));
   for (const auto& [name, content] : kTheirs) EXPECT_EQ(ReadBytes(dir / name), content) << name;
+}
+
+TEST(SharedTemp, ALinkPlantedInTempIsNeverFollowed) {
+  SKIP_WITHOUT_FAKETIME();
+  // Another user of a shared TEMP puts links where scratch files once had fixed names.
+  ScratchDir dir;
+  fs::create_directory(dir / "tmp");
+  WriteArchiver(dir.path);
+  WriteBytes(dir / "QUILO.CFG", "LOG fido.log\r\nTEMP tmp\r\nDAYS 20\r\nCUTLOG 15\r\nARCLOG 9\r\nARC ARJ\r\nARCPATH bin\r\n"
+                                "ARCFILE old.arj\r\n");
+  const std::string kLog = MarchLog(2);
+  WriteBytes(dir / "fido.log", kLog);
+  const std::string kPrecious = "the sysop's own file\n";
+  WriteBytes(dir / "precious.txt", kPrecious);
+  for (const char* name : {"quilo.tmp", "quilo.lnk", "20260320.log"}) fs::create_symlink("../precious.txt", dir / "tmp" / name);
+  RunResult result = RunQuiloIn(dir.path, {}, "2026-03-20");
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(ReadBytes(dir / "precious.txt"), kPrecious);
+  EXPECT_EQ(DirectoryEntries(dir / "tmp"), (std::vector<std::string>{"20260320.log", "quilo.lnk", "quilo.tmp"}));
+  EXPECT_EQ(ReadBytes(dir / "fido.log"), kLog.substr(kLog.find("11 Mar")));
+  EXPECT_EQ(ReadBytes(dir / "old.arj"), kLog.substr(kLog.find("05 Mar"), kLog.find("11 Mar") - kLog.find("05 Mar")));
+}
+
+TEST(SharedTemp, TwoLogsInOneTempRunAtOnce) {
+  SKIP_WITHOUT_FAKETIME();
+  // Two nodes' cron runs at the same minute, with a TEMP in common, give the
+  // reports that each gives alone.
+  ScratchDir dir;
+  fs::create_directory(dir / "shared");
+  std::string log;
+  for (int day = 1; day <= 20; ++day) {
+    char stamp[8];
+    std::snprintf(stamp, sizeof stamp, "%02d Mar", day);
+    for (int call = 0; call < 400; ++call) {
+      const std::string address = "2:50/" + std::to_string(call % 97);
+      log += std::string(stamp) + " 10:00:00 + Incoming call: 9600/ARQ\r\n" + stamp + " 10:00:01 * " + address +
+             ", using Skiff\r\n" + stamp + " 10:00:02 * # " + address + " [100/0] 00:00:02, avg 50 cps\r\n";
+    }
+  }
+  const std::string kSettings = "LOG fido.log\r\nTEMP ../shared\r\nLANGUAGE ENG\r\nDAYS 20\r\n";
+  for (const char* node : {"alone", "a", "b"}) {
+    fs::create_directory(dir / node);
+    WriteBytes(dir / node / "QUILO.CFG", kSettings);
+    WriteBytes(dir / node / "fido.log", log);
+  }
+  RunResult alone = RunQuiloIn(dir / "alone", {}, "2026-03-20");
+  ASSERT_EQ(alone.status, 0) << alone.err;
+  for (int trial = 0; trial < 3; ++trial) {
+    SCOPED_TRACE(trial);
+    BackgroundRun a = StartQuiloIn(dir / "a", {}, "2026-03-20");
+    BackgroundRun b = StartQuiloIn(dir / "b", {}, "2026-03-20");
+    RunResult resultA = FinishQuilo(a);
+    RunResult resultB = FinishQuilo(b);
+    EXPECT_EQ(resultA.status, 0) << resultA.err;
+    EXPECT_EQ(resultB.status, 0) << resultB.err;
+    for (int n = 1; n <= 7; ++n) {
+      const std::string report = "quilo" + std::to_string(n) + ".out";
+      EXPECT_TRUE(ReadBytes(dir / "a" / report) == ReadBytes(dir / "alone" / report)) << report;
+      EXPECT_TRUE(ReadBytes(dir / "b" / report) == ReadBytes(dir / "alone" / report)) << report;
+    }
+    EXPECT_EQ(DirectoryEntries(dir / "shared"), std::vector<std::string>{});
+  }
 }
