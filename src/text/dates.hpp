@@ -27,6 +27,12 @@ std::string FormatDayStamp(const CivilDate& date);
 /// "yyyymmdd", for dated file names.
 std::string FormatDateTag(const CivilDate& date);
 
+/// "yyyy-mm-dd", for dates that a user reads or writes.
+std::string FormatIsoDate(const CivilDate& date);
+
+/// The date of a "yyyy-mm-dd" text; nothing when it names no day.
+std::optional<CivilDate> ParseIsoDate(std::string_view text);
+
 /// The date of a "dd mmm" stamp in the given year: two digits, a blank and an
 /// English month abbreviation, naming a day that exists in that year.
 std::optional<CivilDate> ParseDayStamp(std::string_view stamp, int year);

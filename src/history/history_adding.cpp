@@ -1,0 +1,214 @@
+#include "history/history_adding.hpp"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+
+#include "host/files.hpp"
+#include "host/log_file.hpp"
+
+namespace {
+
+constexpr std::size_t kStampLength = 6;
+constexpr std::size_t kClockFrom = 7;
+constexpr std::size_t kClockLength = 8;
+
+bool IsStamped(std::string_view line) {
+  // A 29 Feb is a stamp too: 2000 had one.
+  return line.size() >= kStampLength && ParseDayStamp(line.substr(0, kStampLength), 2000).has_value();
+}
+
+// The time of day that a line gives after its stamp, hh:mm:ss, or nothing.
+std::string_view ClockOf(std::string_view line) {
+  if (line.size() < kClockFrom + kClockLength || line[kStampLength] != ' ') return {};
+  std::string_view clock = line.substr(kClockFrom, kClockLength);
+  for (std::size_t i = 0; i < kClockLength; ++i) {
+    bool colon = i == 2 || i == 5;
+    if (colon ? clock[i] != ':' : (clock[i] < '0' || clock[i] > '9')) return {};
+  }
+  return clock;
+}
+
+// A day's text cut into its lines (without their LF).
+std::vector<std::string_view> LinesOf(std::string_view text) {
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    std::size_t lf = text.find('\n');
+    lines.push_back(text.substr(0, lf));
+    text.remove_prefix(lf == std::string_view::npos ? text.size() : lf + 1);
+  }
+  return lines;
+}
+
+// What makes a line the same one when it is read again: its text, and for an
+// undated line (an empty one between calls, say) also the dated line it follows.
+struct LineKeys {
+  std::string_view lastDated;
+  std::string Next(std::string_view line) {
+    if (IsStamped(line)) {
+      lastDated = line;
+      return std::string(line);
+    }
+    std::string key(lastDated);
+    key += '\n';
+    key += line;
+    return key;
+  }
+};
+
+// The time that orders a line: its own, else that of the line before it.
+std::vector<std::string_view> Clocks(const std::vector<std::string_view>& lines) {
+  std::vector<std::string_view> clocks(lines.size());
+  std::string_view last;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    std::string_view clock = ClockOf(lines[i]);
+    if (!clock.empty()) last = clock;
+    clocks[i] = last;
+  }
+  return clocks;
+}
+
+std::uint32_t Crc(std::string_view bytes) {
+  return static_cast<std::uint32_t>(
+      crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+}
+
+std::uint32_t TailHash(TextReader& log, std::uint64_t offset) {
+  std::uint64_t from = offset > kHashedBytes ? offset - kHashedBytes : 0;
+  std::string bytes = log.ReadAt(from, static_cast<std::size_t>(offset - from));
+  // A file shorter than the offset gives fewer bytes, and so another hash.
+  if (bytes.size() != offset - from) return ~Crc(bytes);
+  return Crc(bytes);
+}
+
+// Gathers the log's lines a run of one day at a time and merges each run into its day.
+struct DayRuns {
+  HistoryStore& store;
+  std::vector<long long> changed;
+  std::optional<long long> day;
+  std::string lines;
+
+  void Take(long long lineDay, std::string_view line) {
+    if (day && *day != lineDay) Flush();
+    day = lineDay;
+    lines.append(line);
+    lines += '\n';
+  }
+
+  void Flush() {
+    if (!day || lines.empty()) return;
+    std::optional<std::string> held = store.DayLines(*day);
+    if (!held) {
+      store.PutDayLines(*day, lines);
+      changed.push_back(*day);
+    } else {
+      std::string merged = MergeDayLines(*held, lines);
+      if (merged.size() != held->size()) {
+        store.PutDayLines(*day, merged);
+        changed.push_back(*day);
+      }
+    }
+    lines.clear();
+  }
+};
+
+}  // namespace
+
+std::string MergeDayLines(std::string_view held, std::string_view incoming) {
+  const std::vector<std::string_view> old = LinesOf(held);
+  std::unordered_map<std::string, int> counts;
+  LineKeys heldKeys;
+  for (std::string_view line : old) ++counts[heldKeys.Next(line)];
+  std::vector<std::string_view> added;
+  LineKeys incomingKeys;
+  for (std::string_view line : LinesOf(incoming)) {
+    auto found = counts.find(incomingKeys.Next(line));
+    if (found != counts.end() && found->second > 0) {
+      --found->second;
+    } else {
+      added.push_back(line);
+    }
+  }
+  std::string merged(held);
+  if (added.empty()) return merged;
+  const std::vector<std::string_view> oldClocks = Clocks(old);
+  const std::vector<std::string_view> addedClocks = Clocks(added);
+  merged.clear();
+  merged.reserve(held.size() + incoming.size());
+  std::size_t i = 0;
+  std::size_t j = 0;
+  while (i < old.size() || j < added.size()) {
+    bool takeOld = j == added.size() || (i < old.size() && oldClocks[i] <= addedClocks[j]);
+    merged.append(takeOld ? old[i++] : added[j++]);
+    merged += '\n';
+  }
+  return merged;
+}
+
+std::optional<long long> StoredDayOf(std::string_view line, const CivilDate& today) {
+  std::optional<CivilDate> date = LatestDayStamp(line.substr(0, std::min(line.size(), kStampLength)), AddDays(today, 1));
+  if (!date) return std::nullopt;
+  return DaysFromCivil(*date);
+}
+
+HistoryAddition AddNewLogLines(HistoryStore& store, std::string_view logName, const CivilDate& today) {
+  const std::string logPath = AbsolutePathOf(logName);
+  std::optional<FileIdentity> identity = IdentityOf(logName);
+  TextReader log(logName);
+  HistoryAddition addition;
+  std::optional<long long> lastDay;
+  std::optional<LogReading> reading = store.Reading(logPath);
+  if (reading && identity && reading->device == identity->device && reading->inode == identity->inode &&
+      TailHash(log, reading->offset) == reading->tailHash) {
+    log.Seek(reading->offset);
+    lastDay = reading->lastDay;
+    addition.storedTo = reading->offset;
+  } else {
+    addition.wholeLog = true;
+  }
+
+  DayRuns runs{store, {}, {}, {}};
+  std::string_view block;
+  std::uint64_t blockStart = log.Offset();
+  std::string lastStamp;
+  std::optional<long long> stampDay;
+  while (log.NextBlock(block)) {
+    std::size_t start = 0;
+    for (;;) {
+      const char* lf = static_cast<const char*>(std::memchr(block.data() + start, '\n', block.size() - start));
+      if (lf == nullptr) break;  // an unfinished line, which the mailer is still writing
+      std::size_t end = static_cast<std::size_t>(lf - block.data());
+      std::string_view line = block.substr(start, end - start);
+      start = end + 1;
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      // Lines of a day stand in runs: their stamp is read once.
+      std::string_view stamp = line.substr(0, std::min(line.size(), kStampLength));
+      if (stamp.size() == kStampLength && stamp != lastStamp) {
+        std::optional<long long> day = StoredDayOf(stamp, today);
+        if (day) {
+          lastStamp = stamp;
+          stampDay = day;
+        }
+      }
+      if (stamp.size() == kStampLength && stamp == lastStamp) {
+        lastDay = stampDay;
+      }
+      // Lines before the first day stamp belong to no day.
+      if (lastDay) runs.Take(*lastDay, line);
+    }
+    addition.storedTo = blockStart + start;
+    blockStart = log.Offset();
+  }
+  runs.Flush();
+  addition.changedDays = std::move(runs.changed);
+  std::sort(addition.changedDays.begin(), addition.changedDays.end());
+  addition.changedDays.erase(std::unique(addition.changedDays.begin(), addition.changedDays.end()),
+                             addition.changedDays.end());
+  if (identity) {
+    store.PutReading(logPath, LogReading{identity->device, identity->inode, addition.storedTo,
+                                         TailHash(log, addition.storedTo), lastDay});
+  }
+  return addition;
+}
