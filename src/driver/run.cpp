@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,8 +10,11 @@
 #include "analysis/link_list.hpp"
 #include "analysis/link_transfers.hpp"
 #include "analysis/model.hpp"
+#include "analysis/stored_window.hpp"
 #include "analysis/window_extraction.hpp"
 #include "driver/finishing.hpp"
+#include "history/history_adding.hpp"
+#include "history/history_store.hpp"
 #include "host/clock.hpp"
 #include "host/console.hpp"
 #include "host/files.hpp"
@@ -57,7 +61,16 @@ int RunSteps(std::string_view commandTail, const CivilDate& today) {
     return 0;
   }
   ConsoleLine("Reading " + log + "...");
-  const WindowModel model = AnalyseLog(run);
+  // With a history store the log's new lines are stored first, and the window
+  // is read from the store: the days that cutting took from the log are there.
+  const std::string historyName = HistoryStoreName(run.settings);
+  std::optional<HistoryStore> store;
+  HistoryAddition addition;
+  if (!historyName.empty()) {
+    store.emplace(historyName, HistoryStore::Access::kAdd, MaintenanceSettingsOf(run).lockWaitSeconds);
+    addition = AddToHistory(*store, run, run.today);
+  }
+  const WindowModel model = store ? AnalyseStoredWindow(run, *store, addition.storedTo) : AnalyseLog(run);
   WriteReports(model, run);
   WriteWebPageIfNamed(model, run);
 
@@ -72,18 +85,47 @@ int RunSteps(std::string_view commandTail, const CivilDate& today) {
   }
   FinishOutputFiles(run.settings, {model.windowFile});
 
-  MaintainLog(MaintenanceSettingsOf(run), LocalToday());
+  const MaintenanceSettings maintenance = MaintenanceSettingsOf(run);
+  const CivilDate maintenanceDay = LocalToday();
+  // Cutting and archiving take lines out of the log only once the store holds
+  // them all, those the mailer wrote during this run included.
+  if (store && (MaintenanceDays(maintenance.cutLog) > 0 || MaintenanceDays(maintenance.arcLog) > 0)) {
+    AddToHistory(*store, run, maintenanceDay);
+  }
+  MaintainLog(maintenance, maintenanceDay);
   return 0;
 }
 
 }  // namespace
 
+HistoryAddition AddToHistory(HistoryStore& store, const RunSettings& run, const CivilDate& today) {
+  store.Begin();
+  HistoryAddition addition = AddNewLogLines(store, run.settings.slot[kLog], today);
+  IndexStoredDays(store, addition.changedDays, ChooseVocabulary(run.settings), SysopColumnOf(run.settings),
+                  ScratchName(run, "quilo.hst"), ScratchName(run, "quilo.hsl"));
+  store.Commit();
+  return addition;
+}
+
 WindowModel AnalyseLog(const RunSettings& run) {
+  TextReader log(run.settings.slot[kLog]);
+  return AnalyseLines(run, [&log](std::string_view& block) { return log.NextBlock(block); }, run.reportWindow);
+}
+
+WindowModel AnalyseStoredWindow(const RunSettings& run, HistoryStore& store, std::uint64_t storedTo) {
+  const long long last = DaysFromCivil(run.endDay);
+  const long long first = last - static_cast<long long>(run.reportWindow.size() - 1) + 1;
+  StoredLines lines = ReadStoredLines(store, first, last, run.settings.slot[kLog], storedTo);
+  return AnalyseLines(run, [&lines](std::string_view& block) { return lines.Next(block); },
+                      StoredWindowStamps(first, last));
+}
+
+WindowModel AnalyseLines(const RunSettings& run, const LineBlocks& lines, const TextList& reportWindow) {
   const Vocabulary vocabulary = ChooseVocabulary(run.settings);
   const int sysopColumn = SysopColumnOf(run.settings);
   const std::string transfersFile = ScratchName(run, "quilo.lnk");
-  Window window = ExtractWindow(run.settings.slot[kLog], ScratchName(run, "quilo.tmp"), run.reportWindow, vocabulary,
-                                sysopColumn, transfersFile);
+  Window window = ExtractWindowFrom(lines, ScratchName(run, "quilo.tmp"), reportWindow, vocabulary, sysopColumn,
+                                    transfersFile);
   ConsoleLine("Analizing (pass #1 of 3), wait...");
   CallSessions sessions = SummariseCalls(window, vocabulary, sysopColumn, transfersFile);
   ConsoleLine("Analizing (pass #2 of 3), wait...");

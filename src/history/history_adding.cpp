@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
+#include <optional>
 #include <unordered_map>
 
 #include "host/files.hpp"
@@ -118,31 +120,65 @@ struct DayRuns {
 
 std::string MergeDayLines(std::string_view held, std::string_view incoming) {
   const std::vector<std::string_view> old = LinesOf(held);
-  std::unordered_map<std::string, int> counts;
+  const std::vector<std::string_view> lines = LinesOf(incoming);
+  // Where each line of the held ones stands, by its key, in order: a line read
+  // again takes the first place of its key not taken yet.
+  std::unordered_map<std::string, std::deque<std::size_t>> places;
   LineKeys heldKeys;
-  for (std::string_view line : old) ++counts[heldKeys.Next(line)];
-  std::vector<std::string_view> added;
+  for (std::size_t i = 0; i < old.size(); ++i) places[heldKeys.Next(old[i])].push_back(i);
+  std::vector<std::optional<std::size_t>> placeOf(lines.size());
   LineKeys incomingKeys;
-  for (std::string_view line : LinesOf(incoming)) {
-    auto found = counts.find(incomingKeys.Next(line));
-    if (found != counts.end() && found->second > 0) {
-      --found->second;
+  bool anyNew = false;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    auto found = places.find(incomingKeys.Next(lines[i]));
+    if (found != places.end() && !found->second.empty()) {
+      placeOf[i] = found->second.front();
+      found->second.pop_front();
     } else {
-      added.push_back(line);
+      anyNew = true;
     }
   }
-  std::string merged(held);
-  if (added.empty()) return merged;
-  const std::vector<std::string_view> oldClocks = Clocks(old);
-  const std::vector<std::string_view> addedClocks = Clocks(added);
-  merged.clear();
+  if (!anyNew) return std::string(held);
+
+  // Each run of new lines goes after the held line that it follows in the log
+  // and after the held lines of no later time that come next (a log restored
+  // from a backup goes on after the lines the store has of its day since); a
+  // run before any held line goes before the first held line it comes before,
+  // or, when the log shares no line with the store, where its time puts it.
+  const std::vector<std::string_view> clocks = Clocks(old);
+  const std::vector<std::string_view> newClocks = Clocks(lines);
+  std::vector<std::vector<std::size_t>> before(old.size() + 1);  // new lines to go before held line k
+  std::optional<std::size_t> lastPlace;
+  for (std::size_t i = 0; i < lines.size();) {
+    if (placeOf[i]) {
+      lastPlace = placeOf[i];
+      ++i;
+      continue;
+    }
+    std::size_t at = 0;
+    if (lastPlace) {
+      at = *lastPlace + 1;
+    } else {
+      std::size_t next = i;
+      while (next < lines.size() && !placeOf[next]) ++next;
+      if (next < lines.size()) at = *placeOf[next];
+    }
+    if (lastPlace || !std::any_of(placeOf.begin(), placeOf.end(), [](const auto& place) { return place.has_value(); })) {
+      while (at < old.size() && clocks[at] <= newClocks[i]) ++at;
+    }
+    for (; i < lines.size() && !placeOf[i]; ++i) before[at].push_back(i);
+  }
+  std::string merged;
   merged.reserve(held.size() + incoming.size());
-  std::size_t i = 0;
-  std::size_t j = 0;
-  while (i < old.size() || j < added.size()) {
-    bool takeOld = j == added.size() || (i < old.size() && oldClocks[i] <= addedClocks[j]);
-    merged.append(takeOld ? old[i++] : added[j++]);
-    merged += '\n';
+  for (std::size_t k = 0; k <= old.size(); ++k) {
+    for (std::size_t i : before[k]) {
+      merged.append(lines[i]);
+      merged += '\n';
+    }
+    if (k < old.size()) {
+      merged.append(old[k]);
+      merged += '\n';
+    }
   }
   return merged;
 }

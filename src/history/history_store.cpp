@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "host/files.hpp"
@@ -62,9 +63,14 @@ class Statement {
   const HistoryStore& store_;
 };
 
+// SQLite's own words, and for a failure of the file the system's reason after them.
 std::string Reason(sqlite3* db, int result) {
   const char* message = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(result);
-  return message != nullptr ? message : sqlite3_errstr(result);
+  std::string reason = message != nullptr ? message : sqlite3_errstr(result);
+  int code = result & 0xff;
+  int error = db != nullptr ? sqlite3_system_errno(db) : 0;
+  if ((code == SQLITE_IOERR || code == SQLITE_CANTOPEN) && error != 0) reason += std::string(": ") + std::strerror(error);
+  return reason;
 }
 
 std::string Compress(std::string_view text) {

@@ -103,3 +103,9 @@ bool ReportSwitchedOff(const Settings& settings, int report) {
 bool BrowserWanted(const RunSettings& run) {
   return run.viewSwitch == "ON" || UpperAscii(run.settings.slot[kViewer]) == "ON";
 }
+
+std::string HistoryStoreName(const Settings& settings) {
+  std::string_view name = TrimBlanks(settings.slot[kHistory]);
+  if (UpperAscii(name) == "OFF") return {};
+  return std::string(name);
+}

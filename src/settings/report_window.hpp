@@ -35,6 +35,9 @@ bool ReportSwitchedOff(const Settings& settings, int report);
 /// True when the browser is asked for: by /V, or by VIEWER ON in any letter case.
 bool BrowserWanted(const RunSettings& run);
 
+/// The history store that HISTORY names (blanks around it removed); empty when it is absent, empty or OFF.
+std::string HistoryStoreName(const Settings& settings);
+
 /// Reads the command tail (the program's arguments joined by single blanks) into
 /// dayOffset and viewSwitch.
 void ReadCommandLine(RunSettings& run, std::string_view commandTail);

@@ -72,6 +72,11 @@ TEST(MergeDayLines, LeavesOutWhatIsHeldAndPutsTheRestInByTime) {
        "19 Mar 10:00:00 a\n\n19 Mar 11:00:00 b\n\n"},
       {"an older part read after a newer one", "19 Mar 11:00:00 b\n\n", "19 Mar 10:00:00 a\n\n",
        "19 Mar 10:00:00 a\n\n19 Mar 11:00:00 b\n\n"},
+      {"a restored backup goes on after what was stored since", "19 Mar 10:00:00 a\n19 Mar 11:00:00 b\n",
+       "19 Mar 10:00:00 a\n19 Mar 12:00:00 c\n", "19 Mar 10:00:00 a\n19 Mar 11:00:00 b\n19 Mar 12:00:00 c\n"},
+      {"a clock set back keeps the log's order", "19 Mar 10:00:00 a\n19 Mar 09:00:00 b\n",
+       "19 Mar 10:00:00 a\n19 Mar 09:00:00 b\n19 Mar 08:00:00 c\n",
+       "19 Mar 10:00:00 a\n19 Mar 09:00:00 b\n19 Mar 08:00:00 c\n"},
       {"the same line twice is kept twice", "19 Mar 10:00:00 a\n", "19 Mar 10:00:00 a\n19 Mar 10:00:00 a\n",
        "19 Mar 10:00:00 a\n19 Mar 10:00:00 a\n"},
   };
