@@ -99,18 +99,18 @@ TEST(HistoryRun, AStoreThatCannotBeUsedStopsTheRunBeforeTheLogIsTouched) {
   const std::string log = DaysOfCalls(CivilDate{2026, 2, 20}, 11);
   struct BadStore {
     const char* what;
-    const char* bytes;
+    std::string bytes;
     const char* reason;
   };
   const BadStore kStores[] = {
       {"not a SQLite file", "a text file, not a store\r\n", "file is not a database"},
-      {"damaged", "SQLite format 3\0garbage garbage garbage garbage garbage garbage", "file is not a database"},
+      {"damaged", std::string("SQLite format 3", 16) + std::string(200, 'x'), "file is not a database"},
   };
   for (const auto& c : kStores) {
     SCOPED_TRACE(c.what);
     ScratchDir dir;
     WriteBytes(dir / "bt.log", log);
-    WriteBytes(dir / "quilo.db", std::string(c.bytes, std::char_traits<char>::length(c.bytes) + 40));
+    WriteBytes(dir / "quilo.db", c.bytes);
     WriteBytes(dir / "QUILO.CFG", Config("DAYS 2\r\nCUTLOG 1\r\nHISTORY quilo.db\r\n"));
     RunResult result = RunQuiloIn(dir.path, {});
     EXPECT_EQ(result.status, 255);
