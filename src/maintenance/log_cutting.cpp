@@ -68,7 +68,7 @@ void CutLog(const MaintenanceSettings& settings, const CivilDate& today) {
   const std::string fresh = CreateUniqueFile(settings.temp, ".new");
   bool replaced = false;
   try {
-    SortedLog sorted = SortLogLines(settings.log, today, MaintenanceDays(settings.cutLog), fresh, nullptr);
+    SortedLog sorted = SortLogLines(settings.log, today, settings.cutDays, fresh, nullptr);
     PutNewLogInPlace(sorted, replaced);
   } catch (const HostError&) {
     try {

@@ -3,17 +3,10 @@
 #include "host/maintenance_lock.hpp"
 #include "maintenance/log_archiving.hpp"
 #include "maintenance/log_cutting.hpp"
-#include "text/numbers.hpp"
-
-long long MaintenanceDays(std::string_view setting) {
-  if (!StartsWithNumber(setting)) return 0;
-  long long days = ReadInteger(setting);
-  return days > 0 ? days : 0;
-}
 
 void MaintainLog(const MaintenanceSettings& settings, const CivilDate& today) {
-  const bool cut = MaintenanceDays(settings.cutLog) > 0;
-  const bool archive = MaintenanceDays(settings.arcLog) > 0;
+  const bool cut = settings.cutDays > 0;
+  const bool archive = settings.arcDays > 0;
   if (!cut && !archive) return;
   // From the first look at an earlier run's leftovers to the last record written,
   // no other run touches this log or this TEMP.

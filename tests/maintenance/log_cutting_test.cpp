@@ -14,6 +14,7 @@
 
 #include "maintenance/log_cutting.hpp"
 #include "support/scratch.hpp"
+#include "support/settings_text.hpp"
 
 namespace fs = std::filesystem;
 
@@ -36,6 +37,7 @@ std::string DayOfLines(std::string_view stamp, int count) {
 }  // namespace
 
 TEST(MaintenanceDays, OnlyAPositiveLeadingNumberSwitchesAStageOn) {
+  // Through the reading of QUILO.CFG, for both settings that remove lines.
   struct DaysCase { const char* setting; long long days; };
   const DaysCase kCases[] = {
       {"", 0},    {"0", 0},  {" 0 ", 0}, {"00", 0}, {"0.4", 0},   {"-3", 0},      {"seven", 0},
@@ -43,7 +45,9 @@ TEST(MaintenanceDays, OnlyAPositiveLeadingNumberSwitchesAStageOn) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.setting);
-    EXPECT_EQ(MaintenanceDays(c.setting), c.days);
+    Settings settings = SettingsOf(std::string("CUTLOG ") + c.setting + "\nARCLOG " + c.setting + "\n");
+    EXPECT_EQ(settings.cutLog.value, c.days);
+    EXPECT_EQ(settings.arcLog.value, c.days);
   }
 }
 
