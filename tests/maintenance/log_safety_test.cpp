@@ -304,6 +304,7 @@ TEST(LogSafety, ARunThatCannotKeepTheOwnerLeavesTheLogAlone) {
   ASSERT_EQ(chown((dir / "fido.log").c_str(), 1234, 65534), 0);
   ASSERT_EQ(chmod((dir / "fido.log").c_str(), 0664), 0);
   for (const fs::path& writable : {dir.path, dir / "tmp"}) ASSERT_EQ(chmod(writable.c_str(), 0777), 0);
+  if (const std::string why = CannotRunQuiloAs(dir.path, "65534"); !why.empty()) GTEST_SKIP() << why;
   RunResult result = RunQuiloAs(dir.path, "65534", {}, "2026-03-20");
   EXPECT_EQ(result.status, 255) << result.out;
   EXPECT_NE(result.err.find("cannot get the owner, group, mode and ACL"), std::string::npos) << result.err;
