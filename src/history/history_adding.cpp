@@ -184,7 +184,7 @@ std::string MergeDayLines(std::string_view held, std::string_view incoming) {
 }
 
 std::optional<long long> StoredDayOf(std::string_view line, const CivilDate& today) {
-  std::optional<CivilDate> date = LatestDayStamp(line.substr(0, std::min(line.size(), kStampLength)), AddDays(today, 1));
+  std::optional<CivilDate> date = LogLineDate(line.substr(0, std::min(line.size(), kStampLength)), today);
   if (!date) return std::nullopt;
   return DaysFromCivil(*date);
 }

@@ -103,3 +103,7 @@ std::optional<CivilDate> LatestDayStamp(std::string_view stamp, const CivilDate&
   }
   return std::nullopt;
 }
+
+std::optional<CivilDate> LogLineDate(std::string_view line, const CivilDate& today) {
+  return LatestDayStamp(line, AddDays(today, kClockAhead));
+}
