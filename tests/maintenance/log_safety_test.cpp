@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "host/host_error.hpp"
+#include "host/replace.hpp"
 #include "maintenance/log_cutting.hpp"
 #include "maintenance/log_maintenance.hpp"
 #include "maintenance/march_log.hpp"
@@ -115,7 +116,7 @@ TEST(LogSafety, ARunWaitsForTheLockAndThenNamesItsHolder) {
   MaintenanceSettings settings;
   settings.log = (dir / "fido.log").string();
   settings.temp = (dir / "tmp").string() + "/";
-  settings.cutLog = "9";
+  settings.cutDays = 9;
   settings.lockWaitSeconds = 0.3;
   try {
     MaintainLog(settings, CivilDate{2026, 3, 20});
@@ -238,6 +239,31 @@ TEST(LogSafety, AnUnfinishedLastLineIsCarriedOverAsItStands) {
     ASSERT_EQ(write(fd, "ne finished\r\n", 13), 13);
     close(fd);
     EXPECT_EQ(ReadBytes(dir / "fido.log"), KeptPart(kLog) + "01 Mar 11:59:59 * partial line finished\r\n");
+  }
+}
+
+TEST(LogSafety, ALineFinishedAfterTheRenameEndsUpWhole) {
+  // The moment between the rename and the carrying over of late bytes, for a
+  // writer that opens the log by its name and for one that kept the old file open.
+  for (bool keepOpen : {false, true}) {
+    SCOPED_TRACE(keepOpen ? "keep-open writer" : "open-write-close writer");
+    ScratchDir dir;
+    const std::string log = (dir / "fido.log").string();
+    const std::string kLog = MarchLog(2);
+    WriteBytes(log, kLog + "20 Mar 11:59:59 * partial li");
+    int kept = open(log.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(kept, 0);
+    SortedLog sorted = SortLogLines(log, CivilDate{2026, 3, 20}, 9, (dir / "new.log").string(), nullptr);
+    bool replaced = false;
+    PlacedLog placed = PlaceNewLog(*sorted.log, sorted.taken, sorted.fresh, replaced);
+    EXPECT_TRUE(replaced);
+    int writer = keepOpen ? kept : open(log.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(write(writer, "ne finished\r\n", 13), 13);
+    if (!keepOpen) close(writer);
+    CarryOverLateLines(*sorted.log, placed);
+    close(kept);
+    EXPECT_EQ(ReadBytes(log), KeptPart(kLog) + "20 Mar 11:59:59 * partial line finished\r\n");
   }
 }
 
