@@ -283,7 +283,6 @@ int ExportHistory(const std::vector<std::string_view>& words, const CivilDate& t
                                StoredWindowStamps(first, last)));
   }
   std::string text = ExportCalls(*model, first, last, format, ChooseVocabulary(run->settings.language.value));
-  RemoveScratchFiles({model->windowFile});
   WriteStandardOutput(text);
   return 0;
 }
