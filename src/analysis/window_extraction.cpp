@@ -163,7 +163,8 @@ WordChain<kWordsRead> LastWords(TextReader& file, std::uint64_t size) {
     std::string_view rest(tail.data() + firstNeeded, tail.size() - firstNeeded);
     while (!rest.empty()) {
       std::size_t lf = rest.find('\n');
-      words.Split(rest.substr(0, lf - 1));
+      std::string_view line = rest.substr(0, lf - 1);
+      words.Split(HoldsControlBytes(line) ? std::string_view(MaskControlBytes(line)) : line);
       rest.remove_prefix(lf + 1);
     }
     return words;
@@ -183,6 +184,7 @@ Window ExtractWindow(std::string_view logName, const std::string& windowFile, co
   std::uint64_t written = 0;
   std::uint64_t lastKey = ~std::uint64_t{0};
   bool inWindow = false;
+  std::string masked;
   // The log is taken a block of lines at a time: most lines lie outside the
   // window, and for them no more is done than finding where they end.
   std::string_view block;
@@ -204,6 +206,13 @@ Window ExtractWindow(std::string_view logName, const std::string& windowFile, co
       }
       kept.WriteLine(line);
       const std::uint64_t lineEnd = written + line.size() + 2;
+      // The window file keeps the line as the log has it; what the reports, the
+      // page and the browser's list take from it shows a control byte (an escape
+      // sequence in a sysop's name, say) as "?", never as itself.
+      if (HoldsControlBytes(line)) {
+        masked = MaskControlBytes(line);
+        line = masked;
+      }
       splitter.Take(line, written, lineEnd);
       written = lineEnd;
     }
