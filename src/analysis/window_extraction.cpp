@@ -178,7 +178,7 @@ Window ExtractWindow(std::string_view logName, const std::string& windowFile, co
   const std::unordered_set<std::uint64_t> stamps = WindowStamps(reportWindow);
   Window window{windowFile, {}, {}, CallSummariser(vocabulary, sysopColumn, std::move(transfersFile))};
   TextReader log(logName);
-  TextWriter kept(windowFile);
+  TextWriter kept(windowFile, TextWriter::Mode::kCreate);
   CallSplitter splitter{vocabulary, window, {}, {}, {}, false, {}};
 
   std::uint64_t written = 0;

@@ -195,6 +195,31 @@ TEST(HostileRun, AFileSizeLimitIsAWriteError) {
   EXPECT_EQ(result.err, "Write error: tmp\\quilo.tmp (File too large)\n");
 }
 
+// A report that cannot be written whole (the disk full, here a file size limit)
+// leaves last night's report as it was, and nothing of its own beside it.
+TEST(HostileRun, AReportThatCannotBeWrittenWholeLeavesTheOldOne) {
+  SKIP_WITHOUT_FAKETIME();
+  // One call with 3,000 files: report 4 outgrows the limit, the window file does not.
+  std::vector<std::string> lines = {"02 Mar 10:00:00 + Incoming call: 9600/ARQ", "02 Mar 10:00:02 * 2:50/7, using Skiff"};
+  for (int i = 0; i < 3000; ++i) {
+    lines.push_back("02 Mar 10:00:03 * RECV: [F" + std::to_string(10000 + i) + ".ZIP] 100 OK: 00:01, 100 cps");
+  }
+  lines.push_back("02 Mar 10:00:05 * # 2:50/7 [300000/0] 00:00:05, avg 20 cps");
+  const std::string log = CrLfLines(lines);
+  ASSERT_LT(log.size(), 200u * 1024);
+  ScratchDir dir;
+  WriteBytes(dir / "QUILO.CFG", "LOG bt.log\r\nLANGUAGE ENG\r\nDAYS 3\r\n");
+  WriteBytes(dir / "bt.log", log);
+  for (const std::string& report : Reports()) WriteBytes(dir / report, "last night's " + report + "\r\n");
+  RunResult result = RunQuiloWithFileSizeLimit(dir.path, 200 * 1024);
+  ExpectCleanFailure(result, dir / "bt.log", log);
+  EXPECT_EQ(result.err, "Write error: quilo4.out (File too large)\n");
+  EXPECT_EQ(ReadBytes(dir / "quilo4.out"), "last night's quilo4.out\r\n");
+  EXPECT_NE(ReadBytes(dir / "quilo2.out").find("2:50/7"), std::string::npos);  // written before it
+  EXPECT_EQ(ReadBytes(dir / "quilo3.out"), "last night's quilo3.out\r\n");      // not written
+  for (const std::string& entry : DirectoryEntries(dir.path)) EXPECT_NE(entry.front(), '.') << entry;  // no new file left
+}
+
 TEST(HostileRun, ByteCountsBeyondTheRangeHoldAtItsEnd) {
   SKIP_WITHOUT_FAKETIME();
   ScratchDir dir;
