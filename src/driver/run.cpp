@@ -11,6 +11,7 @@
 #include "analysis/model.hpp"
 #include "analysis/window_extraction.hpp"
 #include "driver/finishing.hpp"
+#include "driver/output_names.hpp"
 #include "host/clock.hpp"
 #include "host/console.hpp"
 #include "host/files.hpp"
@@ -46,6 +47,9 @@ MaintenanceSettings MaintenanceSettingsOf(const RunSettings& run) {
 // signal that ended the browser; a failure leaves by HostError.
 int RunSteps(std::string_view commandTail, const CivilDate& today) {
   const RunSettings run = SettleRun(ReadConfiguration("QUILO.CFG"), commandTail, today);
+  // A report or the page written over the log, the archive, the configuration or
+  // another output would destroy it: such names end the run before any file is written.
+  ExpectSeparateOutputs(OutputFiles(run), GuardedFiles(run));
 
   ConsoleLine("");
   ConsoleLine(kBanner);
@@ -64,7 +68,7 @@ int RunSteps(std::string_view commandTail, const CivilDate& today) {
   if (BrowserWanted(run)) {
     // Told to end while browsing: the scratch files go, and nothing of the
     // log is touched.
-    int signalNumber = RunCallBrowser(model, BrowserFrame{std::string(kBanner), ScratchName(run, "quilox.ttt")});
+    int signalNumber = RunCallBrowser(model, BrowserFrame{std::string(kBanner), WorkingFilesOf(run).view});
     if (signalNumber != 0) {
       RemoveScratchFiles({model.windowFile});
       return 128 + signalNumber;
@@ -81,9 +85,10 @@ int RunSteps(std::string_view commandTail, const CivilDate& today) {
 WindowModel AnalyseLog(const RunSettings& run) {
   const Vocabulary vocabulary = ChooseVocabulary(run.settings);
   const int sysopColumn = SysopColumnOf(run.settings);
-  const std::string transfersFile = ScratchName(run, "quilo.lnk");
-  Window window = ExtractWindow(run.settings.slot[kLog], ScratchName(run, "quilo.tmp"), run.reportWindow, vocabulary,
-                                sysopColumn, transfersFile);
+  const WorkingFiles working = WorkingFilesOf(run);
+  const std::string& transfersFile = working.transfers;
+  Window window = ExtractWindow(run.settings.slot[kLog], working.window, run.reportWindow, vocabulary, sysopColumn,
+                                transfersFile);
   ConsoleLine("Analizing (pass #1 of 3), wait...");
   CallSessions sessions = SummariseCalls(window, vocabulary, sysopColumn, transfersFile);
   ConsoleLine("Analizing (pass #2 of 3), wait...");

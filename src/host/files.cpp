@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <unordered_map>
@@ -358,6 +359,66 @@ std::string LinkTarget(std::string path) {
 }
 
 }  // namespace
+
+namespace {
+
+// The absolute path that a path of entries not there yet will have: its longest
+// leading part that exists as the system resolves it, then the rest, whose
+// entries the run's case-insensitive matching will find in small letters as well.
+std::string PlannedPath(const std::string& path) {
+  std::string absolute = path;
+  if (absolute.empty() || absolute.front() != '/') {
+    char cwd[PATH_MAX];
+    absolute = std::string(getcwd(cwd, sizeof cwd) != nullptr ? cwd : ".") + "/" + path;
+  }
+  std::vector<std::string> parts;
+  for (std::size_t start = 0; start <= absolute.size();) {
+    std::size_t slash = std::min(absolute.find('/', start), absolute.size());
+    std::string part = absolute.substr(start, slash - start);
+    if (!part.empty() && part != ".") parts.push_back(part);
+    start = slash + 1;
+  }
+  for (std::size_t kept = parts.size();; --kept) {
+    std::string prefix;
+    for (std::size_t i = 0; i < kept; ++i) prefix += "/" + parts[i];
+    char resolved[PATH_MAX];
+    if (realpath(prefix.empty() ? "/" : prefix.c_str(), resolved) != nullptr || kept == 0) {
+      std::string planned = kept == 0 ? "" : resolved;
+      if (planned == "/") planned.clear();
+      for (std::size_t i = kept; i < parts.size(); ++i) {
+        if (parts[i] == "..") {
+          planned.resize(std::min(planned.size(), planned.find_last_of('/') == std::string::npos ? 0 : planned.find_last_of('/')));
+        } else {
+          planned += "/" + FoldCase(parts[i]);
+        }
+      }
+      return planned.empty() ? "/" : planned;
+    }
+  }
+}
+
+}  // namespace
+
+FilePlace PlaceOf(std::string_view dosName) {
+  FilePlace place;
+  const std::string target = LinkTarget(HostName(dosName));
+  struct stat info {};
+  if (stat(target.c_str(), &info) == 0) {
+    place.exists = true;
+    place.regular = S_ISREG(info.st_mode);
+    place.device = static_cast<std::uint64_t>(info.st_dev);
+    place.inode = static_cast<std::uint64_t>(info.st_ino);
+  } else {
+    place.path = PlannedPath(target);
+  }
+  return place;
+}
+
+bool SameFile(const FilePlace& a, const FilePlace& b) {
+  if (a.exists != b.exists) return false;
+  if (!a.exists) return a.path == b.path;
+  return a.regular && b.regular && a.device == b.device && a.inode == b.inode;
+}
 
 bool TextWriter::OpenBeside(const std::string& target) {
   struct stat old {};

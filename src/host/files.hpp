@@ -12,6 +12,22 @@
 /// The POSIX path that a DOS-style name refers to (existing entries matched case-insensitively).
 std::string HostName(std::string_view dosName);
 
+/// Where a name leads as the run opens it ("\\" a separator, entries matched
+/// without regard to case, a symbolic link followed to the file it names).
+struct FilePlace {
+  bool exists = false;   ///< the name leads to an entry of any kind
+  bool regular = false;  ///< that entry is a regular file
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  /// For a name that leads nowhere yet: the absolute path the file will have,
+  /// the part that does not exist in small letters, as it will be found.
+  std::string path;
+};
+FilePlace PlaceOf(std::string_view dosName);
+
+/// True when two places are one file: the same regular file, or the same path to be created.
+bool SameFile(const FilePlace& a, const FilePlace& b);
+
 /// True when a directory search for the name or wildcard pattern finds a regular file.
 bool FileExists(std::string_view pattern);
 
