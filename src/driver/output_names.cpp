@@ -5,7 +5,6 @@
 #include "host/files.hpp"
 #include "host/host_error.hpp"
 #include "maintenance/archive_contents.hpp"
-#include "maintenance/log_maintenance.hpp"
 #include "settings/settings.hpp"
 
 namespace {
@@ -15,10 +14,12 @@ std::string Described(const NamedFile& file) {
 }
 
 [[noreturn]] void Clash(const NamedFile& output, const NamedFile& other) {
+  const int line = output.line > 0 ? output.line : other.line;
+  std::string where = line > 0 ? "QUILO.CFG:" + std::to_string(line) + ": " : std::string();
   std::string both = output.name == other.name
                          ? output.setting + " and " + other.setting + " both name " + output.name
                          : Described(output) + " and " + Described(other) + " name the same file";
-  throw HostError(both + "; nothing was written");
+  throw HostError(where + both + "; nothing was written");
 }
 
 // The joined report is put together from the reports before it is written, so
@@ -31,39 +32,44 @@ bool MayShare(const NamedFile& a, const NamedFile& b) {
 }  // namespace
 
 WorkingFiles WorkingFilesOf(const RunSettings& run) {
-  return WorkingFiles{ScratchName(run, "quilo.tmp"), ScratchName(run, "quilo.lnk"), ScratchName(run, "quilox.ttt")};
+  return WorkingFiles{ScratchName(run, "quilo.tmp"), ScratchName(run, "quilo.lnk"), ScratchName(run, "quilox.ttt"),
+                      ScratchName(run, "quilo.hst"), ScratchName(run, "quilo.hsl")};
 }
 
 std::vector<NamedFile> OutputFiles(const RunSettings& run) {
+  const Settings& settings = run.settings;
   std::vector<NamedFile> outputs;
   for (int report = 1; report <= 7; ++report) {
     // A report switched off is not written at all.
-    if (!ReportSwitchedOff(run.settings, report)) {
-      outputs.push_back({std::string(KeywordOf(ReportSlot(report))), run.settings.slot[ReportSlot(report)]});
+    if (!ReportSwitchedOff(settings, report)) {
+      outputs.push_back({"OUTSTAT" + std::to_string(report), run.reportName[report], settings.outStat[report].line});
     }
   }
-  for (int slot : {kAllStat, kHtmlStat}) {
-    if (!run.settings.slot[slot].empty()) outputs.push_back({std::string(KeywordOf(slot)), run.settings.slot[slot]});
-  }
+  if (!settings.allStat.value.empty()) outputs.push_back({"ALLSTAT", settings.allStat.value, settings.allStat.line});
+  if (!run.pageName.empty()) outputs.push_back({"HTMLSTAT", run.pageName, settings.htmlStat.line});
   return outputs;
 }
 
 std::vector<NamedFile> GuardedFiles(const RunSettings& run) {
   const Settings& settings = run.settings;
-  std::vector<NamedFile> guarded = {{"LOG", settings.slot[kLog]}, {"QUILO.CFG", "QUILO.CFG"}};
-  const std::string& archive = settings.slot[kArcFile];
+  std::vector<NamedFile> guarded = {{"LOG", settings.log.value, settings.log.line}, {"QUILO.CFG", "QUILO.CFG"}};
+  const std::string& archive = settings.arcFile.value;
   if (!archive.empty()) {
-    guarded.push_back({"ARCFILE", archive});
+    guarded.push_back({"ARCFILE", archive, settings.arcFile.line});
     // An archiver adds its extension to a name without one.
-    std::optional<Archiver> archiver = ArchiverOf(settings.slot[kArc]);
+    std::optional<Archiver> archiver = ArchiverOf(settings.arc.value);
     std::size_t last = archive.find_last_of("\\/");
     if (archiver && archive.find('.', last == std::string::npos ? 0 : last + 1) == std::string::npos) {
-      guarded.push_back({"ARCFILE", archive + archiver->extension});
+      guarded.push_back({"ARCFILE", archive + archiver->extension, settings.arcFile.line});
     }
   }
+  if (!settings.history.value.empty()) guarded.push_back({"HISTORY", settings.history.value, settings.history.line});
   const WorkingFiles working = WorkingFilesOf(run);
-  for (const std::string& name : {working.window, working.transfers, working.view}) guarded.push_back({"TEMP", name});
-  if (MaintenanceDays(settings.slot[kArcLog]) > 0) guarded.push_back({"TEMP", ScratchName(run, run.dateTag + ".log")});
+  for (const std::string& name :
+       {working.window, working.transfers, working.view, working.historyCalls, working.historyLines}) {
+    guarded.push_back({"TEMP", name, settings.temp.line});
+  }
+  if (settings.arcLog.value > 0) guarded.push_back({"TEMP", ScratchName(run, run.dateTag + ".log"), settings.temp.line});
   return guarded;
 }
 

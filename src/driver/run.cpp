@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,9 +10,12 @@
 #include "analysis/link_list.hpp"
 #include "analysis/link_transfers.hpp"
 #include "analysis/model.hpp"
+#include "analysis/stored_window.hpp"
 #include "analysis/window_extraction.hpp"
 #include "driver/finishing.hpp"
 #include "driver/output_names.hpp"
+#include "history/history_adding.hpp"
+#include "history/history_store.hpp"
 #include "host/clock.hpp"
 #include "host/console.hpp"
 #include "host/files.hpp"
@@ -32,36 +36,46 @@
 #include "settings/report_window.hpp"
 #include "settings/settings.hpp"
 #include "settings/vocabulary.hpp"
-#include "text/cp866.hpp"
 
 namespace {
 
 MaintenanceSettings MaintenanceSettingsOf(const RunSettings& run) {
-  const Settings& settings = run.settings;
-  return MaintenanceSettings{settings.slot[kLog],    ScratchName(run, ""),       settings.slot[kCutLog],
-                             settings.slot[kArcLog], settings.slot[kArc],        settings.slot[kArcPath],
-                             settings.slot[kArcFile], run.dateTag};
+  const Settings& s = run.settings;
+  return MaintenanceSettings{s.log.value,  ScratchName(run, ""), s.cutLog.value,  s.arcLog.value,
+                             s.arc.value,  s.arcPath.value,      s.arcFile.value, run.dateTag};
 }
 
 // Steps that end in a normal end of the run, or in 128 + the number of a
 // signal that ended the browser; a failure leaves by HostError.
 int RunSteps(std::string_view commandTail, const CivilDate& today) {
-  const RunSettings run = SettleRun(ReadConfiguration("QUILO.CFG"), commandTail, today);
+  const ReadSettings read = ReadConfiguration("QUILO.CFG");
+  for (const Finding& finding : read.findings) ConsoleError(FindingLine(finding));
+  if (HasRefusal(read.findings)) return 255;
+  const RunSettings run = SettleRun(read.settings, commandTail, today);
   // A report or the page written over the log, the archive, the configuration or
   // another output would destroy it: such names end the run before any file is written.
   ExpectSeparateOutputs(OutputFiles(run), GuardedFiles(run));
 
   ConsoleLine("");
   ConsoleLine(kBanner);
-  const std::string& log = run.settings.slot[kLog];
-  if (!FileExists(log)) {
-    static const std::string kMissingBefore = Cp866("Файла ");
-    static const std::string kMissingAfter = Cp866(" не существует!");
-    ConsoleLine(kMissingBefore + log + kMissingAfter);
-    return 0;
-  }
+  const std::string& log = run.settings.log.value;
+  // A log that cannot be read ends the run as a failure, before any file is
+  // touched: the reports of an earlier run stay as they are, and a cron chain
+  // that goes on after a good run does not take them for today's.
+  std::string unreadable = UnreadableReason(log);
+  if (unreadable.empty() && !FileExists(log)) unreadable = "no such file";
+  if (!unreadable.empty()) throw HostError("Cannot read the log", log, unreadable);
   ConsoleLine("Reading " + log + "...");
-  const WindowModel model = AnalyseLog(run);
+  // With a history store the log's new lines are stored first, and the window
+  // is read from the store: the days that cutting took from the log are there.
+  const std::string& historyName = run.settings.history.value;
+  std::optional<HistoryStore> store;
+  HistoryAddition addition;
+  if (!historyName.empty()) {
+    store.emplace(historyName, HistoryStore::Access::kAdd, MaintenanceSettingsOf(run).lockWaitSeconds);
+    addition = AddToHistory(*store, run, run.today);
+  }
+  const WindowModel model = store ? AnalyseStoredWindow(run, *store, addition.storedTo) : AnalyseLog(run);
   WriteReports(model, run);
   WriteWebPageIfNamed(model, run);
 
@@ -74,21 +88,50 @@ int RunSteps(std::string_view commandTail, const CivilDate& today) {
       return 128 + signalNumber;
     }
   }
-  FinishOutputFiles(run.settings, {model.windowFile});
+  FinishOutputFiles(run, {model.windowFile});
 
-  MaintainLog(MaintenanceSettingsOf(run), LocalToday());
+  const MaintenanceSettings maintenance = MaintenanceSettingsOf(run);
+  const CivilDate maintenanceDay = LocalToday();
+  // Cutting and archiving take lines out of the log only once the store holds
+  // them all, those the mailer wrote during this run included.
+  if (store && (maintenance.cutDays > 0 || maintenance.arcDays > 0)) {
+    AddToHistory(*store, run, maintenanceDay);
+  }
+  MaintainLog(maintenance, maintenanceDay);
   return 0;
 }
 
 }  // namespace
 
+HistoryAddition AddToHistory(HistoryStore& store, const RunSettings& run, const CivilDate& today) {
+  store.Begin();
+  HistoryAddition addition = AddNewLogLines(store, run.settings.log.value, today);
+  IndexStoredDays(store, addition.changedDays, ChooseVocabulary(run.settings.language.value),
+                  SysopColumnOf(run.settings.language.value),
+                  WorkingFilesOf(run).historyCalls, WorkingFilesOf(run).historyLines);
+  store.Commit();
+  return addition;
+}
+
 WindowModel AnalyseLog(const RunSettings& run) {
-  const Vocabulary vocabulary = ChooseVocabulary(run.settings);
-  const int sysopColumn = SysopColumnOf(run.settings);
+  TextReader log(run.settings.log.value);
+  return AnalyseLines(run, [&log](std::string_view& block) { return log.NextBlock(block); }, run.reportWindow);
+}
+
+WindowModel AnalyseStoredWindow(const RunSettings& run, HistoryStore& store, std::uint64_t storedTo) {
+  const long long last = DaysFromCivil(run.endDay);
+  const long long first = last - static_cast<long long>(run.reportWindow.size() - 1) + 1;
+  StoredLines lines = ReadStoredLines(store, first, last, run.settings.log.value, storedTo);
+  return AnalyseLines(run, [&lines](std::string_view& block) { return lines.Next(block); },
+                      StoredWindowStamps(first, last));
+}
+
+WindowModel AnalyseLines(const RunSettings& run, const LineBlocks& lines, const TextList& reportWindow) {
+  const Vocabulary vocabulary = ChooseVocabulary(run.settings.language.value);
+  const int sysopColumn = SysopColumnOf(run.settings.language.value);
   const WorkingFiles working = WorkingFilesOf(run);
   const std::string& transfersFile = working.transfers;
-  Window window = ExtractWindow(run.settings.slot[kLog], working.window, run.reportWindow, vocabulary, sysopColumn,
-                                transfersFile);
+  Window window = ExtractWindowFrom(lines, working.window, reportWindow, vocabulary, sysopColumn, transfersFile);
   ConsoleLine("Analizing (pass #1 of 3), wait...");
   CallSessions sessions = SummariseCalls(window, vocabulary, sysopColumn, transfersFile);
   ConsoleLine("Analizing (pass #2 of 3), wait...");
@@ -110,18 +153,18 @@ void WriteReports(const WindowModel& model, const RunSettings& run) {
   const ReportFrame frame{run.reportDay, std::string(kBanner)};
   for (const auto& [report, write] : kReports) {
     // A report switched off is not written at all, so a file named by its digit stays as it is.
-    if (!ReportSwitchedOff(run.settings, report)) write(model, frame, run.settings.slot[ReportSlot(report)]);
+    if (!ReportSwitchedOff(run.settings, report)) write(model, frame, run.reportName[report]);
   }
 }
 
 void WriteWebPageIfNamed(const WindowModel& model, const RunSettings& run) {
-  const std::string& page = run.settings.slot[kHtmlStat];
+  const std::string& page = run.pageName;
   if (page.empty()) return;
   std::vector<ReportFile> reports;
   for (int report = 1; report <= 7; ++report) {
-    if (!ReportSwitchedOff(run.settings, report)) reports.push_back({report, run.settings.slot[ReportSlot(report)]});
+    if (!ReportSwitchedOff(run.settings, report)) reports.push_back({report, run.reportName[report]});
   }
-  const PageWords& words = WordsOf(IsEnglish(run.settings) ? PageLanguage::kEnglish : PageLanguage::kRussian);
+  const PageWords& words = WordsOf(run.settings.language.value == Language::kEnglish ? PageLanguage::kEnglish : PageLanguage::kRussian);
   WriteWebPage(page, GatherWebFigures(model, run.endDay, run.reportWindow), reports, words);
 }
 

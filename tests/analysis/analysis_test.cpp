@@ -35,7 +35,7 @@ Lines SplitCrLf(const std::string& bytes) {
 // A log in a fresh directory, with TEMP in a folder of its own, run through the four stages.
 struct Analysis {
   ScratchDir dir;
-  Settings settings;
+  Language language = Language::kRussian;
   Vocabulary vocabulary;
   TextList reportWindow;
   Lines log;  // the log's lines, log[1] the first
@@ -43,13 +43,13 @@ struct Analysis {
   CallSessions sessions{TextPool(), {}, TransferLines(""), {}};
   std::vector<Link> links;
 
-  Analysis(const std::string& logBytes, const char* language, const Lines& days) {
+  Analysis(const std::string& logBytes, const char* languageText, const Lines& days) {
     std::filesystem::create_directory(dir / "temp");
     WriteBytes(dir / "bt.log", logBytes);
     log = SplitCrLf(logBytes);
     log.insert(log.begin(), std::string());
-    settings.slot[kLanguage] = language;
-    vocabulary = ChooseVocabulary(settings);
+    language = std::string_view(languageText) == "ENG" ? Language::kEnglish : Language::kRussian;
+    vocabulary = ChooseVocabulary(language);
     reportWindow = {""};
     reportWindow.insert(reportWindow.end(), days.begin(), days.end());
   }
@@ -57,8 +57,8 @@ struct Analysis {
   void Analyse() {
     std::string transfersFile = (dir / "temp" / "quilo.lnk").string();
     window.emplace(ExtractWindow((dir / "bt.log").string(), (dir / "temp" / "quilo.tmp").string(), reportWindow,
-                                 vocabulary, SysopColumnOf(settings), transfersFile));
-    sessions = SummariseCalls(*window, vocabulary, SysopColumnOf(settings), transfersFile);
+                                 vocabulary, SysopColumnOf(language), transfersFile));
+    sessions = SummariseCalls(*window, vocabulary, SysopColumnOf(language), transfersFile);
     links = BuildLinkList(sessions.texts, sessions.calls, window->dialled);
   }
 
@@ -250,7 +250,7 @@ TEST(LinkList, AnOnlyCallWithoutEndMakesTheEmptyAddressALink) {
 TEST(WindowExtraction, KeepsEachLineOnceInAWindowOfMoreThanAYear) {
   // The stamps of a window longer than a year stand in it two, ten or hundreds
   // of times; each call and each dial attempt is still one.
-  for (const char* days : {"400", "3650", "100000"}) {
+  for (long long days : {400LL, 3650LL, 100000LL}) {
     SCOPED_TRACE(days);
     Analysis a(CrLfLines({
                    "15 Jun 10:00:00 - once in the window",
@@ -260,7 +260,7 @@ TEST(WindowExtraction, KeepsEachLineOnceInAWindowOfMoreThanAYear) {
                }),
                "ENG", {});
     RunSettings run;
-    run.settings.slot[kDays] = days;
+    run.settings.days.value = days;
     ComputeReportWindow(run, CivilDate{2026, 3, 2});
     a.reportWindow = run.reportWindow;
     a.Analyse();

@@ -58,7 +58,7 @@ TEST(HostileRun, ANameWithANulByteFailsBeforeAnyFileIsTouched) {
     WriteBytes(dir / "bt.log", kLog);
     RunResult result = RunQuiloIn(dir.path, {}, "2026-03-09");
     ExpectCleanFailure(result, dir / "bt.log", kLog);
-    EXPECT_EQ(result.err, "Invalid file name in QUILO.CFG: " + std::string(keyword) + " (it holds a NUL byte)\n");
+    EXPECT_EQ(result.err, "QUILO.CFG:8: a NUL byte: QUILO.CFG is no text file of settings\n");
     EXPECT_EQ(DirectoryEntries(dir.path), (std::vector<std::string>{"QUILO.CFG", "bt.log"}));
   }
 }
@@ -92,8 +92,8 @@ TEST(HostileRun, NamesIntoMissingDirectories) {
   ScratchDir logDir;
   WriteBytes(logDir / "QUILO.CFG", "LOG nowhere\\bt.log\r\nDAYS 3\r\n");
   RunResult missingLog = RunQuiloIn(logDir.path, {});
-  EXPECT_EQ(missingLog.status, 0);
-  EXPECT_TRUE(missingLog.out.ends_with("Файла nowhere\\bt.log не существует!\n")) << missingLog.out;
+  EXPECT_EQ(missingLog.status, 255);
+  EXPECT_EQ(missingLog.err, "Cannot read the log: nowhere\\bt.log (no such file)\n");
   EXPECT_EQ(DirectoryEntries(logDir.path), std::vector<std::string>{"QUILO.CFG"});
 
   // TEMP in a directory that does not exist fails at the first scratch file.
@@ -143,10 +143,11 @@ TEST(HostileRun, ALogThatIsADirectoryOrAFifoIsNoLogFile) {
     } else {
       fs::create_directory(dir / "bt.log");
     }
-    WriteBytes(dir / "QUILO.CFG", "LOG bt.log\r\nDAYS 3\r\nCUTLOG 1\r\nARCLOG 1\r\n");
+    WriteBytes(dir / "QUILO.CFG", "LOG bt.log\r\nDAYS 3\r\nCUTLOG 1\r\nARCLOG 1\r\nARC ZIP\r\nARCFILE old.zip\r\n");
     RunResult result = RunQuiloIn(dir.path, {});
-    EXPECT_EQ(result.status, 0);
-    EXPECT_TRUE(result.out.ends_with("Файла bt.log не существует!\n")) << result.out;
+    EXPECT_EQ(result.status, 255);
+    EXPECT_EQ(result.err, std::string("Cannot read the log: bt.log (") +
+                              (fifo ? "it is no regular file" : "it is a directory") + ")\n");
     EXPECT_EQ(DirectoryEntries(dir.path), (std::vector<std::string>{"QUILO.CFG", "bt.log"}));
   }
 }
@@ -282,12 +283,12 @@ TEST(HostileRun, ControlBytesFromTheLogAreShownAsQuestionMarks) {
   EXPECT_EQ(ReadBytes(dir / "bt.log"), log);
 }
 
-// A console line shows a control byte of a name as "?": of the log's name here,
-// of a program that keeps the log open in the maintenance's refusal.
+// A console line shows a control byte of a name as "?": here of a program that
+// keeps the log open, named in the maintenance's refusal.
 TEST(HostileRun, ConsoleLinesShowControlBytesAsQuestionMarks) {
   SKIP_WITHOUT_FAKETIME();
   ScratchDir dir;
-  const std::string logName = "bt\x1b[2J.log";
+  const std::string logName = "bt.log";
   WriteBytes(dir / "QUILO.CFG", "LOG " + logName + "\r\nLANGUAGE ENG\r\nDAYS 1\r\nCUTLOG 9\r\n");
   WriteBytes(dir / logName, kLog);
   pid_t daemon = fork();
@@ -303,7 +304,6 @@ TEST(HostileRun, ConsoleLinesShowControlBytesAsQuestionMarks) {
   kill(daemon, SIGKILL);
   waitpid(daemon, nullptr, 0);
   EXPECT_EQ(result.status, 255);
-  EXPECT_NE(result.out.find("Reading bt?[2J.log...\n"), std::string::npos) << result.out;
   EXPECT_NE(result.err.find("(mail?]0;x?)"), std::string::npos) << result.err;
   for (const std::string& text : {result.out, result.err}) {
     EXPECT_EQ(std::count_if(text.begin(), text.end(), [](char c) { return c != '\n' && (static_cast<unsigned char>(c) < 0x20 || c == 0x7f); }), 0);

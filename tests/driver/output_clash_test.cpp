@@ -30,25 +30,26 @@ TEST(OutputClash, AnOutputThatLeadsToAnotherFileOfTheRunEndsItBeforeAnyWrite) {
   };
   auto nothing = [](const ScratchDir&) {};
   const ClashCase kCases[] = {
-      {"OUTSTAT2 x.out\r\nOUTSTAT4 x.out\r\n", nothing, "OUTSTAT4 and OUTSTAT2 both name x.out"},
-      {"OUTSTAT1 A.out\r\nOUTSTAT2 a.out\r\n", nothing, "OUTSTAT2 (a.out) and OUTSTAT1 (A.out) name the same file"},
+      {"OUTSTAT2 x.out\r\nOUTSTAT4 x.out\r\n", nothing, "QUILO.CFG:6: OUTSTAT4 and OUTSTAT2 both name x.out"},
+      {"OUTSTAT1 A.out\r\nOUTSTAT2 a.out\r\n", nothing, "QUILO.CFG:6: OUTSTAT2 (a.out) and OUTSTAT1 (A.out) name the same file"},
       {"OUTSTAT1 new\\r.out\r\nOUTSTAT2 NEW\\R.OUT\r\n", nothing,
-       "OUTSTAT2 (NEW\\R.OUT) and OUTSTAT1 (new\\r.out) name the same file"},  // a directory not there yet
-      {"HTMLSTAT bt.log\r\n", nothing, "HTMLSTAT and LOG both name bt.log"},
-      {"HTMLSTAT BT.LOG\r\n", nothing, "HTMLSTAT (BT.LOG) and LOG (bt.log) name the same file"},
+       "QUILO.CFG:6: OUTSTAT2 (NEW\\R.OUT) and OUTSTAT1 (new\\r.out) name the same file"},  // a directory not there yet
+      {"HTMLSTAT bt.log\r\n", nothing, "QUILO.CFG:5: HTMLSTAT and LOG both name bt.log"},
+      {"HTMLSTAT BT.LOG\r\n", nothing, "QUILO.CFG:5: HTMLSTAT (BT.LOG) and LOG (bt.log) name the same file"},
       {"OUTSTAT1 logs\\..\\bt.log\r\n", [](const ScratchDir& d) { fs::create_directory(d / "logs"); },
-       "OUTSTAT1 (logs\\..\\bt.log) and LOG (bt.log) name the same file"},
+       "QUILO.CFG:5: OUTSTAT1 (logs\\..\\bt.log) and LOG (bt.log) name the same file"},
       {"OUTSTAT3 link.out\r\n", [](const ScratchDir& d) { fs::create_symlink("bt.log", d / "link.out"); },
-       "OUTSTAT3 (link.out) and LOG (bt.log) name the same file"},
+       "QUILO.CFG:5: OUTSTAT3 (link.out) and LOG (bt.log) name the same file"},
       {"ALLSTAT hard.out\r\n", [](const ScratchDir& d) { fs::create_hard_link(d / "bt.log", d / "hard.out"); },
-       "ALLSTAT (hard.out) and LOG (bt.log) name the same file"},
-      {"HTMLSTAT page.htm\r\nALLSTAT Page.htm\r\n", nothing, "HTMLSTAT (page.htm) and ALLSTAT (Page.htm) name the same file"},
-      {"OUTSTAT5 quilo.cfg\r\n", nothing, "OUTSTAT5 (quilo.cfg) and QUILO.CFG name the same file"},
-      {"ARC ZIP\r\nARCFILE old\r\nOUTSTAT6 OLD.ZIP\r\n", nothing, "OUTSTAT6 (OLD.ZIP) and ARCFILE (old.zip) name the same file"},
+       "QUILO.CFG:5: ALLSTAT (hard.out) and LOG (bt.log) name the same file"},
+      {"HTMLSTAT page.htm\r\nALLSTAT Page.htm\r\n", nothing, "QUILO.CFG:5: HTMLSTAT (page.htm) and ALLSTAT (Page.htm) name the same file"},
+      {"HISTORY stat.db\r\nOUTSTAT2 STAT.DB\r\n", nothing, "QUILO.CFG:6: OUTSTAT2 (STAT.DB) and HISTORY (stat.db) name the same file"},
+      {"OUTSTAT5 quilo.cfg\r\n", nothing, "QUILO.CFG:5: OUTSTAT5 (quilo.cfg) and QUILO.CFG name the same file"},
+      {"ARC ZIP\r\nARCFILE old\r\nOUTSTAT6 OLD.ZIP\r\n", nothing, "QUILO.CFG:7: OUTSTAT6 (OLD.ZIP) and ARCFILE (old.zip) name the same file"},
       {"TEMP tmp\r\nOUTSTAT7 TMP\\QUILO.TMP\r\n", [](const ScratchDir& d) { fs::create_directory(d / "tmp"); },
-       "OUTSTAT7 (TMP\\QUILO.TMP) and TEMP (tmp\\quilo.tmp) name the same file"},
-      {"TEMP tmp\r\nARCLOG 5\r\nOUTSTAT1 tmp/20260302.log\r\n", [](const ScratchDir& d) { fs::create_directory(d / "tmp"); },
-       "OUTSTAT1 (tmp/20260302.log) and TEMP (tmp\\20260302.log) name the same file"},
+       "QUILO.CFG:6: OUTSTAT7 (TMP\\QUILO.TMP) and TEMP (tmp\\quilo.tmp) name the same file"},
+      {"TEMP tmp\r\nARCLOG 1\r\nARC ZIP\r\nARCFILE old.zip\r\nOUTSTAT1 tmp/20260302.log\r\n", [](const ScratchDir& d) { fs::create_directory(d / "tmp"); },
+       "QUILO.CFG:9: OUTSTAT1 (tmp/20260302.log) and TEMP (tmp\\20260302.log) name the same file"},
   };
   for (const ClashCase& c : kCases) {
     SCOPED_TRACE(c.settings);
