@@ -13,6 +13,7 @@
 #include "analysis/stored_window.hpp"
 #include "analysis/window_extraction.hpp"
 #include "driver/finishing.hpp"
+#include "driver/output_names.hpp"
 #include "history/history_adding.hpp"
 #include "history/history_store.hpp"
 #include "host/clock.hpp"
@@ -55,6 +56,9 @@ int RunSteps(std::string_view commandTail, const CivilDate& today) {
   for (const Finding& finding : read.findings) ConsoleError(FindingLine(finding));
   if (HasRefusal(read.findings)) return 255;
   const RunSettings run = SettleRun(read.settings, commandTail, today);
+  // A report or the page written over the log, the archive, the configuration or
+  // another output would destroy it: such names end the run before any file is written.
+  ExpectSeparateOutputs(OutputFiles(run), GuardedFiles(run));
 
   ConsoleLine("");
   ConsoleLine(kBanner);
@@ -80,9 +84,9 @@ int RunSteps(std::string_view commandTail, const CivilDate& today) {
   WriteWebPageIfNamed(model, run);
 
   if (BrowserWanted(run)) {
-    // Told to end while browsing: the scratch files go, and nothing of the
-    // log is touched.
-    int signalNumber = RunCallBrowser(model, BrowserFrame{std::string(kBanner), ScratchName(run, "quilox.ttt")});
+    // Told to end while browsing: nothing of the log is touched (the scratch
+    // files have no names to remove).
+    int signalNumber = RunCallBrowser(model, BrowserFrame{std::string(kBanner), WorkingFilesOf(run).view});
     if (signalNumber != 0) return 128 + signalNumber;
   }
   FinishOutputFiles(run, {});
