@@ -1,5 +1,6 @@
 #include "reports/history.hpp"
 
+#include "analysis/call_codes.hpp"
 #include "host/files.hpp"
 #include "reports/layout.hpp"
 #include "text/cp866.hpp"
@@ -7,25 +8,6 @@
 #include "text/strings.hpp"
 
 namespace {
-
-// A session that ended normally shows the middle dot of the DOS font, an
-// aborted one the character that the DOS screen draws as a right-pointing triangle.
-constexpr char kSuccessMark = static_cast<char>(250);
-constexpr char kAbortedMark = static_cast<char>(16);
-
-char ProtocolLetter(std::string_view protocol) {
-  if (protocol == "Hydra" || protocol == "xHydra") return 'h';
-  if (protocol == "ZedZap") return 'Z';
-  if (protocol == "DirZap") return 'D';
-  if (protocol == "ZModem") return 'z';
-  return ' ';  // a protocol without a letter of its own keeps the column one character wide
-}
-
-char CallLetter(int direction) {
-  if (direction == 1) return 'i';
-  if (direction == 2) return 'o';
-  return ' ';
-}
 
 // The row of a call, put together in `row`; it runs for every call of the window.
 void HistoryRow(const WindowModel& model, const Call& call, std::string& row) {
@@ -60,21 +42,6 @@ void HistoryRow(const WindowModel& model, const Call& call, std::string& row) {
 }
 
 }  // namespace
-
-std::string SessionCodes(const WindowModel& model, const Call& call) {
-  return {call.protectedMark == 'p' ? ' ' : '!', CallLetter(call.direction), ProtocolLetter(model.Text(call.protocol)),
-          call.aborted == 1 ? kAbortedMark : kSuccessMark};
-}
-
-const std::array<std::string, 4>& SessionCodesLegend() {
-  static const std::array<std::string, 4> kLegend = {
-      Cp866("             ┌──── Protected: \" \" - protected, \"!\" - Unprotected"),
-      Cp866("             │┌─── Call: i - Incoming, o - Outgoing"),
-      Cp866("             ││┌── Protocol: h - (x)Hydra, Z - ZedZap, D - DirZap, z - ZModem"),
-      Cp866("             │││┌─ Session: ") + kSuccessMark + " - Success, " + kAbortedMark + " - Aborted ",
-  };
-  return kLegend;
-}
 
 void WriteHistoryReport(const WindowModel& model, const ReportFrame& frame, const std::string& file) {
   static const std::string kTop =
