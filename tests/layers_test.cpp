@@ -16,8 +16,8 @@
 namespace {
 
 // The folders of src/ from the top layer down; main.cpp stands above them all.
-const std::vector<std::string> kLayerOrder = {"driver",   "reports",  "screen", "maintenance",
-                                              "analysis", "settings", "host",   "text"};
+const std::vector<std::string> kLayerOrder = {"driver",  "reports",  "screen", "maintenance", "analysis",
+                                              "history", "settings", "host",   "text"};
 
 const std::filesystem::path kSources = QUILO_SOURCES;
 

@@ -2,12 +2,13 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "analysis/model.hpp"
 #include "host/files.hpp"
-#include "text/cells.hpp"
+#include "text/box_table.hpp"
 
-// What every report shares: the title line, the closing lines and the number cells.
+// What every report shares: the title line and the closing lines.
 
 /// What a report shows besides the window's figures: the report day in its title and the banner at its end.
 struct ReportFrame {
@@ -23,3 +24,9 @@ void CloseReport(TextWriter& report, const ReportFrame& frame);
 
 /// The link's earliest call (an empty call when the window has none).
 const Call& FirstCallOf(const WindowModel& model, const Link& link);
+
+/// Writes a report of one row a link, in address order, from the link's earliest
+/// call: its address and the texts of the call that `texts` names, in the table's fields.
+void WriteFirstCallsReport(const WindowModel& model, const ReportFrame& frame, const std::string& file,
+                           std::string_view caption, const BoxTable& table, const std::vector<std::string_view>& heads,
+                           const std::vector<TextId Call::*>& texts);

@@ -1,8 +1,7 @@
-#include "analysis/call_codes.hpp"
-
-#include <string_view>
+#include "analysis/call_cells.hpp"
 
 #include "text/cp866.hpp"
+#include "text/strings.hpp"
 
 namespace {
 
@@ -27,9 +26,29 @@ char CallLetter(int direction) {
 
 }  // namespace
 
+const std::vector<std::string_view>& CallHeads() {
+  static const std::vector<std::string_view> kHeads = {"Time", "     Address", " In", " Out", "On-line", "CPS"};
+  return kHeads;
+}
+
+std::string CallTimeSpan(const WindowModel& model, const Call& call) {
+  std::string span(Mid(model.Text(call.startTime), 1, 5));
+  span += '-';
+  span += Mid(model.Text(call.endTime), 1, 5);
+  return span;
+}
+
 std::string SessionCodes(const WindowModel& model, const Call& call) {
   return {call.protectedMark == 'p' ? ' ' : '!', CallLetter(call.direction), ProtocolLetter(model.Text(call.protocol)),
           call.aborted == 1 ? kAbortedMark : kSuccessMark};
+}
+
+std::string CallOnlineText(const WindowModel& model, const Call& call) {
+  std::string_view onlineTime = model.Text(call.onlineTime);
+  std::string online(Mid(onlineTime, 1, 5));
+  online += ':';
+  online += Mid(onlineTime, 7, 2);
+  return online;
 }
 
 const std::array<std::string, 4>& SessionCodesLegend() {
