@@ -37,9 +37,11 @@ namespace {
 
 MaintenanceSettings MaintenanceSettingsOf(const RunSettings& run) {
   const Settings& settings = run.settings;
-  return MaintenanceSettings{settings.slot[kLog],    ScratchName(run, ""),       settings.slot[kCutLog],
-                             settings.slot[kArcLog], settings.slot[kArc],        settings.slot[kArcPath],
-                             settings.slot[kArcFile], run.dateTag};
+  MaintenanceSettings maintenance{settings.slot[kLog],    ScratchName(run, ""),       settings.slot[kCutLog],
+                                  settings.slot[kArcLog], settings.slot[kArc],        settings.slot[kArcPath],
+                                  settings.slot[kArcFile], run.dateTag};
+  maintenance.archiverSeconds = ArchiverSeconds(settings.slot[kArcTime]);
+  return maintenance;
 }
 
 // Steps that end in a normal end of the run, or in 128 + the number of a
@@ -156,6 +158,9 @@ void PrintUsage() {
 int RunQuilo(std::string_view commandTail, const CivilDate& today) {
   try {
     return RunSteps(commandTail, today);
+  } catch (const EndedBySignal& ended) {
+    ConsoleError(ended.what());
+    return 128 + ended.signalNumber;
   } catch (const HostError& error) {
     ConsoleError(error.what());
     // QUILO.CFG is read first, so a failed run without one failed on it.

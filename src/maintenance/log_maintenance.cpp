@@ -14,6 +14,11 @@ long long MaintenanceDays(std::string_view setting) {
   return days > 0 ? days : 0;
 }
 
+double ArchiverSeconds(std::string_view setting) {
+  double minutes = StartsWithNumber(setting) ? ReadNumber(setting) : 0;
+  return minutes > 0 ? minutes * 60 : kArchiverMinutes * 60.0;
+}
+
 MaintenancePlan PlanMaintenance(const MaintenanceSettings& settings, const CivilDate& today) {
   MaintenancePlan plan;
   plan.cutDays = MaintenanceDays(settings.cutLog);

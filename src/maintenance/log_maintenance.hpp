@@ -5,6 +5,9 @@
 
 #include "text/dates.hpp"
 
+/// The minutes the archiver may take when ARCTIME does not say.
+inline constexpr long long kArchiverMinutes = 30;
+
 /// What the maintenance of the log reads of the run's settings.
 struct MaintenanceSettings {
   std::string log;      ///< LOG: the log's name
@@ -16,7 +19,12 @@ struct MaintenanceSettings {
   std::string arcFile;  ///< ARCFILE: the archive, handed to the archiver as it is
   std::string dateTag;  ///< "yyyymmdd" of the report window's newest day, naming the dated file
   double lockWaitSeconds = 60;  ///< how long a run waits for another one that maintains the log
+  double archiverSeconds = kArchiverMinutes * 60.0;  ///< how long the archiver may take, listings included
 };
+
+/// The seconds that an ARCTIME text gives the archiver: its leading number of
+/// minutes, or kArchiverMinutes when it has no positive one.
+double ArchiverSeconds(std::string_view setting);
 
 /// The days that a CUTLOG or ARCLOG text asks to keep, or 0 when it switches its
 /// stage off (no leading number, or one that rounds to 0 or less).

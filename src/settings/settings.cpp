@@ -19,6 +19,7 @@ constexpr Keyword kKeywords[] = {
     {"OUTSTAT4", kOutStat4}, {"OUTSTAT5", kOutStat5}, {"OUTSTAT6", kOutStat6}, {"ALLSTAT", kAllStat},
     {"ARCLOG", kArcLog},     {"ARCFILE", kArcFile},   {"ARCPATH", kArcPath},   {"VIEWER", kViewer},
     {"ARC", kArc},           {"OUTSTAT7", kOutStat7}, {"DAYS", kDays},         {"HTMLSTAT", kHtmlStat},
+    {"ARCTIME", kArcTime},
 };
 
 }  // namespace

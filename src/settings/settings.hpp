@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-/// The configuration texts of QUILO.CFG, addressed by slot number 1..20.
+/// The configuration texts of QUILO.CFG, addressed by slot number 1..21.
 struct Settings {
-  std::array<std::string, 21> slot;
+  std::array<std::string, 22> slot;
 };
 
 /// The slots of Settings by keyword.
@@ -31,6 +31,7 @@ enum SettingSlot : int {
   kOutStat7 = 18,
   kDays = 19,
   kHtmlStat = 20,  ///< the web page; empty: none
+  kArcTime = 21,   ///< the minutes the archiver may take; empty: 30
 };
 
 /// The slot of report N (1..7).
