@@ -302,7 +302,7 @@ void HandOver(const MaintenanceSettings& settings, RecordFile& file) {
   }
   const std::string failed = "Archiver failed, old lines kept in " + dated + ": ";
   std::optional<Archiver> archiver = ArchiverOf(settings.arc);
-  if (!archiver) throw HostError(failed + "ARC " + std::string(TrimBlanks(settings.arc)) + " names none of RAR, ARJ, HA, ZIP");
+  if (!archiver) throw HostError(failed + "ARC names none of RAR, ARJ, HA, ZIP");
   ArchiverProgram program = FindArchiverProgram(settings, *archiver);
   if (program.program.empty()) {
     std::string places;
@@ -425,7 +425,7 @@ void ArchiveLog(const MaintenanceSettings& settings, const CivilDate& today, boo
     CreateNewFile(r.fresh);
     CreateNewFile(r.pending);
     TextWriter oldLines(r.pending, TextWriter::Mode::kAppend);
-    SortedLog sorted = SortLogLines(settings.log, today, MaintenanceDays(settings.arcLog), r.fresh, &oldLines);
+    SortedLog sorted = SortLogLines(settings.log, today, settings.arcDays, r.fresh, &oldLines);
     oldLines.Close();
     r.state = State::kReady;
     r.device = sorted.log->Identity().device;

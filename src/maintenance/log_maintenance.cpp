@@ -6,23 +6,11 @@
 #include "host/maintenance_lock.hpp"
 #include "maintenance/log_archiving.hpp"
 #include "maintenance/log_cutting.hpp"
-#include "text/numbers.hpp"
-
-long long MaintenanceDays(std::string_view setting) {
-  if (!StartsWithNumber(setting)) return 0;
-  long long days = ReadInteger(setting);
-  return days > 0 ? days : 0;
-}
-
-double ArchiverSeconds(std::string_view setting) {
-  double minutes = StartsWithNumber(setting) ? ReadNumber(setting) : 0;
-  return minutes > 0 ? minutes * 60 : kArchiverMinutes * 60.0;
-}
 
 MaintenancePlan PlanMaintenance(const MaintenanceSettings& settings, const CivilDate& today) {
   MaintenancePlan plan;
-  plan.cutDays = MaintenanceDays(settings.cutLog);
-  plan.archiveDays = MaintenanceDays(settings.arcLog);
+  plan.cutDays = settings.cutDays;
+  plan.archiveDays = settings.arcDays;
   plan.cut = plan.cutDays > 0;
   plan.archive = plan.archiveDays > 0;
   if (plan.archive) {
@@ -60,8 +48,8 @@ MaintenancePlan PlanMaintenance(const MaintenanceSettings& settings, const Civil
 }
 
 void MaintainLog(const MaintenanceSettings& settings, const CivilDate& today) {
-  const bool cut = MaintenanceDays(settings.cutLog) > 0;
-  const bool archive = MaintenanceDays(settings.arcLog) > 0;
+  const bool cut = settings.cutDays > 0;
+  const bool archive = settings.arcDays > 0;
   if (!cut && !archive) return;
   // From the first look at an earlier run's leftovers to the last record written,
   // no other run touches this log or this TEMP.

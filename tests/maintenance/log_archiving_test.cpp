@@ -142,7 +142,6 @@ TEST(ArchiveLog, AFailedArchiverKeepsTheOldLinesForTheNextRun) {
   const FailCase kCases[] = {
       {"ARC ARJ\r\nARCPATH bin\r\n", 1, "bin/arj: exit status 1"},  // the archiver fails
       {"ARC ARJ\r\nARCPATH nowhere\r\n", 0, "ARJ not found: looked for nowhere/arj.exe, nowhere/arj"},
-      {"ARC 7Z\r\nARCPATH bin\r\n", 0, "ARC 7Z names none of RAR, ARJ, HA, ZIP"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.config);

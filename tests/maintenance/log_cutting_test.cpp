@@ -15,6 +15,7 @@
 #include "maintenance/log_cutting.hpp"
 #include "maintenance/log_maintenance.hpp"
 #include "support/scratch.hpp"
+#include "support/settings_text.hpp"
 
 namespace fs = std::filesystem;
 
@@ -37,6 +38,7 @@ std::string DayOfLines(std::string_view stamp, int count) {
 }  // namespace
 
 TEST(MaintenanceDays, OnlyAPositiveLeadingNumberSwitchesAStageOn) {
+  // Through the reading of QUILO.CFG, for both settings that remove lines.
   struct DaysCase { const char* setting; long long days; };
   const DaysCase kCases[] = {
       {"", 0},    {"0", 0},  {" 0 ", 0}, {"00", 0}, {"0.4", 0},   {"-3", 0},      {"seven", 0},
@@ -44,7 +46,9 @@ TEST(MaintenanceDays, OnlyAPositiveLeadingNumberSwitchesAStageOn) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.setting);
-    EXPECT_EQ(MaintenanceDays(c.setting), c.days);
+    Settings settings = SettingsOf(std::string("CUTLOG ") + c.setting + "\nARCLOG " + c.setting + "\n");
+    EXPECT_EQ(settings.cutLog.value, c.days);
+    EXPECT_EQ(settings.arcLog.value, c.days);
   }
 }
 
@@ -405,7 +409,7 @@ TEST(PlanMaintenance, CountsWhatTheCutAndTheArchivingDo) {
   WriteBytes(dir / "QUILO.CFG",
              "LOG bt.log\r\nTEMP tmp\r\nDAYS 1\r\nCUTLOG 10\r\nARCLOG 3\r\nARC ARJ\r\nARCPATH bin\r\nARCFILE old.arj\r\n");
 
-  MaintenanceSettings settings{(dir / "bt.log").string(), (dir / "tmp").string() + "\\", "10", "3", "ARJ",
+  MaintenanceSettings settings{(dir / "bt.log").string(), (dir / "tmp").string() + "\\", 10, 3, ArchiverKind::kArj,
                                (dir / "bin").string(), (dir / "old.arj").string(), "20260320"};
   MaintenancePlan plan = PlanMaintenance(settings, CivilDate{2026, 3, 20});
   EXPECT_TRUE(plan.cut);

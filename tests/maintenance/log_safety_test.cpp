@@ -116,7 +116,7 @@ TEST(LogSafety, ARunWaitsForTheLockAndThenNamesItsHolder) {
   MaintenanceSettings settings;
   settings.log = (dir / "fido.log").string();
   settings.temp = (dir / "tmp").string() + "/";
-  settings.cutLog = "9";
+  settings.cutDays = 9;
   settings.lockWaitSeconds = 0.3;
   try {
     MaintainLog(settings, CivilDate{2026, 3, 20});
