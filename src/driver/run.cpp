@@ -230,6 +230,10 @@ int ShowHistory(const CivilDate& today) {
   const std::string& name = run->settings.history.value;
   if (name.empty()) throw HostError("QUILO.CFG: HISTORY names no store, so there is no history to show");
   HistoryStore store(name, HistoryStore::Access::kRead, MaintenanceSettingsOf(*run).lockWaitSeconds);
+  // A damaged store is named, never mended: the faults go first, and nothing is counted over them.
+  const std::vector<std::string> faults = store.Check();
+  for (const std::string& fault : faults) ConsoleError(name + ": damaged: " + fault);
+  if (!faults.empty()) return 255;
   const HistorySummary summary = store.Summary();
   ConsoleLine("History store " + name);
   if (summary.firstDay) {
@@ -242,9 +246,6 @@ int ShowHistory(const CivilDate& today) {
   ConsoleLine("Calls: " + Grouped(summary.calls) + " closed calls of " +
               Grouped(summary.links) + " links");
   ConsoleLine("Size:  " + Grouped(summary.fileBytes) + " bytes");
-  const std::vector<std::string> faults = store.Check();
-  for (const std::string& fault : faults) ConsoleError(name + ": damaged: " + fault);
-  if (!faults.empty()) return 255;
   ConsoleLine("Check: sound (SQLite's integrity check, every day's lines and calls)");
   return 0;
 }
