@@ -247,7 +247,7 @@ int ChooseCall(Screen& screen, const WindowModel& model, const BrowserFrame& fra
 }
 
 // Shows the call's lines below the help bar until Esc (true) or a new size (false).
-bool ViewCall(Screen& screen, const BrowserFrame& frame, ViewedText& text, ViewerPosition& at) {
+bool ViewCall(Screen& screen, const BrowserFrame& frame, const ViewedText& text, ViewerPosition& at) {
   const int bottom = screen.rows - 1;
   const int height = bottom - 1;
   DrawHelpBar(screen);
@@ -290,25 +290,16 @@ void BrowseCalls(const WindowModel& model, const BrowserFrame& frame, Screen& sc
       ClearScreen(screen);
       return;
     }
-    // The viewer reads a file: the chosen call's lines wait in the browser's
-    // own scratch file while they are shown.
-    TextWriter lines(frame.viewFile);
-    for (const std::string& line : ReadCallLines(model, model.calls[static_cast<std::size_t>(choice) - 1])) {
-      lines.WriteLine(line);
-    }
-    lines.Close();
-    {
-      ViewedText text(frame.viewFile);
-      ViewerPosition at;
-      while (!ViewCall(screen, frame, text, at)) SetScreenRows(screen, screen.display->Rows());
-    }
-    RemoveFile(frame.viewFile);
+    ViewedText text(ReadCallLines(model, model.calls[static_cast<std::size_t>(choice) - 1]));
+    ViewerPosition at;
+    while (!ViewCall(screen, frame, text, at)) SetScreenRows(screen, screen.display->Rows());
   }
 }
 
 int RunCallBrowser(const WindowModel& model, const BrowserFrame& frame) {
-  // The viewer's scratch file is the browser's own: one found in TEMP is cleared away.
-  RemoveFileIfPresent(frame.viewFile);
+  // Earlier versions showed a call through a scratch file of their own, which
+  // one that was killed left in TEMP: it is cleared away.
+  RemoveFileIfPresent(frame.staleViewFile);
   TextList callLines = PrepareCallLines(model);
   Display* display = TerminalAvailable() ? OpenTerminal() : nullptr;
   if (display == nullptr) {
@@ -326,7 +317,5 @@ int RunCallBrowser(const WindowModel& model, const BrowserFrame& frame) {
     CloseTerminal(0);  // the terminal is given back however the browser ends
     throw;
   }
-  signalNumber = CloseTerminal(signalNumber);
-  RemoveFileIfPresent(frame.viewFile);  // left by a viewer that a signal or the terminal's end closed
-  return signalNumber;
+  return CloseTerminal(signalNumber);
 }
