@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 #include "analysis/model.hpp"
@@ -36,6 +37,10 @@ void WriteWebPageIfNamed(const WindowModel& model, const RunSettings& run);
 /// One whole run in the current directory with the given command tail and today's
 /// date; returns the exit status (0, 255 after a failure, 128 + the signal that ended the browser).
 int RunQuilo(std::string_view commandTail, const CivilDate& today);
+
+/// Runs a command of the program (a run, --history, --export) and gives its exit
+/// status; a failure prints its one line on stderr and gives 255.
+int RunCommand(const std::function<int()>& command);
 
 /// The run that the program's arguments ask for, on today's date from the clock.
 int RunQuiloMain(int argc, char** argv);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "host/host_error.hpp"
 #include "text/cp866.hpp"
 
 namespace {
@@ -14,8 +15,20 @@ void PrintTo(std::FILE* stream, std::string_view text) {
   std::fflush(stream);
 }
 
+bool quiet = false;
+
 }  // namespace
 
-void ConsoleLine(std::string_view text) { PrintTo(stdout, text); }
+void ConsoleLine(std::string_view text) {
+  if (!quiet) PrintTo(stdout, text);
+}
+
+void QuietConsole() { quiet = true; }
 
 void ConsoleError(std::string_view text) { PrintTo(stderr, text); }
+
+void WriteStandardOutput(std::string_view bytes) {
+  if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0) {
+    throw HostError("Write error", "standard output");
+  }
+}
