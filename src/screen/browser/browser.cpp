@@ -7,7 +7,6 @@
 #include "analysis/model.hpp"
 #include "host/console.hpp"
 #include "host/files.hpp"
-#include "host/terminal.hpp"
 #include "screen/pickers/pickers.hpp"
 #include "screen/primitives/primitives.hpp"
 #include "text/box_table.hpp"
@@ -296,16 +295,15 @@ void BrowseCalls(const WindowModel& model, const BrowserFrame& frame, Screen& sc
   }
 }
 
-int RunCallBrowser(const WindowModel& model, const BrowserFrame& frame) {
+int RunCallBrowser(const WindowModel& model, const BrowserFrame& frame, Display* display) {
   // Earlier versions showed a call through a scratch file of their own, which
   // one that was killed left in TEMP: it is cleared away.
   RemoveFileIfPresent(frame.staleViewFile);
-  TextList callLines = PrepareCallLines(model);
-  Display* display = TerminalAvailable() ? OpenTerminal() : nullptr;
   if (display == nullptr) {
     ConsoleLine("The call browser needs a terminal; the run goes on without it.");
     return 0;
   }
+  TextList callLines = PrepareCallLines(model);
   int signalNumber = 0;
   try {
     Screen screen;
@@ -313,9 +311,6 @@ int RunCallBrowser(const WindowModel& model, const BrowserFrame& frame) {
     BrowseCalls(model, frame, screen, callLines);
   } catch (const DisplayClosed& closed) {
     signalNumber = closed.signalNumber;
-  } catch (...) {
-    CloseTerminal(0);  // the terminal is given back however the browser ends
-    throw;
   }
-  return CloseTerminal(signalNumber);
+  return signalNumber;
 }
