@@ -119,7 +119,7 @@ class TextWriter {
     kReplace,
     /// A working file of the run's own: created, or cut to nothing, in place.
     kCreate,
-    /// Adds to a working file of the run's own, made before: never through a symbolic link.
+    /// Appended to, and created when missing; never through a symbolic link (a working file of the run's own).
     kAppend,
   };
   explicit TextWriter(std::string_view name, Mode mode = Mode::kReplace);

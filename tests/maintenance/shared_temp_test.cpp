@@ -20,12 +20,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A stand-in ARJ that lists every archive as empty and fails while "fail" stands
-// in the run's directory; otherwise it adds the file to the archive it is given
-// (as text, one file after the other) and takes the file away.
+// A stand-in ARJ that fails while "fail" stands in the run's directory; otherwise
+// it adds the file to the archive it is given (as text, one file after the
+// other), notes its name and size for its listing, and takes the file away.
 void WriteArchiver(const fs::path& dir) {
   fs::create_directories(dir / "bin");
-  WriteBytes(dir / "bin" / "arj", "#!/bin/sh\ncase \"$1\" in l) exit 0;; esac\n[ -e fail ] && exit 1\n"
+  WriteBytes(dir / "bin" / "arj", "#!/bin/sh\ncase \"$1\" in l) echo ------------; cat \"$2.names\" 2>/dev/null; "
+                                  "echo ------------; exit 0;; esac\n[ -e fail ] && exit 1\n"
+                                  "echo \"$(basename \"$3\") $(wc -c < \"$3\")\" >> \"$2.names\"\n"
                                   "cat \"$3\" >> \"$2\" && rm \"$3\"\n");
   fs::permissions(dir / "bin" / "arj", fs::perms::owner_all);
 }
@@ -84,7 +86,7 @@ TEST(SharedTemp, EveryFormOfTempFindsWhatItWrote) {
     WriteBytes(dir / "fail", "");
     RunResult failing = RunQuiloIn(dir.path, {}, "2026-03-20");
     EXPECT_EQ(failing.status, 255);
-    EXPECT_EQ(failing.err, std::string("Archiver failed, old lines kept in ") + c.dated + "\n");
+    EXPECT_EQ(failing.err, std::string("Archiver failed, old lines kept in ") + c.dated + ": bin/arj: exit status 1\n");
     EXPECT_EQ(ReadBytes(dir / c.file), kFirstOld);
     EXPECT_EQ(ReadBytes(dir / "fido.log"), kLog.substr(kFirstOld.size()));
 
