@@ -34,6 +34,7 @@
 #include "reports/web/web_figures.hpp"
 #include "reports/web/web_page.hpp"
 #include "screen/browser/browser.hpp"
+#include "screen/terminal/terminal.hpp"
 #include "settings/report_window.hpp"
 #include "settings/settings.hpp"
 #include "settings/vocabulary.hpp"
@@ -42,10 +43,30 @@
 
 namespace {
 
+/// The program's banner, printed at start and closing every report.
+constexpr std::string_view kBanner = "> Quilo " QUILO_VERSION " - mailer log statistics";
+
 MaintenanceSettings MaintenanceSettingsOf(const RunSettings& run) {
   const Settings& s = run.settings;
-  return MaintenanceSettings{s.log.value,  ScratchName(run, ""), s.cutLog.value,  s.arcLog.value,
-                             s.arc.value,  s.arcPath.value,      s.arcFile.value, run.dateTag};
+  MaintenanceSettings maintenance{s.log.value,  ScratchName(run, ""), s.cutLog.value,  s.arcLog.value,
+                                  s.arc.value,  s.arcPath.value,      s.arcFile.value, run.dateTag};
+  maintenance.archiverSeconds = (s.arcTime.value > 0 ? s.arcTime.value : kArchiverMinutes) * 60;
+  return maintenance;
+}
+
+// The call browser on the operator's terminal, when there is one; returns the
+// signal that ended it, or 0. The terminal is given back however the browser ends.
+int BrowseOnTerminal(const WindowModel& model, const BrowserFrame& frame) {
+  Display* display = TerminalAvailable() ? OpenTerminal() : nullptr;
+  if (display == nullptr) return RunCallBrowser(model, frame, nullptr);
+  int signalNumber = 0;
+  try {
+    signalNumber = RunCallBrowser(model, frame, display);
+  } catch (...) {
+    CloseTerminal(0);
+    throw;
+  }
+  return CloseTerminal(signalNumber);
 }
 
 // Steps that end in a normal end of the run, or in 128 + the number of a
@@ -85,7 +106,7 @@ int RunSteps(std::string_view commandTail, const CivilDate& today) {
   if (BrowserWanted(run)) {
     // Told to end while browsing: the scratch files go, and nothing of the
     // log is touched.
-    int signalNumber = RunCallBrowser(model, BrowserFrame{std::string(kBanner), WorkingFilesOf(run).view});
+    int signalNumber = BrowseOnTerminal(model, BrowserFrame{std::string(kBanner), WorkingFilesOf(run).view});
     if (signalNumber != 0) {
       RemoveScratchFiles({model.windowFile});
       return 128 + signalNumber;
@@ -304,6 +325,9 @@ int RunQuilo(std::string_view commandTail, const CivilDate& today) {
 int RunCommand(const std::function<int()>& command) {
   try {
     return command();
+  } catch (const EndedBySignal& ended) {
+    ConsoleError(ended.what());
+    return 128 + ended.signalNumber;
   } catch (const HostError& error) {
     ConsoleError(error.what());
     // QUILO.CFG is read first, so a failed run without one failed on it.

@@ -7,7 +7,6 @@
 #include "analysis/model.hpp"
 #include "host/console.hpp"
 #include "host/files.hpp"
-#include "host/terminal.hpp"
 #include "screen/pickers/pickers.hpp"
 #include "screen/primitives/primitives.hpp"
 #include "text/box_table.hpp"
@@ -247,7 +246,7 @@ int ChooseCall(Screen& screen, const WindowModel& model, const BrowserFrame& fra
 }
 
 // Shows the call's lines below the help bar until Esc (true) or a new size (false).
-bool ViewCall(Screen& screen, const BrowserFrame& frame, ViewedText& text, ViewerPosition& at) {
+bool ViewCall(Screen& screen, const BrowserFrame& frame, const ViewedText& text, ViewerPosition& at) {
   const int bottom = screen.rows - 1;
   const int height = bottom - 1;
   DrawHelpBar(screen);
@@ -290,31 +289,21 @@ void BrowseCalls(const WindowModel& model, const BrowserFrame& frame, Screen& sc
       ClearScreen(screen);
       return;
     }
-    // The viewer reads a file: the chosen call's lines wait in the browser's
-    // own scratch file while they are shown.
-    TextWriter lines(frame.viewFile, TextWriter::Mode::kCreate);
-    for (const std::string& line : ReadCallLines(model, model.calls[static_cast<std::size_t>(choice) - 1])) {
-      lines.WriteLine(line);
-    }
-    lines.Close();
-    {
-      ViewedText text(frame.viewFile);
-      ViewerPosition at;
-      while (!ViewCall(screen, frame, text, at)) SetScreenRows(screen, screen.display->Rows());
-    }
-    RemoveFile(frame.viewFile);
+    ViewedText text(ReadCallLines(model, model.calls[static_cast<std::size_t>(choice) - 1]));
+    ViewerPosition at;
+    while (!ViewCall(screen, frame, text, at)) SetScreenRows(screen, screen.display->Rows());
   }
 }
 
-int RunCallBrowser(const WindowModel& model, const BrowserFrame& frame) {
-  // The viewer's scratch file is the browser's own: one found in TEMP is cleared away.
-  RemoveFileIfPresent(frame.viewFile);
-  TextList callLines = PrepareCallLines(model);
-  Display* display = TerminalAvailable() ? OpenTerminal() : nullptr;
+int RunCallBrowser(const WindowModel& model, const BrowserFrame& frame, Display* display) {
+  // Earlier versions showed a call through a scratch file of their own, which
+  // one that was killed left in TEMP: it is cleared away.
+  RemoveFileIfPresent(frame.staleViewFile);
   if (display == nullptr) {
     ConsoleLine("The call browser needs a terminal; the run goes on without it.");
     return 0;
   }
+  TextList callLines = PrepareCallLines(model);
   int signalNumber = 0;
   try {
     Screen screen;
@@ -322,11 +311,6 @@ int RunCallBrowser(const WindowModel& model, const BrowserFrame& frame) {
     BrowseCalls(model, frame, screen, callLines);
   } catch (const DisplayClosed& closed) {
     signalNumber = closed.signalNumber;
-  } catch (...) {
-    CloseTerminal(0);  // the terminal is given back however the browser ends
-    throw;
   }
-  signalNumber = CloseTerminal(signalNumber);
-  RemoveFileIfPresent(frame.viewFile);  // left by a viewer that a signal or the terminal's end closed
   return signalNumber;
 }
