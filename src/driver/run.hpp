@@ -23,5 +23,9 @@ void WriteWebPageIfNamed(const WindowModel& model, const RunSettings& run);
 /// date; returns the exit status (0, 255 after a failure, 128 + the signal that ended the browser).
 int RunQuilo(std::string_view commandTail, const CivilDate& today);
 
+/// `quilo --check`: the findings of QUILO.CFG and what a run with the command
+/// tail would do, touching nothing; returns 0, 1 with warnings, 255 when refused or failing.
+int CheckQuilo(std::string_view commandTail, const CivilDate& today);
+
 /// The run that the program's arguments ask for, on today's date from the clock.
 int RunQuiloMain(int argc, char** argv);

@@ -7,6 +7,8 @@
 
 namespace {
 
+bool quietConsole = false;
+
 void PrintTo(std::FILE* stream, std::string_view text) {
   std::string line = Utf8FromCp866(text);
   line += '\n';
@@ -16,6 +18,10 @@ void PrintTo(std::FILE* stream, std::string_view text) {
 
 }  // namespace
 
-void ConsoleLine(std::string_view text) { PrintTo(stdout, text); }
+void ConsoleLine(std::string_view text) {
+  if (!quietConsole) PrintTo(stdout, text);
+}
+
+void SetConsoleQuiet(bool quiet) { quietConsole = quiet; }
 
 void ConsoleError(std::string_view text) { PrintTo(stderr, text); }

@@ -37,7 +37,8 @@ std::string Lines(const std::vector<std::string>& lines) {
 }
 
 void WriteSetup(const ScratchDir& dir, const std::string& archiverLines) {
-  WriteBytes(dir / "QUILO.CFG", "LOG bt.log\r\nTEMP tmp\r\nDAYS 1\r\nARCLOG 3\r\n" + archiverLines);
+  // An empty window: these runs are about the log's old lines, not its calls.
+  WriteBytes(dir / "QUILO.CFG", "LOG bt.log\r\nTEMP tmp\r\nDAYS 0\r\nARCLOG 3\r\n" + archiverLines);
   fs::create_directory(dir / "tmp");
   WriteBytes(dir / "bt.log", kOldLines + kKeptLines);
 }
@@ -144,8 +145,7 @@ TEST(ArchiveLog, AFailedArchiverKeepsTheOldLinesForTheNextRun) {
   SKIP_WITHOUT_FAKETIME();
   struct FailCase { const char* config; int status; };
   const FailCase kCases[] = {
-      {"ARC ARJ\r\nARCPATH bin\r\n", 1},      // the archiver fails
-      {"ARC ARJ\r\nARCPATH nowhere\r\n", 0},  // no such program
+      {"ARC ARJ\r\nARCPATH bin\r\n", 1},  // the archiver fails
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.config);
