@@ -121,6 +121,10 @@ struct CallSplitter {
       // A dial line without "," repeats the address of the previous one.
       SplitText(line, ',', split.pieces, kPiecesRead);
       ++window.dialled[std::string(TrimBlanks(split.pieces[2]))];
+      std::string_view stamp = line.substr(0, std::min<std::size_t>(line.size(), 6));
+      auto& byStamp = window.dialsByStamp;
+      if (byStamp.empty() || byStamp.back().first != stamp) byStamp.emplace_back(std::string(stamp), 0);
+      ++byStamp.back().second;
     }
     if (word6 != keyword[kCall]) return;
     call = WindowCall{LineRange{offset, end - offset}, false};
@@ -172,9 +176,15 @@ WordChain<kWordsRead> LastWords(TextReader& file, std::uint64_t size) {
 
 Window ExtractWindow(std::string_view logName, const std::string& windowFile, const TextList& reportWindow,
                      const Vocabulary& vocabulary, int sysopColumn, std::string transfersFile) {
-  const std::unordered_map<std::uint64_t, int> stamps = WindowStamps(reportWindow);
-  Window window{windowFile, {}, {}, CallSummariser(vocabulary, sysopColumn, std::move(transfersFile))};
   TextReader log(logName);
+  return ExtractWindowFrom([&log](std::string_view& block) { return log.NextBlock(block); }, windowFile, reportWindow,
+                           vocabulary, sysopColumn, std::move(transfersFile));
+}
+
+Window ExtractWindowFrom(const LineBlocks& nextBlock, const std::string& windowFile, const TextList& reportWindow,
+                         const Vocabulary& vocabulary, int sysopColumn, std::string transfersFile) {
+  const std::unordered_map<std::uint64_t, int> stamps = WindowStamps(reportWindow);
+  Window window{windowFile, {}, {}, {}, CallSummariser(vocabulary, sysopColumn, std::move(transfersFile))};
   TextWriter kept(windowFile);
   CallSplitter splitter{vocabulary, window, {}, {}, {}, false, {}};
 
@@ -184,7 +194,7 @@ Window ExtractWindow(std::string_view logName, const std::string& windowFile, co
   // The log is taken a block of lines at a time: most lines lie outside the
   // window, and for them no more is done than finding where they end.
   std::string_view block;
-  while (log.NextBlock(block)) {
+  while (nextBlock(block)) {
     for (std::size_t start = 0; start < block.size();) {
       const char* lf = static_cast<const char*>(std::memchr(block.data() + start, '\n', block.size() - start));
       const std::size_t end = lf == nullptr ? block.size() : static_cast<std::size_t>(lf - block.data());

@@ -12,8 +12,11 @@
 #include "analysis/link_list.hpp"
 #include "analysis/link_transfers.hpp"
 #include "analysis/model.hpp"
+#include "analysis/stored_window.hpp"
 #include "analysis/window_extraction.hpp"
 #include "driver/finishing.hpp"
+#include "history/history_adding.hpp"
+#include "history/history_store.hpp"
 #include "host/clock.hpp"
 #include "host/console.hpp"
 #include "host/files.hpp"
@@ -128,7 +131,16 @@ int RunSteps(std::string_view commandTail, const CivilDate& today) {
   const std::string& log = run.settings.log.value;
   EnsureTheLogCanBeRead(log);
   ConsoleLine("Reading " + log + "...");
-  const WindowModel model = AnalyseLog(run);
+  // With a history store the log's new lines are stored first, and the window
+  // is read from the store: the days that cutting took from the log are there.
+  const std::string& historyName = run.settings.history.value;
+  std::optional<HistoryStore> store;
+  HistoryAddition addition;
+  if (!historyName.empty()) {
+    store.emplace(historyName, HistoryStore::Access::kAdd, MaintenanceSettingsOf(run).lockWaitSeconds);
+    addition = AddToHistory(*store, run, run.today);
+  }
+  const WindowModel model = store ? AnalyseStoredWindow(run, *store, addition.storedTo) : AnalyseLog(run);
   WarnOfAWindowWithoutCalls(model);
   WriteReports(model, run);
   WriteWebPageIfNamed(model, run);
@@ -144,7 +156,14 @@ int RunSteps(std::string_view commandTail, const CivilDate& today) {
   }
   FinishOutputFiles(run, {model.windowFile});
 
-  MaintainLog(MaintenanceSettingsOf(run), LocalToday());
+  const MaintenanceSettings maintenance = MaintenanceSettingsOf(run);
+  const CivilDate maintenanceDay = LocalToday();
+  // Cutting and archiving take lines out of the log only once the store holds
+  // them all, those the mailer wrote during this run included.
+  if (store && (maintenance.cutDays > 0 || maintenance.arcDays > 0)) {
+    AddToHistory(*store, run, maintenanceDay);
+  }
+  MaintainLog(maintenance, maintenanceDay);
   return 0;
 }
 
@@ -199,12 +218,35 @@ int CheckSteps(std::string_view commandTail, const CivilDate& today) {
 
 }  // namespace
 
+HistoryAddition AddToHistory(HistoryStore& store, const RunSettings& run, const CivilDate& today) {
+  store.Begin();
+  HistoryAddition addition = AddNewLogLines(store, run.settings.log.value, today);
+  IndexStoredDays(store, addition.changedDays, ChooseVocabulary(run.settings.language.value),
+                  SysopColumnOf(run.settings.language.value),
+                  ScratchName(run, "quilo.hst"), ScratchName(run, "quilo.hsl"));
+  store.Commit();
+  return addition;
+}
+
 WindowModel AnalyseLog(const RunSettings& run) {
+  TextReader log(run.settings.log.value);
+  return AnalyseLines(run, [&log](std::string_view& block) { return log.NextBlock(block); }, run.reportWindow);
+}
+
+WindowModel AnalyseStoredWindow(const RunSettings& run, HistoryStore& store, std::uint64_t storedTo) {
+  const long long last = DaysFromCivil(run.endDay);
+  const long long first = last - static_cast<long long>(run.reportWindow.size() - 1) + 1;
+  StoredLines lines = ReadStoredLines(store, first, last, run.settings.log.value, storedTo);
+  return AnalyseLines(run, [&lines](std::string_view& block) { return lines.Next(block); },
+                      StoredWindowStamps(first, last));
+}
+
+WindowModel AnalyseLines(const RunSettings& run, const LineBlocks& lines, const TextList& reportWindow) {
   const Vocabulary vocabulary = ChooseVocabulary(run.settings.language.value);
   const int sysopColumn = SysopColumnOf(run.settings.language.value);
   const std::string transfersFile = ScratchName(run, "quilo.lnk");
-  Window window = ExtractWindow(run.settings.log.value, ScratchName(run, "quilo.tmp"), run.reportWindow, vocabulary,
-                                sysopColumn, transfersFile);
+  Window window = ExtractWindowFrom(lines, ScratchName(run, "quilo.tmp"), reportWindow, vocabulary, sysopColumn,
+                                    transfersFile);
   ConsoleLine("Analizing (pass #1 of 3), wait...");
   CallSessions sessions = SummariseCalls(window, vocabulary, sysopColumn, transfersFile);
   ConsoleLine("Analizing (pass #2 of 3), wait...");

@@ -3,6 +3,9 @@
 #include <string_view>
 
 #include "analysis/model.hpp"
+#include "analysis/window_extraction.hpp"
+#include "history/history_adding.hpp"
+#include "history/history_store.hpp"
 #include "settings/report_window.hpp"
 #include "text/dates.hpp"
 
@@ -12,6 +15,17 @@ inline constexpr std::string_view kBanner = "> Quilo 1.403 - mailer log statisti
 /// The analysis of the log, from the window extraction to the links' transfers:
 /// the model of the report window. Its one scratch file left is the window file.
 WindowModel AnalyseLog(const RunSettings& run);
+
+/// The same analysis over the lines of the window's days that the store holds,
+/// followed by the log's lines from `storedTo` on, which it does not hold yet.
+WindowModel AnalyseStoredWindow(const RunSettings& run, HistoryStore& store, std::uint64_t storedTo);
+
+/// The analysis over the lines handed over, for the days of `reportWindow`.
+WindowModel AnalyseLines(const RunSettings& run, const LineBlocks& lines, const TextList& reportWindow);
+
+/// Adds the log's lines that the store lacks, and the totals and calls of the
+/// days they changed, in one transaction; `today` fixes the years of the stamps.
+HistoryAddition AddToHistory(HistoryStore& store, const RunSettings& run, const CivilDate& today);
 
 /// The seven reports over the model, each that is switched on into its file.
 void WriteReports(const WindowModel& model, const RunSettings& run);

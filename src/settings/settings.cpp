@@ -175,6 +175,11 @@ const Keyword kKeywords[] = {
        Take(s.days, v, std::min(ReadDays(v, "the window is empty", false), kMostWindowDays));
      }},
     {"HTMLSTAT", [](Settings& s, const Value& v) { Take(s.htmlStat, v, ReadOutputName(v, 0)); }},
+    {"HISTORY",
+     [](Settings& s, const Value& v) {
+       std::string name(TrimBlanks(v.text));
+       Take(s.history, v, UpperAscii(name) == "OFF" ? std::string() : name);
+     }},
 };
 
 const Keyword* KeywordNamed(std::string_view word) {

@@ -50,6 +50,7 @@ struct Settings {
   Setting<ArchiverKind> arc;      ///< ARC
   Setting<long long> days;        ///< DAYS: the days of the report window, 0..kMostWindowDays
   Setting<OutputName> htmlStat;   ///< HTMLSTAT: the web page
+  Setting<std::string> history;   ///< HISTORY: the history store, blanks trimmed; empty (absent, empty, OFF): none
 };
 
 /// The most days a report window holds: a longer one only repeats the same day stamps.

@@ -201,7 +201,8 @@ TEST(HostileRun, ByteCountsBeyondTheRangeHoldAtItsEnd) {
   WriteBytes(dir / "bt.log", log);
   RunResult result = RunQuiloIn(dir.path, {});
   EXPECT_EQ(result.status, 0) << result.err;
-  // each call's count is held at 9.2e18 when read, the link's sum at the largest 64-bit number
-  EXPECT_NE(ReadBytes(dir / "quilo2.out").find("\xb3%9,200,000,000,000,000,000\xb3"), std::string::npos);
-  EXPECT_NE(ReadBytes(dir / "quilo1.out").find("\xb3%9,223,372,036,854,775,807\xb3"), std::string::npos);
+  // each call's count is held at 9.2e18 when read, the link's sum at the largest 64-bit number;
+  // both are written in petabytes, in their cells
+  EXPECT_NE(ReadBytes(dir / "quilo2.out").find("\xb3 8,171.2 PB\xb3"), std::string::npos);
+  EXPECT_NE(ReadBytes(dir / "quilo1.out").find("\xb3 8,192.0 PB\xb3"), std::string::npos);
 }
