@@ -101,6 +101,7 @@ CheckedSettings SettleAndCheck(std::string_view commandTail, const CivilDate& to
 // touched: the reports of an earlier run stay as they are, and a cron chain
 // that goes on after a good run does not take them for today's.
 void EnsureTheLogCanBeRead(const std::string& log) {
+  if (log.empty()) throw SettingsError("QUILO.CFG: no LOG line names the mailer's log");
   std::string unreadable = UnreadableReason(log);
   if (unreadable.empty() && !FileExists(log)) unreadable = "no such file";
   if (!unreadable.empty()) throw HostError("Cannot read the log", log, unreadable);

@@ -181,6 +181,19 @@ TEST(SettingsRun, ALogThatCannotBeReadFailsAndLeavesLastNightsReports) {
   }
 }
 
+TEST(SettingsRun, AConfigurationWithoutALogFailsAndSaysSo) {
+  SKIP_WITHOUT_FAKETIME();
+  for (const char* config : {"DAYS 3\r\nCUTLOG 1\r\n", "LOG\r\nDAYS 3\r\n"}) {
+    SCOPED_TRACE(config);
+    Node node(config);
+    const auto before = TreeOf(node.dir.path);
+    RunResult result = RunQuiloIn(node.dir.path, {"-q"});
+    EXPECT_EQ(result.status, 255);
+    EXPECT_EQ(result.err, "QUILO.CFG: no LOG line names the mailer's log\n");
+    EXPECT_EQ(TreeOf(node.dir.path), before);
+  }
+}
+
 TEST(SettingsRun, AnUnreadableLogFailsAndLeavesLastNightsReports) {
   SKIP_WITHOUT_FAKETIME();
   if (geteuid() != 0) GTEST_SKIP() << "needs root to switch to user 65534";
