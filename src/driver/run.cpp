@@ -90,6 +90,8 @@ CheckedSettings SettleAndCheck(std::string_view commandTail, const CivilDate& to
   ReadSettings read = ReadConfiguration("QUILO.CFG");
   CheckedSettings checked{SettleRun(read.settings, commandTail, today)};
   LookForTheArchiver(checked.run, read.findings);
+  std::stable_sort(read.findings.begin(), read.findings.end(),
+                   [](const Finding& a, const Finding& b) { return a.line < b.line; });
   for (const Finding& finding : read.findings) {
     ConsoleError(FindingLine(finding));
     (finding.kind == Finding::Kind::kRefusal ? checked.refused : checked.warned) = true;
