@@ -26,6 +26,7 @@
 #include "maintenance/log_archiving.hpp"
 #include "maintenance/log_cutting.hpp"
 #include "maintenance/log_maintenance.hpp"
+#include "reports/export.hpp"
 #include "reports/file_types.hpp"
 #include "reports/files_list.hpp"
 #include "reports/history.hpp"
@@ -170,7 +171,10 @@ int RunSteps(std::string_view commandTail, const CivilDate& today) {
   return 0;
 }
 
-std::string Grouped(long long count) { return std::string(TrimBlanks(FormatPicture(count, "###,###,###,###,###"))); }
+// A count with its thousands grouped: 1,234,567.
+std::string Grouped(long long number) {
+  return std::string(TrimBlanks(FormatPicture(number, "###,###,###,###,###")));
+}
 
 // What a run would do, on stdout: the files it would write and what its
 // maintenance would take from the log, found by the rule that the maintenance
@@ -301,6 +305,8 @@ void PrintUsage(void (*print)(std::string_view)) {
   static const char* const kUsage[] = {
       "Usage: quilo [/V] [OFFSET]",
       "       quilo --check [OFFSET]",
+      "       quilo --export json|csv [FROM [TO]]",
+      "       quilo --history",
       "       quilo --help | --version",
       "",
       "Writes seven statistics reports over the days of a FidoNet mailer's log.",
@@ -316,19 +322,109 @@ void PrintUsage(void (*print)(std::string_view)) {
       "The reports go to quilo1.out .. quilo7.out in the current directory, or to the",
       "names that OUTSTAT1 .. OUTSTAT7 give (DATE: yyyymmdd.ouN, OFF: no report);",
       "ALLSTAT names a file that joins them, HTMLSTAT a web page with charts of the",
-      "window and the reports (DATE: yyyymmdd.htm). See quilo(1).",
+      "window and the reports (DATE: yyyymmdd.htm). HISTORY names a store that keeps",
+      "every line of the log, so that the window reaches past the lines cut away;",
+      "--history shows and checks it, --export writes the calls of the days from FROM",
+      "to TO (yyyy-mm-dd) to stdout. See quilo(1).",
   };
   for (const char* line : kUsage) print(line);
 }
 
+// The settings of a command other than a run: QUILO.CFG read and its findings
+// printed as a run prints them; a refusal ends the command.
+std::optional<RunSettings> SettleCommand(const CivilDate& today) {
+  const ReadSettings read = ReadConfiguration("QUILO.CFG");
+  for (const Finding& finding : read.findings) ConsoleError(FindingLine(finding));
+  if (HasRefusal(read.findings)) return std::nullopt;
+  return SettleRun(read.settings, "", today);
+}
+
+// --history: what the store holds, and SQLite's check and the store's own.
+int ShowHistory(const CivilDate& today) {
+  std::optional<RunSettings> run = SettleCommand(today);
+  if (!run) return 255;
+  const std::string& name = run->settings.history.value;
+  if (name.empty()) throw HostError("QUILO.CFG: HISTORY names no store, so there is no history to show");
+  HistoryStore store(name, HistoryStore::Access::kRead, MaintenanceSettingsOf(*run).lockWaitSeconds);
+  const HistorySummary summary = store.Summary();
+  ConsoleLine("History store " + name);
+  if (summary.firstDay) {
+    ConsoleLine("Days:  " + FormatIsoDate(CivilFromDays(*summary.firstDay)) + " to " +
+                FormatIsoDate(CivilFromDays(*summary.lastDay)) + ", " + std::to_string(summary.days) +
+                " days stored, " + Grouped(summary.lines) + " lines");
+  } else {
+    ConsoleLine("Days:  none stored yet");
+  }
+  ConsoleLine("Calls: " + Grouped(summary.calls) + " closed calls of " +
+              Grouped(summary.links) + " links");
+  ConsoleLine("Size:  " + Grouped(summary.fileBytes) + " bytes");
+  const std::vector<std::string> faults = store.Check();
+  for (const std::string& fault : faults) ConsoleError(name + ": damaged: " + fault);
+  if (!faults.empty()) return 255;
+  ConsoleLine("Check: sound (SQLite's integrity check, every day's lines and calls)");
+  return 0;
+}
+
+// --export json|csv [FROM [TO]]: the calls of the days from FROM to TO (FROM
+// alone: to today; neither: the report window), from the store when there is
+// one, else from the log.
+int ExportHistory(const std::vector<std::string_view>& words, const CivilDate& today) {
+  auto usage = [](const std::string& why) {
+    ConsoleError("quilo --export: " + why + "; usage: quilo --export json|csv [FROM [TO]], days as yyyy-mm-dd");
+    return 2;
+  };
+  if (words.empty() || words.size() > 3) return usage("one format and at most two days");
+  ExportFormat format = ExportFormat::kJson;
+  if (words[0] == "csv") {
+    format = ExportFormat::kCsv;
+  } else if (words[0] != "json") {
+    return usage("\"" + std::string(words[0]) + "\" is neither json nor csv");
+  }
+  std::optional<long long> days[2];
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    std::optional<CivilDate> date = ParseIsoDate(words[i]);
+    if (!date) return usage("\"" + std::string(words[i]) + "\" is no day");
+    days[i - 1] = DaysFromCivil(*date);
+  }
+  QuietConsole();
+  std::optional<RunSettings> run = SettleCommand(today);
+  if (!run) return 255;
+  long long last = days[1] ? *days[1] : days[0] ? DaysFromCivil(today) : DaysFromCivil(run->endDay);
+  long long first = days[0] ? *days[0] : last - static_cast<long long>(run->reportWindow.size() - 1) + 1;
+  if (first > last) return usage("FROM comes after TO");
+  const std::string& log = run->settings.log.value;
+  EnsureTheLogCanBeRead(log);
+  std::optional<WindowModel> model;
+  if (const std::string& name = run->settings.history.value; !name.empty()) {
+    HistoryStore store(name, HistoryStore::Access::kAdd, MaintenanceSettingsOf(*run).lockWaitSeconds);
+    HistoryAddition addition = AddToHistory(store, *run, run->today);
+    StoredLines lines = ReadStoredLines(store, first, last, log, addition.storedTo);
+    model.emplace(AnalyseLines(*run, [&lines](std::string_view& block) { return lines.Next(block); },
+                               StoredWindowStamps(first, last)));
+  } else {
+    TextReader reader(log);
+    model.emplace(AnalyseLines(*run, [&reader](std::string_view& block) { return reader.NextBlock(block); },
+                               StoredWindowStamps(first, last)));
+  }
+  std::string text = ExportCalls(*model, first, last, format, ChooseVocabulary(run->settings.language.value));
+  RemoveScratchFiles({model->windowFile});
+  WriteStandardOutput(text);
+  return 0;
+}
+
 }  // namespace
 
-namespace {
+int RunQuilo(std::string_view commandTail, const CivilDate& today) {
+  return RunCommand([&] { return RunSteps(commandTail, today); });
+}
 
-// The steps, with every failure ending them as one line on stderr and 255.
-int Guarded(int (*steps)(std::string_view, const CivilDate&), std::string_view commandTail, const CivilDate& today) {
+int CheckQuilo(std::string_view commandTail, const CivilDate& today) {
+  return RunCommand([&] { return CheckSteps(commandTail, today); });
+}
+
+int RunCommand(const std::function<int()>& command) {
   try {
-    return steps(commandTail, today);
+    return command();
   } catch (const HostError& error) {
     ConsoleError(error.what());
     // QUILO.CFG is read first, so a failed run without one failed on it.
@@ -339,14 +435,6 @@ int Guarded(int (*steps)(std::string_view, const CivilDate&), std::string_view c
     ConsoleError(error.what());
   }
   return 255;
-}
-
-}  // namespace
-
-int RunQuilo(std::string_view commandTail, const CivilDate& today) { return Guarded(RunSteps, commandTail, today); }
-
-int CheckQuilo(std::string_view commandTail, const CivilDate& today) {
-  return Guarded(CheckSteps, commandTail, today);
 }
 
 int RunQuiloMain(int argc, char** argv) {
@@ -365,11 +453,17 @@ int RunQuiloMain(int argc, char** argv) {
       PrintUsage(ConsoleError);
       return 2;
     case Arguments::Mode::kCheck:
-      SetConsoleQuiet(arguments.quiet);
+      if (arguments.quiet) QuietConsole();
       return CheckQuilo(arguments.tail, LocalToday());
+    case Arguments::Mode::kHistory:
+      return RunCommand([] { return ShowHistory(LocalToday()); });
+    case Arguments::Mode::kExport: {
+      std::vector<std::string_view> words(arguments.rest.begin(), arguments.rest.end());
+      return RunCommand([&words] { return ExportHistory(words, LocalToday()); });
+    }
     case Arguments::Mode::kRun:
       break;
   }
-  SetConsoleQuiet(arguments.quiet);
+  if (arguments.quiet) QuietConsole();
   return RunQuilo(arguments.tail, LocalToday());
 }

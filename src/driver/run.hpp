@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 #include "analysis/model.hpp"
@@ -40,6 +41,10 @@ int RunQuilo(std::string_view commandTail, const CivilDate& today);
 /// `quilo --check`: the findings of QUILO.CFG and what a run with the command
 /// tail would do, touching nothing; returns 0, 1 with warnings, 255 when refused or failing.
 int CheckQuilo(std::string_view commandTail, const CivilDate& today);
+
+/// Runs a command of the program (a run, --history, --export) and gives its exit
+/// status; a failure prints its one line on stderr and gives 255.
+int RunCommand(const std::function<int()>& command);
 
 /// The run that the program's arguments ask for, on today's date from the clock.
 int RunQuiloMain(int argc, char** argv);

@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <string>
 
+#include "host/host_error.hpp"
 #include "text/cp866.hpp"
 
 namespace {
 
-bool quietConsole = false;
 
 void PrintTo(std::FILE* stream, std::string_view text) {
   std::string line = Utf8FromCp866(text);
@@ -16,12 +16,20 @@ void PrintTo(std::FILE* stream, std::string_view text) {
   std::fflush(stream);
 }
 
+bool quiet = false;
+
 }  // namespace
 
 void ConsoleLine(std::string_view text) {
-  if (!quietConsole) PrintTo(stdout, text);
+  if (!quiet) PrintTo(stdout, text);
 }
 
-void SetConsoleQuiet(bool quiet) { quietConsole = quiet; }
+void QuietConsole() { quiet = true; }
 
 void ConsoleError(std::string_view text) { PrintTo(stderr, text); }
+
+void WriteStandardOutput(std::string_view bytes) {
+  if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0) {
+    throw HostError("Write error", "standard output");
+  }
+}

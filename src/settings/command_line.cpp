@@ -27,6 +27,16 @@ Arguments ReadArguments(const std::vector<std::string>& words) {
       arguments.mode = Arguments::Mode::kVersion;
       return arguments;
     }
+    if (word == "--history") {
+      arguments.mode = Arguments::Mode::kHistory;
+      return arguments;
+    }
+  }
+  // The words after --export are its format and days, which are no offsets.
+  if (!words.empty() && words[0] == "--export") {
+    arguments.mode = Arguments::Mode::kExport;
+    arguments.rest.assign(words.begin() + 1, words.end());
+    return arguments;
   }
   std::vector<std::string_view> kept;
   for (std::size_t i = 0; i < words.size(); ++i) {

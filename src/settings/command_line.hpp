@@ -10,12 +10,15 @@ struct Arguments {
     kCheck,    ///< --check: the findings and what a run would do, touching nothing
     kHelp,     ///< the usage on stdout
     kVersion,  ///< the banner
+    kHistory,  ///< --history: what the history store holds
+    kExport,   ///< --export and its words: the calls of some days on stdout
     kRefused,  ///< a switch that the program does not know: the usage on stderr
   };
   Mode mode = Mode::kRun;
   bool quiet = false;  ///< -q or /Q: nothing on stdout in a run that succeeds
   std::string tail;    ///< the words left for the offset and /V, joined by single blanks
   std::string refused;  ///< the word refused
+  std::vector<std::string> rest;  ///< the words after --export
 };
 
 /// Sorts the arguments into the mode, the quiet switch and the tail. --check

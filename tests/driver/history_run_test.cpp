@@ -143,3 +143,82 @@ TEST(HistoryRun, OffOrEmptyKeepsNoStore) {
     EXPECT_FALSE(fs::exists(dir / "off"));
   }
 }
+
+TEST(HistoryRun, ExportWritesTheCallsOfTheStoreAsTheLogGivesThem) {
+  SKIP_WITHOUT_FAKETIME();
+  const CivilDate first{2026, 2, 24};
+  ScratchDir plain;
+  WriteBytes(plain / "bt.log", DaysOfCalls(first, 4));
+  WriteBytes(plain / "QUILO.CFG", Config("DAYS 2\r\n"));
+  ScratchDir stored;
+  for (int night = 0; night < 4; ++night) {
+    WriteBytes(stored / "bt.log", ReadBytes(stored / "bt.log") + DaysOfCalls(AddDays(first, night), 1));
+    WriteBytes(stored / "QUILO.CFG", Config("DAYS 2\r\nCUTLOG 1\r\nHISTORY quilo.db\r\n"));
+    ASSERT_EQ(RunQuiloIn(stored.path, {}, FormatIsoDate(AddDays(first, night))).status, 0);
+  }
+  for (const char* format : {"json", "csv"}) {
+    SCOPED_TRACE(format);
+    const std::vector<std::string> command = {"--export", format, "2026-02-24", "2026-02-27"};
+    RunResult fromLog = RunQuiloIn(plain.path, command, "2026-02-27");
+    RunResult fromStore = RunQuiloIn(stored.path, command, "2026-02-27");
+    ASSERT_EQ(fromLog.status, 0) << fromLog.err;
+    ASSERT_EQ(fromStore.status, 0) << fromStore.err;
+    EXPECT_EQ(fromStore.out, fromLog.out);
+    EXPECT_EQ(fromStore.err, "");
+  }
+  RunResult json = RunQuiloIn(stored.path, {"--export", "json", "2026-02-24"}, "2026-02-27");
+  EXPECT_EQ(json.out.rfind("{\"format\": 1, \"from\": \"2026-02-24\", \"to\": \"2026-02-27\", \"calls\": [\n", 0), 0u)
+      << json.out;
+  EXPECT_NE(json.out.find("{\"day\": \"2026-02-24\", \"start\": \"00:13:11\", \"address\": \"2:5020/52\""),
+            std::string::npos);
+  RunResult csv = RunQuiloIn(stored.path, {"--export", "csv", "2026-02-24", "2026-02-24"}, "2026-02-27");
+  EXPECT_EQ(std::count(csv.out.begin(), csv.out.end(), '\n'), 1 + 3);  // the head and the day's three calls
+
+  struct Usage {
+    std::vector<std::string> command;
+    const char* why;
+  };
+  const Usage kUsages[] = {
+      {{"--export"}, "one format and at most two days"},
+      {{"--export", "xml"}, "\"xml\" is neither json nor csv"},
+      {{"--export", "json", "2026-02-30"}, "\"2026-02-30\" is no day"},
+      {{"--export", "json", "2026-02-27", "2026-02-24"}, "FROM comes after TO"},
+  };
+  for (const auto& c : kUsages) {
+    SCOPED_TRACE(c.why);
+    RunResult result = RunQuiloIn(stored.path, c.command, "2026-02-27");
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, std::string("quilo --export: ") + c.why +
+                              "; usage: quilo --export json|csv [FROM [TO]], days as yyyy-mm-dd\n");
+  }
+}
+
+TEST(HistoryRun, HistoryShowsWhatTheStoreHoldsAndNamesADamagedDay) {
+  SKIP_WITHOUT_FAKETIME();
+  ScratchDir dir;
+  WriteBytes(dir / "bt.log", DaysOfCalls(CivilDate{2026, 2, 24}, 2));
+  WriteBytes(dir / "QUILO.CFG", Config("DAYS 2\r\nHISTORY quilo.db\r\n"));
+  ASSERT_EQ(RunQuiloIn(dir.path, {}, "2026-02-25").status, 0);
+  RunResult shown = RunQuiloIn(dir.path, {"--history"}, "2026-02-25");
+  EXPECT_EQ(shown.status, 0) << shown.err;
+  EXPECT_NE(shown.out.find("History store quilo.db\nDays:  2026-02-24 to 2026-02-25, 2 days stored, 68 lines\n"
+                           "Calls: 6 closed calls of 3 links\n"),
+            std::string::npos)
+      << shown.out;
+  EXPECT_NE(shown.out.find("Check: sound"), std::string::npos);
+
+  // A byte of a day's packed lines changed behind the store's back.
+  std::string bytes = ReadBytes(dir / "quilo.db");
+  std::size_t packed = bytes.rfind(std::string("\x78\x9c", 2));
+  ASSERT_NE(packed, std::string::npos);
+  bytes[packed + 8] = static_cast<char>(bytes[packed + 8] ^ 0x55);
+  WriteBytes(dir / "quilo.db", bytes);
+  RunResult damaged = RunQuiloIn(dir.path, {"--history"}, "2026-02-25");
+  EXPECT_EQ(damaged.status, 255);
+  EXPECT_NE(damaged.err.find("quilo.db: damaged: the lines of 2026-02-2"), std::string::npos) << damaged.err;
+
+  WriteBytes(dir / "QUILO.CFG", Config("DAYS 2\r\n"));
+  RunResult none = RunQuiloIn(dir.path, {"--history"}, "2026-02-25");
+  EXPECT_EQ(none.status, 255);
+  EXPECT_EQ(none.err, "QUILO.CFG: HISTORY names no store, so there is no history to show\n");
+}

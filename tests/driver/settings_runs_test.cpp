@@ -220,6 +220,8 @@ TEST(CommandLine, SortsSwitchesFromOffsets) {
       {{"/h"}, Mode::kHelp, false, ""},
       {{"--help"}, Mode::kHelp, false, ""},
       {{"--version"}, Mode::kVersion, false, ""},
+      {{"--history"}, Mode::kHistory, false, ""},
+      {{"--export", "csv", "2026-03-01"}, Mode::kExport, false, ""},
       {{"--help", "x"}, Mode::kRun, false, "--help x"},
       {{"--check"}, Mode::kCheck, false, ""},
       {{"--check", "1"}, Mode::kCheck, false, "1"},
