@@ -37,7 +37,7 @@ Window ExtractWindowFrom(const LineBlocks& nextBlock, const std::string& windowF
                          const Vocabulary& vocabulary, int sysopColumn, std::string transfersFile);
 
 /// Reads the log once and keeps every line whose day stamp is a window day, once
-/// for each time the stamp stands in the window, in `windowFile`; cuts the kept
+/// (however often a window of more than a year holds the stamp), in `windowFile`; cuts the kept
 /// lines into calls, hands each call's lines to the call summaries as they come
 /// (with the sysop column and the scratch name for the transfer lines that they
 /// need) and counts the addresses dialled outside calls.

@@ -15,6 +15,7 @@
 #include "analysis/stored_window.hpp"
 #include "analysis/window_extraction.hpp"
 #include "driver/finishing.hpp"
+#include "driver/output_names.hpp"
 #include "history/history_adding.hpp"
 #include "history/history_store.hpp"
 #include "host/clock.hpp"
@@ -97,6 +98,9 @@ CheckedSettings SettleAndCheck(std::string_view commandTail, const CivilDate& to
     ConsoleError(FindingLine(finding));
     (finding.kind == Finding::Kind::kRefusal ? checked.refused : checked.warned) = true;
   }
+  // A report or the page written over the log, the archive, the configuration or
+  // another output would destroy it: such names end the run before any file is written.
+  if (!checked.refused) ExpectSeparateOutputs(OutputFiles(checked.run), GuardedFiles(checked.run));
   return checked;
 }
 
@@ -152,7 +156,7 @@ int RunSteps(std::string_view commandTail, const CivilDate& today) {
   if (BrowserWanted(run)) {
     // Told to end while browsing: the scratch files go, and nothing of the
     // log is touched.
-    int signalNumber = RunCallBrowser(model, BrowserFrame{std::string(kBanner), ScratchName(run, "quilox.ttt")});
+    int signalNumber = RunCallBrowser(model, BrowserFrame{std::string(kBanner), WorkingFilesOf(run).view});
     if (signalNumber != 0) {
       RemoveScratchFiles({model.windowFile});
       return 128 + signalNumber;
@@ -230,7 +234,7 @@ HistoryAddition AddToHistory(HistoryStore& store, const RunSettings& run, const 
   HistoryAddition addition = AddNewLogLines(store, run.settings.log.value, today);
   IndexStoredDays(store, addition.changedDays, ChooseVocabulary(run.settings.language.value),
                   SysopColumnOf(run.settings.language.value),
-                  ScratchName(run, "quilo.hst"), ScratchName(run, "quilo.hsl"));
+                  WorkingFilesOf(run).historyCalls, WorkingFilesOf(run).historyLines);
   store.Commit();
   return addition;
 }
@@ -251,9 +255,9 @@ WindowModel AnalyseStoredWindow(const RunSettings& run, HistoryStore& store, std
 WindowModel AnalyseLines(const RunSettings& run, const LineBlocks& lines, const TextList& reportWindow) {
   const Vocabulary vocabulary = ChooseVocabulary(run.settings.language.value);
   const int sysopColumn = SysopColumnOf(run.settings.language.value);
-  const std::string transfersFile = ScratchName(run, "quilo.lnk");
-  Window window = ExtractWindowFrom(lines, ScratchName(run, "quilo.tmp"), reportWindow, vocabulary, sysopColumn,
-                                    transfersFile);
+  const WorkingFiles working = WorkingFilesOf(run);
+  const std::string& transfersFile = working.transfers;
+  Window window = ExtractWindowFrom(lines, working.window, reportWindow, vocabulary, sysopColumn, transfersFile);
   ConsoleLine("Analizing (pass #1 of 3), wait...");
   CallSessions sessions = SummariseCalls(window, vocabulary, sysopColumn, transfersFile);
   ConsoleLine("Analizing (pass #2 of 3), wait...");

@@ -292,7 +292,7 @@ void BrowseCalls(const WindowModel& model, const BrowserFrame& frame, Screen& sc
     }
     // The viewer reads a file: the chosen call's lines wait in the browser's
     // own scratch file while they are shown.
-    TextWriter lines(frame.viewFile);
+    TextWriter lines(frame.viewFile, TextWriter::Mode::kCreate);
     for (const std::string& line : ReadCallLines(model, model.calls[static_cast<std::size_t>(choice) - 1])) {
       lines.WriteLine(line);
     }
