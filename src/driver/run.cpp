@@ -39,6 +39,7 @@
 #include "reports/web/web_figures.hpp"
 #include "reports/web/web_page.hpp"
 #include "screen/browser/browser.hpp"
+#include "screen/terminal/terminal.hpp"
 #include "settings/command_line.hpp"
 #include "settings/report_window.hpp"
 #include "settings/settings.hpp"
@@ -47,6 +48,9 @@
 #include "text/strings.hpp"
 
 namespace {
+
+/// The program's banner, printed at start and closing every report.
+constexpr std::string_view kBanner = "> Quilo " QUILO_VERSION " - mailer log statistics";
 
 MaintenanceSettings MaintenanceSettingsOf(const RunSettings& run) {
   const Settings& s = run.settings;
@@ -127,6 +131,21 @@ void WarnOfAWindowWithoutCalls(const WindowModel& model) {
                " of the window: check LANGUAGE and that LOG is the mailer's log");
 }
 
+// The call browser on the operator's terminal, when there is one; returns the
+// signal that ended it, or 0. The terminal is given back however the browser ends.
+int BrowseOnTerminal(const WindowModel& model, const BrowserFrame& frame) {
+  Display* display = TerminalAvailable() ? OpenTerminal() : nullptr;
+  if (display == nullptr) return RunCallBrowser(model, frame, nullptr);
+  int signalNumber = 0;
+  try {
+    signalNumber = RunCallBrowser(model, frame, display);
+  } catch (...) {
+    CloseTerminal(0);
+    throw;
+  }
+  return CloseTerminal(signalNumber);
+}
+
 // Steps that end in a normal end of the run, or in 128 + the number of a
 // signal that ended the browser; a failure leaves by HostError.
 int RunSteps(std::string_view commandTail, const CivilDate& today) {
@@ -156,7 +175,7 @@ int RunSteps(std::string_view commandTail, const CivilDate& today) {
   if (BrowserWanted(run)) {
     // Told to end while browsing: the scratch files go, and nothing of the
     // log is touched.
-    int signalNumber = RunCallBrowser(model, BrowserFrame{std::string(kBanner), WorkingFilesOf(run).view});
+    int signalNumber = BrowseOnTerminal(model, BrowserFrame{std::string(kBanner), WorkingFilesOf(run).view});
     if (signalNumber != 0) {
       RemoveScratchFiles({model.windowFile});
       return 128 + signalNumber;
@@ -350,6 +369,10 @@ int ShowHistory(const CivilDate& today) {
   const std::string& name = run->settings.history.value;
   if (name.empty()) throw HostError("QUILO.CFG: HISTORY names no store, so there is no history to show");
   HistoryStore store(name, HistoryStore::Access::kRead, MaintenanceSettingsOf(*run).lockWaitSeconds);
+  // A damaged store is named, never mended: the faults go first, and nothing is counted over them.
+  const std::vector<std::string> faults = store.Check();
+  for (const std::string& fault : faults) ConsoleError(name + ": damaged: " + fault);
+  if (!faults.empty()) return 255;
   const HistorySummary summary = store.Summary();
   ConsoleLine("History store " + name);
   if (summary.firstDay) {
@@ -362,9 +385,6 @@ int ShowHistory(const CivilDate& today) {
   ConsoleLine("Calls: " + Grouped(summary.calls) + " closed calls of " +
               Grouped(summary.links) + " links");
   ConsoleLine("Size:  " + Grouped(summary.fileBytes) + " bytes");
-  const std::vector<std::string> faults = store.Check();
-  for (const std::string& fault : faults) ConsoleError(name + ": damaged: " + fault);
-  if (!faults.empty()) return 255;
   ConsoleLine("Check: sound (SQLite's integrity check, every day's lines and calls)");
   return 0;
 }
