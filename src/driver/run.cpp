@@ -54,8 +54,10 @@ constexpr std::string_view kBanner = "> Quilo " QUILO_VERSION " - mailer log sta
 
 MaintenanceSettings MaintenanceSettingsOf(const RunSettings& run) {
   const Settings& s = run.settings;
-  return MaintenanceSettings{s.log.value,  ScratchName(run, ""), s.cutLog.value,  s.arcLog.value,
-                             s.arc.value,  s.arcPath.value,      s.arcFile.value, run.dateTag};
+  MaintenanceSettings maintenance{s.log.value,  ScratchName(run, ""), s.cutLog.value,  s.arcLog.value,
+                                  s.arc.value,  s.arcPath.value,      s.arcFile.value, run.dateTag};
+  maintenance.archiverSeconds = (s.arcTime.value > 0 ? s.arcTime.value : kArchiverMinutes) * 60;
+  return maintenance;
 }
 
 // The settings of the run, with what reading them found.
@@ -449,6 +451,9 @@ int CheckQuilo(std::string_view commandTail, const CivilDate& today) {
 int RunCommand(const std::function<int()>& command) {
   try {
     return command();
+  } catch (const EndedBySignal& ended) {
+    ConsoleError(ended.what());
+    return 128 + ended.signalNumber;
   } catch (const HostError& error) {
     ConsoleError(error.what());
     // QUILO.CFG is read first, so a failed run without one failed on it.

@@ -51,7 +51,11 @@ struct Settings {
   Setting<long long> days;        ///< DAYS: the days of the report window, 0..kMostWindowDays
   Setting<OutputName> htmlStat;   ///< HTMLSTAT: the web page
   Setting<std::string> history;   ///< HISTORY: the history store, blanks trimmed; empty (absent, empty, OFF): none
+  Setting<double> arcTime;        ///< ARCTIME: the minutes the archiver may take; 0: kArchiverMinutes
 };
+
+/// The minutes the archiver may take when ARCTIME does not give a positive number.
+inline constexpr double kArchiverMinutes = 30;
 
 /// The most days a report window holds: a longer one only repeats the same day stamps.
 inline constexpr long long kMostWindowDays = 100000;

@@ -289,9 +289,10 @@ TEST(SettingsRun, HelpAndRefusedSwitchesTouchNothing) {
 
 TEST(SettingsRun, QuietRunsPrintOnlyWhatIsWrong) {
   SKIP_WITHOUT_FAKETIME();
+  SKIP_WITHOUT_PROGRAM("zip", "zip");
   const std::string kArchiving = kSound + "CUTLOG 5\r\nARCLOG 1\r\nARC ARJ\r\nARCPATH bin\r\nARCFILE old.arj\r\n";
-  Node good(kArchiving);
-  good.Archiver("arj", 0);
+  // Info-ZIP's zip, which prints what it adds: a quiet run shows it only when the archiver fails.
+  Node good(kSound + "CUTLOG 5\r\nARCLOG 1\r\nARC ZIP\r\nARCFILE old.zip\r\n");
   RunResult quiet = RunQuiloIn(good.dir.path, {"-q"});
   EXPECT_EQ(quiet.status, 0) << quiet.err;
   EXPECT_EQ(quiet.out, "");
