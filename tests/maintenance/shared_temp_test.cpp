@@ -86,7 +86,10 @@ TEST(SharedTemp, EveryFormOfTempFindsWhatItWrote) {
     WriteBytes(dir / "fail", "");
     RunResult failing = RunQuiloIn(dir.path, {}, "2026-03-20");
     EXPECT_EQ(failing.status, 255);
-    EXPECT_EQ(failing.err, std::string("Archiver failed, old lines kept in ") + c.dated + ": bin/arj: exit status 1\n");
+    // The last line of stderr (the window of log lines without calls has a warning of its own).
+    EXPECT_TRUE(("\n" + failing.err).ends_with(std::string("\nArchiver failed, old lines kept in ") + c.dated +
+                                               ": bin/arj: exit status 1\n"))
+        << failing.err;
     EXPECT_EQ(ReadBytes(dir / c.file), kFirstOld);
     EXPECT_EQ(ReadBytes(dir / "fido.log"), kLog.substr(kFirstOld.size()));
 
