@@ -3,7 +3,6 @@
 #include <optional>
 
 #include "host/files.hpp"
-#include "host/host_error.hpp"
 #include "maintenance/archive_contents.hpp"
 #include "settings/settings.hpp"
 
@@ -19,7 +18,7 @@ std::string Described(const NamedFile& file) {
   std::string both = output.name == other.name
                          ? output.setting + " and " + other.setting + " both name " + output.name
                          : Described(output) + " and " + Described(other) + " name the same file";
-  throw HostError(where + both + "; nothing was written");
+  throw SettingsError(where + both + "; nothing was written");
 }
 
 // The joined report is put together from the reports before it is written, so

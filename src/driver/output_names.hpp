@@ -31,7 +31,7 @@ std::vector<NamedFile> OutputFiles(const RunSettings& run);
 /// lines among them when archiving is on).
 std::vector<NamedFile> GuardedFiles(const RunSettings& run);
 
-/// Throws HostError, naming both settings in one line, when two of the outputs
+/// Throws SettingsError, naming both settings in one line, when two of the outputs
 /// or an output and a guarded file are one file, compared by where each name
 /// leads as the run opens it (a file's device and inode, or the path that a file
 /// not there yet will have). ALLSTAT may name a report: it joins that report too.

@@ -26,7 +26,7 @@
 #include "host/scratch_files.hpp"
 #include "maintenance/archive_contents.hpp"
 #include "maintenance/log_archiving.hpp"
-#include "maintenance/log_cutting.hpp"
+#include "maintenance/log_sorting.hpp"
 #include "maintenance/log_maintenance.hpp"
 #include "reports/export.hpp"
 #include "reports/file_types.hpp"
@@ -150,7 +150,7 @@ int BrowseOnTerminal(const WindowModel& model, const BrowserFrame& frame) {
 }
 
 // Steps that end in a normal end of the run, or in 128 + the number of a
-// signal that ended the browser; a failure leaves by HostError.
+// signal that ended the browser; a failure leaves by an exception.
 int RunSteps(std::string_view commandTail, const CivilDate& today) {
   const CheckedSettings checked = SettleAndCheck(commandTail, today);
   if (checked.refused) return 255;
@@ -367,7 +367,7 @@ int ShowHistory(const CivilDate& today) {
   std::optional<RunSettings> run = SettleCommand(today);
   if (!run) return 255;
   const std::string& name = run->settings.history.value;
-  if (name.empty()) throw HostError("QUILO.CFG: HISTORY names no store, so there is no history to show");
+  if (name.empty()) throw SettingsError("QUILO.CFG: HISTORY names no store, so there is no history to show");
   HistoryStore store(name, HistoryStore::Access::kRead, MaintenanceSettingsOf(*run).lockWaitSeconds);
   // A damaged store is named, never mended: the faults go first, and nothing is counted over them.
   const std::vector<std::string> faults = store.Check();

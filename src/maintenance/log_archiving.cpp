@@ -17,7 +17,8 @@
 #include "host/scratch_files.hpp"
 #include "maintenance/archive_contents.hpp"
 #include "maintenance/handover_record.hpp"
-#include "maintenance/log_cutting.hpp"
+#include "maintenance/maintenance_error.hpp"
+#include "maintenance/log_sorting.hpp"
 #include "text/strings.hpp"
 
 namespace {
@@ -221,7 +222,7 @@ std::vector<RecordFile> Records(const MaintenanceSettings& settings, bool others
     if (!text.empty() && !BeginsHandOverRecord(text)) continue;
     std::optional<HandOverRecord> record = ParseHandOverRecord(text);
     if (!record) {
-      throw HostError("The hand-over record " + name +
+      throw MaintenanceError("The hand-over record " + name +
                       " is damaged; the files it names stay in TEMP and the log was left as it is");
     }
     if (OfThisLog(*record, logPath, log) != others) records.push_back(RecordFile{name, *record});
@@ -232,7 +233,7 @@ std::vector<RecordFile> Records(const MaintenanceSettings& settings, bool others
 }
 
 [[noreturn]] void Unaccounted(const RecordFile& file) {
-  throw HostError("The hand-over record " + file.name + " names files that are not there; they stay in TEMP");
+  throw MaintenanceError("The hand-over record " + file.name + " names files that are not there; they stay in TEMP");
 }
 
 // True for a record that stands for its dated file until the archiver has stored it.
@@ -322,15 +323,15 @@ void HandOver(const MaintenanceSettings& settings, RecordFile& file) {
   }
   const std::string failed = "Archiver failed, old lines kept in " + dated + ": ";
   std::optional<Archiver> archiver = ArchiverOf(settings.arc);
-  if (!archiver) throw HostError(failed + "ARC names none of RAR, ARJ, HA, ZIP");
+  if (!archiver) throw MaintenanceError(failed + "ARC names none of RAR, ARJ, HA, ZIP");
   ArchiverProgram program = FindArchiverProgram(settings, *archiver);
   if (program.program.empty()) {
     std::string places;
     for (const std::string& place : program.lookedAt) places += (places.empty() ? "" : ", ") + place;
-    throw HostError(failed + archiver->kind + " not found: looked for " + places);
+    throw MaintenanceError(failed + archiver->kind + " not found: looked for " + places);
   }
   Contents before = ArchiveContents(settings, *archiver, program.program);
-  if (!before.entries) throw HostError(failed + before.why);
+  if (!before.entries) throw MaintenanceError(failed + before.why);
 
   const FileDigest digest = DigestOf(dated);
   // The dated file's directory and its own name there, TEMP's start of a name included.
@@ -354,7 +355,7 @@ void HandOver(const MaintenanceSettings& settings, RecordFile& file) {
       taken.push_back(StoredName(name));
     }
     std::optional<std::string> free = FreeDatedName(own, taken);
-    if (!free) throw HostError(failed + "the archive holds all 99 other names of " + own);
+    if (!free) throw MaintenanceError(failed + "the archive holds all 99 other names of " + own);
     file.record.handing = directory + *free;
     Save(file);
     RenameDurably(dated, file.record.handing);
@@ -397,7 +398,7 @@ void HandOver(const MaintenanceSettings& settings, RecordFile& file) {
                                                 " while the archiver ran; old lines kept in " + dated);
     }
     ShowFailedOutput(run.output);
-    throw HostError("Archiver failed, old lines kept in " + dated + ": " + why);
+    throw MaintenanceError("Archiver failed, old lines kept in " + dated + ": " + why);
   }
   for (const std::string& line : OutputLines(run.output)) ConsoleLine(line);
   // A moving archiver has already taken the file away.
@@ -428,7 +429,7 @@ std::string DatedFileFor(const MaintenanceSettings& settings) {
     if (!foreign) return dated;
     taken.push_back(StoredName(dated));
     std::optional<std::string> free = FreeDatedName(own, taken);
-    if (!free) throw HostError("No free name of the day for the old lines in TEMP; the log was left as it is");
+    if (!free) throw MaintenanceError("No free name of the day for the old lines in TEMP; the log was left as it is");
     dated = directory + *free;
   }
 }
@@ -484,7 +485,7 @@ void ArchiveLog(const MaintenanceSettings& settings, const CivilDate& today, boo
     if (warnAfterTomorrow && sorted.afterTomorrow > 0) {
       ConsoleError(LinesAfterTomorrow(settings.log, sorted.afterTomorrow));
     }
-  } catch (const HostError&) {
+  } catch (...) {
     // Until the new log is in place every old line is still in the log.
     try {
       if (!replaced) {

@@ -4,7 +4,8 @@
 #include <vector>
 
 #include "maintenance/archive_contents.hpp"
-#include "maintenance/log_maintenance.hpp"
+#include "maintenance/maintenance_settings.hpp"
+#include "text/dates.hpp"
 
 /// Where the archiver's program was looked for, and what was found.
 struct ArchiverProgram {

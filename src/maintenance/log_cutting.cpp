@@ -1,96 +1,16 @@
 #include "maintenance/log_cutting.hpp"
 
-#include <algorithm>
 #include <chrono>
-#include <optional>
+#include <cstdint>
 #include <string>
 
 #include "host/console.hpp"
+#include "host/files.hpp"
 #include "host/host_error.hpp"
-#include "host/log_writers.hpp"
-#include "host/replace.hpp"
+#include "host/log_file.hpp"
 #include "host/scratch_files.hpp"
 #include "maintenance/handover_record.hpp"
-#include "text/dates.hpp"
-
-namespace {
-
-// Far more days than a log can span: a cutoff this far back keeps every line.
-constexpr long long kLongestReach = 1000000;
-
-}  // namespace
-
-LeadingOldLines::LeadingOldLines(const CivilDate& today, long long days)
-    : cutoff_(DaysFromCivil(today) - std::min(days, kLongestReach)),
-      tomorrow_(DaysFromCivil(today) + 1),
-      today_(today) {}
-
-bool LeadingOldLines::Removes(std::string_view line) {
-  std::optional<CivilDate> stamp = LogLineDate(line, today_);
-  if (stamp) {
-    dated_ = true;
-    long long day = DaysFromCivil(*stamp);
-    old_ = day < cutoff_;
-    // Kept after a newer line although its stamp reads old: the clock was set back
-    // by more than a week, or the line is out of order.
-    if (day > tomorrow_ || (keeping_ && old_)) ++afterTomorrow_;
-  }
-  if (keeping_ || !dated_) return false;
-  if (old_) return true;
-  keeping_ = true;
-  return false;
-}
-
-std::string NoDatedLine(std::string_view log) {
-  return std::string(log) + ": no dated line: is LOG the mailer's log?";
-}
-
-std::string LinesAfterTomorrow(std::string_view log, long long count) {
-  return std::string(log) + ": kept " + std::to_string(count) + (count == 1 ? " line" : " lines") +
-         " dated after tomorrow or out of order: is the clock set back?";
-}
-
-SortedLog SortLogLines(const std::string& logName, const CivilDate& today, long long days, const std::string& fresh,
-                       TextWriter* oldLines) {
-  SortedLog sorted;
-  sorted.log = std::make_unique<LogReader>(logName);
-  sorted.fresh = fresh;
-  TextWriter kept(fresh, TextWriter::Mode::kAppend);
-  LeadingOldLines rule(today, days);
-  bool anyLine = false;
-  std::string line;
-  while (sorted.log->ReadLine(line)) {
-    anyLine = true;
-    if (!rule.Removes(line)) {
-      kept.Write(line);
-    } else if (oldLines != nullptr) {
-      oldLines->Write(line);
-    }
-  }
-  // Without one day stamp there is no telling old lines from new: nothing goes.
-  if (anyLine && !rule.SawDatedLine()) throw HostError(NoDatedLine(logName));
-  sorted.taken = sorted.log->Offset();
-  sorted.afterTomorrow = rule.AfterTomorrow();
-  // The old lines are safe on the disk before the log lets go of them.
-  if (oldLines != nullptr) oldLines->Sync();
-  kept.Sync();
-  kept.Close();
-  return sorted;
-}
-
-void PutNewLogInPlace(SortedLog& sorted, bool& replaced) {
-  WriterSearch writers = FindKeepOpenWriters(sorted.log->Identity());
-  if (writers.uninspectable > 0) {
-    ConsoleLine("could not check " + std::to_string(writers.uninspectable) +
-                " processes for writers; run as the mailer's user or root");
-  }
-  if (!writers.keepOpen.empty()) {
-    const LogWriter& writer = writers.keepOpen.front();
-    throw HostError("Process " + std::to_string(writer.pid) + " (" + writer.name + ") keeps " + sorted.log->Name() +
-                    " open for writing; the log was not cut");
-  }
-  ReplaceLog(*sorted.log, sorted.taken, sorted.fresh, replaced);
-}
+#include "maintenance/log_sorting.hpp"
 
 void CutLog(const MaintenanceSettings& settings, const CivilDate& today) {
   ConsoleLine("Cutting logfile...");
@@ -109,7 +29,7 @@ void CutLog(const MaintenanceSettings& settings, const CivilDate& today) {
     SortedLog sorted = SortLogLines(settings.log, today, settings.cutDays, cut.fresh, nullptr);
     PutNewLogInPlace(sorted, replaced);
     if (sorted.afterTomorrow > 0) ConsoleError(LinesAfterTomorrow(settings.log, sorted.afterTomorrow));
-  } catch (const HostError&) {
+  } catch (...) {
     try {
       if (!replaced) RemoveFileIfPresent(cut.fresh);
       RemoveFileIfPresent(record + ".new");

@@ -6,6 +6,7 @@
 #include "host/maintenance_lock.hpp"
 #include "maintenance/log_archiving.hpp"
 #include "maintenance/log_cutting.hpp"
+#include "maintenance/log_sorting.hpp"
 
 MaintenancePlan PlanMaintenance(const MaintenanceSettings& settings, const CivilDate& today) {
   MaintenancePlan plan;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "maintenance/log_cutting.hpp"
+#include "maintenance/log_sorting.hpp"
 #include "maintenance/log_maintenance.hpp"
 #include "support/scratch.hpp"
 #include "support/settings_text.hpp"

@@ -21,6 +21,7 @@
 #include "host/host_error.hpp"
 #include "host/replace.hpp"
 #include "maintenance/log_cutting.hpp"
+#include "maintenance/log_sorting.hpp"
 #include "maintenance/log_maintenance.hpp"
 #include "maintenance/march_log.hpp"
 #include "support/scratch.hpp"
