@@ -114,9 +114,30 @@ bool FindCircle(const std::map<std::string, std::vector<std::string>>& includes,
   return false;
 }
 
+// A file's module: its name without the extension, so that a source and its header are one.
+std::string ModuleOf(const std::string& name) { return name.substr(0, name.rfind('.')); }
+
 TEST(Layers, NoHeadersIncludeOneAnotherInACircle) {
   std::map<std::string, std::vector<std::string>> includes;
   for (const SourceFile& file : ReadSources()) includes[file.name] = file.includes;
+  std::set<std::string> done;
+  for (const auto& [name, unused] : includes) {
+    std::vector<std::string> path;
+    std::string circle;
+    ASSERT_FALSE(FindCircle(includes, name, path, done, circle)) << circle;
+  }
+}
+
+// A source that includes a header whose module includes the source's own header
+// ties the two together as if they were one: neither can be read without the other.
+TEST(Layers, NoModulesIncludeOneAnotherInACircle) {
+  std::map<std::string, std::vector<std::string>> includes;
+  for (const SourceFile& file : ReadSources()) {
+    std::vector<std::string>& modules = includes[ModuleOf(file.name)];
+    for (const std::string& included : file.includes) {
+      if (ModuleOf(included) != ModuleOf(file.name)) modules.push_back(ModuleOf(included));
+    }
+  }
   std::set<std::string> done;
   for (const auto& [name, unused] : includes) {
     std::vector<std::string> path;

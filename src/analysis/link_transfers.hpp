@@ -8,7 +8,7 @@
 
 #include "analysis/model.hpp"
 #include "host/files.hpp"
-#include "host/scratch_files.hpp"
+#include "host/working_files.hpp"
 #include "settings/vocabulary.hpp"
 #include "text/strings.hpp"
 

@@ -13,7 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "host/scratch_files.hpp"
+#include "host/working_files.hpp"
 #include "text/split.hpp"
 
 /// The number of a text in a TextPool; 0 is the empty text.

@@ -23,7 +23,7 @@
 #include "host/files.hpp"
 #include "host/host_error.hpp"
 #include "host/process.hpp"
-#include "host/scratch_files.hpp"
+#include "host/working_files.hpp"
 #include "maintenance/archive_contents.hpp"
 #include "maintenance/log_archiving.hpp"
 #include "maintenance/log_sorting.hpp"

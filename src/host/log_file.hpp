@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/text_reader.hpp"
+
 /// Which file a name stands for: the same device and inode is the same file.
 struct FileIdentity {
   std::uint64_t device = 0;
@@ -28,26 +30,17 @@ class LogReader {
  public:
   /// Opens a regular file; throws HostError for anything else or when it cannot.
   explicit LogReader(std::string_view name);
-  ~LogReader();
-  LogReader(const LogReader&) = delete;
-  LogReader& operator=(const LogReader&) = delete;
 
   /// The next complete line with its own line end (LF or CR LF); false when
   /// nothing but an unfinished line (bytes without a line end) is left.
   bool ReadLine(std::string& line);
   /// Bytes of the file taken by the complete lines read so far.
-  std::uint64_t Offset() const { return consumed_; }
+  std::uint64_t Offset() const { return lines_.Offset(); }
   FileIdentity Identity() const { return identity_; }
-  int Descriptor() const { return fd_; }
-  const std::string& Name() const { return name_; }
+  int Descriptor() const { return lines_.Descriptor(); }
+  const std::string& Name() const { return lines_.Name(); }
 
  private:
-  std::string name_;
-  int fd_ = -1;
+  TextReader lines_;
   FileIdentity identity_;
-  std::vector<char> buffer_;
-  std::size_t begin_ = 0;
-  std::size_t end_ = 0;
-  std::uint64_t consumed_ = 0;
-  bool eof_ = false;
 };

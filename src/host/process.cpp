@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "host/descriptor.hpp"
 #include "host/host_error.hpp"
 
 void IgnoreFileSizeLimitSignal() { signal(SIGXFSZ, SIG_IGN); }
@@ -92,8 +93,7 @@ int Reap(pid_t child) {
 bool ReadAvailable(int fd, std::string& into) {
   char chunk[65536];
   for (;;) {
-    ssize_t got = read(fd, chunk, sizeof chunk);
-    if (got < 0 && errno == EINTR) continue;
+    ssize_t got = ReadSome(fd, chunk, sizeof chunk);
     if (got == 0) return false;
     if (got < 0) return true;
     into.append(chunk, static_cast<std::size_t>(got));
@@ -152,7 +152,7 @@ LimitedRun RunProgramWithLimit(const std::vector<std::string>& arguments, double
   }
   setpgid(child, child);  // the same as the child's own call, whichever comes first
   int error = 0;
-  bool notStarted = read(failure[0], &error, sizeof error) == static_cast<ssize_t>(sizeof error);
+  bool notStarted = ReadSome(failure[0], &error, sizeof error) == static_cast<ssize_t>(sizeof error);
   close(failure[0]);
   // A program it left behind may keep the output open: it is read as it comes.
   fcntl(output[0], F_SETFL, O_NONBLOCK);

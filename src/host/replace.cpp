@@ -40,11 +40,8 @@ std::uint64_t CopyTail(int from, std::uint64_t offset, std::string_view fromName
   const std::uint64_t end = SizeOf(from, fromName);
   while (offset < end) {
     std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), end - offset));
-    ssize_t got = pread(from, chunk.data(), wanted, static_cast<off_t>(offset));
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) throw HostError("Read error", fromName, ErrnoReason());
-    if (got == 0) break;
-    std::size_t usable = static_cast<std::size_t>(got);
+    std::size_t usable = ReadOrFail(from, chunk.data(), wanted, fromName, static_cast<std::int64_t>(offset));
+    if (usable == 0) break;
     if (wholeLines) {
       const char* bytes = chunk.data();
       std::size_t last = usable;

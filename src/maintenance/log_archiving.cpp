@@ -14,7 +14,7 @@
 #include "host/log_file.hpp"
 #include "host/process.hpp"
 #include "host/replace.hpp"
-#include "host/scratch_files.hpp"
+#include "host/working_files.hpp"
 #include "maintenance/archive_contents.hpp"
 #include "maintenance/handover_record.hpp"
 #include "maintenance/maintenance_error.hpp"
@@ -164,7 +164,7 @@ bool HoldsFile(const MaintenanceSettings& settings, const Archiver& archiver, co
   LimitedRun extracted = RunArchiverProgram(
       settings, program, {"e", "-y", HostName(ArchiveName(settings, archiver)), HostName(out) + "/", entry.name}, false);
   if (extracted.end == LimitedRun::End::kExited && extracted.status == 0) {
-    for (const std::string& copy : FilesNamed(out + "\\", "", "")) {
+    for (const std::string& copy : ListDirectory(out + "\\", "", "")) {
       FileDigest stored = DigestOf(copy);
       same = same || (stored.size == digest.size && stored.crc == digest.crc);
       RemoveFileIfPresent(copy);
@@ -210,7 +210,7 @@ std::vector<RecordFile> Records(const MaintenanceSettings& settings, bool others
   const std::string logPath = AbsolutePathOf(settings.log);
   const std::optional<FileIdentity> log = IdentityOf(settings.log);
   std::vector<RecordFile> records;
-  for (const std::string& name : FilesNamed(settings.temp, "quilo", ".rec")) {
+  for (const std::string& name : ListDirectory(settings.temp, "quilo", ".rec")) {
     if (!IsUniqueName(std::string_view(name).substr(settings.temp.size()), ".rec")) continue;
     std::string text = ReadWholeFile(name);
     // A record gets its content in one rename: an empty one was killed before it
@@ -351,7 +351,7 @@ void HandOver(const MaintenanceSettings& settings, RecordFile& file) {
     clash = true;
   }
   if (clash) {
-    for (const std::string& name : FilesNamed(directory, own.substr(0, own.rfind('.')), "")) {
+    for (const std::string& name : ListDirectory(directory, own.substr(0, own.rfind('.')), "")) {
       taken.push_back(StoredName(name));
     }
     std::optional<std::string> free = FreeDatedName(own, taken);

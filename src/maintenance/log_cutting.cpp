@@ -8,7 +8,7 @@
 #include "host/files.hpp"
 #include "host/host_error.hpp"
 #include "host/log_file.hpp"
-#include "host/scratch_files.hpp"
+#include "host/working_files.hpp"
 #include "maintenance/handover_record.hpp"
 #include "maintenance/log_sorting.hpp"
 

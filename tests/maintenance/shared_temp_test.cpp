@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "host/files.hpp"
-#include "host/scratch_files.hpp"
+#include "host/working_files.hpp"
 #include "maintenance/handover_record.hpp"
 #include "maintenance/march_log.hpp"
 #include "support/scratch.hpp"
@@ -113,7 +113,7 @@ TEST(SharedTemp, ANamePrefixMakesAndFindsTheSameNames) {
     const std::string temp = dir.path.string() + "/" + prefix;
     const std::string made = CreateUniqueFile(temp, ".rec");
     EXPECT_TRUE(IsUniqueName(std::string_view(made).substr(temp.size()), ".rec")) << made;
-    EXPECT_EQ(FilesNamed(temp, "quilo", ".rec"), std::vector<std::string>{made});
+    EXPECT_EQ(ListDirectory(temp, "quilo", ".rec"), std::vector<std::string>{made});
     RemoveFile(made);
   }
 }

@@ -7,7 +7,9 @@
 #include <string_view>
 #include <vector>
 
-// Files of the log's maintenance in the TEMP directory. Directories are given as
+// The run's working files in the TEMP directory: scratch files of its own, files
+// of names unique to the run, and the durable writes and renames by which the
+// log's maintenance hands its lines over. Directories are given as
 // DOS-style prefixes of names, as TEMP is: its directory part up to the last "\"
 // or "/" (none for the current directory), then the first letters of every name
 // made in it (none for a TEMP that ends in "\"; "." for a lone ".").
@@ -54,9 +56,9 @@ std::string CreateUniqueDirectory(std::string_view dir);
 /// Removes an empty directory.
 void RemoveDirectory(std::string_view name);
 
-/// The names (directory included) of the regular files made with the prefix `dir`
+/// Lists the directory: the names (directory included) of the regular files made with the prefix `dir`
 /// whose name after it begins with `prefix` and ends with `suffix`, ignoring case, sorted.
-std::vector<std::string> FilesNamed(std::string_view dir, std::string_view prefix, std::string_view suffix);
+std::vector<std::string> ListDirectory(std::string_view dir, std::string_view prefix, std::string_view suffix);
 
 /// Puts `bytes` in the file under its name in one step (a complete new file, the
 /// name + ".new", is renamed over it) and makes both the file and the name durable.

@@ -1,4 +1,4 @@
-#include "host/scratch_files.hpp"
+#include "host/working_files.hpp"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "host/descriptor.hpp"
-#include "host/files.hpp"
+#include "host/file_names.hpp"
 #include "host/host_error.hpp"
 
 namespace {
@@ -45,8 +45,9 @@ namespace {
 // errno. A failure names the entry as `shownAs` does, when given.
 template <typename Make>
 std::string CreateUnique(std::string_view dir, std::string_view suffix, Make make, std::string_view shownAs = {}) {
-  // Small letters only, so the name never needs the case-insensitive index. The
-  // process, a count and the clock's nanoseconds make it the run's own, and one
+  // Small letters only, so the name is found as it is written, without a search
+  // of the directory for it in other letters. The process, a count and the
+  // clock's nanoseconds make it the run's own, and one
   // that another user of a shared TEMP cannot foresee.
   static unsigned counter = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -122,7 +123,7 @@ void RemoveDirectory(std::string_view name) {
   if (rmdir(HostName(name).c_str()) != 0) throw HostError("Cannot delete", name, ErrnoReason());
 }
 
-std::vector<std::string> FilesNamed(std::string_view dir, std::string_view prefix, std::string_view suffix) {
+std::vector<std::string> ListDirectory(std::string_view dir, std::string_view prefix, std::string_view suffix) {
   std::vector<std::string> names;
   // The part of the prefix after its directory begins the names sought.
   const std::string_view directory = DirectoryPartOf(dir);
@@ -173,12 +174,8 @@ void AppendFileDurably(std::string_view from, std::string_view to) {
   Descriptor target(open(HostName(to).c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC));
   if (target.fd < 0) throw HostError("Cannot open", to, ErrnoReason());
   std::vector<char> chunk(1 << 20);
-  for (;;) {
-    ssize_t got = read(source.fd, chunk.data(), chunk.size());
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) throw HostError("Read error", from, ErrnoReason());
-    if (got == 0) break;
-    WriteAll(target.fd, chunk.data(), static_cast<std::size_t>(got), to);
+  while (std::size_t got = ReadOrFail(source.fd, chunk.data(), chunk.size(), from)) {
+    WriteAll(target.fd, chunk.data(), got, to);
   }
   if (fsync(target.fd) != 0) throw HostError("Write error", to, ErrnoReason());
 }
@@ -202,13 +199,9 @@ FileDigest DigestOf(std::string_view name) {
   FileDigest digest;
   uLong crc = crc32(0L, Z_NULL, 0);
   std::vector<unsigned char> chunk(1 << 20);
-  for (;;) {
-    ssize_t got = read(source.fd, chunk.data(), chunk.size());
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) throw HostError("Read error", name, ErrnoReason());
-    if (got == 0) break;
+  while (std::size_t got = ReadOrFail(source.fd, chunk.data(), chunk.size(), name)) {
     crc = crc32(crc, chunk.data(), static_cast<uInt>(got));
-    digest.size += static_cast<std::uint64_t>(got);
+    digest.size += got;
   }
   digest.crc = static_cast<std::uint32_t>(crc);
   return digest;

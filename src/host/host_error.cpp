@@ -1,0 +1,9 @@
+#include "host/host_error.hpp"
+
+#include <string>
+
+HostError::HostError(std::string_view operation, std::string_view file, std::string_view reason)
+    : std::runtime_error(std::string(operation) + ": " + std::string(file) +
+                         (reason.empty() ? std::string() : " (" + std::string(reason) + ")")) {}
+
+HostError::HostError(std::string_view message) : std::runtime_error(std::string(message)) {}

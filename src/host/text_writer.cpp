@@ -1,0 +1,138 @@
+#include "host/text_writer.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "host/descriptor.hpp"
+#include "host/file_names.hpp"
+#include "host/host_error.hpp"
+#include "host/working_files.hpp"
+
+namespace {
+
+constexpr std::size_t kWriteChunk = 1 << 18;
+
+}  // namespace
+
+bool TextWriter::OpenBeside(const std::string& target) {
+  struct stat old {};
+  const bool exists = stat(target.c_str(), &old) == 0;
+  if (exists && !S_ISREG(old.st_mode)) return false;
+  // Writing over a file that the user may not write stays refused.
+  if (exists && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+    throw HostError("Cannot create", name_, ErrnoReason());
+  }
+  static unsigned counter = 0;
+  const std::string stem = DirectoryOf(target) + "." + LastComponent(target).substr(0, 200) + ".";
+  for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+    char unique[32];
+    std::snprintf(unique, sizeof unique, "%xq%x", static_cast<unsigned>(getpid()), counter++);
+    fresh_ = stem + unique;
+    fd_ = open(fresh_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd_ < 0 && errno != EEXIST) {
+      fresh_.clear();
+      throw HostError("Cannot create", name_, ErrnoReason());
+    }
+  }
+  if (fd_ < 0) {
+    fresh_.clear();
+    throw HostError("Cannot create", name_, "no free name beside it");
+  }
+  if (exists) {
+    // Owner and group before the mode, as a change of owner may clear permission
+    // bits; a user who may give neither keeps its own, as for a fresh file.
+    if (fchown(fd_, old.st_uid, old.st_gid) != 0 && fchown(fd_, static_cast<uid_t>(-1), old.st_gid) != 0) {
+    }
+    fchmod(fd_, old.st_mode & 0777);
+  }
+  target_ = target;
+  return true;
+}
+
+TextWriter::TextWriter(std::string_view name, Mode mode) : name_(name) {
+  std::string path = HostName(name);
+  if (mode == Mode::kReplace) {
+    path = LinkTarget(path);
+    if (OpenBeside(path)) {
+      buffer_.reserve(kWriteChunk + 4096);
+      return;
+    }
+  }
+  int status = mode == Mode::kAppend ? O_APPEND : 0;
+  // Opening without blocking keeps a FIFO without a reader from stopping the run;
+  // writing then blocks as usual. A file appended to is one of the run's own in
+  // TEMP, made before: a link put in its place is not followed.
+  fd_ = open(path.c_str(),
+             O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | status | (mode == Mode::kAppend ? O_NOFOLLOW : O_TRUNC), 0666);
+  if (fd_ < 0) throw HostError("Cannot create", name, ErrnoReason());
+  fcntl(fd_, F_SETFL, status);
+  buffer_.reserve(kWriteChunk + 4096);
+}
+
+TextWriter::TextWriter(const ScratchFile& file) : name_(file.Name()) {
+  fd_ = file.Descriptor() < 0 ? -1 : fcntl(file.Descriptor(), F_DUPFD_CLOEXEC, 0);
+  if (fd_ < 0 || lseek(fd_, 0, SEEK_END) < 0) throw HostError("Cannot open", name_, ErrnoReason());
+  buffer_.reserve(kWriteChunk + 4096);
+}
+
+TextWriter::~TextWriter() {
+  if (fd_ >= 0) {
+    // A replacing file that was not closed is incomplete: it goes, and the old one stays.
+    if (fresh_.empty()) {
+      try {
+        Flush();
+      } catch (const HostError&) {
+        // the run is already failing; the first error is the one reported
+      }
+    }
+    close(fd_);
+  }
+  if (!fresh_.empty()) unlink(fresh_.c_str());
+}
+
+void TextWriter::WriteLine(std::string_view line) {
+  buffer_.append(line);
+  buffer_.append("\r\n");
+  if (buffer_.size() >= kWriteChunk) Flush();
+}
+
+void TextWriter::Write(std::string_view bytes) {
+  // A large piece with nothing waiting before it goes out as it is, without a copy.
+  if (buffer_.empty() && bytes.size() >= kWriteChunk) {
+    WriteAll(fd_, bytes.data(), bytes.size(), name_);
+    return;
+  }
+  buffer_.append(bytes);
+  if (buffer_.size() >= kWriteChunk) Flush();
+}
+
+void TextWriter::Flush() {
+  try {
+    WriteAll(fd_, buffer_.data(), buffer_.size(), name_);
+  } catch (const HostError&) {
+    buffer_.clear();
+    throw;
+  }
+  buffer_.clear();
+}
+
+void TextWriter::Sync() {
+  Flush();
+  if (fsync(fd_) != 0) throw HostError("Write error", name_, ErrnoReason());
+}
+
+void TextWriter::Close() {
+  if (fd_ < 0) return;
+  Flush();
+  int fd = fd_;
+  fd_ = -1;
+  if (close(fd) != 0) throw HostError("Write error", name_, ErrnoReason());
+  if (fresh_.empty()) return;
+  if (rename(fresh_.c_str(), target_.c_str()) != 0) throw HostError("Cannot replace", name_, ErrnoReason());
+  fresh_.clear();
+}
+

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+class ScratchFile;
+
+/// Writes a text file whose every line ends with CR LF, through a large buffer.
+class TextWriter {
+ public:
+  enum class Mode {
+    /// A file that readers may have open (a report, the joined report, the web
+    /// page): written under a new name in the directory of the file it replaces
+    /// (a symbolic link is followed and stays a link) and renamed into its place
+    /// by Close, so that a reader sees the old file or the new one, whole. A
+    /// writer that is not closed (a full disk, a failed run) removes the new file
+    /// and leaves the old one. The new file keeps an existing file's permission
+    /// bits, and its owner and group as far as the user may give them; a file
+    /// that the user may not write is refused as before. A name that stands for
+    /// something other than a regular file (a device, a FIFO) is written in place.
+    kReplace,
+    /// A working file of the run's own: created, or cut to nothing, in place.
+    kCreate,
+    /// Appended to, and created when missing; never through a symbolic link (a working file of the run's own).
+    kAppend,
+  };
+  explicit TextWriter(std::string_view name, Mode mode = Mode::kReplace);
+  /// Adds to the end of the scratch file.
+  explicit TextWriter(const ScratchFile& file);
+  ~TextWriter();
+  TextWriter(const TextWriter&) = delete;
+  TextWriter& operator=(const TextWriter&) = delete;
+
+  /// Writes the line followed by CR LF.
+  void WriteLine(std::string_view line);
+  /// Writes the bytes as they are.
+  void Write(std::string_view bytes);
+  /// Flushes the buffer and forces the file's data to the disk.
+  void Sync();
+  /// Flushes and closes (and puts a replacing file in its place); a failure throws HostError.
+  void Close();
+  const std::string& Name() const { return name_; }
+
+ private:
+  void Flush();
+  /// Opens the new file that is to take the place of `target`; false when the
+  /// target is no regular file and is to be written in place.
+  bool OpenBeside(const std::string& target);
+
+  std::string name_;
+  int fd_ = -1;
+  std::string buffer_;
+  std::string fresh_;   ///< the new file while it is written, when it replaces `target_`
+  std::string target_;
+};
