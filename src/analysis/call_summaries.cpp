@@ -111,6 +111,11 @@ int CallSummariser::TakeLine(std::string_view line) {
     record.sysop = pieces[1];
     record.phone = TrimBlanks(From(line, column + record.sysop.size() + 1));
   }
+  if (Same(word5, keyword[kStation])) {
+    // Like the sysop line's, the station's name carries over to a later call that has none.
+    std::size_t at = line.find(keyword[kStation]);
+    record.station = TrimBlanks(line.substr(at + keyword[kStation].size()));
+  }
   if (Same(word5, "#")) {
     if (unsetWords & (Bit(7) | Bit(8) | Bit(10))) readUnset = true;
     record.address = word6;
@@ -139,6 +144,7 @@ void CallSummariser::EndCall(const WindowCall& lines) {
   call.endTime = texts.Add(record.endTime);
   call.onlineTime = texts.Add(record.onlineTime);
   call.mailer = texts.Add(record.mailer);
+  call.station = texts.Add(record.station);
   call.startDay = texts.Add(startDay);
   call.startClock = texts.Add(startClock);
   call.bytesIn = ReadBackInteger(record.bytesIn);

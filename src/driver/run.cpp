@@ -26,7 +26,7 @@
 #include "reports/sysops.hpp"
 #include "reports/top_tens.hpp"
 #include "reports/web/web_figures.hpp"
-#include "reports/web/web_page.hpp"
+#include "reports/web/web_site.hpp"
 #include "screen/browser/browser.hpp"
 #include "settings/report_window.hpp"
 #include "settings/settings.hpp"
@@ -46,6 +46,7 @@ MaintenanceSettings MaintenanceSettingsOf(const RunSettings& run) {
 // signal that ended the browser; a failure leaves by HostError.
 int RunSteps(std::string_view commandTail, const CivilDate& today) {
   const RunSettings run = SettleRun(ReadConfiguration("QUILO.CFG"), commandTail, today);
+  if (!run.settings.slot[kHtmlStat].empty()) CheckSiteDirectory(run.settings.slot[kHtmlStat]);
 
   ConsoleLine("");
   ConsoleLine(kBanner);
@@ -112,12 +113,18 @@ void WriteReports(const WindowModel& model, const RunSettings& run) {
 void WriteWebPageIfNamed(const WindowModel& model, const RunSettings& run) {
   const std::string& page = run.settings.slot[kHtmlStat];
   if (page.empty()) return;
-  std::vector<ReportFile> reports;
+  SiteOptions options;
+  options.title = run.settings.slot[kLog];
   for (int report = 1; report <= 7; ++report) {
-    if (!ReportSwitchedOff(run.settings, report)) reports.push_back({report, run.settings.slot[ReportSlot(report)]});
+    if (ReportSwitchedOff(run.settings, report)) continue;
+    // The call history and the files list grow with every call: they have pages of their own.
+    options.reports[static_cast<std::size_t>(report)] =
+        report == 2 || report == 4 ? ReportPlace::kPage : ReportPlace::kIndex;
   }
+  options.made = LocalNow();
+  options.today = run.today;
   const PageWords& words = WordsOf(IsEnglish(run.settings) ? PageLanguage::kEnglish : PageLanguage::kRussian);
-  WriteWebPage(page, GatherWebFigures(model, run.endDay, run.reportWindow), reports, words);
+  WriteWebSite(model, run, page, options, words);
 }
 
 namespace {
