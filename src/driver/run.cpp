@@ -46,7 +46,7 @@ MaintenanceSettings MaintenanceSettingsOf(const RunSettings& run) {
 // signal that ended the browser; a failure leaves by HostError.
 int RunSteps(std::string_view commandTail, const CivilDate& today) {
   const RunSettings run = SettleRun(ReadConfiguration("QUILO.CFG"), commandTail, today);
-  if (!run.settings.slot[kHtmlStat].empty()) CheckSiteDirectory(run.settings.slot[kHtmlStat]);
+  if (!run.settings.slot[kHtmlStat].empty()) CheckSiteTarget(run.settings.slot[kHtmlStat]);
 
   ConsoleLine("");
   ConsoleLine(kBanner);

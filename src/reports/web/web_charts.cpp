@@ -170,11 +170,15 @@ std::string ColumnChart(const ChartFrame& frame, const std::vector<Bar>& bars, b
     const Bar& bar = bars[i];
     double x = kPlotLeft + slot * static_cast<double>(i) + (slot - width) / 2;
     double centre = x + width / 2;
-    svg += std::string(bar.partial ? "<g class=\"bar partial\">" : "<g class=\"bar\">") + "<title>" + bar.tip +
-           "</title>";
-    svg += Rect(frame.legend[0].first, x, y(bar.first), width, y(0) - y(bar.first));
+    svg += "<g class=\"bar\"><title>" + bar.tip + "</title>";
+    // The parts of a bar that covers less than its whole day or week are drawn paler.
+    std::string first(frame.legend[0].first);
+    if (bar.partial) first += " partial";
+    svg += Rect(first, x, y(bar.first), width, y(0) - y(bar.first));
     if (frame.legend.size() > 1) {
-      svg += Rect(frame.legend[1].first, x, y(bar.first + bar.second), width, y(bar.first) - y(bar.first + bar.second));
+      std::string second(frame.legend[1].first);
+      if (bar.partial) second += " partial";
+      svg += Rect(second, x, y(bar.first + bar.second), width, y(bar.first) - y(bar.first + bar.second));
     }
     svg += "</g>\n";
     if (valuesOnBars && bar.first + bar.second > 0) {

@@ -46,7 +46,7 @@ nav.contents ul{margin:0;padding:0;list-style:none;display:flex;flex-wrap:wrap;g
 .plot .hit{position:absolute;left:0;width:33%;color:transparent;overflow:hidden;white-space:nowrap;text-decoration:none}
 .plot .hit:focus,.plot .hit:hover{outline:2px solid var(--in)}
 svg .mark{font-size:14px;fill:var(--muted)}
-svg .partial rect{opacity:.55}
+svg .partial{opacity:.55}
 @media (max-width:700px){figure{overflow-x:auto}svg.chart{min-width:640px}}
 .scroll{overflow-x:auto}
 table{border-collapse:collapse;font-size:.9rem;font-variant-numeric:tabular-nums}

@@ -1,6 +1,8 @@
 #include "reports/web/web_site.hpp"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <set>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "reports/web/web_text.hpp"
 #include "text/clock_text.hpp"
 #include "text/numbers.hpp"
+#include "text/strings.hpp"
 
 namespace {
 
@@ -206,7 +209,7 @@ std::string LinkPageBody(SiteWriter& site, const PageLinks& links, std::size_t k
   const Call& first = FirstCallOf(model, link);
   std::string body = "<dl class=\"info\">\n";
   auto info = [&](std::string_view label, TextId text) {
-    body += "<dt>" + std::string(label) + "</dt><dd>" + HtmlText(model.Text(text)) + "</dd>\n";
+    body += "<dt>" + std::string(label) + "</dt><dd>" + HtmlText(TrimBlanks(model.Text(text))) + "</dd>\n";
   };
   info(w.sysop, first.sysop);
   info(w.phone, first.phone);
@@ -239,9 +242,9 @@ std::string LinkPageBody(SiteWriter& site, const PageLinks& links, std::size_t k
     bar.bytesIn = HeldSum(bar.bytesIn, model.calls[i].bytesIn);
     bar.bytesOut = HeldSum(bar.bytesOut, model.calls[i].bytesOut);
   }
-  body += "<figure>\n" +
+  body += "<div class=\"charts\">\n<figure>\n" +
           TrafficChartOf(traffic, window.days > kMostDailyBars, !calls.empty(), "link-traffic", w.linkTraffic, w) +
-          "</figure>\n";
+          "</figure>\n</div>\n";
 
   std::string pageStem = links.site.linkPages[k].substr(0, links.site.linkPages[k].size() - 5);
   std::string title = std::string(w.linkTitle) + " " + HtmlText(link.address);
@@ -342,22 +345,29 @@ std::string SiteDirectoryOf(const std::string& indexPath) {
   return indexPath.substr(0, indexPath.size() - (name.size() - dot));
 }
 
-void CheckSiteDirectory(const std::string& indexName) {
-  std::string dir = SiteDirectoryOf(HostName(indexName));
+void CheckSiteTarget(const std::string& indexName) {
+  const std::string indexPath = HostName(indexName);
+  EntryKind index = KindOf(indexPath);
+  if (index == EntryKind::kDirectory) throw HostError("Cannot create", indexName, std::strerror(EISDIR));
+  if (index == EntryKind::kOther) throw HostError("Cannot create", indexName, "not a regular file");
+  std::string parent = ParentOf(indexPath);
+  if (!parent.empty() && KindOf(parent.substr(0, parent.size() - 1)) != EntryKind::kDirectory &&
+      parent != "/") {
+    throw HostError("Cannot create", indexName, std::strerror(ENOENT));
+  }
+  const std::string dir = SiteDirectoryOf(indexPath);
   EntryKind kind = KindOf(dir);
   if (kind == EntryKind::kNone) return;
-  if (kind != EntryKind::kDirectory) {
-    throw HostError("HTMLSTAT", dir, "the site's directory is taken by a file that is not one");
-  }
+  if (kind != EntryKind::kDirectory) throw HostError("Cannot create directory", dir, std::strerror(EEXIST));
   std::vector<std::string> entries = EntriesOf(dir);
   if (!entries.empty() && !std::binary_search(entries.begin(), entries.end(), std::string(kStyleFile))) {
-    throw HostError("HTMLSTAT", dir, "a directory that is not a site made by Quilo; move it away or name another page");
+    throw HostError("Cannot replace", dir, "a directory that is not a site made by Quilo; move it away or name another page");
   }
 }
 
 void WriteWebSite(const WindowModel& model, const RunSettings& run, const std::string& indexName,
                   const SiteOptions& options, const PageWords& words) {
-  CheckSiteDirectory(indexName);
+  CheckSiteTarget(indexName);
   const std::string indexPath = HostName(indexName);
   const std::string dir = SiteDirectoryOf(indexPath);
   const std::string dirName = LastComponent(dir);

@@ -30,10 +30,11 @@ struct SiteOptions {
 /// or with ".d" after it when it has none.
 std::string SiteDirectoryOf(const std::string& indexPath);
 
-/// Throws HostError, before anything is written, when the site's directory of
-/// the index page cannot be replaced: a file or other entry stands there, or a
-/// directory that is neither empty nor a site made here (it holds no style sheet of the site).
-void CheckSiteDirectory(const std::string& indexName);
+/// Throws HostError, before anything is written, when the index page cannot be
+/// written (a directory or a FIFO has its name, its directory is missing) or
+/// its site's directory cannot be replaced: a file or other entry stands there,
+/// or a directory that is neither empty nor a site made here (it holds no style sheet of the site).
+void CheckSiteTarget(const std::string& indexName);
 
 /// Writes the whole site for the index page `indexName` (a DOS-style name).
 void WriteWebSite(const WindowModel& model, const RunSettings& run, const std::string& indexName,

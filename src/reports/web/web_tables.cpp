@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numeric>
 
+#include "analysis/link_list.hpp"
 #include "reports/history.hpp"
 #include "reports/layout.hpp"
 #include "reports/summary.hpp"
@@ -100,21 +101,22 @@ std::string SummaryTable(const PageLinks& links) {
   const PageWords& w = links.words;
   std::string html = Head("r1", {w.address, w.outgoingCalls, w.outgoingSessions, w.incomingSessions, w.abortedSessions,
                                  w.bytesIn, w.bytesOut, w.online, w.cps});
-  auto row = [&](std::string_view address, const LinkTotals& t) {
+  auto row = [&](std::string_view address, const LinkTotals& t, long long cps) {
     std::string line = "<tr>";
     Cell(line, address);
     for (long long count : {t.calls, t.outgoing, t.incoming, t.aborted}) Cell(line, Count(count, w));
     Cell(line, BytesFigure(t.bytesIn, w));
     Cell(line, BytesFigure(t.bytesOut, w));
     Cell(line, FormatClock(t.OnlineSeconds()));
-    Cell(line, Rate(t.cps));
+    Cell(line, Rate(cps));
     return line + "\n";
   };
   for (std::size_t k = 0; k < links.model.links.size(); ++k) {
     const Link& link = links.model.links[k];
-    html += row(links.Address(link.address, k), link.totals);
+    html += row(links.Address(link.address, k), link.totals, link.totals.cps);
   }
-  html += "</tbody>\n<tfoot>\n" + row(w.total, GrandTotals(links.model.links)) + "</tfoot>\n</table>\n";
+  const LinkTotals grand = GrandTotals(links.model.links);
+  html += "</tbody>\n<tfoot>\n" + row(w.total, grand, LinkCps(grand)) + "</tfoot>\n</table>\n";
   return html;
 }
 
@@ -166,7 +168,7 @@ std::string TopTensTables(const PageLinks& links) {
     std::stable_sort(order.begin(), order.end(),
                      [&](std::size_t a, std::size_t b) { return figures[a].*key > figures[b].*key; });
     html += "<h4>" + std::string(w.topTenCaptions[block]) + "</h4>\n";
-    html += Head("r5", {w.address, w.online, w.bytesIn, w.bytesOut, w.cps});
+    html += "<div class=\"scroll\">\n" + Head("r5", {w.address, w.online, w.bytesIn, w.bytesOut, w.cps});
     for (std::size_t i = 0; i < std::min<std::size_t>(10, order.size()); ++i) {
       std::size_t k = order[i];
       std::string line = "<tr>";
@@ -177,7 +179,7 @@ std::string TopTensTables(const PageLinks& links) {
       Cell(line, std::to_string(figures[k].cps));
       html += line + "\n";
     }
-    html += "</tbody>\n</table>\n";
+    html += "</tbody>\n</table>\n</div>\n";
   }
   return html;
 }
@@ -190,7 +192,7 @@ std::string SysopTable(const PageLinks& links) {
     const Call& first = FirstCallOf(links.model, link);
     std::string line = "<tr>";
     Cell(line, links.Address(link.address, k));
-    Cell(line, HtmlText(links.model.Text(first.sysop)));
+    Cell(line, HtmlText(TrimBlanks(links.model.Text(first.sysop))));
     Cell(line, HtmlText(links.model.Text(first.phone)));
     html += line + "\n";
   }
