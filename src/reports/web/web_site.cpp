@@ -88,6 +88,10 @@ std::string WriteDatedTable(SiteWriter& site, const DatedTable& table, long long
       rows += counts[end];
       ++end;
     }
+    if (rows == 0) {
+      begin = end;
+      continue;
+    }
     std::string month = PageMonth(first.year, first.month, words);
     std::string name = MonthPageName(table.stem, first.year, first.month);
     std::string body;
@@ -100,6 +104,7 @@ std::string WriteDatedTable(SiteWriter& site, const DatedTable& table, long long
       body = "<ul class=\"months\">\n";
       for (long long day = from; day <= to; ++day) {
         std::size_t dayRows = counts[static_cast<std::size_t>(day - firstDay)];
+        if (dayRows == 0) continue;
         std::string dayName = DayPageName(table.stem, CivilFromDays(day));
         std::string date = PageDate(CivilFromDays(day), words);
         site.WritePage(dayName, table.title + ", " + date, monthBack, table.note + Scroll(render(day, day)));
