@@ -9,11 +9,11 @@ namespace {
 
 // The reports that are on, in the order 1 to 7, each followed by one empty line.
 // The text is put together before ALLSTAT is created, so that ALLSTAT may name a report.
-std::string JoinedReports(const Settings& settings) {
+std::string JoinedReports(const RunSettings& run) {
   std::string joined;
   for (int report = 1; report <= 7; ++report) {
-    if (!ReportSwitchedOff(settings, report)) {
-      TextReader file(settings.slot[ReportSlot(report)]);
+    if (!ReportSwitchedOff(run.settings, report)) {
+      TextReader file(run.reportName[report]);
       std::string line;
       while (file.ReadLine(line)) joined += line + "\r\n";
     }
@@ -28,11 +28,11 @@ void RemoveScratchFiles(const std::vector<std::string>& scratchFiles) {
   for (const std::string& name : scratchFiles) RemoveFile(name);
 }
 
-void FinishOutputFiles(const Settings& settings, const std::vector<std::string>& scratchFiles) {
+void FinishOutputFiles(const RunSettings& run, const std::vector<std::string>& scratchFiles) {
   RemoveScratchFiles(scratchFiles);
-  const std::string& allStat = settings.slot[kAllStat];
+  const std::string& allStat = run.settings.allStat.value;
   if (allStat.empty()) return;
-  std::string joined = JoinedReports(settings);
+  std::string joined = JoinedReports(run);
   TextWriter joinedFile(allStat);
   joinedFile.Write(joined);
   joinedFile.Close();

@@ -31,32 +31,33 @@
 #include "settings/report_window.hpp"
 #include "settings/settings.hpp"
 #include "settings/vocabulary.hpp"
-#include "text/cp866.hpp"
 
 namespace {
 
 MaintenanceSettings MaintenanceSettingsOf(const RunSettings& run) {
-  const Settings& settings = run.settings;
-  return MaintenanceSettings{settings.slot[kLog],    ScratchName(run, ""),       settings.slot[kCutLog],
-                             settings.slot[kArcLog], settings.slot[kArc],        settings.slot[kArcPath],
-                             settings.slot[kArcFile], run.dateTag};
+  const Settings& s = run.settings;
+  return MaintenanceSettings{s.log.value,  ScratchName(run, ""), s.cutLog.value,  s.arcLog.value,
+                             s.arc.value,  s.arcPath.value,      s.arcFile.value, run.dateTag};
 }
 
 // Steps that end in a normal end of the run, or in 128 + the number of a
 // signal that ended the browser; a failure leaves by HostError.
 int RunSteps(std::string_view commandTail, const CivilDate& today) {
-  const RunSettings run = SettleRun(ReadConfiguration("QUILO.CFG"), commandTail, today);
-  if (!run.settings.slot[kHtmlStat].empty()) CheckSiteTarget(run.settings.slot[kHtmlStat]);
+  const ReadSettings read = ReadConfiguration("QUILO.CFG");
+  for (const Finding& finding : read.findings) ConsoleError(FindingLine(finding));
+  if (HasRefusal(read.findings)) return 255;
+  const RunSettings run = SettleRun(read.settings, commandTail, today);
+  if (!run.pageName.empty()) CheckSiteTarget(run.pageName);
 
   ConsoleLine("");
   ConsoleLine(kBanner);
-  const std::string& log = run.settings.slot[kLog];
-  if (!FileExists(log)) {
-    static const std::string kMissingBefore = Cp866("Файла ");
-    static const std::string kMissingAfter = Cp866(" не существует!");
-    ConsoleLine(kMissingBefore + log + kMissingAfter);
-    return 0;
-  }
+  const std::string& log = run.settings.log.value;
+  // A log that cannot be read ends the run as a failure, before any file is
+  // touched: the reports of an earlier run stay as they are, and a cron chain
+  // that goes on after a good run does not take them for today's.
+  std::string unreadable = UnreadableReason(log);
+  if (unreadable.empty() && !FileExists(log)) unreadable = "no such file";
+  if (!unreadable.empty()) throw HostError("Cannot read the log", log, unreadable);
   ConsoleLine("Reading " + log + "...");
   const WindowModel model = AnalyseLog(run);
   WriteReports(model, run);
@@ -71,7 +72,7 @@ int RunSteps(std::string_view commandTail, const CivilDate& today) {
       return 128 + signalNumber;
     }
   }
-  FinishOutputFiles(run.settings, {model.windowFile});
+  FinishOutputFiles(run, {model.windowFile});
 
   MaintainLog(MaintenanceSettingsOf(run), LocalToday());
   return 0;
@@ -80,10 +81,10 @@ int RunSteps(std::string_view commandTail, const CivilDate& today) {
 }  // namespace
 
 WindowModel AnalyseLog(const RunSettings& run) {
-  const Vocabulary vocabulary = ChooseVocabulary(run.settings);
-  const int sysopColumn = SysopColumnOf(run.settings);
+  const Vocabulary vocabulary = ChooseVocabulary(run.settings.language.value);
+  const int sysopColumn = SysopColumnOf(run.settings.language.value);
   const std::string transfersFile = ScratchName(run, "quilo.lnk");
-  Window window = ExtractWindow(run.settings.slot[kLog], ScratchName(run, "quilo.tmp"), run.reportWindow, vocabulary,
+  Window window = ExtractWindow(run.settings.log.value, ScratchName(run, "quilo.tmp"), run.reportWindow, vocabulary,
                                 sysopColumn, transfersFile);
   ConsoleLine("Analizing (pass #1 of 3), wait...");
   CallSessions sessions = SummariseCalls(window, vocabulary, sysopColumn, transfersFile);
@@ -106,15 +107,15 @@ void WriteReports(const WindowModel& model, const RunSettings& run) {
   const ReportFrame frame{run.reportDay, std::string(kBanner)};
   for (const auto& [report, write] : kReports) {
     // A report switched off is not written at all, so a file named by its digit stays as it is.
-    if (!ReportSwitchedOff(run.settings, report)) write(model, frame, run.settings.slot[ReportSlot(report)]);
+    if (!ReportSwitchedOff(run.settings, report)) write(model, frame, run.reportName[report]);
   }
 }
 
 void WriteWebPageIfNamed(const WindowModel& model, const RunSettings& run) {
-  const std::string& page = run.settings.slot[kHtmlStat];
+  const std::string& page = run.pageName;
   if (page.empty()) return;
   SiteOptions options;
-  options.title = run.settings.slot[kLog];
+  options.title = run.settings.log.value;
   for (int report = 1; report <= 7; ++report) {
     if (ReportSwitchedOff(run.settings, report)) continue;
     // The call history and the files list grow with every call: they have pages of their own.
@@ -123,7 +124,8 @@ void WriteWebPageIfNamed(const WindowModel& model, const RunSettings& run) {
   }
   options.made = LocalNow();
   options.today = run.today;
-  const PageWords& words = WordsOf(IsEnglish(run.settings) ? PageLanguage::kEnglish : PageLanguage::kRussian);
+  const PageWords& words =
+      WordsOf(run.settings.language.value == Language::kEnglish ? PageLanguage::kEnglish : PageLanguage::kRussian);
   WriteWebSite(model, run, page, options, words);
 }
 

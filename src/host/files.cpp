@@ -162,6 +162,19 @@ std::string HostName(std::string_view dosName) { return Resolve(dosName).Path();
 
 bool NameExists(std::string_view name) { return EntryExists(HostName(name)); }
 
+std::string UnreadableReason(std::string_view name) {
+  std::string path = HostName(name);
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0) return errno == ENOENT ? "no such file" : Reason();
+  if (S_ISDIR(status.st_mode)) return "it is a directory";
+  if (!S_ISREG(status.st_mode)) return "it is no regular file";
+  // Without O_NONBLOCK a file that became a FIFO since the look would hold the run here.
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return Reason();
+  close(fd);
+  return {};
+}
+
 bool FileExists(std::string_view pattern) {
   std::string exact = ExactName(pattern);
   std::string last = LastComponent(exact);

@@ -18,6 +18,10 @@ bool FileExists(std::string_view pattern);
 /// True when the name refers to an entry of any kind: a file, a directory, a FIFO.
 bool NameExists(std::string_view name);
 
+/// Why the name cannot be read as a file ("no such file", "it is a directory", …);
+/// empty when it is a regular file that can be opened for reading.
+std::string UnreadableReason(std::string_view name);
+
 /// Deletes a file; throws HostError when it cannot.
 void RemoveFile(std::string_view name);
 

@@ -5,9 +5,11 @@
 #include <sys/wait.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 
 #include "host/host_error.hpp"
@@ -66,6 +68,28 @@ std::optional<ProgramOutput> RunProgramForOutput(const std::vector<std::string>&
   }
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
   return result;
+}
+
+std::vector<std::string> ProgramPlaces(const std::string& program) {
+  if (program.find('/') != std::string::npos) return {program};
+  const char* path = std::getenv("PATH");
+  std::string directories = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
+  std::vector<std::string> places;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t end = directories.find(':', start);
+    std::string directory = directories.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    // An empty entry is the current directory, as the shell takes it.
+    places.push_back((directory.empty() ? std::string(".") : directory) + "/" + program);
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return places;
+}
+
+bool IsExecutableFile(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
 }
 
 std::string InstalledExampleConfiguration() {

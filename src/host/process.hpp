@@ -24,6 +24,13 @@ struct ProgramOutput {
 /// standard input and error closed off; nothing when it could not be started.
 std::optional<ProgramOutput> RunProgramForOutput(const std::vector<std::string>& arguments);
 
+/// The places where a program is looked for, in order: the name itself when it
+/// holds a "/", else the name in each directory of PATH.
+std::vector<std::string> ProgramPlaces(const std::string& program);
+
+/// True when the path names a regular file that this process may execute.
+bool IsExecutableFile(const std::string& path);
+
 /// The example QUILO.CFG that an installation of the running program holds
 /// (its documentation directory beside the program's own), as a path of the
 /// host; empty when there is none, as for a program run from its build tree.

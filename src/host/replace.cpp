@@ -98,6 +98,7 @@ void ExpectSameFile(const std::string& target, const LogReader& log) {
 
 // Copies what appends that were under way at the rename still bring to the old
 // file, until it has been quiet for a while; then its last bytes as they stand.
+// The copy may begin within a line whose beginning is in the new log already.
 std::uint64_t DrainOldLog(int old, std::uint64_t offset, std::string_view log, int placed) {
   auto quietSince = std::chrono::steady_clock::now();
   std::uint64_t seen = SizeOf(old, log);
@@ -117,10 +118,17 @@ std::uint64_t DrainOldLog(int old, std::uint64_t offset, std::string_view log, i
 
 }  // namespace
 
-void ReplaceLog(const LogReader& log, std::uint64_t taken, std::string_view fresh, bool& replaced) {
+PlacedLog::PlacedLog() = default;
+PlacedLog::~PlacedLog() = default;
+PlacedLog::PlacedLog(PlacedLog&&) noexcept = default;
+PlacedLog& PlacedLog::operator=(PlacedLog&&) noexcept = default;
+
+PlacedLog PlaceNewLog(const LogReader& log, std::uint64_t taken, std::string_view fresh, bool& replaced) {
   char resolved[PATH_MAX];
   if (realpath(HostName(log.Name()).c_str(), resolved) == nullptr) throw HostError("Cannot open", log.Name(), ErrnoReason());
-  const std::string target = resolved;
+  PlacedLog result;
+  result.target = resolved;
+  const std::string& target = result.target;
   const std::string freshPath = HostName(fresh);
   const int old = log.Descriptor();
   struct stat oldInfo {};
@@ -128,28 +136,29 @@ void ReplaceLog(const LogReader& log, std::uint64_t taken, std::string_view fres
   ExpectSameFile(target, log);
 
   // Appending keeps the mailer's own appends intact once the file bears the log's name.
-  Descriptor placed(open(freshPath.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
-  if (placed.fd < 0) throw HostError("Cannot open", fresh, ErrnoReason());
-  TakeOverAttributes(placed.fd, old, oldInfo, log.Name());
-  taken = CopyTail(old, taken, log.Name(), placed.fd, fresh, true);
-  SyncFile(placed.fd, fresh);
-  // What came in during the sync; what comes in after this is carried over behind the rename.
-  taken = CopyTail(old, taken, log.Name(), placed.fd, fresh, true);
+  auto placed = std::make_unique<Descriptor>(open(freshPath.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
+  if (placed->fd < 0) throw HostError("Cannot open", fresh, ErrnoReason());
+  TakeOverAttributes(placed->fd, old, oldInfo, log.Name());
+  taken = CopyTail(old, taken, log.Name(), placed->fd, fresh, true);
+  SyncFile(placed->fd, fresh);
+  // What came in during the sync, with the unfinished last line: a writer that
+  // finishes it by the log's name after the rename then finishes it in place.
+  taken = CopyTail(old, taken, log.Name(), placed->fd, fresh, false);
 
   ExpectSameFile(target, log);
   if (rename(freshPath.c_str(), target.c_str()) != 0) {
     if (errno != EXDEV) throw HostError("Cannot rename", std::string(fresh) + " to " + log.Name(), ErrnoReason());
     // A rename cannot cross filesystems: the new log is built again beside the old one.
     std::string side = ParentOf(target) + "/quilo-XXXXXX";
-    Descriptor copy(mkostemp(side.data(), O_APPEND | O_CLOEXEC));
-    if (copy.fd < 0) throw HostError("Cannot create a file beside", log.Name(), ErrnoReason());
+    auto copy = std::make_unique<Descriptor>(mkostemp(side.data(), O_APPEND | O_CLOEXEC));
+    if (copy->fd < 0) throw HostError("Cannot create a file beside", log.Name(), ErrnoReason());
     try {
-      TakeOverAttributes(copy.fd, old, oldInfo, log.Name());
+      TakeOverAttributes(copy->fd, old, oldInfo, log.Name());
       Descriptor source(open(freshPath.c_str(), O_RDONLY | O_CLOEXEC));
       if (source.fd < 0) throw HostError("Cannot open", fresh, ErrnoReason());
-      CopyTail(source.fd, 0, fresh, copy.fd, side, false);
-      taken = CopyTail(old, taken, log.Name(), copy.fd, side, true);
-      SyncFile(copy.fd, side);
+      CopyTail(source.fd, 0, fresh, copy->fd, side, false);
+      taken = CopyTail(old, taken, log.Name(), copy->fd, side, false);
+      SyncFile(copy->fd, side);
       ExpectSameFile(target, log);
       if (rename(side.c_str(), target.c_str()) != 0) {
         throw HostError("Cannot rename", side + " to " + log.Name(), ErrnoReason());
@@ -158,13 +167,24 @@ void ReplaceLog(const LogReader& log, std::uint64_t taken, std::string_view fres
       unlink(side.c_str());
       throw;
     }
-    std::swap(placed.fd, copy.fd);
+    placed = std::move(copy);
     unlink(freshPath.c_str());  // a copy left behind in TEMP would only take room
   }
   replaced = true;
-  DrainOldLog(old, taken, log.Name(), placed.fd);
-  SyncFile(placed.fd, log.Name());
-  SyncParentDirectory(target);
+  result.file = std::move(placed);
+  result.carried = taken;
+  return result;
+}
+
+void CarryOverLateLines(const LogReader& log, PlacedLog& placed) {
+  placed.carried = DrainOldLog(log.Descriptor(), placed.carried, log.Name(), placed.file->fd);
+  SyncFile(placed.file->fd, log.Name());
+  SyncParentDirectory(placed.target);
+}
+
+void ReplaceLog(const LogReader& log, std::uint64_t taken, std::string_view fresh, bool& replaced) {
+  PlacedLog placed = PlaceNewLog(log, taken, fresh, replaced);
+  CarryOverLateLines(log, placed);
 }
 
 void TruncateFile(std::string_view name, std::uint64_t size) {

@@ -1,16 +1,42 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <string_view>
 
 #include "host/log_file.hpp"
+
+struct Descriptor;
+
+/// The new log in the log's place, still open for the bytes that the old file
+/// gets after the rename.
+struct PlacedLog {
+  PlacedLog();
+  ~PlacedLog();
+  PlacedLog(PlacedLog&&) noexcept;
+  PlacedLog& operator=(PlacedLog&&) noexcept;
+  std::unique_ptr<Descriptor> file;  ///< the new log, opened for appending
+  std::string target;                ///< the log's path, symbolic links resolved
+  std::uint64_t carried = 0;         ///< bytes of the old file in the new log
+};
+
+/// The first half of ReplaceLog: the new log gets the old file's bytes beyond
+/// `taken`, the unfinished last line included, and then takes the log's name,
+/// so that what a writer appends by the name afterwards lands behind that line.
+PlacedLog PlaceNewLog(const LogReader& log, std::uint64_t taken, std::string_view fresh, bool& replaced);
+
+/// The second half of ReplaceLog: carries over what writers that had the old
+/// file open still append to it, until it has been quiet for a while, and makes
+/// the new log durable.
+void CarryOverLateLines(const LogReader& log, PlacedLog& placed);
 
 /// Puts the complete file `fresh` in the place of the log that `log` has open (a
 /// symbolic link is followed and kept), by a rename within the log's own
 /// filesystem: the log is never missing and never half written. The log's bytes
 /// beyond `taken` (lines a mailer appended meanwhile, and an unfinished last
-/// line as it stands) are carried over, before the rename and after it until the
-/// old file has been quiet for a while. Nothing is replaced, and HostError is
+/// line as it stands) are carried over before the rename, and what the old file
+/// gets after it until the old file has been quiet for a while. Nothing is replaced, and HostError is
 /// thrown, when the log's name no longer refers to the file that was read or
 /// when the new log cannot get the old one's owner, group, mode and ACL. Until
 /// `replaced` is set the log is as it was.

@@ -33,13 +33,15 @@ std::vector<std::string_view> Lines(std::string_view text) {
 
 }  // namespace
 
-std::optional<Archiver> ArchiverOf(std::string_view arc) {
-  std::string kind = UpperAscii(TrimBlanks(arc));
-  if (kind == "RAR") return Archiver{kind, {"rar.exe", "rar"}, {"mf", "-ep"}, {"lb"}, ".rar"};
-  if (kind == "ARJ") return Archiver{kind, {"arj.exe", "arj"}, {"m"}, {"l"}, ".arj"};
-  if (kind == "HA") return Archiver{kind, {"ha.exe", "ha"}, {"aem"}, {"l"}, ".ha"};
-  // Info-ZIP's zip takes the same "-m archive file" as pkzip; the archive is read by the host itself.
-  if (kind == "ZIP") return Archiver{kind, {"pkzip.exe", "pkzip", "zip"}, {"-m"}, {}, ".zip"};
+std::optional<Archiver> ArchiverOf(ArchiverKind arc) {
+  switch (arc) {
+    case ArchiverKind::kRar: return Archiver{"RAR", {"rar.exe", "rar"}, {"mf", "-ep"}, {"lb"}, ".rar"};
+    case ArchiverKind::kArj: return Archiver{"ARJ", {"arj.exe", "arj"}, {"m"}, {"l"}, ".arj"};
+    case ArchiverKind::kHa: return Archiver{"HA", {"ha.exe", "ha"}, {"aem"}, {"l"}, ".ha"};
+    // Info-ZIP's zip takes the same "-m archive file" as pkzip; the archive is read by the host itself.
+    case ArchiverKind::kZip: return Archiver{"ZIP", {"pkzip.exe", "pkzip", "zip"}, {"-m"}, {}, ".zip"};
+    case ArchiverKind::kUnknown: break;
+  }
   return std::nullopt;
 }
 

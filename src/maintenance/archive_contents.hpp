@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/archive_listing.hpp"
+#include "settings/settings.hpp"
 
 /// One archiver: its program names in the order tried, the words that store and
 /// remove a file, the words that list an archive, and its default extension.
@@ -17,8 +18,8 @@ struct Archiver {
   std::string extension;
 };
 
-/// The archiver that an ARC text names (upper case, blanks trimmed), if any.
-std::optional<Archiver> ArchiverOf(std::string_view arc);
+/// The archiver of the kind, if it is one.
+std::optional<Archiver> ArchiverOf(ArchiverKind arc);
 
 /// The entries an archiver's listing shows: `arj l` gives names and sizes in
 /// the table between its rulers, `rar lb` one name a line; any other listing is

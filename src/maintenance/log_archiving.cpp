@@ -37,21 +37,36 @@ std::string ArchiverPrefix(std::string_view arcPath) {
   return prefix;
 }
 
-// Runs the first of the archiver's programs that can be started with the words.
+// Runs the archiver's program with the words; nothing when there is none to run.
 template <typename Result>
 std::optional<Result> RunArchiverProgram(const MaintenanceSettings& settings, const Archiver& archiver,
                                          std::vector<std::string> arguments,
                                          std::optional<Result> (*run)(const std::vector<std::string>&)) {
-  std::string prefix = ArchiverPrefix(settings.arcPath);
-  arguments.insert(arguments.begin(), "");
-  for (const std::string& program : archiver.programs) {
-    arguments[0] = prefix.empty() ? program : HostName(prefix + program);
-    if (std::optional<Result> result = run(arguments)) return result;
-  }
-  return std::nullopt;
+  ArchiverProgram found = FindArchiverProgram(settings, archiver);
+  if (found.program.empty()) return std::nullopt;
+  arguments.insert(arguments.begin(), found.program);
+  return run(arguments);
 }
 
-// The archive's name as the archiver will use it: one without an extension gets the archiver's own.
+}  // namespace
+
+ArchiverProgram FindArchiverProgram(const MaintenanceSettings& settings, const Archiver& archiver) {
+  const std::string prefix = ArchiverPrefix(settings.arcPath);
+  ArchiverProgram found;
+  for (const std::string& program : archiver.programs) {
+    std::vector<std::string> places =
+        prefix.empty() ? ProgramPlaces(program) : std::vector<std::string>{HostName(prefix + program)};
+    for (const std::string& place : places) {
+      found.lookedAt.push_back(place);
+      if (IsExecutableFile(place)) {
+        found.program = place;
+        return found;
+      }
+    }
+  }
+  return found;
+}
+
 std::string ArchiveName(const MaintenanceSettings& settings, const Archiver& archiver) {
   std::string name = settings.arcFile;
   std::string_view last = std::string_view(name).substr(name.find_last_of("\\/") == std::string::npos ? 0 : name.find_last_of("\\/") + 1);
@@ -60,6 +75,8 @@ std::string ArchiveName(const MaintenanceSettings& settings, const Archiver& arc
   }
   return name;
 }
+
+namespace {
 
 // What the archive already holds; nothing when it cannot be listed. An archive
 // that does not exist yet holds nothing.
@@ -279,7 +296,7 @@ void RecoverHandOvers(const MaintenanceSettings& settings) {
   }
 }
 
-void ArchiveLog(const MaintenanceSettings& settings, const CivilDate& today) {
+void ArchiveLog(const MaintenanceSettings& settings, const CivilDate& today, bool warnAfterTomorrow) {
   ConsoleLine("Creating temp file for archiving...");
   RecordFile file{CreateUniqueFile(settings.temp, ".rec"), HandOverRecord{}};
   HandOverRecord& r = file.record;
@@ -294,7 +311,7 @@ void ArchiveLog(const MaintenanceSettings& settings, const CivilDate& today) {
     CreateNewFile(r.fresh);
     CreateNewFile(r.pending);
     TextWriter oldLines(r.pending, TextWriter::Mode::kAppend);
-    SortedLog sorted = SortLogLines(settings.log, today, MaintenanceDays(settings.arcLog), r.fresh, &oldLines);
+    SortedLog sorted = SortLogLines(settings.log, today, settings.arcDays, r.fresh, &oldLines);
     oldLines.Close();
     r.state = State::kReady;
     r.device = sorted.log->Identity().device;
@@ -303,6 +320,9 @@ void ArchiveLog(const MaintenanceSettings& settings, const CivilDate& today) {
     r.datedSize = IdentityOf(r.dated) ? static_cast<std::int64_t>(FileSize(r.dated)) : -1;
     Save(file);
     PutNewLogInPlace(sorted, replaced);
+    if (warnAfterTomorrow && sorted.afterTomorrow > 0) {
+      ConsoleError(LinesAfterTomorrow(settings.log, sorted.afterTomorrow));
+    }
   } catch (const HostError&) {
     // Until the new log is in place every old line is still in the log.
     try {

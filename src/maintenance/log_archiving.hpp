@@ -1,10 +1,29 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
+#include "maintenance/archive_contents.hpp"
 #include "maintenance/log_maintenance.hpp"
 
+/// Where the archiver's program was looked for, and what was found.
+struct ArchiverProgram {
+  std::string program;                ///< the program to run, a path of the host; empty when none was found
+  std::vector<std::string> lookedAt;  ///< every place looked at, in order
+};
+
+/// The first of the archiver's programs that can be run: in ARCPATH when it is
+/// set, else in PATH.
+ArchiverProgram FindArchiverProgram(const MaintenanceSettings& settings, const Archiver& archiver);
+
+/// The archive's name as the archiver will use it: ARCFILE, or ARCFILE with the
+/// archiver's extension when only that file exists and ARCFILE has none.
+std::string ArchiveName(const MaintenanceSettings& settings, const Archiver& archiver);
+
 /// Moves the log's lines older than ARCLOG days before `today` into a dated file
-/// and hands every dated file awaiting the archiver to it, oldest first.
-void ArchiveLog(const MaintenanceSettings& settings, const CivilDate& today);
+/// and hands every dated file awaiting the archiver to it, oldest first; warns of
+/// the lines dated after tomorrow that it kept when `warnAfterTomorrow`.
+void ArchiveLog(const MaintenanceSettings& settings, const CivilDate& today, bool warnAfterTomorrow);
 
 /// Finishes or undoes what a run killed during archiving left in TEMP, so that
 /// every old line is in the log or in a dated file exactly once.

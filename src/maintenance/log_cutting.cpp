@@ -15,8 +15,40 @@ namespace {
 
 // Far more days than a log can span: a cutoff this far back keeps every line.
 constexpr long long kLongestReach = 1000000;
+// How far ahead of today a stamp may be and still be read as this year's day.
+constexpr long long kClockAhead = 7;
 
 }  // namespace
+
+LeadingOldLines::LeadingOldLines(const CivilDate& today, long long days)
+    : cutoff_(DaysFromCivil(today) - std::min(days, kLongestReach)),
+      tomorrow_(DaysFromCivil(today) + 1),
+      readUntil_(AddDays(today, kClockAhead)) {}
+
+bool LeadingOldLines::Removes(std::string_view line) {
+  std::optional<CivilDate> stamp = LatestDayStamp(line, readUntil_);
+  if (stamp) {
+    dated_ = true;
+    long long day = DaysFromCivil(*stamp);
+    old_ = day < cutoff_;
+    // Kept after a newer line although its stamp reads old: the clock was set back
+    // by more than a week, or the line is out of order.
+    if (day > tomorrow_ || (keeping_ && old_)) ++afterTomorrow_;
+  }
+  if (keeping_ || !dated_) return false;
+  if (old_) return true;
+  keeping_ = true;
+  return false;
+}
+
+std::string NoDatedLine(std::string_view log) {
+  return std::string(log) + ": no dated line: is LOG the mailer's log?";
+}
+
+std::string LinesAfterTomorrow(std::string_view log, long long count) {
+  return std::string(log) + ": kept " + std::to_string(count) + (count == 1 ? " line" : " lines") +
+         " dated after tomorrow or out of order: is the clock set back?";
+}
 
 SortedLog SortLogLines(const std::string& logName, const CivilDate& today, long long days, const std::string& fresh,
                        TextWriter* oldLines) {
@@ -24,24 +56,21 @@ SortedLog SortLogLines(const std::string& logName, const CivilDate& today, long 
   sorted.log = std::make_unique<LogReader>(logName);
   sorted.fresh = fresh;
   TextWriter kept(fresh, TextWriter::Mode::kAppend);
-  const long long cutoff = DaysFromCivil(today) - std::min(days, kLongestReach);
-  // A stamp has no year: it is the latest such day not after tomorrow, so that
-  // December's lines are last year's in January and a mailer whose clock runs a
-  // little ahead still writes today's or tomorrow's lines.
-  const CivilDate tomorrow = AddDays(today, 1);
-  // Lines before the first day stamp belong to no day that is kept.
-  std::optional<long long> lineDay;
+  LeadingOldLines rule(today, days);
+  bool anyLine = false;
   std::string line;
   while (sorted.log->ReadLine(line)) {
-    // An undated line (an empty one between calls, say) goes with the line before it.
-    if (auto stamp = LatestDayStamp(line, tomorrow)) lineDay = DaysFromCivil(*stamp);
-    if (lineDay && *lineDay >= cutoff) {
+    anyLine = true;
+    if (!rule.Removes(line)) {
       kept.Write(line);
     } else if (oldLines != nullptr) {
       oldLines->Write(line);
     }
   }
+  // Without one day stamp there is no telling old lines from new: nothing goes.
+  if (anyLine && !rule.SawDatedLine()) throw HostError(NoDatedLine(logName));
   sorted.taken = sorted.log->Offset();
+  sorted.afterTomorrow = rule.AfterTomorrow();
   // The old lines are safe on the disk before the log lets go of them.
   if (oldLines != nullptr) oldLines->Sync();
   kept.Sync();
@@ -68,8 +97,9 @@ void CutLog(const MaintenanceSettings& settings, const CivilDate& today) {
   const std::string fresh = CreateUniqueFile(settings.temp, ".new");
   bool replaced = false;
   try {
-    SortedLog sorted = SortLogLines(settings.log, today, MaintenanceDays(settings.cutLog), fresh, nullptr);
+    SortedLog sorted = SortLogLines(settings.log, today, settings.cutDays, fresh, nullptr);
     PutNewLogInPlace(sorted, replaced);
+    if (sorted.afterTomorrow > 0) ConsoleError(LinesAfterTomorrow(settings.log, sorted.afterTomorrow));
   } catch (const HostError&) {
     try {
       if (!replaced) RemoveFileIfPresent(fresh);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "host/host_error.hpp"
 #include "settings/settings.hpp"
 #include "text/numbers.hpp"
 #include "text/strings.hpp"
@@ -42,50 +41,31 @@ void ComputeReportWindow(RunSettings& run, const CivilDate& today) {
   run.reportDay = FormatDayStamp(run.endDay);
   run.dateTag = FormatDateTag(run.endDay);
 
-  long long days = std::clamp(ReadInteger(run.settings.slot[kDays]), 0LL, kMostWindowDays);
+  const long long days = run.settings.days.value;
   run.reportWindow.assign(1, std::string());
   for (long long i = 1; i <= days; ++i) run.reportWindow.push_back(FormatDayStamp(CivilFromDays(endNumber - i + 1)));
 }
 
 void CompleteOutputNames(RunSettings& run) {
-  std::string& temp = run.settings.slot[kTemp];
-  if (temp.size() > 1 && temp.back() != '\\') temp += '\\';
-  // Every scratch name uses the same TEMP text, trimmed of blanks at both ends.
-  temp = std::string(TrimBlanks(temp));
-
+  using Kind = OutputName::Kind;
   for (int report = 1; report <= 7; ++report) {
-    std::string& name = run.settings.slot[ReportSlot(report)];
-    std::string upper = UpperAscii(name);
-    if (name.empty()) {
-      name = "quilo" + std::to_string(report) + ".out";
-    } else if (upper == "DATE") {
-      name = run.dateTag + ".ou" + std::to_string(report);
-    } else if (upper == "OFF") {
-      name = std::to_string(report);
+    const OutputName& output = run.settings.outStat[report].value;
+    const std::string digit = std::to_string(report);
+    switch (output.kind) {
+      case Kind::kDefault: run.reportName[report] = "quilo" + digit + ".out"; break;
+      case Kind::kDated: run.reportName[report] = run.dateTag + ".ou" + digit; break;
+      case Kind::kOff: run.reportName[report] = digit; break;
+      case Kind::kNamed: run.reportName[report] = output.name; break;
     }
   }
-
   // The web page has no default name: without one there is no page. OFF says the same.
-  std::string& page = run.settings.slot[kHtmlStat];
-  if (UpperAscii(page) == "DATE") {
-    page = run.dateTag + ".htm";
-  } else if (UpperAscii(page) == "OFF") {
-    page.clear();
-  }
-
-  // The host takes names as C strings, which a NUL byte would cut short to the
-  // name of another file: such a name ends the run before any file is touched.
-  for (int slot : {kLog, kTemp, kOutStat1, kOutStat2, kOutStat3, kOutStat4, kOutStat5, kOutStat6, kOutStat7,
-                   kAllStat, kHtmlStat, kArcFile, kArcPath}) {
-    if (run.settings.slot[slot].find('\0') != std::string::npos) {
-      throw HostError("Invalid file name in QUILO.CFG", KeywordOf(slot), "it holds a NUL byte");
-    }
-  }
+  const OutputName& page = run.settings.htmlStat.value;
+  run.pageName = page.kind == Kind::kDated ? run.dateTag + ".htm" : page.kind == Kind::kNamed ? page.name : "";
 }
 
-RunSettings SettleRun(const Settings& configuration, std::string_view commandTail, const CivilDate& today) {
+RunSettings SettleRun(const Settings& settings, std::string_view commandTail, const CivilDate& today) {
   RunSettings run;
-  run.settings = configuration;
+  run.settings = settings;
   ReadCommandLine(run, commandTail);
   ComputeReportWindow(run, today);
   CompleteOutputNames(run);
@@ -93,13 +73,9 @@ RunSettings SettleRun(const Settings& configuration, std::string_view commandTai
 }
 
 std::string ScratchName(const RunSettings& run, std::string_view name) {
-  return run.settings.slot[kTemp] + std::string(name);
-}
-
-bool ReportSwitchedOff(const Settings& settings, int report) {
-  return UpperCaseText(settings.slot[ReportSlot(report)]) == std::to_string(report);
+  return run.settings.temp.value + std::string(name);
 }
 
 bool BrowserWanted(const RunSettings& run) {
-  return run.viewSwitch == "ON" || UpperAscii(run.settings.slot[kViewer]) == "ON";
+  return run.viewSwitch == "ON" || run.settings.viewer.value;
 }

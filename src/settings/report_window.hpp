@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -7,11 +8,8 @@
 #include "text/dates.hpp"
 #include "text/split.hpp"
 
-/// The most days a report window holds: a longer one only repeats the same day stamps.
-inline constexpr long long kMostWindowDays = 100000;
-
 /// What the configuration, the command line and today settle for one run: the
-/// settings with TEMP and the report names completed, and the report window.
+/// settings, the report window and the names of the output files.
 struct RunSettings {
   Settings settings;
   std::string dayOffset;
@@ -21,16 +19,15 @@ struct RunSettings {
   std::string reportDay;     ///< "dd mmm" of endDay, in every report's title
   std::string dateTag;       ///< "yyyymmdd" of endDay, naming dated files
   TextList reportWindow{1};  ///< day stamps, newest first, slots 1..DAYS
+  std::array<std::string, 8> reportName;  ///< report N's file, by number (a report switched off: its digit)
+  std::string pageName;                   ///< the web page's file; empty: none
 };
 
 /// The settings of a run: the configuration read, then the command line, the window and the output names.
-RunSettings SettleRun(const Settings& configuration, std::string_view commandTail, const CivilDate& today);
+RunSettings SettleRun(const Settings& settings, std::string_view commandTail, const CivilDate& today);
 
 /// The name of a scratch file: the TEMP directory followed by the file's own name.
 std::string ScratchName(const RunSettings& run, std::string_view name);
-
-/// True when report N (1..7) is switched off: its name is its own digit (OFF becomes that digit).
-bool ReportSwitchedOff(const Settings& settings, int report);
 
 /// True when the browser is asked for: by /V, or by VIEWER ON in any letter case.
 bool BrowserWanted(const RunSettings& run);
@@ -42,5 +39,5 @@ void ReadCommandLine(RunSettings& run, std::string_view commandTail);
 /// Sets today, endDay, reportDay, dateTag and reportWindow from dayOffset and DAYS.
 void ComputeReportWindow(RunSettings& run, const CivilDate& today);
 
-/// Completes the TEMP directory and replaces the seven report names and the web page's by the files they name.
+/// Names the files of the seven reports and of the web page, for the window's date tag.
 void CompleteOutputNames(RunSettings& run);

@@ -1,46 +1,99 @@
 #pragma once
 
 #include <array>
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
-/// The configuration texts of QUILO.CFG, addressed by slot number 1..20.
+/// A value of QUILO.CFG, the text it was read from and the line that set it
+/// (0 when no line did and the value is the default).
+template <typename T>
+struct Setting {
+  T value{};
+  std::string text;  ///< the value as written, after the comma rule
+  int line = 0;
+};
+
+/// The log's wording: exactly "ENG" is English, anything else Russian.
+enum class Language { kRussian, kEnglish };
+
+/// The archiver that ARC names (upper case, blanks trimmed); kUnknown for any other text.
+enum class ArchiverKind { kUnknown, kRar, kArj, kHa, kZip };
+
+/// Where a report (or the web page) goes.
+struct OutputName {
+  enum class Kind {
+    kDefault,  ///< no name given: quiloN.out (the web page: none)
+    kDated,    ///< DATE: yyyymmdd.ouN (the web page: yyyymmdd.htm)
+    kOff,      ///< OFF, or a report's own digit: not written
+    kNamed,    ///< the file name as written
+  };
+  Kind kind = Kind::kDefault;
+  std::string name;  ///< for kNamed
+};
+
+/// QUILO.CFG read into the values the run uses, each with its line.
 struct Settings {
-  std::array<std::string, 21> slot;
+  Setting<std::string> log;       ///< LOG: the mailer's log, as written
+  Setting<std::string> temp;      ///< TEMP, completed: empty, or the prefix of every scratch name
+  Setting<std::string> out;       ///< OUT: stored, read by nothing
+  Setting<Language> language;     ///< LANGUAGE
+  Setting<long long> cutLog;      ///< CUTLOG: the days that cutting keeps; 0 is off
+  Setting<long long> arcLog;      ///< ARCLOG: the days that archiving leaves; 0 is off
+  std::array<Setting<OutputName>, 8> outStat;  ///< OUTSTAT1..7 by report number (0 unused)
+  Setting<std::string> allStat;   ///< ALLSTAT: the joined report; empty means none
+  Setting<std::string> arcFile;   ///< ARCFILE: the archive, handed to the archiver as written
+  Setting<std::string> arcPath;   ///< ARCPATH: the archivers' directory, as written
+  Setting<bool> viewer;           ///< VIEWER: ON in any case opens the browser
+  Setting<ArchiverKind> arc;      ///< ARC
+  Setting<long long> days;        ///< DAYS: the days of the report window, 0..kMostWindowDays
+  Setting<OutputName> htmlStat;   ///< HTMLSTAT: the web page
 };
 
-/// The slots of Settings by keyword.
-enum SettingSlot : int {
-  kLog = 1,
-  kTemp = 2,
-  kOut = 3,
-  kLanguage = 4,
-  kCutLog = 5,
-  kOutStat1 = 6,
-  kOutStat2 = 7,
-  kOutStat3 = 8,
-  kOutStat4 = 9,
-  kOutStat5 = 10,
-  kOutStat6 = 11,
-  kAllStat = 12,
-  kArcLog = 13,
-  kArcFile = 14,
-  kArcPath = 15,
-  kViewer = 16,
-  kArc = 17,
-  kOutStat7 = 18,
-  kDays = 19,
-  kHtmlStat = 20,  ///< the web page; empty: none
+/// The most days a report window holds: a longer one only repeats the same day stamps.
+inline constexpr long long kMostWindowDays = 100000;
+
+/// What reading QUILO.CFG found wrong with one line.
+struct Finding {
+  enum class Kind {
+    kWarning,  ///< the run goes on as the line reads
+    kRefusal,  ///< the run stops before it touches anything
+  };
+  Kind kind = Kind::kWarning;
+  int line = 0;
+  std::string text;  ///< the reason, CP866
 };
 
-/// The slot of report N (1..7).
-int ReportSlot(int report);
+/// The finding as printed: "QUILO.CFG:LINE: text".
+std::string FindingLine(const Finding& finding);
 
-/// The keyword of QUILO.CFG that sets the slot.
-std::string_view KeywordOf(int slot);
+/// True when one of the findings refuses the run.
+bool HasRefusal(const std::vector<Finding>& findings);
 
-/// Stores the value of one configuration line in its keyword's slot (other lines set nothing).
-void ApplyConfigurationLine(std::string_view line, Settings& settings);
+/// A QUILO.CFG that the run cannot go on with: its message names the file, the line and the reason.
+class SettingsError : public std::runtime_error {
+ public:
+  explicit SettingsError(const std::string& message) : std::runtime_error(message) {}
+};
 
-/// Reads the configuration file into a fresh Settings.
-Settings ReadConfiguration(std::string_view fileName);
+/// The next line of the configuration (without its line end); false at its end.
+using LineSource = std::function<bool(std::string_view& line)>;
+
+/// The settings and what was found wrong on the way.
+struct ReadSettings {
+  Settings settings;
+  std::vector<Finding> findings;
+};
+
+/// Reads the configuration's lines into typed settings, noting what each line sets
+/// and what looks wrong. A file that is no text (a NUL or control byte, a line
+/// too long for a setting) throws SettingsError naming its first such line.
+ReadSettings ParseConfiguration(const LineSource& lines);
+
+/// Reads the configuration file (QUILO.CFG) through ParseConfiguration.
+ReadSettings ReadConfiguration(std::string_view fileName);
+
+/// True when report N (1..7) is switched off.
+bool ReportSwitchedOff(const Settings& settings, int report);

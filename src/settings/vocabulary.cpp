@@ -2,9 +2,7 @@
 
 #include "text/cp866.hpp"
 
-bool IsEnglish(const Settings& settings) { return settings.slot[kLanguage] == "ENG"; }
-
-Vocabulary ChooseVocabulary(const Settings& settings) {
+Vocabulary ChooseVocabulary(Language language) {
   static const char* const kEnglish[14] = {"",       "Incoming", "Outgoing", "Establishing", "Sysop:",
                                            "Station:", "Protocol:", "aborted", "SEND:",        "RECV:",
                                            "call:",  "Dialing",  "using",    "protected"};
@@ -12,8 +10,8 @@ Vocabulary ChooseVocabulary(const Settings& settings) {
                                            "Станция:", "Протокол:", "прерван",  "SEND:",      "RECV:",
                                            "звонок:", "Вызываем", "использует", "паролём"};
   Vocabulary vocabulary;
-  for (int i = 1; i <= 13; ++i) vocabulary.word[i] = IsEnglish(settings) ? kEnglish[i] : Cp866(kRussian[i]);
+  for (int i = 1; i <= 13; ++i) vocabulary.word[i] = language == Language::kEnglish ? kEnglish[i] : Cp866(kRussian[i]);
   return vocabulary;
 }
 
-int SysopColumnOf(const Settings& settings) { return IsEnglish(settings) ? 24 : 27; }
+int SysopColumnOf(Language language) { return language == Language::kEnglish ? 24 : 27; }

@@ -27,11 +27,8 @@ struct Vocabulary {
   std::array<std::string, 14> word;
 };
 
-/// True when LANGUAGE selects the English wording: exactly "ENG".
-bool IsEnglish(const Settings& settings);
-
-/// The vocabulary that LANGUAGE selects: exactly "ENG" the English one, anything else the Russian one.
-Vocabulary ChooseVocabulary(const Settings& settings);
+/// The vocabulary of the log's language.
+Vocabulary ChooseVocabulary(Language language);
 
 /// The column after which a sysop line's name begins: 24 in English, 27 in Russian.
-int SysopColumnOf(const Settings& settings);
+int SysopColumnOf(Language language);

@@ -9,6 +9,7 @@ namespace {
 struct Scan {
   bool found = false;
   double value = 0;
+  std::size_t length = 0;
 };
 
 Scan ScanNumber(std::string_view text) {
@@ -37,6 +38,7 @@ Scan ScanNumber(std::string_view text) {
     }
   }
   scan.value = scan.found ? (negative ? -value : value) : 0;
+  scan.length = scan.found ? i : 0;
   return scan;
 }
 
@@ -45,6 +47,8 @@ Scan ScanNumber(std::string_view text) {
 double ReadNumber(std::string_view text) { return ScanNumber(text).value; }
 
 bool StartsWithNumber(std::string_view text) { return ScanNumber(text).found; }
+
+std::size_t NumberLength(std::string_view text) { return ScanNumber(text).length; }
 
 long long RoundHalfEven(double value) {
   constexpr double kLimit = 9.2e18;

@@ -10,6 +10,9 @@ double ReadNumber(std::string_view text);
 /// True when the text begins with a decimal number in the sense of ReadNumber.
 bool StartsWithNumber(std::string_view text);
 
+/// The length of the text's leading number, the blanks before it included; 0 when there is none.
+std::size_t NumberLength(std::string_view text);
+
 /// The nearest integer, a half to the even neighbour, held inside the 64-bit range.
 long long RoundHalfEven(double value);
 

@@ -35,7 +35,7 @@ Lines SplitCrLf(const std::string& bytes) {
 // A log in a fresh directory, with TEMP in a folder of its own, run through the four stages.
 struct Analysis {
   ScratchDir dir;
-  Settings settings;
+  Language language = Language::kRussian;
   Vocabulary vocabulary;
   TextList reportWindow;
   Lines log;  // the log's lines, log[1] the first
@@ -43,13 +43,13 @@ struct Analysis {
   CallSessions sessions{TextPool(), {}, TransferLines(""), {}};
   std::vector<Link> links;
 
-  Analysis(const std::string& logBytes, const char* language, const Lines& days) {
+  Analysis(const std::string& logBytes, const char* languageText, const Lines& days) {
     std::filesystem::create_directory(dir / "temp");
     WriteBytes(dir / "bt.log", logBytes);
     log = SplitCrLf(logBytes);
     log.insert(log.begin(), std::string());
-    settings.slot[kLanguage] = language;
-    vocabulary = ChooseVocabulary(settings);
+    language = std::string_view(languageText) == "ENG" ? Language::kEnglish : Language::kRussian;
+    vocabulary = ChooseVocabulary(language);
     reportWindow = {""};
     reportWindow.insert(reportWindow.end(), days.begin(), days.end());
   }
@@ -57,8 +57,8 @@ struct Analysis {
   void Analyse() {
     std::string transfersFile = (dir / "temp" / "quilo.lnk").string();
     window.emplace(ExtractWindow((dir / "bt.log").string(), (dir / "temp" / "quilo.tmp").string(), reportWindow,
-                                 vocabulary, SysopColumnOf(settings), transfersFile));
-    sessions = SummariseCalls(*window, vocabulary, SysopColumnOf(settings), transfersFile);
+                                 vocabulary, SysopColumnOf(language), transfersFile));
+    sessions = SummariseCalls(*window, vocabulary, SysopColumnOf(language), transfersFile);
     links = BuildLinkList(sessions.texts, sessions.calls, window->dialled);
   }
 
@@ -255,7 +255,7 @@ TEST(WindowExtraction, WritesTheLinesOfADayTwiceInAWindowOfMoreThanAYear) {
              }),
              "ENG", {});
   RunSettings run;
-  run.settings.slot[kDays] = "400";
+  run.settings.days.value = 400;
   ComputeReportWindow(run, CivilDate{2026, 3, 2});
   a.reportWindow = run.reportWindow;
   a.Analyse();

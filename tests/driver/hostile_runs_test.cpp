@@ -51,7 +51,7 @@ TEST(HostileRun, ANameWithANulByteFailsBeforeAnyFileIsTouched) {
     WriteBytes(dir / "bt.log", kLog);
     RunResult result = RunQuiloIn(dir.path, {}, "2026-03-09");
     ExpectCleanFailure(result, dir / "bt.log", kLog);
-    EXPECT_EQ(result.err, "Invalid file name in QUILO.CFG: " + std::string(keyword) + " (it holds a NUL byte)\n");
+    EXPECT_EQ(result.err, "QUILO.CFG:8: a NUL byte: QUILO.CFG is no text file of settings\n");
     EXPECT_EQ(DirectoryEntries(dir.path), (std::vector<std::string>{"QUILO.CFG", "bt.log"}));
   }
 }
@@ -85,8 +85,8 @@ TEST(HostileRun, NamesIntoMissingDirectories) {
   ScratchDir logDir;
   WriteBytes(logDir / "QUILO.CFG", "LOG nowhere\\bt.log\r\nDAYS 3\r\n");
   RunResult missingLog = RunQuiloIn(logDir.path, {});
-  EXPECT_EQ(missingLog.status, 0);
-  EXPECT_TRUE(missingLog.out.ends_with("Файла nowhere\\bt.log не существует!\n")) << missingLog.out;
+  EXPECT_EQ(missingLog.status, 255);
+  EXPECT_EQ(missingLog.err, "Cannot read the log: nowhere\\bt.log (no such file)\n");
   EXPECT_EQ(DirectoryEntries(logDir.path), std::vector<std::string>{"QUILO.CFG"});
 
   // TEMP in a directory that does not exist fails at the first scratch file.
@@ -136,10 +136,11 @@ TEST(HostileRun, ALogThatIsADirectoryOrAFifoIsNoLogFile) {
     } else {
       fs::create_directory(dir / "bt.log");
     }
-    WriteBytes(dir / "QUILO.CFG", "LOG bt.log\r\nDAYS 3\r\nCUTLOG 1\r\nARCLOG 1\r\n");
+    WriteBytes(dir / "QUILO.CFG", "LOG bt.log\r\nDAYS 3\r\nCUTLOG 1\r\nARCLOG 1\r\nARC ZIP\r\nARCFILE old.zip\r\n");
     RunResult result = RunQuiloIn(dir.path, {});
-    EXPECT_EQ(result.status, 0);
-    EXPECT_TRUE(result.out.ends_with("Файла bt.log не существует!\n")) << result.out;
+    EXPECT_EQ(result.status, 255);
+    EXPECT_EQ(result.err, std::string("Cannot read the log: bt.log (") +
+                              (fifo ? "it is no regular file" : "it is a directory") + ")\n");
     EXPECT_EQ(DirectoryEntries(dir.path), (std::vector<std::string>{"QUILO.CFG", "bt.log"}));
   }
 }

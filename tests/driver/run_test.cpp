@@ -57,14 +57,14 @@ TEST(Run, MissingConfigurationFailsBeforeTheBannerAndSaysHowToStart) {
   EXPECT_TRUE(DirectoryEntries(dir / "work").empty());
 }
 
-TEST(Run, MissingLogIsReportedAndChangesNothing) {
+TEST(Run, MissingLogIsAFailureAndChangesNothing) {
   SKIP_WITHOUT_FAKETIME();
   ScratchDir dir;
   WriteBytes(dir / "quilo.cfg", "LOG bt.log\r\nDAYS 3\r\n");
   RunResult result = RunQuiloIn(dir.path, {});
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(OutputLines(result.out),
-            (std::vector<std::string>{"", kBannerLine, "Файла bt.log не существует!"}));
+  EXPECT_EQ(result.status, 255);
+  EXPECT_EQ(OutputLines(result.out), (std::vector<std::string>{"", kBannerLine}));
+  EXPECT_EQ(result.err, "Cannot read the log: bt.log (no such file)\n");
   EXPECT_EQ(DirectoryEntries(dir.path), (std::vector<std::string>{"quilo.cfg"}));
 }
 

@@ -14,6 +14,7 @@
 #include "host/host_error.hpp"
 #include "settings/report_window.hpp"
 #include "settings/vocabulary.hpp"
+#include "support/settings_text.hpp"
 
 namespace {
 
@@ -37,22 +38,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     log.Write(std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
     log.Close();
   }
-  Settings settings;
-  settings.slot[kLog] = root + "/bt.log";
-  settings.slot[kTemp] = root + "/tmp";
-  settings.slot[kLanguage] = data[0] & 1 ? "ENG" : "RUS";
-  settings.slot[kDays] = data[0] & 2 ? "400" : "3";
+  std::string config = "LOG " + root + "/bt.log\nTEMP " + root + "/tmp\nLANGUAGE " +
+                       (data[0] & 1 ? "ENG" : "RUS") + "\nDAYS " + (data[0] & 2 ? "400" : "3") + "\n";
   for (int report = 1; report <= 7; ++report) {
-    settings.slot[ReportSlot(report)] = root + "/quilo" + std::to_string(report) + ".out";
+    config += "OUTSTAT" + std::to_string(report) + " " + root + "/quilo" + std::to_string(report) + ".out\n";
   }
-  settings.slot[kAllStat] = root + "/all.out";
-  settings.slot[kHtmlStat] = root + "/page.htm";
-  RunSettings run = SettleRun(settings, "", CivilDate{2026, 3, 2});
+  config += "ALLSTAT " + root + "/all.out\nHTMLSTAT " + root + "/page.htm\n";
+  RunSettings run = SettleRun(SettingsOf(config), "", CivilDate{2026, 3, 2});
   try {
     WindowModel model = AnalyseLog(run);
     WriteReports(model, run);
     WriteWebPageIfNamed(model, run);
-    FinishOutputFiles(run.settings, {model.windowFile});
+    FinishOutputFiles(run, {model.windowFile});
   } catch (const HostError&) {
     // a failing file operation is a clean end of the run
   }

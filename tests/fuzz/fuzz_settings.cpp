@@ -2,13 +2,14 @@
 // report window rules: the first line is the command tail, the rest QUILO.CFG.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
-#include "host/host_error.hpp"
 #include "settings/report_window.hpp"
 #include "settings/settings.hpp"
 #include "settings/vocabulary.hpp"
+#include "support/settings_text.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view input(reinterpret_cast<const char*>(data), size);
@@ -16,21 +17,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view tail = input.substr(0, end);
   std::string_view config = end == std::string_view::npos ? std::string_view{} : input.substr(end + 1);
   RunSettings run;
-  while (!config.empty()) {
-    std::size_t lineEnd = config.find('\n');
-    std::string_view line = config.substr(0, lineEnd);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    ApplyConfigurationLine(line, run.settings);
-    config = lineEnd == std::string_view::npos ? std::string_view{} : config.substr(lineEnd + 1);
+  try {
+    ReadSettings read = ParseConfiguration(LinesOfText(config));
+    for (const Finding& finding : read.findings) {
+      // A finding is one line of printable text.
+      for (char c : FindingLine(finding)) {
+        if (static_cast<unsigned char>(c) < 0x20) abort();
+      }
+    }
+    run.settings = read.settings;
+  } catch (const SettingsError&) {
+    return 0;  // no text file of settings: the run ends before it touches anything
   }
   ReadCommandLine(run, tail);
   ComputeReportWindow(run, CivilDate{2026, 3, 2});
-  try {
-    CompleteOutputNames(run);
-  } catch (const HostError&) {
-    return 0;  // a name the host cannot take ends the run cleanly
-  }
-  Vocabulary vocabulary = ChooseVocabulary(run.settings);
-  if (SysopColumnOf(run.settings) < 0 || vocabulary.word[kSysop].empty()) abort();
+  CompleteOutputNames(run);
+  Vocabulary vocabulary = ChooseVocabulary(run.settings.language.value);
+  if (SysopColumnOf(run.settings.language.value) < 0 || vocabulary.word[kSysop].empty()) abort();
   return 0;
 }

@@ -56,7 +56,7 @@ std::string DatedFiles(const fs::path& temp) {
 }
 
 void WriteSetup(const ScratchDir& dir, const std::string& arc, const std::string& archive, const std::string& more = "") {
-  WriteBytes(dir / "QUILO.CFG", "LOG fido.log\r\nTEMP tmp\r\nDAYS 1\r\nARCLOG 9\r\nARC " + arc + "\r\nARCPATH\r\nARCFILE " +
+  WriteBytes(dir / "QUILO.CFG", "LOG fido.log\r\nTEMP tmp\r\nDAYS 1\r\nARCLOG 9\r\nARC " + arc + "\r\nARCFILE " +
                                     archive + "\r\n" + more);
   fs::create_directories(dir / "tmp");
 }

@@ -146,7 +146,6 @@ TEST(ArchiveLog, AFailedArchiverKeepsTheOldLinesForTheNextRun) {
   const FailCase kCases[] = {
       {"ARC ARJ\r\nARCPATH bin\r\n", 1},      // the archiver fails
       {"ARC ARJ\r\nARCPATH nowhere\r\n", 0},  // no such program
-      {"ARC 7Z\r\nARCPATH bin\r\n", 0},       // no such archiver
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.config);

@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "maintenance/log_cutting.hpp"
+#include "maintenance/log_maintenance.hpp"
 #include "support/scratch.hpp"
+#include "support/settings_text.hpp"
 
 namespace fs = std::filesystem;
 
@@ -36,6 +38,7 @@ std::string DayOfLines(std::string_view stamp, int count) {
 }  // namespace
 
 TEST(MaintenanceDays, OnlyAPositiveLeadingNumberSwitchesAStageOn) {
+  // Through the reading of QUILO.CFG, for both settings that remove lines.
   struct DaysCase { const char* setting; long long days; };
   const DaysCase kCases[] = {
       {"", 0},    {"0", 0},  {" 0 ", 0}, {"00", 0}, {"0.4", 0},   {"-3", 0},      {"seven", 0},
@@ -43,7 +46,9 @@ TEST(MaintenanceDays, OnlyAPositiveLeadingNumberSwitchesAStageOn) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.setting);
-    EXPECT_EQ(MaintenanceDays(c.setting), c.days);
+    Settings settings = SettingsOf(std::string("CUTLOG ") + c.setting + "\nARCLOG " + c.setting + "\n");
+    EXPECT_EQ(settings.cutLog.value, c.days);
+    EXPECT_EQ(settings.arcLog.value, c.days);
   }
 }
 
@@ -63,7 +68,7 @@ TEST(CutLog, SwitchedOffSettingsLeaveTheLogAlone) {
   }
 }
 
-TEST(CutLog, KeepsTodayAndTheDaysBeforeItWithTheirUndatedLines) {
+TEST(CutLog, RemovesOnlyTheLeadingOldLinesAfterTheHead) {
   SKIP_WITHOUT_FAKETIME();
   ScratchDir dir;
   WriteBytes(dir / "QUILO.CFG", "LOG bt.log\r\nTEMP tmp\r\nDAYS 1\r\nCUTLOG 7\r\n");
@@ -79,16 +84,21 @@ TEST(CutLog, KeepsTodayAndTheDaysBeforeItWithTheirUndatedLines) {
   RunResult result = RunQuiloIn(dir.path, {}, "2026-03-20");
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_TRUE(result.out.ends_with("\nCutting logfile...\n")) << result.out;
+  EXPECT_EQ(result.err, "bt.log: kept 3 lines dated after tomorrow or out of order: is the clock set back?\n");
+  // The head before the first dated line stays where it is; of the rest only the
+  // old lines up to the first kept one go, and every line after that one stays.
   // Kept lines keep their own line ends, and the unfinished last line stays unfinished.
   EXPECT_EQ(ReadBytes(dir / "bt.log"),
-            CrLfLines({"13 Mar 00:00:01 first kept", "", "13 mar 10:00 lower case goes with 13 Mar",
-                       "1 Mar 10:00 one digit goes with 13 Mar", "20 Mar 12:00:00 today", "21 Mar 10:00 tomorrow",
-                       "14 Mar 10:00 kept again"}) +
+            CrLfLines({"no day stamp before the first one", "", "13 Mar 00:00:01 first kept", "",
+                       "13 mar 10:00 lower case goes with 13 Mar", "1 Mar 10:00 one digit goes with 13 Mar",
+                       "20 Mar 12:00:00 today", "21 Mar 10:00 tomorrow", "28 Dec 10:00 last December",
+                       "05 Feb 10:00 old again", " 14 Mar indented goes with 05 Feb", "14 Mar 10:00 kept again",
+                       "29 Feb 10:00 the leap day of 2024"}) +
                 "15 Mar 10:00 line end in LF\n16 Mar 10:00 no line end");
   EXPECT_EQ(DirectoryEntries(dir / "tmp"), std::vector<std::string>{});
 }
 
-TEST(CutLog, AStampIsTheLatestSuchDayNotAfterTomorrow) {
+TEST(CutLog, AStampIsTheLatestSuchDayNotMoreThanAWeekAhead) {
   SKIP_WITHOUT_FAKETIME();
   struct YearCase {
     const char* today;
@@ -102,24 +112,97 @@ TEST(CutLog, AStampIsTheLatestSuchDayNotAfterTomorrow) {
        {"26 Dec 10:00 b", "31 Dec 10:00 c", "02 Jan 10:00 d"}},
       {"2026-01-05", "3", {"10 Feb 10:00 a", "30 Nov 10:00 b", "31 Dec 10:00 c", "02 Jan 10:00 d", "05 Jan 10:00 e"},
        {"02 Jan 10:00 d", "05 Jan 10:00 e"}},
-      // A mailer whose clock runs ahead writes tomorrow's stamp; the day after is a year back.
+      // A mailer whose clock runs ahead writes the days after tomorrow: they are recent.
       {"2025-12-31", "1", {"30 Dec 10:00 a", "31 Dec 23:59 b", "01 Jan 00:00 c", "02 Jan 00:00 d"},
-       {"30 Dec 10:00 a", "31 Dec 23:59 b", "01 Jan 00:00 c"}},
+       {"30 Dec 10:00 a", "31 Dec 23:59 b", "01 Jan 00:00 c", "02 Jan 00:00 d"}},
+      {"2026-03-20", "1", {"10 Mar 10:00 a", "27 Mar 10:00 b a week ahead"}, {"27 Mar 10:00 b a week ahead"}},
+      {"2026-03-20", "1", {"10 Mar 10:00 a", "28 Mar 10:00 b a year back"}, {}},
       // 29 Feb is the leap day of a leap year that fits.
       {"2028-03-07", "7", {"28 Feb 10:00 a", "29 Feb 10:00 b", "01 Mar 10:00 c"}, {"29 Feb 10:00 b", "01 Mar 10:00 c"}},
       {"2027-03-01", "400", {"28 Feb 10:00 a", "29 Feb 10:00 b from 2024", "01 Mar 10:00 c"},
-       {"28 Feb 10:00 a", "01 Mar 10:00 c"}},
+       {"28 Feb 10:00 a", "29 Feb 10:00 b from 2024", "01 Mar 10:00 c"}},
       {"2027-03-01", "1200", {"29 Feb 10:00 b from 2024", "01 Mar 10:00 c"},
        {"29 Feb 10:00 b from 2024", "01 Mar 10:00 c"}},
   };
   for (const auto& c : kCases) {
-    SCOPED_TRACE(c.today);
+    SCOPED_TRACE(c.today + std::string(" ") + c.log.back());
     ScratchDir dir;
     WriteBytes(dir / "QUILO.CFG", std::string("LOG bt.log\r\nDAYS 1\r\nCUTLOG ") + c.cutLog + "\r\n");
     WriteBytes(dir / "bt.log", CrLfLines(c.log));
     RunResult result = RunQuiloIn(dir.path, {}, c.today);
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(ReadBytes(dir / "bt.log"), CrLfLines(c.kept));
+    EXPECT_EQ(ReadBytes(dir / "bt.log"), c.kept.empty() ? "" : CrLfLines(c.kept));
+  }
+}
+
+TEST(CutLog, ALogWithoutADatedLineIsLeftAlone) {
+  SKIP_WITHOUT_FAKETIME();
+  // Another mailer's lines, or ISO dates: nothing tells old lines from new.
+  const std::string kLogs[] = {
+      CrLfLines({"+ 24 Dec 10:17:01 [4711] session with 2:5020/1", "- 24 Dec 10:17:05 [4711] done"}),
+      CrLfLines({"2026-03-01 10:17:01 old", "2026-03-20 10:17:01 new"}) + "2026-03-20 10:17:02 unfini",
+      CrLfLines({"", "header only"}),
+  };
+  const char* kConfigs[] = {"CUTLOG 400\r\n", "CUTLOG 1\r\n", "ARCLOG 30\r\nARC ZIP\r\nARCFILE old.zip\r\n"};
+  for (const std::string& log : kLogs) {
+    for (const char* config : kConfigs) {
+      SCOPED_TRACE(log + config);
+      ScratchDir dir;
+      WriteBytes(dir / "QUILO.CFG", std::string("LOG bt.log\r\nTEMP tmp\r\nDAYS 1\r\n") + config);
+      fs::create_directory(dir / "tmp");
+      WriteBytes(dir / "bt.log", log);
+      RunResult result = RunQuiloIn(dir.path, {}, "2026-03-20");
+      EXPECT_EQ(result.status, 255);
+      EXPECT_EQ(result.err, "bt.log: no dated line: is LOG the mailer's log?\n");
+      EXPECT_EQ(ReadBytes(dir / "bt.log"), log);
+      EXPECT_EQ(DirectoryEntries(dir / "tmp"), std::vector<std::string>{});
+      EXPECT_FALSE(fs::exists(dir / "old.zip"));
+    }
+  }
+}
+
+TEST(CutLog, LinesOfAClockSetBackAreKeptAndCounted) {
+  SKIP_WITHOUT_FAKETIME();
+  // The log's newest days lie after today: the clock was set back by two or by seven days.
+  const std::string kMonth = DayOfLines("01 Mar", 3) + DayOfLines("10 Mar", 3) + DayOfLines("18 Mar", 3);
+  struct ClockCase {
+    const char* today;
+    std::string log;
+    const char* config;
+    std::string kept;
+    const char* warning;
+  };
+  const ClockCase kCases[] = {
+      {"2026-03-16", kMonth + DayOfLines("19 Mar", 100), "CUTLOG 30\r\n", kMonth + DayOfLines("19 Mar", 100),
+       "bt.log: kept 103 lines dated after tomorrow or out of order: is the clock set back?\n"},
+      {"2026-03-11", kMonth + DayOfLines("19 Mar", 2), "CUTLOG 3\r\n", DayOfLines("10 Mar", 3) + DayOfLines("18 Mar", 3) + DayOfLines("19 Mar", 2),
+       "bt.log: kept 5 lines dated after tomorrow or out of order: is the clock set back?\n"},
+      // Set back by more than a week, the newest days read as last year's; they follow kept lines and stay.
+      {"2026-03-05", kMonth, "CUTLOG 30\r\n", kMonth,
+       "bt.log: kept 6 lines dated after tomorrow or out of order: is the clock set back?\n"},
+      // A log of nothing but days ahead of the clock.
+      {"2026-03-16", DayOfLines("18 Mar", 2) + DayOfLines("19 Mar", 1), "CUTLOG 1\r\n",
+       DayOfLines("18 Mar", 2) + DayOfLines("19 Mar", 1),
+       "bt.log: kept 3 lines dated after tomorrow or out of order: is the clock set back?\n"},
+      {"2026-03-16", kMonth, "ARCLOG 1\r\nARC ZIP\r\nARCFILE old.zip\r\n", DayOfLines("18 Mar", 3),
+       "bt.log: kept 3 lines dated after tomorrow or out of order: is the clock set back?\n"},
+      {"2026-03-16", kMonth, "CUTLOG 10\r\nARCLOG 1\r\nARC ZIP\r\nARCFILE old.zip\r\n", DayOfLines("18 Mar", 3),
+       "bt.log: kept 3 lines dated after tomorrow or out of order: is the clock set back?\n"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.today) + " " + c.config);
+    ScratchDir dir;
+    WriteBytes(dir / "QUILO.CFG", std::string("LOG bt.log\r\nTEMP tmp\r\nDAYS 1\r\n") + c.config);
+    fs::create_directory(dir / "tmp");
+    WriteBytes(dir / "bt.log", c.log);
+    RunResult result = RunQuiloIn(dir.path, {}, c.today);
+    if (std::string_view(c.config).find("ZIP") != std::string_view::npos && result.status != 0 &&
+        !MissingProgram("zip", "zip").empty()) {
+      continue;  // archiving needs an archiver to hand the old lines to
+    }
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(ReadBytes(dir / "bt.log"), c.kept);
+    EXPECT_EQ(result.err, c.warning);
   }
 }
 
@@ -308,4 +391,53 @@ TEST(CutLog, ALogInAReadOnlyDirectoryStaysAsItWas) {
   EXPECT_EQ(ReadBytes(dir / "logs" / "bt.log"), kLog);
   EXPECT_EQ(DirectoryEntries(dir / "logs"), std::vector<std::string>{"bt.log"});
   EXPECT_EQ(DirectoryEntries(dir / "tmp"), std::vector<std::string>{});
+}
+
+TEST(PlanMaintenance, CountsWhatTheCutAndTheArchivingDo) {
+  SKIP_WITHOUT_FAKETIME();
+  ScratchDir dir;
+  const std::string kHead = CrLfLines({"a head line before the first stamp"});
+  const std::string kCut = DayOfLines("01 Mar", 4) + DayOfLines("05 Mar", 3);
+  const std::string kArchived = DayOfLines("15 Mar", 2);
+  const std::string kKept = DayOfLines("19 Mar", 5) + DayOfLines("21 Mar", 1);
+  WriteBytes(dir / "bt.log", kHead + kCut + kArchived + kKept);
+  fs::create_directory(dir / "tmp");
+  fs::create_directory(dir / "bin");
+  // An archiver that fails keeps the old lines in the dated file, where they can be counted.
+  WriteBytes(dir / "bin" / "arj", "#!/bin/sh\nexit 3\n");
+  fs::permissions(dir / "bin" / "arj", fs::perms::owner_all);
+  WriteBytes(dir / "QUILO.CFG",
+             "LOG bt.log\r\nTEMP tmp\r\nDAYS 1\r\nCUTLOG 10\r\nARCLOG 3\r\nARC ARJ\r\nARCPATH bin\r\nARCFILE old.arj\r\n");
+
+  MaintenanceSettings settings{(dir / "bt.log").string(), (dir / "tmp").string() + "\\", 10, 3, ArchiverKind::kArj,
+                               (dir / "bin").string(), (dir / "old.arj").string(), "20260320"};
+  MaintenancePlan plan = PlanMaintenance(settings, CivilDate{2026, 3, 20});
+  EXPECT_TRUE(plan.cut);
+  EXPECT_TRUE(plan.archive);
+  EXPECT_EQ(plan.lines, 16);
+  EXPECT_EQ(plan.cutLines, 7);
+  EXPECT_EQ(plan.archivedLines, 2);
+  EXPECT_EQ(plan.keptLines, 7);
+  EXPECT_EQ(plan.afterTomorrow, 0);
+  EXPECT_FALSE(plan.noDatedLine);
+  EXPECT_EQ(plan.datedFile, settings.temp + "20260320.log");
+  EXPECT_EQ(plan.archiveFile, settings.arcFile);
+  EXPECT_TRUE(plan.archiverKnown);
+  EXPECT_EQ(plan.archiverProgram, (dir / "bin" / "arj").string());
+  EXPECT_EQ(plan.archiverLookedAt,
+            (std::vector<std::string>{(dir / "bin" / "arj.exe").string(), (dir / "bin" / "arj").string()}));
+  EXPECT_EQ(ReadBytes(dir / "bt.log"), kHead + kCut + kArchived + kKept);  // the plan touched nothing
+  EXPECT_EQ(DirectoryEntries(dir / "tmp"), std::vector<std::string>{});
+
+  RunResult result = RunQuiloIn(dir.path, {}, "2026-03-20");
+  EXPECT_EQ(result.status, 255);
+  EXPECT_EQ(ReadBytes(dir / "bt.log"), kHead + kKept);
+  EXPECT_EQ(ReadBytes(dir / "tmp" / "20260320.log"), kArchived);
+
+  // A log without a day stamp: nothing would go, and maintenance refuses it.
+  WriteBytes(dir / "bt.log", CrLfLines({"+ 24 Dec 10:17:01 [4711] another mailer's line"}));
+  plan = PlanMaintenance(settings, CivilDate{2026, 3, 20});
+  EXPECT_TRUE(plan.noDatedLine);
+  EXPECT_EQ(plan.cutLines + plan.archivedLines, 0);
+  EXPECT_EQ(plan.keptLines, 1);
 }

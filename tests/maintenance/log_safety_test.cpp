@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "host/host_error.hpp"
+#include "host/replace.hpp"
 #include "maintenance/log_cutting.hpp"
 #include "maintenance/log_maintenance.hpp"
 #include "maintenance/march_log.hpp"
@@ -115,7 +116,7 @@ TEST(LogSafety, ARunWaitsForTheLockAndThenNamesItsHolder) {
   MaintenanceSettings settings;
   settings.log = (dir / "fido.log").string();
   settings.temp = (dir / "tmp").string() + "/";
-  settings.cutLog = "9";
+  settings.cutDays = 9;
   settings.lockWaitSeconds = 0.3;
   try {
     MaintainLog(settings, CivilDate{2026, 3, 20});
@@ -241,6 +242,31 @@ TEST(LogSafety, AnUnfinishedLastLineIsCarriedOverAsItStands) {
   }
 }
 
+TEST(LogSafety, ALineFinishedAfterTheRenameEndsUpWhole) {
+  // The moment between the rename and the carrying over of late bytes, for a
+  // writer that opens the log by its name and for one that kept the old file open.
+  for (bool keepOpen : {false, true}) {
+    SCOPED_TRACE(keepOpen ? "keep-open writer" : "open-write-close writer");
+    ScratchDir dir;
+    const std::string log = (dir / "fido.log").string();
+    const std::string kLog = MarchLog(2);
+    WriteBytes(log, kLog + "20 Mar 11:59:59 * partial li");
+    int kept = open(log.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(kept, 0);
+    SortedLog sorted = SortLogLines(log, CivilDate{2026, 3, 20}, 9, (dir / "new.log").string(), nullptr);
+    bool replaced = false;
+    PlacedLog placed = PlaceNewLog(*sorted.log, sorted.taken, sorted.fresh, replaced);
+    EXPECT_TRUE(replaced);
+    int writer = keepOpen ? kept : open(log.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(write(writer, "ne finished\r\n", 13), 13);
+    if (!keepOpen) close(writer);
+    CarryOverLateLines(*sorted.log, placed);
+    close(kept);
+    EXPECT_EQ(ReadBytes(log), KeptPart(kLog) + "20 Mar 11:59:59 * partial line finished\r\n");
+  }
+}
+
 TEST(LogSafety, LineEndsPassThroughAsTheyAre) {
   SKIP_WITHOUT_FAKETIME();
   // LF, as Linux mailers write, CR LF, and a mix: no line changes a byte.
@@ -278,6 +304,7 @@ TEST(LogSafety, ARunThatCannotKeepTheOwnerLeavesTheLogAlone) {
   ASSERT_EQ(chown((dir / "fido.log").c_str(), 1234, 65534), 0);
   ASSERT_EQ(chmod((dir / "fido.log").c_str(), 0664), 0);
   for (const fs::path& writable : {dir.path, dir / "tmp"}) ASSERT_EQ(chmod(writable.c_str(), 0777), 0);
+  if (const std::string why = CannotRunQuiloAs(dir.path, "65534"); !why.empty()) GTEST_SKIP() << why;
   RunResult result = RunQuiloAs(dir.path, "65534", {}, "2026-03-20");
   EXPECT_EQ(result.status, 255) << result.out;
   EXPECT_NE(result.err.find("cannot get the owner, group, mode and ACL"), std::string::npos) << result.err;

@@ -7,10 +7,11 @@ namespace {
 const char* const kBannerLine = "> Quilo 1.403 - mailer log statistics";
 
 // A configuration whose log is missing: a run that takes its ordinary road
-// prints the empty line, the banner and the missing-log line, and stops there.
+// prints the empty line and the banner, and fails on the missing log.
 void WriteMissingLogConfiguration(const ScratchDir& dir) { WriteBytes(dir / "QUILO.CFG", "LOG bt.log\r\n"); }
 
-const std::string kOrdinaryRun = std::string("\n") + kBannerLine + "\nФайла bt.log не существует!\n";
+const std::string kOrdinaryRun = std::string("\n") + kBannerLine + "\n";
+const std::string kMissingLog = "Cannot read the log: bt.log (no such file)\n";
 
 }  // namespace
 
@@ -55,9 +56,9 @@ TEST(HelpAndVersion, EveryOtherCommandLineIsAnOrdinaryRun) {
     ScratchDir dir;
     WriteMissingLogConfiguration(dir);
     RunResult result = RunQuiloIn(dir.path, arguments);
-    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.status, 255);
     EXPECT_EQ(result.out, kOrdinaryRun);
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.err, kMissingLog);
   }
 }
 

@@ -2,7 +2,7 @@
 
 #include "driver/finishing.hpp"
 #include "host/host_error.hpp"
-#include "settings/settings.hpp"
+#include "settings/report_window.hpp"
 #include "support/scratch.hpp"
 
 namespace {
@@ -12,22 +12,22 @@ namespace {
 struct Finishing {
   Finishing() {
     for (int n = 1; n <= 7; ++n) {
-      settings.slot[ReportSlot(n)] = (dir / ("quilo" + std::to_string(n) + ".out")).string();
-      WriteBytes(settings.slot[ReportSlot(n)], "report " + std::to_string(n) + "\r\n");
+      run.reportName[n] = (dir / ("quilo" + std::to_string(n) + ".out")).string();
+      WriteBytes(run.reportName[n], "report " + std::to_string(n) + "\r\n");
     }
     for (const char* name : {"quilo.tmp", "1.tmp", "1.lnk", "3.ari"}) WriteBytes(dir / name, "x\r\n");
   }
   std::vector<std::string> Scratch() const { return {(dir / "quilo.tmp").string()}; }
 
   ScratchDir dir;
-  Settings settings;
+  RunSettings run;
 };
 
 }  // namespace
 
 TEST(FinishOutputFiles, RemovesTheRunsScratchFilesAndNothingElse) {
   Finishing finishing;
-  FinishOutputFiles(finishing.settings, finishing.Scratch());
+  FinishOutputFiles(finishing.run, finishing.Scratch());
   EXPECT_EQ(DirectoryEntries(finishing.dir.path),
             (std::vector<std::string>{"1.lnk", "1.tmp", "3.ari", "quilo1.out", "quilo2.out", "quilo3.out",
                                       "quilo4.out", "quilo5.out", "quilo6.out", "quilo7.out"}));
@@ -35,22 +35,23 @@ TEST(FinishOutputFiles, RemovesTheRunsScratchFilesAndNothingElse) {
 
 TEST(FinishOutputFiles, JoinsTheReportsInKeywordOrder) {
   Finishing finishing;
-  Settings& settings = finishing.settings;
-  WriteBytes(settings.slot[ReportSlot(4)], "four\r\nwithout a line end");
-  settings.slot[kAllStat] = (finishing.dir / "all.out").string();
-  FinishOutputFiles(settings, finishing.Scratch());
+  RunSettings& run = finishing.run;
+  WriteBytes(run.reportName[4], "four\r\nwithout a line end");
+  run.settings.allStat.value = (finishing.dir / "all.out").string();
+  FinishOutputFiles(run, finishing.Scratch());
   EXPECT_EQ(ReadBytes(finishing.dir / "all.out"),
             CrLfLines({"report 1", "", "report 2", "", "report 3", "", "four", "without a line end", "", "report 5", "",
                        "report 6", "", "report 7", ""}));
-  EXPECT_EQ(ReadBytes(settings.slot[ReportSlot(1)]), "report 1\r\n");
+  EXPECT_EQ(ReadBytes(run.reportName[1]), "report 1\r\n");
 }
 
 TEST(FinishOutputFiles, ASwitchedOffReportLeavesItsEmptyLineAndItsNameAlone) {
   Finishing finishing;
-  Settings& settings = finishing.settings;
-  settings.slot[ReportSlot(2)] = "2";  // switched off: no report was written to this name
-  settings.slot[kAllStat] = (finishing.dir / "all.out").string();
-  FinishOutputFiles(settings, finishing.Scratch());
+  RunSettings& run = finishing.run;
+  run.settings.outStat[2].value.kind = OutputName::Kind::kOff;
+  run.reportName[2] = "2";  // switched off: no report was written to this name
+  run.settings.allStat.value = (finishing.dir / "all.out").string();
+  FinishOutputFiles(run, finishing.Scratch());
   EXPECT_EQ(ReadBytes(finishing.dir / "all.out"),
             CrLfLines({"report 1", "", "", "report 3", "", "report 4", "", "report 5", "", "report 6", "", "report 7",
                        ""}));
@@ -58,10 +59,10 @@ TEST(FinishOutputFiles, ASwitchedOffReportLeavesItsEmptyLineAndItsNameAlone) {
 
 TEST(FinishOutputFiles, JoinedReportMayReplaceOneOfTheReports) {
   Finishing finishing;
-  Settings& settings = finishing.settings;
-  settings.slot[kAllStat] = settings.slot[ReportSlot(3)];
-  FinishOutputFiles(settings, finishing.Scratch());
-  EXPECT_EQ(ReadBytes(settings.slot[ReportSlot(3)]),
+  RunSettings& run = finishing.run;
+  run.settings.allStat.value = run.reportName[3];
+  FinishOutputFiles(run, finishing.Scratch());
+  EXPECT_EQ(ReadBytes(run.reportName[3]),
             CrLfLines({"report 1", "", "report 2", "", "report 3", "", "report 4", "", "report 5", "", "report 6", "",
                        "report 7", ""}));
 }
@@ -69,5 +70,5 @@ TEST(FinishOutputFiles, JoinedReportMayReplaceOneOfTheReports) {
 TEST(FinishOutputFiles, AMissingScratchFileEndsTheRun) {
   Finishing finishing;
   std::filesystem::remove(finishing.dir / "quilo.tmp");
-  EXPECT_THROW(FinishOutputFiles(finishing.settings, finishing.Scratch()), HostError);
+  EXPECT_THROW(FinishOutputFiles(finishing.run, finishing.Scratch()), HostError);
 }

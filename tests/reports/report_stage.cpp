@@ -40,9 +40,7 @@ const WindowModel& ReportStage::Model() {
     list.insert(list.end(), addresses.begin(), addresses.end());
     model.links = TotalLinks(list, model.texts, model.calls, dialCounts);
   }
-  Settings settings;
-  settings.slot[kLanguage] = "ENG";
-  Vocabulary vocabulary = ChooseVocabulary(settings);
+  Vocabulary vocabulary = ChooseVocabulary(Language::kEnglish);
   TransferReader reader{{}, vocabulary.word[kSend], vocabulary.word[kRecv], &model.texts};
   for (const auto& [k, lines] : transferLogs) {
     for (const std::string& line : lines) ReadTransferLine(reader, line, model.links[static_cast<std::size_t>(k) - 1].transfers);

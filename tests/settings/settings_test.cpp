@@ -1,47 +1,170 @@
 #include <gtest/gtest.h>
 
-#include "host/host_error.hpp"
 #include "settings/report_window.hpp"
 #include "settings/settings.hpp"
 #include "settings/vocabulary.hpp"
+#include "support/settings_text.hpp"
 #include "text/cp866.hpp"
 
 namespace {
 
-Settings Configured(std::initializer_list<const char*> lines) {
-  Settings settings;
-  for (const char* line : lines) ApplyConfigurationLine(line, settings);
-  return settings;
-}
+ReadSettings Read(std::string_view text) { return ParseConfiguration(LinesOfText(text)); }
 
 }  // namespace
 
 TEST(Configuration, StoresValuesByKeyword) {
-  struct Case { const char* line; int slot; const char* value; };
+  struct Case { const char* line; Setting<std::string> Settings::*field; const char* value; };
   const Case kCases[] = {
-      {"Days 7", kDays, "7"},
-      {"DAYS", kDays, ""},
-      {"LOG  c:\\bt\\bt.log", kLog, " c:\\bt\\bt.log"},
-      {"LANGUAGE ENG ", kLanguage, "ENG "},
-      {"ARCFILE old.zip,1", kArcFile, "old.zip"},
-      {"ARCFILE ,b", kArcFile, "b"},
-      {"ARCFILE a,b,c", kArcFile, "a"},
-      {"ARC,X zip", kArc, ""},
-      {"OutStat7 seven.txt", kOutStat7, "seven.txt"},
-      {"TEMP\tx", kTemp, ""},
-      {"HtmlStat node.htm", kHtmlStat, "node.htm"},
+      {"LOG  c:\\bt\\bt.log", &Settings::log, " c:\\bt\\bt.log"},
+      {"ARCFILE old.zip,1", &Settings::arcFile, "old.zip"},
+      {"ARCFILE ,b", &Settings::arcFile, "b"},
+      {"ARCFILE a,b,c", &Settings::arcFile, "a"},
+      {"ALLSTAT", &Settings::allStat, ""},
+      {"ArcPath  bin ", &Settings::arcPath, " bin "},
+      {"TEMP\tx", &Settings::temp, ""},
+      {"OUT x", &Settings::out, "x"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.line);
-    Settings settings = Configured({c.line});
-    EXPECT_EQ(settings.slot[c.slot], c.value);
+    Settings settings = SettingsOf(c.line);
+    EXPECT_EQ((settings.*c.field).value, c.value);
   }
+  EXPECT_EQ(SettingsOf("Days 7").days.value, 7);
+  EXPECT_EQ(SettingsOf("DAYS").days.value, 0);
+  EXPECT_EQ(SettingsOf("LANGUAGE ENG ").language.value, Language::kRussian);
+  EXPECT_EQ(SettingsOf("LANGUAGE ENG ").language.text, "ENG ");
+  EXPECT_EQ(SettingsOf("ARC,X zip").arc.line, 0);
+  EXPECT_EQ(SettingsOf("ARC zip").arc.value, ArchiverKind::kZip);
+  EXPECT_EQ(SettingsOf("ARC  Rar ").arc.value, ArchiverKind::kRar);
+  EXPECT_EQ(SettingsOf("ARC 7Z").arc.value, ArchiverKind::kUnknown);
+  EXPECT_EQ(SettingsOf("OutStat7 seven.txt").outStat[7].value.name, "seven.txt");
+  EXPECT_EQ(SettingsOf("HtmlStat node.htm").htmlStat.value.name, "node.htm");
+  EXPECT_TRUE(SettingsOf("viewer on").viewer.value);
+  EXPECT_FALSE(SettingsOf("VIEWER ON ").viewer.value);
+}
+
+TEST(Configuration, KnowsTheLineOfEveryValue) {
+  Settings settings = SettingsOf("; a comment\r\nLOG bt.log\r\n\r\nDAYS 3\r\nDAYS 4\r\n");
+  EXPECT_EQ(settings.log.line, 2);
+  EXPECT_EQ(settings.days.line, 5);
+  EXPECT_EQ(settings.days.value, 4);
+  EXPECT_EQ(settings.days.text, "4");
+  EXPECT_EQ(settings.temp.line, 0);
 }
 
 TEST(Configuration, IgnoresUnknownIndentedAndEmptyLines) {
-  Settings settings = Configured({" LOG x.log", "; LOG y.log", "", "LOGFILE z", "LOG a.log", "LOG b.log"});
-  EXPECT_EQ(settings.slot[kLog], "b.log");
-  for (int slot = 2; slot <= 20; ++slot) EXPECT_EQ(settings.slot[slot], "") << slot;
+  Settings settings = SettingsOf(" LOG x.log\n; LOG y.log\n\nLOGFILE z\nLOG a.log\nLOG b.log\n");
+  EXPECT_EQ(settings.log.value, "b.log");
+  EXPECT_EQ(settings.temp.line + settings.days.line + settings.arc.line + settings.outStat[1].line, 0);
+}
+
+TEST(Configuration, ReadsReportNamesAsDefaultDatedOffOrNamed) {
+  using Kind = OutputName::Kind;
+  struct Case { const char* line; int report; Kind kind; const char* name; };
+  const Case kCases[] = {
+      {"OUTSTAT1", 1, Kind::kDefault, ""},       {"OUTSTAT3 date", 3, Kind::kDated, ""},
+      {"OUTSTAT5 Off", 5, Kind::kOff, ""},       {"OUTSTAT5 5", 5, Kind::kOff, ""},
+      {"OUTSTAT2 5", 2, Kind::kNamed, "5"},      {"OUTSTAT1 DATE ", 1, Kind::kNamed, "DATE "},
+      {"OUTSTAT7 a\\b.txt", 7, Kind::kNamed, "a\\b.txt"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.line);
+    const OutputName output = SettingsOf(c.line).outStat[c.report].value;
+    EXPECT_EQ(output.kind, c.kind);
+    EXPECT_EQ(output.name, c.name);
+  }
+}
+
+TEST(Findings, NameTheLineAndWhatItReadsAs) {
+  struct Case { const char* config; const char* finding; };
+  const Case kCases[] = {
+      {"DAYZ 7", "QUILO.CFG:1: unknown keyword 'DAYZ': the line sets nothing"},
+      {"DAYS=7", "QUILO.CFG:1: 'DAYS=7' sets nothing: one blank, not \"=\", follows the keyword"},
+      {"DAYS\t7", "QUILO.CFG:1: 'DAYS?7' sets nothing: one blank, not a tab, follows the keyword"},
+      {"; x\n  LOG bt.log", "QUILO.CFG:2: '  LOG bt.log' sets nothing: a keyword must begin its line"},
+      {"DAYS 3\nDAYS 4", "QUILO.CFG:2: DAYS is set again: this line wins over line 1"},
+      {"DAYS abc", "QUILO.CFG:1: DAYS 'abc' reads as 0: the window is empty"},
+      {"DAYS", "QUILO.CFG:1: DAYS '' reads as 0: the window is empty"},
+      {"DAYS 7 days", "QUILO.CFG:1: DAYS '7 days' reads as 7"},
+      {"DAYS 30d", "QUILO.CFG:1: DAYS '30d' reads as 30"},
+      {"DAYS -3", "QUILO.CFG:1: DAYS '-3' reads as 0: the window is empty"},
+      {"CUTLOG seven", "QUILO.CFG:1: CUTLOG 'seven' reads as 0: the log is not cut"},
+      {"CUTLOG 5 days", "QUILO.CFG:1: CUTLOG '5 days' reads as 5"},
+      {"ARCLOG x", "QUILO.CFG:1: ARCLOG 'x' reads as 0: nothing is archived"},
+      {"LANGUAGE eng", "QUILO.CFG:1: LANGUAGE 'eng' is not exactly ENG: the log is read with the Russian words"},
+      {"LANGUAGE ENG ", "QUILO.CFG:1: LANGUAGE 'ENG ' is not exactly ENG: the log is read with the Russian words"},
+      {"LOG bt.log ", "QUILO.CFG:1: LOG 'bt.log ' ends in a blank, which is part of the file name"},
+      {"LOG  bt.log", "QUILO.CFG:1: LOG ' bt.log' begins with a blank, which is part of the file name"},
+      {"TEMP tmp ", "QUILO.CFG:1: TEMP 'tmp ' ends in a blank, which is part of the file name"},
+      {"OUTSTAT1 DATE ", "QUILO.CFG:1: OUTSTAT1 'DATE ' ends in a blank, which is part of the file name"},
+      {"\xEF\xBB\xBFLOG bt.log", "QUILO.CFG:1: a UTF-8 byte order mark: QUILO.CFG is read as CP866, and this line sets nothing"},
+      {"OUTSTAT1 \xD0\xBE\xD1\x82.txt", "QUILO.CFG:1: UTF-8 text where CP866 is read: save QUILO.CFG in code page 866"},
+      {"CUTLOG 5\nARCLOG 10\nARC ZIP\nARCFILE a.zip",
+       "QUILO.CFG:1: CUTLOG 5 discards the lines 5 to 10 days old that ARCLOG 10 would archive"},
+      {"DAYZ 0123456789012345678901234567890123456789012345678901234567890123456789",
+       "QUILO.CFG:1: unknown keyword 'DAYZ': the line sets nothing"},
+      {"   DAYS\t0123456789012345678901234567890123456789012345678901234567890123456789",
+       "QUILO.CFG:1: '   DAYS?0123456789012345678901234567890123456789012345678901'... sets nothing: a keyword must begin its line"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.config);
+    ReadSettings read = Read(c.config);
+    ASSERT_EQ(read.findings.size(), 1u);
+    EXPECT_EQ(read.findings[0].kind, Finding::Kind::kWarning);
+    EXPECT_EQ(FindingLine(read.findings[0]), c.finding);
+  }
+}
+
+TEST(Findings, QuietLinesAndSoundValuesFindNothing) {
+  for (const char* config : {"", "; comment", "# comment", "   ", "\r\n\r\n", "DAYS 2.5", "DAYS  0 ", "CUTLOG 0",
+                             "LANGUAGE ENG", "LANGUAGE RUS", "LANGUAGE rus", "OUTSTAT1 off", "OUTSTAT2 Date",
+                             "VIEWER OFF", "ARC 7Z", "ARCLOG 0\nARC 7Z", "CUTLOG 10\nARCLOG 5\nARC ZIP\nARCFILE a",
+                             "LOG c:\\fido\\bt.log", "OUTSTAT1 \x8F\xE0\xAE\xA1\xA0.txt", "DAYS 7\r"}) {
+    SCOPED_TRACE(config);
+    EXPECT_EQ(Read(config).findings.size(), 0u);
+  }
+}
+
+TEST(Findings, RefuseWhatWouldLoseLines) {
+  struct Case { const char* config; const char* finding; };
+  const Case kCases[] = {
+      {"CUTLOG 1O0", "QUILO.CFG:1: CUTLOG '1O0' reads as 1: write the days as a number alone"},
+      {"CUTLOG 1e9", "QUILO.CFG:1: CUTLOG '1e9' reads as 1: write the days as a number alone"},
+      {"CUTLOG 1 000", "QUILO.CFG:1: CUTLOG '1 000' reads as 1: write the days as a number alone"},
+      {"ARCLOG 30d\nARC ZIP\nARCFILE a.zip", "QUILO.CFG:1: ARCLOG '30d' reads as 30: write the days as a number alone"},
+      {"CUTLOG 5 days ago", "QUILO.CFG:1: CUTLOG '5 days ago' reads as 5: write the days as a number alone"},
+      {"ARCLOG 10\nARC ZIP", "QUILO.CFG:1: ARCLOG 10 archives old lines, but ARCFILE names no archive"},
+      {"ARCLOG 10\nARC ZIP\nARCFILE  ", "QUILO.CFG:3: ARCLOG 10 archives old lines, but ARCFILE names no archive"},
+      {"ARCLOG 10\nARC 7Z\nARCFILE a.7z", "QUILO.CFG:2: ARC '7Z' is none of RAR, ARJ, HA, ZIP"},
+      {"ARCLOG 10\nARCFILE a.zip", "QUILO.CFG:1: ARCLOG 10 archives old lines, but no ARC names RAR, ARJ, HA or ZIP"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.config);
+    ReadSettings read = Read(c.config);
+    ASSERT_EQ(read.findings.size(), 1u);
+    EXPECT_EQ(read.findings[0].kind, Finding::Kind::kRefusal);
+    EXPECT_EQ(FindingLine(read.findings[0]), c.finding);
+    EXPECT_TRUE(HasRefusal(read.findings));
+  }
+}
+
+TEST(Findings, ATextThatIsNoConfigurationIsRefusedAtItsFirstBadLine) {
+  struct Case { std::string config; const char* message; };
+  const Case kCases[] = {
+      {std::string("LOG bt.log\nHTMLSTAT a\0b.htm\n", 25),
+       "QUILO.CFG:2: a NUL byte: QUILO.CFG is no text file of settings"},
+      {"DAYZ 1\nLOG \x1B[2J\n", "QUILO.CFG:2: the control byte 27: QUILO.CFG is no text file of settings"},
+      {"LOG " + std::string(10 << 20, 'x'), "QUILO.CFG:1: a line of 10485764 bytes: QUILO.CFG is no text file of settings"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.message);
+    try {
+      Read(c.config);
+      ADD_FAILURE() << "read as settings";
+    } catch (const SettingsError& error) {
+      EXPECT_STREQ(error.what(), c.message);
+    }
+  }
 }
 
 TEST(CommandLine, FindsTheViewSwitchAndTheOffset) {
@@ -60,7 +183,7 @@ TEST(CommandLine, FindsTheViewSwitchAndTheOffset) {
 
 TEST(ReportWindow, EndsOnTodayMinusTheOffset) {
   RunSettings run;
-  run.settings.slot[kDays] = "3";
+  run.settings = SettingsOf("DAYS 3");
   ComputeReportWindow(run, {2025, 3, 2});
   EXPECT_EQ(run.reportWindow, (TextList{"", "02 Mar", "01 Mar", "28 Feb"}));
   EXPECT_EQ(run.reportDay, "02 Mar");
@@ -81,7 +204,7 @@ TEST(ReportWindow, RoundsDaysAndOffsetHalfToEven) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(std::string(c.days) + " / " + c.offset);
     RunSettings run;
-    run.settings.slot[kDays] = c.days;
+    run.settings = SettingsOf(std::string("DAYS ") + c.days);
     run.dayOffset = c.offset;
     ComputeReportWindow(run, {2025, 3, 2});
     EXPECT_EQ(run.reportWindow.size() - 1, c.entries);
@@ -91,11 +214,11 @@ TEST(ReportWindow, RoundsDaysAndOffsetHalfToEven) {
 
 TEST(ReportWindow, KeepsHugeValuesInBounds) {
   RunSettings run;
-  run.settings.slot[kDays] = "1e99";
+  run.settings = SettingsOf("DAYS 1e99");
   run.dayOffset = "99999999999999999999";
   ComputeReportWindow(run, {2026, 3, 2});
   EXPECT_EQ(run.dateTag, "00010101");
-  run.settings.slot[kDays] = "999999999999";
+  run.settings = SettingsOf("DAYS 999999999999");
   run.dayOffset = "";
   ComputeReportWindow(run, {2026, 3, 2});
   EXPECT_EQ(run.reportWindow.size() - 1, static_cast<std::size_t>(kMostWindowDays));
@@ -104,18 +227,16 @@ TEST(ReportWindow, KeepsHugeValuesInBounds) {
 TEST(OutputNames, CompletesTempAndReportNames) {
   RunSettings run;
   run.dateTag = "20260302";
-  run.settings.slot[kTemp] = "C:\\TMP";
-  run.settings.slot[kOutStat3] = "date";
-  run.settings.slot[kOutStat5] = "Off";
-  run.settings.slot[kOutStat1] = "DATE ";
-  run.settings.slot[kOutStat7] = "mailers.txt";
+  run.settings = SettingsOf("TEMP C:\\TMP\nOUTSTAT3 date\nOUTSTAT5 Off\nOUTSTAT1 DATE \nOUTSTAT7 mailers.txt\n");
   CompleteOutputNames(run);
-  EXPECT_EQ(run.settings.slot[kTemp], "C:\\TMP\\");
-  EXPECT_EQ(run.settings.slot[kOutStat1], "DATE ");
-  EXPECT_EQ(run.settings.slot[kOutStat2], "quilo2.out");
-  EXPECT_EQ(run.settings.slot[kOutStat3], "20260302.ou3");
-  EXPECT_EQ(run.settings.slot[kOutStat5], "5");
-  EXPECT_EQ(run.settings.slot[kOutStat7], "mailers.txt");
+  EXPECT_EQ(ScratchName(run, ""), "C:\\TMP\\");
+  EXPECT_EQ(run.reportName[1], "DATE ");
+  EXPECT_EQ(run.reportName[2], "quilo2.out");
+  EXPECT_EQ(run.reportName[3], "20260302.ou3");
+  EXPECT_EQ(run.reportName[5], "5");
+  EXPECT_TRUE(ReportSwitchedOff(run.settings, 5));
+  EXPECT_FALSE(ReportSwitchedOff(run.settings, 1));
+  EXPECT_EQ(run.reportName[7], "mailers.txt");
 }
 
 TEST(OutputNames, WebPageHasNoDefaultAndTakesADatedName) {
@@ -125,13 +246,12 @@ TEST(OutputNames, WebPageHasNoDefaultAndTakesADatedName) {
     SCOPED_TRACE(c.name);
     RunSettings run;
     run.dateTag = "20260302";
-    run.settings.slot[kHtmlStat] = c.name;
+    run.settings = SettingsOf(std::string("HTMLSTAT ") + c.name);
     CompleteOutputNames(run);
-    EXPECT_EQ(run.settings.slot[kHtmlStat], c.completed);
+    EXPECT_EQ(run.pageName, c.completed);
   }
-  RunSettings run;
-  run.settings.slot[kHtmlStat] = std::string("a\0b.htm", 7);
-  EXPECT_THROW(CompleteOutputNames(run), HostError);
+  // The host takes names as C strings, which a NUL byte would cut short to the name of another file.
+  EXPECT_THROW(SettingsOf(std::string("HTMLSTAT a\0b.htm", 17)), SettingsError);
 }
 
 TEST(OutputNames, TempRules) {
@@ -141,9 +261,9 @@ TEST(OutputNames, TempRules) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.temp);
     RunSettings run;
-    run.settings.slot[kTemp] = c.temp;
+    run.settings = SettingsOf(std::string("TEMP ") + c.temp);
     CompleteOutputNames(run);
-    EXPECT_EQ(run.settings.slot[kTemp], c.completed);
+    EXPECT_EQ(ScratchName(run, ""), c.completed);
   }
 }
 
@@ -152,12 +272,11 @@ TEST(Vocabulary, OnlyExactEngSelectsEnglish) {
   const Case kCases[] = {{"ENG", true}, {"", false}, {"eng", false}, {"ENG ", false}, {"RUS", false}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.language);
-    Settings settings;
-    settings.slot[kLanguage] = c.language;
-    Vocabulary vocabulary = ChooseVocabulary(settings);
+    Settings settings = SettingsOf(std::string("LANGUAGE ") + c.language);
+    Vocabulary vocabulary = ChooseVocabulary(settings.language.value);
     EXPECT_EQ(vocabulary.word[kIncoming], c.english ? "Incoming" : Cp866("Входящий"));
     EXPECT_EQ(vocabulary.word[kProtected], c.english ? "protected" : "\xAF\xA0\xE0\xAE\xAB\xF1\xAC");
     EXPECT_EQ(vocabulary.word[kSend], "SEND:");
-    EXPECT_EQ(SysopColumnOf(settings), c.english ? 24 : 27);
+    EXPECT_EQ(SysopColumnOf(settings.language.value), c.english ? 24 : 27);
   }
 }

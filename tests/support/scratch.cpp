@@ -71,10 +71,11 @@ std::string CommandLine(const std::filesystem::path& dir, const std::vector<std:
   return line;
 }
 
-std::vector<std::string> QuiloCommand(const std::vector<std::string>& arguments, std::string_view today) {
+std::vector<std::string> QuiloCommand(const std::vector<std::string>& arguments, std::string_view today,
+                                      const std::string& binary = QUILO_BINARY) {
   static const std::string kNoFaketime = MissingProgram("faketime", "faketime");
   if (!kNoFaketime.empty()) ADD_FAILURE() << kNoFaketime << ": the test must start with SKIP_WITHOUT_FAKETIME()";
-  std::vector<std::string> command = {"faketime", std::string(today) + " 12:00:00", QUILO_BINARY};
+  std::vector<std::string> command = {"faketime", std::string(today) + " 12:00:00", binary};
   command.insert(command.end(), arguments.begin(), arguments.end());
   return command;
 }
@@ -99,12 +100,11 @@ RunResult RunQuiloIn(const std::filesystem::path& dir, const std::vector<std::st
   return RunProgramIn(dir, QuiloCommand(arguments, today));
 }
 
-BackgroundRun StartQuiloIn(const std::filesystem::path& dir, const std::vector<std::string>& arguments,
-                           std::string_view today, const std::vector<std::string>& prefix) {
+namespace {
+
+BackgroundRun StartCommandIn(const std::filesystem::path& dir, const std::vector<std::string>& command) {
   BackgroundRun run;
   run.capture = std::make_unique<ScratchDir>();
-  std::vector<std::string> command = prefix;
-  for (const std::string& word : QuiloCommand(arguments, today)) command.push_back(word);
   std::string line = CommandLine(dir, command, *run.capture);
   pid_t child = fork();
   if (child < 0) throw std::runtime_error("fork failed");
@@ -116,6 +116,32 @@ BackgroundRun StartQuiloIn(const std::filesystem::path& dir, const std::vector<s
   setpgid(child, child);
   run.pid = child;
   return run;
+}
+
+std::vector<std::string> AsUser(std::string_view user) {
+  const std::string id(user);
+  return {"setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups"};
+}
+
+// A copy of the built quilo in a directory of its own that every user may enter.
+struct QuiloCopy {
+  QuiloCopy() {
+    std::filesystem::copy_file(QUILO_BINARY, binary);
+    std::filesystem::permissions(place.path, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                                                 std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                                                 std::filesystem::perms::others_exec);
+  }
+  ScratchDir place;
+  std::string binary = (place / "quilo").string();
+};
+
+}  // namespace
+
+BackgroundRun StartQuiloIn(const std::filesystem::path& dir, const std::vector<std::string>& arguments,
+                           std::string_view today, const std::vector<std::string>& prefix) {
+  std::vector<std::string> command = prefix;
+  for (const std::string& word : QuiloCommand(arguments, today)) command.push_back(word);
+  return StartCommandIn(dir, command);
 }
 
 RunResult FinishQuilo(BackgroundRun& run) {
@@ -137,10 +163,22 @@ void KillQuilo(const BackgroundRun& run) {
   }
 }
 
+std::string CannotRunQuiloAs(const std::filesystem::path& dir, std::string_view user) {
+  QuiloCopy copy;
+  std::vector<std::string> command = AsUser(user);
+  for (const char* word : {"sh", "-c", "test -w . && test -x \"$0\"", copy.binary.c_str()}) command.push_back(word);
+  BackgroundRun run = StartCommandIn(dir, command);
+  if (FinishQuilo(run).status == 0) return "";
+  return "user " + std::string(user) + " cannot work in " + dir.string() + " or run a program in " +
+         copy.place.path.string() + ": a directory above them is closed to it";
+}
+
 RunResult RunQuiloAs(const std::filesystem::path& dir, std::string_view user, const std::vector<std::string>& arguments,
                      std::string_view today) {
-  const std::string id(user);
-  BackgroundRun run = StartQuiloIn(dir, arguments, today, {"setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups"});
+  QuiloCopy copy;
+  std::vector<std::string> command = AsUser(user);
+  for (const std::string& word : QuiloCommand(arguments, today, copy.binary)) command.push_back(word);
+  BackgroundRun run = StartCommandIn(dir, command);
   return FinishQuilo(run);
 }
 

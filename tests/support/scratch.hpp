@@ -65,7 +65,14 @@ RunResult FinishQuilo(BackgroundRun& run);
 /// archiver, say), by SIGKILL.
 void KillQuilo(const BackgroundRun& run);
 
-/// RunQuiloIn as the user and group of that numeric id (for the root running the tests).
+/// Empty when the user and group of that numeric id can work in the directory (enter
+/// it and write there) and run a copy of the built quilo beside it; otherwise why not.
+/// A test that runs quilo as another user starts with it and skips naming the reason.
+std::string CannotRunQuiloAs(const std::filesystem::path& dir, std::string_view user);
+
+/// RunQuiloIn as the user and group of that numeric id (for the root running the
+/// tests), on a copy of the built quilo: the build tree may lie in a directory
+/// that the user cannot enter, such as a fresh clone under a 0700 one.
 RunResult RunQuiloAs(const std::filesystem::path& dir, std::string_view user, const std::vector<std::string>& arguments,
                      std::string_view today = "2026-03-02");
 

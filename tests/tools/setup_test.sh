@@ -74,10 +74,11 @@ expect() { # what value expected
 build="cmake ninja-build g++ libgtest-dev libncurses-dev libzip-dev zlib1g-dev pkg-config"
 test="$build faketime tmux zip unzip arj mandoc man-db dpkg-dev tidy chromium libpng-dev"
 ci="$test clang libclang-rt-14-dev"
+bench="$build faketime mawk time"
 
 case="a machine that has everything stays silent"
-machine "$ci" "" 1000 "apt-get sudo"
-for step in build test ci; do
+machine "$ci mawk time" "" 1000 "apt-get sudo"
+for step in build test ci bench; do
   run $step
   expect status $status 0
   expect output "$out$err" ""
@@ -85,7 +86,7 @@ for step in build test ci; do
 done
 
 case="each step installs what it needs, once, as root"
-for step in build test ci; do
+for step in build test ci bench; do
   machine "" "" 0 apt-get
   run $step
   expect status $status 0
@@ -157,7 +158,7 @@ case="a step it does not know"
 machine "" "" 0 apt-get
 run tests
 expect status $status 2
-expect stderr "$err" "usage: tools/setup build|test|ci"
+expect stderr "$err" "usage: tools/setup build|test|ci|bench"
 expect calls "$calls" ""
 
 echo "tools/setup: every machine passed"

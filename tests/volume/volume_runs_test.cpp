@@ -15,9 +15,6 @@ namespace fs = std::filesystem;
 
 TEST(VolumeRun, AHundredMegabyteLineIsKeptWhole) {
   SKIP_WITHOUT_FAKETIME();
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "too slow under the sanitizers";
-#endif
   ScratchDir dir;
   const std::string head = CrLfLines({"01 Mar 10:00:00 + Incoming call: 9600/ARQ", "01 Mar 10:00:02 * 2:50/7, using Skiff"});
   const std::string tail = CrLfLines({"01 Mar 10:00:05 * # 2:50/7 [100/0] 00:00:05, avg 20 cps", "02 Mar 10:00:00 last"});
@@ -32,9 +29,6 @@ TEST(VolumeRun, AHundredMegabyteLineIsKeptWhole) {
 
 TEST(VolumeRun, TwoHundredThousandCallsOfFiftyThousandLinks) {
   SKIP_WITHOUT_FAKETIME();
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "minutes under the sanitizers; the fuzzers cover them there";
-#endif
   // Link n (0..49999) is 2:<n / 1000 + 1>/<n % 1000>; calls go round the links four times.
   constexpr int kCalls = 200000;
   constexpr int kLinks = 50000;

@@ -7,6 +7,7 @@
 #include "reports/web/web_figures.hpp"
 #include "settings/report_window.hpp"
 #include "support/scratch.hpp"
+#include "support/settings_text.hpp"
 
 namespace {
 
@@ -46,11 +47,8 @@ const std::vector<std::string> kFourLinks = {
 WebFigures FiguresOf(const std::vector<std::string>& log, const std::string& days) {
   ScratchDir dir;
   WriteBytes(dir / "bt.log", CrLfLines(log));
-  Settings settings;
-  settings.slot[kLog] = (dir / "bt.log").string();
-  settings.slot[kTemp] = dir.path.string();
-  settings.slot[kLanguage] = "ENG";
-  settings.slot[kDays] = days;
+  Settings settings = SettingsOf("LOG " + (dir / "bt.log").string() + "\nTEMP " + dir.path.string() +
+                                 "\nLANGUAGE ENG\nDAYS " + days + "\n");
   RunSettings run = SettleRun(settings, "", CivilDate{2026, 3, 2});
   return GatherWebFigures(AnalyseLog(run), run.endDay, run.reportWindow, run.today);
 }
