@@ -31,6 +31,7 @@
 #include "settings/report_window.hpp"
 #include "settings/settings.hpp"
 #include "settings/vocabulary.hpp"
+#include "text/strings.hpp"
 
 namespace {
 
@@ -115,12 +116,16 @@ void WriteWebPageIfNamed(const WindowModel& model, const RunSettings& run) {
   const std::string& page = run.pageName;
   if (page.empty()) return;
   SiteOptions options;
-  options.title = run.settings.log.value;
+  options.title = TrimBlanks(run.settings.htmlTitle.value).empty() ? run.settings.log.value
+                                                                   : run.settings.htmlTitle.value;
   for (int report = 1; report <= 7; ++report) {
-    if (ReportSwitchedOff(run.settings, report)) continue;
+    SitePlace place = run.settings.htmlReports.value[static_cast<std::size_t>(report)];
+    if (place == SitePlace::kDefault) place = ReportSwitchedOff(run.settings, report) ? SitePlace::kNone : SitePlace::kIndex;
     // The call history and the files list grow with every call: they have pages of their own.
-    options.reports[static_cast<std::size_t>(report)] =
-        report == 2 || report == 4 ? ReportPlace::kPage : ReportPlace::kIndex;
+    if (place == SitePlace::kIndex && (report == 2 || report == 4)) place = SitePlace::kPage;
+    options.reports[static_cast<std::size_t>(report)] = place == SitePlace::kNone    ? ReportPlace::kNone
+                                                        : place == SitePlace::kIndex ? ReportPlace::kIndex
+                                                                                     : ReportPlace::kPage;
   }
   options.made = LocalNow();
   options.today = run.today;

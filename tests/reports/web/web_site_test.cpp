@@ -285,3 +285,25 @@ TEST(WebSite, EveryPagePassesTheHtmlChecker) {
     }
   }
 }
+
+TEST(WebSite, TheTitleAndTheReportsOfTheSiteAreChosenInQuiloCfg) {
+  SKIP_WITHOUT_FAKETIME();
+  ScratchDir dir;
+  fs::create_directory(dir / "www");
+  RunResult result = RunSite(dir, kPointLog, "HTMLTITLE Old Harbour BBS 2:5020/52\r\nHTMLREPORTS 1+ 6 4\r\nOUTSTAT6 off\r\n");
+  ASSERT_EQ(result.status, 0) << result.err;
+  std::string index = ReadBytes(dir / "www" / "index.html");
+  EXPECT_NE(index.find("<title>Old Harbour BBS 2:5020/52 \u2013 Quilo statistics, 01 Mar 2026 \u2013 02 Mar 2026</title>"),
+            std::string::npos);
+  EXPECT_NE(index.find("<h1>Old Harbour BBS 2:5020/52</h1>"), std::string::npos);
+  EXPECT_EQ(Count(index, "<section class=\"report\""), 3u);
+  EXPECT_NE(index.find("<section class=\"report\" id=\"report-1\">\n<h3>1. Summary link statistics</h3>\n"
+                       "<p><a href=\"index/report-1.html\">The whole report</a></p>"),
+            std::string::npos);
+  EXPECT_NE(index.find("<section class=\"report\" id=\"report-6\">\n<h3>6. SysOp information</h3>\n<div class=\"scroll\">"),
+            std::string::npos);  // a report switched off can still be on the site
+  EXPECT_EQ(DirectoryEntries(dir / "www" / "index"),
+            (std::vector<std::string>{"1-1-1.html", "2-5020-1.7.html", "quilo.css", "report-1.html", "report-4.html"}));
+  EXPECT_NE(ReadBytes(dir / "www" / "index" / "report-1.html").find("<a href=\"2-5020-1.7.html\">2:5020/1.7</a><td>1<td>1"),
+            std::string::npos);
+}
