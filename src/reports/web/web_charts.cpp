@@ -127,12 +127,12 @@ std::string OpenChart(const ChartFrame& frame, double height) {
   svg += "<title>" + std::string(frame.title) + "</title>\n";
   svg += "<text class=\"title\" x=\"16\" y=\"26\">" + std::string(frame.title) + "</text>\n";
   double legendWidth = 0;
-  for (const auto& entry : frame.legend) legendWidth += TextWidth(entry.second, 12) + 34;
+  for (const auto& entry : frame.legend) legendWidth += TextWidth(entry.second, 13) + 34;
   // A legend that would touch a long title goes on the line under it.
   double baseline = 16 + TextWidth(frame.title, 16) * 1.05 + legendWidth > kWidth - 16 ? 48 : 26;
   double x = kWidth - 16;
   for (auto it = frame.legend.rbegin(); it != frame.legend.rend(); ++it) {
-    x -= TextWidth(it->second, 12) + 8;
+    x -= TextWidth(it->second, 13) + 8;
     svg += "<text class=\"legend\" x=\"" + Coordinate(x + 4) + "\" y=\"" + Coordinate(baseline) + "\">" +
            std::string(it->second) + "</text>";
     x -= 12;

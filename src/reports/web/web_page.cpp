@@ -26,10 +26,10 @@ h3{font-size:1rem;margin:0 0 .5em}
 .charts{display:grid;grid-template-columns:repeat(auto-fit,minmax(min(100%,540px),1fr));gap:16px}
 figure{margin:0;padding:8px}
 svg.chart{display:block;width:100%;height:auto}
-svg text{fill:var(--fg);font-family:system-ui,sans-serif;font-size:12px}
+svg text{fill:var(--fg);font-family:system-ui,sans-serif;font-size:13px}
 svg .title{font-size:16px;font-weight:600}
 svg .tick,svg .axis-title{fill:var(--muted)}
-svg .value{font-size:11px}
+svg .value{font-size:13px}
 svg .empty{font-size:18px;fill:var(--muted)}
 svg .grid{stroke:var(--grid)}
 svg .axis{stroke:var(--muted)}
@@ -56,7 +56,7 @@ tfoot td{font-weight:600}
 .r1 td+td,.r3 td+td,.r5 td+td,.r2 td:nth-child(n+5),.r2.own td:nth-child(n+4),.r4 td:nth-child(n+6),.r4.own td:nth-child(n+5){text-align:right}
 .r2 td:nth-child(3),.r4 td:nth-child(4),.r4.own td:nth-child(3){font-family:"DejaVu Sans Mono","Liberation Mono",Menlo,Consolas,monospace;white-space:pre}
 .r4 tr.group td{border-top:1px solid var(--line)}
-.legend{font-size:12px;margin:0 0 8px}
+pre.codes{font-size:12px;margin:0 0 8px}
 .months{columns:12em}
 .info{display:grid;grid-template-columns:max-content 1fr;gap:2px 12px;margin:8px 0}
 .info dt{color:var(--muted)}

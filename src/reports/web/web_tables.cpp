@@ -213,7 +213,7 @@ std::string MailerTable(const PageLinks& links) {
 }
 
 std::string SessionCodesNote() {
-  std::string note = "<pre class=\"legend\">";
+  std::string note = "<pre class=\"codes\">";
   for (const std::string& line : SessionCodesLegend()) note += HtmlText(line) + "\n";
   return note + "</pre>\n";
 }
