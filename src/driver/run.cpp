@@ -123,9 +123,13 @@ void WriteWebPageIfNamed(const WindowModel& model, const RunSettings& run) {
     if (place == SitePlace::kDefault) place = ReportSwitchedOff(run.settings, report) ? SitePlace::kNone : SitePlace::kIndex;
     // The call history and the files list grow with every call: they have pages of their own.
     if (place == SitePlace::kIndex && (report == 2 || report == 4)) place = SitePlace::kPage;
-    options.reports[static_cast<std::size_t>(report)] = place == SitePlace::kNone    ? ReportPlace::kNone
-                                                        : place == SitePlace::kIndex ? ReportPlace::kIndex
-                                                                                     : ReportPlace::kPage;
+    // Left to the site, the reports of a node of many links go to pages of their own.
+    options.reports[static_cast<std::size_t>(report)] =
+        place == SitePlace::kNone    ? ReportPlace::kNone
+        : place == SitePlace::kPage  ? ReportPlace::kPage
+        : run.settings.htmlReports.value[static_cast<std::size_t>(report)] == SitePlace::kDefault
+            ? ReportPlace::kIndexWhenShort
+            : ReportPlace::kIndex;
   }
   options.made = LocalNow();
   options.today = run.today;
@@ -159,8 +163,8 @@ void PrintUsage() {
       "days of the window, TEMP the directory for scratch files.",
       "The reports go to quilo1.out .. quilo7.out in the current directory, or to the",
       "names that OUTSTAT1 .. OUTSTAT7 give (DATE: yyyymmdd.ouN, OFF: no report);",
-      "ALLSTAT names a file that joins them, HTMLSTAT a web page with charts of the",
-      "window and the reports (DATE: yyyymmdd.htm). See quilo(1).",
+      "ALLSTAT names a file that joins them, HTMLSTAT the index page of a web site with",
+      "charts, the reports and a page per link (DATE: yyyymmdd.htm). See quilo(1).",
   };
   for (const char* line : kUsage) ConsoleLine(line);
 }

@@ -45,8 +45,12 @@ struct SiteWriter {
   // A page of the directory: its title, a line of links back, its body.
   void WritePage(const std::string& name, const std::string& title, const std::string& back, const std::string& body) {
     std::string page = PageOpen(title + " \u2013 " + std::string(words.pageTitle), words, {});
+    page.reserve(page.size() + body.size() + 512);
     page += "<header>\n<p class=\"nav\"><a href=\"" + indexHref + "\">" + std::string(words.indexPage) + "</a>" + back +
-            "</p>\n<h1>" + title + "</h1>\n</header>\n<main>\n" + body + "</main>\n" + PageClose();
+            "</p>\n<h1>" + title + "</h1>\n</header>\n<main>\n";
+    page += body;
+    page += "</main>\n";
+    page += PageClose();
     Write(name, page);
   }
 };
@@ -143,7 +147,7 @@ struct ByDay {
 ByDay CallsByDay(const SiteIndex& index, const std::vector<std::size_t>& calls, long long firstDay, long long days) {
   ByDay byDay{firstDay, std::vector<std::vector<std::size_t>>(static_cast<std::size_t>(std::max(1LL, days)))};
   for (std::size_t call : calls) {
-    long long day = std::clamp(DaysFromCivil(index.callDays[call]) - firstDay, 0LL, std::max(1LL, days) - 1);
+    long long day = std::clamp(index.callDays[call] - firstDay, 0LL, std::max(1LL, days) - 1);
     byDay.items[static_cast<std::size_t>(day)].push_back(call);
   }
   return byDay;
@@ -240,7 +244,7 @@ std::string LinkPageBody(SiteWriter& site, const PageLinks& links, std::size_t k
   std::vector<DayTraffic> traffic = TrafficSlots(window.days, endDay, today);
   const std::vector<std::size_t>& calls = links.site.linkCalls[k];
   for (std::size_t i : calls) {
-    long long back = DaysFromCivil(endDay) - DaysFromCivil(links.site.callDays[i]);
+    long long back = DaysFromCivil(endDay) - links.site.callDays[i];
     std::size_t slot = SlotOfDaysBack(back, window.days);
     if (back < 0 || slot >= traffic.size()) continue;
     DayTraffic& bar = traffic[traffic.size() - 1 - slot];
@@ -321,6 +325,10 @@ std::string IndexPage(const WindowModel& model, const RunSettings& run, const Si
     std::string id = "report-" + std::to_string(report);
     head.contents.push_back({"#" + id, ReportTitle(report, words)});
     reports += "<section class=\"report\" id=\"" + id + "\">\n<h3>" + ReportTitle(report, words) + "</h3>\n";
+    // Reports 1, 3, 6 and 7 have a row per link, the top tens at most forty rows.
+    if (place == ReportPlace::kIndexWhenShort) {
+      place = report == 5 || model.links.size() <= kMostRowsOfTheIndex ? ReportPlace::kIndex : ReportPlace::kPage;
+    }
     if (place == ReportPlace::kIndex && report != 2 && report != 4) {
       reports += ReportTable(report, links);
     } else {

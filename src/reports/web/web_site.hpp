@@ -15,7 +15,12 @@
 // the old one and put in its place in one step; the index page follows.
 
 /// Where a report goes on the site.
-enum class ReportPlace { kNone, kIndex, kPage };
+enum class ReportPlace {
+  kNone,
+  kIndex,
+  kPage,
+  kIndexWhenShort,  ///< on the index when its table has at most kMostRowsOfTheIndex rows, else on a page
+};
 
 /// What the site shows besides the model.
 struct SiteOptions {
@@ -39,6 +44,10 @@ void CheckSiteTarget(const std::string& indexName);
 /// Writes the whole site for the index page `indexName` (a DOS-style name).
 void WriteWebSite(const WindowModel& model, const RunSettings& run, const std::string& indexName,
                   const SiteOptions& options, const PageWords& words);
+
+/// The most rows of a report's table that the index page holds unless asked to:
+/// a node of thousands of links has its per-link reports on pages of their own.
+inline constexpr std::size_t kMostRowsOfTheIndex = 500;
 
 /// The most rows a table of one page holds: a longer one goes to a page per
 /// month, and a month longer still to a page per day.

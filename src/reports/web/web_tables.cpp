@@ -45,9 +45,6 @@ std::string OnlineText(std::string_view onlineTime) {
   return text;
 }
 
-std::string TimeSpan(const WindowModel& model, const Call& call) {
-  return HtmlText(Mid(model.Text(call.startTime), 1, 5)) + "\u2013" + HtmlText(Mid(model.Text(call.endTime), 1, 5));
-}
 
 }  // namespace
 
@@ -75,7 +72,7 @@ SiteIndex IndexSite(const WindowModel& model, std::vector<std::string> linkPages
       lastStamp = call.startDay;
       looked = true;
     }
-    site.callDays.push_back(CivilFromDays(lastDay));
+    site.callDays.push_back(lastDay);
     auto found = linkOfAddress.find(call.address);
     std::size_t link = found == linkOfAddress.end() ? SiteIndex::kNoLink : found->second;
     site.callLink.push_back(link);
@@ -227,19 +224,37 @@ std::string HistoryTable(const PageLinks& links, const std::vector<std::size_t>&
   std::string day;
   for (std::size_t i : calls) {
     const Call& call = links.model.calls[i];
-    long long today = DaysFromCivil(links.site.callDays[i]);
-    if (today != shownDay) {
-      day = PageDate(links.site.callDays[i], w);
-      shownDay = today;
+    if (links.site.callDays[i] != shownDay) {
+      shownDay = links.site.callDays[i];
+      day = PageDate(CivilFromDays(shownDay), w);
     }
-    html += "<tr>";
-    Cell(html, day);
-    Cell(html, TimeSpan(links.model, call));
-    Cell(html, HtmlText(SessionCodes(links.model, call)));
-    if (withAddress) Cell(html, links.Address(links.model.Text(call.address), links.site.callLink[i]));
+    // Hundreds of thousands of rows: the cells go straight into the table.
+    html += "<tr><td>";
+    html += day;
+    html += "<td>";
+    AppendHtmlText(html, Mid(links.model.Text(call.startTime), 1, 5));
+    html += "\u2013";
+    AppendHtmlText(html, Mid(links.model.Text(call.endTime), 1, 5));
+    html += "<td>";
+    AppendHtmlText(html, SessionCodes(links.model, call));
+    if (withAddress) {
+      std::size_t link = links.site.callLink[i];
+      html += "<td>";
+      if (link < links.site.linkPages.size()) {
+        html += "<a href=\"";
+        html += links.prefix;
+        html += links.site.linkPages[link];
+        html += "\">";
+        AppendHtmlText(html, links.model.Text(call.address));
+        html += "</a>";
+      } else {
+        AppendHtmlText(html, links.model.Text(call.address));
+      }
+    }
     Cell(html, BytesFigure(call.bytesIn, w));
     Cell(html, BytesFigure(call.bytesOut, w));
-    Cell(html, HtmlText(OnlineText(links.model.Text(call.onlineTime))));
+    html += "<td>";
+    AppendHtmlText(html, OnlineText(links.model.Text(call.onlineTime)));
     Cell(html, Rate(call.cps));
     html += '\n';
   }
@@ -261,6 +276,8 @@ std::string FilesTable(const PageLinks& links, const std::vector<FileEntry>& ent
                                  : Head("r4 own", {w.date, w.time, "", w.name, w.size, w.cps});
   const std::string_view kKinds[3] = {w.netmail, w.arcmail, w.tics};
   std::size_t lastLink = SiteIndex::kNoLink;
+  TextId lastStamp = TextPool::kAbsent;
+  std::string date;
   for (const FileEntry& entry : entries) {
     const Link& link = links.model.links[entry.link];
     bool first = entry.link != lastLink;
@@ -278,7 +295,11 @@ std::string FilesTable(const PageLinks& links, const std::vector<FileEntry>& ent
       Cell(html, Rate(sum.bytes / seconds));
     } else {
       const FileRow& row = link.transfers.rows[entry.row];
-      Cell(html, PageDate(CivilFromDays(StampDay(links.site, links.model.Text(row.day))), w));
+      if (row.day != lastStamp) {
+        lastStamp = row.day;
+        date = PageDate(CivilFromDays(StampDay(links.site, links.model.Text(row.day))), w);
+      }
+      Cell(html, date);
       Cell(html, HtmlText(links.model.Text(row.time)));
       Cell(html, row.direction == 'i' ? w.received : w.sent);
       Cell(html, HtmlText(TrimBlanks(std::string_view(row.name.data(), row.name.size()))));

@@ -18,7 +18,7 @@
 /// each call's day and link.
 struct SiteIndex {
   std::vector<std::string> linkPages;     ///< by link: the page's file name in the site's directory
-  std::vector<CivilDate> callDays;        ///< by call: the day of its call-start line
+  std::vector<long long> callDays;        ///< by call: the day of its call-start line, as DaysFromCivil
   std::vector<std::size_t> callLink;      ///< by call: its link, or kNoLink
   std::vector<std::vector<std::size_t>> linkCalls;  ///< by link: its calls in log order
   CivilDate endDay;                                 ///< the report day
