@@ -133,8 +133,7 @@ int CallSummariser::TakeLine(std::string_view line) {
   return count;
 }
 
-void CallSummariser::EndCall(const WindowCall& lines) {
-  TextPool& texts = result.texts;
+Call CallOfRecord(const SessionRecord& record, TextPool& texts) {
   Call call;
   call.address = texts.Add(record.address);
   call.sysop = texts.Add(record.sysop);
@@ -145,14 +144,20 @@ void CallSummariser::EndCall(const WindowCall& lines) {
   call.onlineTime = texts.Add(record.onlineTime);
   call.mailer = texts.Add(record.mailer);
   call.station = texts.Add(record.station);
-  call.startDay = texts.Add(startDay);
-  call.startClock = texts.Add(startClock);
   call.bytesIn = ReadBackInteger(record.bytesIn);
   call.bytesOut = ReadBackInteger(record.bytesOut);
   call.cps = record.cps;
   call.aborted = static_cast<std::int8_t>(record.aborted);
   call.direction = static_cast<std::int8_t>(record.direction);
   call.protectedMark = record.protectedMark == "p" ? 'p' : ' ';
+  return call;
+}
+
+void CallSummariser::EndCall(const WindowCall& lines) {
+  TextPool& texts = result.texts;
+  Call call = CallOfRecord(record, texts);
+  call.startDay = texts.Add(startDay);
+  call.startClock = texts.Add(startClock);
   call.closed = lines.closed;
   call.lines = lines.lines;
   if (protectedUnset && call.protectedMark != 'p') protectedLater.emplace_back(result.calls.size(), protectedWords);

@@ -13,6 +13,10 @@
 struct Window;
 struct WindowCall;
 
+/// The call of the model that a session record makes, its texts entered into
+/// `texts`; byte counts as their decimal text reads back (see ReadBackInteger).
+Call CallOfRecord(const SessionRecord& record, TextPool& texts);
+
 /// The session records of the window's calls and their transfer lines.
 struct CallSessions {
   TextPool texts;

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <unordered_set>
 
 #include "host/files.hpp"
 #include "text/strings.hpp"
@@ -69,14 +70,15 @@ std::size_t PastRun(std::string_view block, std::size_t from, std::uint64_t key)
 #endif
 }
 
-// How often each day stamp stands in the window: a window longer than a year
-// holds some stamps twice, and their lines are kept once for each.
-std::unordered_map<std::uint64_t, int> WindowStamps(const TextList& window) {
-  std::unordered_map<std::uint64_t, int> copies;
+// The day stamps of the window. A window longer than a year holds some stamps
+// more than once; a line is still kept once, as the one call or event it is,
+// on the newest of the days that its stamp can mean.
+std::unordered_set<std::uint64_t> WindowStamps(const TextList& window) {
+  std::unordered_set<std::uint64_t> stamps;
   for (std::size_t i = 1; i < window.size(); ++i) {
-    if (window[i].size() <= kStampLength) ++copies[StampKey(window[i])];
+    if (window[i].size() <= kStampLength) stamps.insert(StampKey(window[i]));
   }
-  return copies;
+  return stamps;
 }
 
 // Cuts the kept lines into calls, one line at a time, as they are written.
@@ -121,6 +123,10 @@ struct CallSplitter {
       // A dial line without "," repeats the address of the previous one.
       SplitText(line, ',', split.pieces, kPiecesRead);
       ++window.dialled[std::string(TrimBlanks(split.pieces[2]))];
+      std::string_view stamp = line.substr(0, std::min<std::size_t>(line.size(), 6));
+      auto& byStamp = window.dialsByStamp;
+      if (byStamp.empty() || byStamp.back().first != stamp) byStamp.emplace_back(std::string(stamp), 0);
+      ++byStamp.back().second;
     }
     if (word6 != keyword[kCall]) return;
     call = WindowCall{LineRange{offset, end - offset}, false};
@@ -161,7 +167,8 @@ WordChain<kWordsRead> LastWords(TextReader& file, std::uint64_t size) {
     std::string_view rest(tail.data() + firstNeeded, tail.size() - firstNeeded);
     while (!rest.empty()) {
       std::size_t lf = rest.find('\n');
-      words.Split(rest.substr(0, lf - 1));
+      std::string_view line = rest.substr(0, lf - 1);
+      words.Split(HoldsControlBytes(line) ? std::string_view(MaskControlBytes(line)) : line);
       rest.remove_prefix(lf + 1);
     }
     return words;
@@ -172,19 +179,26 @@ WordChain<kWordsRead> LastWords(TextReader& file, std::uint64_t size) {
 
 Window ExtractWindow(std::string_view logName, const std::string& windowFile, const TextList& reportWindow,
                      const Vocabulary& vocabulary, int sysopColumn, std::string transfersFile) {
-  const std::unordered_map<std::uint64_t, int> stamps = WindowStamps(reportWindow);
-  Window window{windowFile, {}, {}, CallSummariser(vocabulary, sysopColumn, std::move(transfersFile))};
   TextReader log(logName);
-  TextWriter kept(windowFile);
+  return ExtractWindowFrom([&log](std::string_view& block) { return log.NextBlock(block); }, windowFile, reportWindow,
+                           vocabulary, sysopColumn, std::move(transfersFile));
+}
+
+Window ExtractWindowFrom(const LineBlocks& nextBlock, const std::string& windowFile, const TextList& reportWindow,
+                         const Vocabulary& vocabulary, int sysopColumn, std::string transfersFile) {
+  const std::unordered_set<std::uint64_t> stamps = WindowStamps(reportWindow);
+  Window window{windowFile, {}, {}, {}, CallSummariser(vocabulary, sysopColumn, std::move(transfersFile))};
+  TextWriter kept(windowFile, TextWriter::Mode::kCreate);
   CallSplitter splitter{vocabulary, window, {}, {}, {}, false, {}};
 
   std::uint64_t written = 0;
   std::uint64_t lastKey = ~std::uint64_t{0};
-  int copies = 0;
+  bool inWindow = false;
+  std::string masked;
   // The log is taken a block of lines at a time: most lines lie outside the
   // window, and for them no more is done than finding where they end.
   std::string_view block;
-  while (log.NextBlock(block)) {
+  while (nextBlock(block)) {
     for (std::size_t start = 0; start < block.size();) {
       const char* lf = static_cast<const char*>(std::memchr(block.data() + start, '\n', block.size() - start));
       const std::size_t end = lf == nullptr ? block.size() : static_cast<std::size_t>(lf - block.data());
@@ -194,19 +208,23 @@ Window ExtractWindow(std::string_view logName, const std::string& windowFile, co
       std::uint64_t key = StampKey(line);
       if (key != lastKey) {  // runs of lines share their day
         lastKey = key;
-        auto found = stamps.find(key);
-        copies = found == stamps.end() ? 0 : found->second;
+        inWindow = stamps.contains(key);
       }
-      if (copies == 0) {
+      if (!inWindow) {
         if (RunsByBytes(key)) start = PastRun(block, start, key);
         continue;
       }
-      for (int copy = 0; copy < copies; ++copy) {
-        kept.WriteLine(line);
-        std::uint64_t end = written + line.size() + 2;
-        splitter.Take(line, written, end);
-        written = end;
+      kept.WriteLine(line);
+      const std::uint64_t lineEnd = written + line.size() + 2;
+      // The window file keeps the line as the log has it; what the reports, the
+      // page and the browser's list take from it shows a control byte (an escape
+      // sequence in a sysop's name, say) as "?", never as itself.
+      if (HoldsControlBytes(line)) {
+        masked = MaskControlBytes(line);
+        line = masked;
       }
+      splitter.Take(line, written, lineEnd);
+      written = lineEnd;
     }
   }
   kept.Close();

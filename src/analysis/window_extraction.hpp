@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -20,12 +22,22 @@ struct WindowCall {
 struct Window {
   std::string file;               ///< the window file, lines ended by CR LF
   std::unordered_map<std::string, long long> dialled;  ///< dial attempts outside calls, by address
+  /// Dial attempts outside calls by the day stamp of their line, a run of lines of one stamp at a time.
+  std::vector<std::pair<std::string, long long>> dialsByStamp;
   LineWords lastSplit;            ///< what the last kept line left in the word lists
   CallSummariser summariser;      ///< the calls' session records, made as the calls end
 };
 
+/// Hands over the next lines as one block (whole lines, each with its LF, but
+/// the very last one may lack it) that holds until the next call; false at the end.
+using LineBlocks = std::function<bool(std::string_view& block)>;
+
+/// ExtractWindow over lines from elsewhere than the log's file (the history store).
+Window ExtractWindowFrom(const LineBlocks& nextBlock, const std::string& windowFile, const TextList& reportWindow,
+                         const Vocabulary& vocabulary, int sysopColumn, std::string transfersFile);
+
 /// Reads the log once and keeps every line whose day stamp is a window day, once
-/// for each time the stamp stands in the window, in `windowFile`; cuts the kept
+/// (however often a window of more than a year holds the stamp), in `windowFile`; cuts the kept
 /// lines into calls, hands each call's lines to the call summaries as they come
 /// (with the sysop column and the scratch name for the transfer lines that they
 /// need) and counts the addresses dialled outside calls.

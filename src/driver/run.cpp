@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,14 +10,19 @@
 #include "analysis/link_list.hpp"
 #include "analysis/link_transfers.hpp"
 #include "analysis/model.hpp"
+#include "analysis/stored_window.hpp"
 #include "analysis/window_extraction.hpp"
 #include "driver/finishing.hpp"
+#include "driver/output_names.hpp"
+#include "history/history_adding.hpp"
+#include "history/history_store.hpp"
 #include "host/clock.hpp"
 #include "host/console.hpp"
 #include "host/files.hpp"
 #include "host/host_error.hpp"
 #include "host/process.hpp"
 #include "maintenance/log_maintenance.hpp"
+#include "reports/export.hpp"
 #include "reports/file_types.hpp"
 #include "reports/files_list.hpp"
 #include "reports/history.hpp"
@@ -31,6 +37,7 @@
 #include "settings/report_window.hpp"
 #include "settings/settings.hpp"
 #include "settings/vocabulary.hpp"
+#include "text/numbers.hpp"
 #include "text/strings.hpp"
 
 namespace {
@@ -48,6 +55,10 @@ int RunSteps(std::string_view commandTail, const CivilDate& today) {
   for (const Finding& finding : read.findings) ConsoleError(FindingLine(finding));
   if (HasRefusal(read.findings)) return 255;
   const RunSettings run = SettleRun(read.settings, commandTail, today);
+  // A report or the page written over the log, the archive, the configuration or
+  // another output would destroy it: such names end the run before any file is written.
+  ExpectSeparateOutputs(OutputFiles(run), GuardedFiles(run));
+  ExpectOutsideReplacedDirectories(ReplacedDirectories(run), OutputFiles(run), GuardedFiles(run));
   if (!run.pageName.empty()) CheckSiteTarget(run.pageName);
 
   ConsoleLine("");
@@ -60,14 +71,23 @@ int RunSteps(std::string_view commandTail, const CivilDate& today) {
   if (unreadable.empty() && !FileExists(log)) unreadable = "no such file";
   if (!unreadable.empty()) throw HostError("Cannot read the log", log, unreadable);
   ConsoleLine("Reading " + log + "...");
-  const WindowModel model = AnalyseLog(run);
+  // With a history store the log's new lines are stored first, and the window
+  // is read from the store: the days that cutting took from the log are there.
+  const std::string& historyName = run.settings.history.value;
+  std::optional<HistoryStore> store;
+  HistoryAddition addition;
+  if (!historyName.empty()) {
+    store.emplace(historyName, HistoryStore::Access::kAdd, MaintenanceSettingsOf(run).lockWaitSeconds);
+    addition = AddToHistory(*store, run, run.today);
+  }
+  const WindowModel model = store ? AnalyseStoredWindow(run, *store, addition.storedTo) : AnalyseLog(run);
   WriteReports(model, run);
   WriteWebPageIfNamed(model, run);
 
   if (BrowserWanted(run)) {
     // Told to end while browsing: the scratch files go, and nothing of the
     // log is touched.
-    int signalNumber = RunCallBrowser(model, BrowserFrame{std::string(kBanner), ScratchName(run, "quilox.ttt")});
+    int signalNumber = RunCallBrowser(model, BrowserFrame{std::string(kBanner), WorkingFilesOf(run).view});
     if (signalNumber != 0) {
       RemoveScratchFiles({model.windowFile});
       return 128 + signalNumber;
@@ -75,18 +95,48 @@ int RunSteps(std::string_view commandTail, const CivilDate& today) {
   }
   FinishOutputFiles(run, {model.windowFile});
 
-  MaintainLog(MaintenanceSettingsOf(run), LocalToday());
+  const MaintenanceSettings maintenance = MaintenanceSettingsOf(run);
+  const CivilDate maintenanceDay = LocalToday();
+  // Cutting and archiving take lines out of the log only once the store holds
+  // them all, those the mailer wrote during this run included.
+  if (store && (maintenance.cutDays > 0 || maintenance.arcDays > 0)) {
+    AddToHistory(*store, run, maintenanceDay);
+  }
+  MaintainLog(maintenance, maintenanceDay);
   return 0;
 }
 
 }  // namespace
 
+HistoryAddition AddToHistory(HistoryStore& store, const RunSettings& run, const CivilDate& today) {
+  store.Begin();
+  HistoryAddition addition = AddNewLogLines(store, run.settings.log.value, today);
+  IndexStoredDays(store, addition.changedDays, ChooseVocabulary(run.settings.language.value),
+                  SysopColumnOf(run.settings.language.value),
+                  WorkingFilesOf(run).historyCalls, WorkingFilesOf(run).historyLines);
+  store.Commit();
+  return addition;
+}
+
 WindowModel AnalyseLog(const RunSettings& run) {
+  TextReader log(run.settings.log.value);
+  return AnalyseLines(run, [&log](std::string_view& block) { return log.NextBlock(block); }, run.reportWindow);
+}
+
+WindowModel AnalyseStoredWindow(const RunSettings& run, HistoryStore& store, std::uint64_t storedTo) {
+  const long long last = DaysFromCivil(run.endDay);
+  const long long first = last - static_cast<long long>(run.reportWindow.size() - 1) + 1;
+  StoredLines lines = ReadStoredLines(store, first, last, run.settings.log.value, storedTo);
+  return AnalyseLines(run, [&lines](std::string_view& block) { return lines.Next(block); },
+                      StoredWindowStamps(first, last));
+}
+
+WindowModel AnalyseLines(const RunSettings& run, const LineBlocks& lines, const TextList& reportWindow) {
   const Vocabulary vocabulary = ChooseVocabulary(run.settings.language.value);
   const int sysopColumn = SysopColumnOf(run.settings.language.value);
-  const std::string transfersFile = ScratchName(run, "quilo.lnk");
-  Window window = ExtractWindow(run.settings.log.value, ScratchName(run, "quilo.tmp"), run.reportWindow, vocabulary,
-                                sysopColumn, transfersFile);
+  const WorkingFiles working = WorkingFilesOf(run);
+  const std::string& transfersFile = working.transfers;
+  Window window = ExtractWindowFrom(lines, working.window, reportWindow, vocabulary, sysopColumn, transfersFile);
   ConsoleLine("Analizing (pass #1 of 3), wait...");
   CallSessions sessions = SummariseCalls(window, vocabulary, sysopColumn, transfersFile);
   ConsoleLine("Analizing (pass #2 of 3), wait...");
@@ -152,6 +202,8 @@ std::string StartingHint() {
 void PrintUsage() {
   static const char* const kUsage[] = {
       "Usage: quilo [/V] [OFFSET]",
+      "       quilo --export json|csv [FROM [TO]]",
+      "       quilo --history",
       "       quilo --help | --version",
       "",
       "Writes seven statistics reports over the days of a FidoNet mailer's log.",
@@ -164,16 +216,110 @@ void PrintUsage() {
       "The reports go to quilo1.out .. quilo7.out in the current directory, or to the",
       "names that OUTSTAT1 .. OUTSTAT7 give (DATE: yyyymmdd.ouN, OFF: no report);",
       "ALLSTAT names a file that joins them, HTMLSTAT the index page of a web site with",
-      "charts, the reports and a page per link (DATE: yyyymmdd.htm). See quilo(1).",
+      "charts, the reports and a page per link (DATE: yyyymmdd.htm). HISTORY names a",
+      "store that keeps every line of the log, so that the window reaches past the",
+      "lines cut away; --history shows and checks it, --export writes the calls of",
+      "the days from FROM to TO (yyyy-mm-dd) to stdout. See quilo(1).",
   };
   for (const char* line : kUsage) ConsoleLine(line);
+}
+
+// The settings of a command other than a run: QUILO.CFG read and its findings
+// printed as a run prints them; a refusal ends the command.
+std::optional<RunSettings> SettleCommand(const CivilDate& today) {
+  const ReadSettings read = ReadConfiguration("QUILO.CFG");
+  for (const Finding& finding : read.findings) ConsoleError(FindingLine(finding));
+  if (HasRefusal(read.findings)) return std::nullopt;
+  return SettleRun(read.settings, "", today);
+}
+
+// A count with its thousands grouped: 1,234,567.
+std::string Grouped(long long number) {
+  return std::string(TrimBlanks(FormatPicture(number, "###,###,###,###,###")));
+}
+
+// --history: what the store holds, and SQLite's check and the store's own.
+int ShowHistory(const CivilDate& today) {
+  std::optional<RunSettings> run = SettleCommand(today);
+  if (!run) return 255;
+  const std::string& name = run->settings.history.value;
+  if (name.empty()) throw HostError("QUILO.CFG: HISTORY names no store, so there is no history to show");
+  HistoryStore store(name, HistoryStore::Access::kRead, MaintenanceSettingsOf(*run).lockWaitSeconds);
+  const HistorySummary summary = store.Summary();
+  ConsoleLine("History store " + name);
+  if (summary.firstDay) {
+    ConsoleLine("Days:  " + FormatIsoDate(CivilFromDays(*summary.firstDay)) + " to " +
+                FormatIsoDate(CivilFromDays(*summary.lastDay)) + ", " + std::to_string(summary.days) +
+                " days stored, " + Grouped(summary.lines) + " lines");
+  } else {
+    ConsoleLine("Days:  none stored yet");
+  }
+  ConsoleLine("Calls: " + Grouped(summary.calls) + " closed calls of " +
+              Grouped(summary.links) + " links");
+  ConsoleLine("Size:  " + Grouped(summary.fileBytes) + " bytes");
+  const std::vector<std::string> faults = store.Check();
+  for (const std::string& fault : faults) ConsoleError(name + ": damaged: " + fault);
+  if (!faults.empty()) return 255;
+  ConsoleLine("Check: sound (SQLite's integrity check, every day's lines and calls)");
+  return 0;
+}
+
+// --export json|csv [FROM [TO]]: the calls of the days from FROM to TO (FROM
+// alone: to today; neither: the report window), from the store when there is
+// one, else from the log.
+int ExportHistory(const std::vector<std::string_view>& words, const CivilDate& today) {
+  auto usage = [](const std::string& why) {
+    ConsoleError("quilo --export: " + why + "; usage: quilo --export json|csv [FROM [TO]], days as yyyy-mm-dd");
+    return 2;
+  };
+  if (words.empty() || words.size() > 3) return usage("one format and at most two days");
+  ExportFormat format = ExportFormat::kJson;
+  if (words[0] == "csv") {
+    format = ExportFormat::kCsv;
+  } else if (words[0] != "json") {
+    return usage("\"" + std::string(words[0]) + "\" is neither json nor csv");
+  }
+  std::optional<long long> days[2];
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    std::optional<CivilDate> date = ParseIsoDate(words[i]);
+    if (!date) return usage("\"" + std::string(words[i]) + "\" is no day");
+    days[i - 1] = DaysFromCivil(*date);
+  }
+  QuietConsole();
+  std::optional<RunSettings> run = SettleCommand(today);
+  if (!run) return 255;
+  long long last = days[1] ? *days[1] : days[0] ? DaysFromCivil(today) : DaysFromCivil(run->endDay);
+  long long first = days[0] ? *days[0] : last - static_cast<long long>(run->reportWindow.size() - 1) + 1;
+  if (first > last) return usage("FROM comes after TO");
+  const std::string& log = run->settings.log.value;
+  if (!FileExists(log)) throw HostError("Cannot read the log", log, "no such file");
+  std::optional<WindowModel> model;
+  if (const std::string& name = run->settings.history.value; !name.empty()) {
+    HistoryStore store(name, HistoryStore::Access::kAdd, MaintenanceSettingsOf(*run).lockWaitSeconds);
+    HistoryAddition addition = AddToHistory(store, *run, run->today);
+    StoredLines lines = ReadStoredLines(store, first, last, log, addition.storedTo);
+    model.emplace(AnalyseLines(*run, [&lines](std::string_view& block) { return lines.Next(block); },
+                               StoredWindowStamps(first, last)));
+  } else {
+    TextReader reader(log);
+    model.emplace(AnalyseLines(*run, [&reader](std::string_view& block) { return reader.NextBlock(block); },
+                               StoredWindowStamps(first, last)));
+  }
+  std::string text = ExportCalls(*model, first, last, format, ChooseVocabulary(run->settings.language.value));
+  RemoveScratchFiles({model->windowFile});
+  WriteStandardOutput(text);
+  return 0;
 }
 
 }  // namespace
 
 int RunQuilo(std::string_view commandTail, const CivilDate& today) {
+  return RunCommand([&] { return RunSteps(commandTail, today); });
+}
+
+int RunCommand(const std::function<int()>& command) {
   try {
-    return RunSteps(commandTail, today);
+    return command();
   } catch (const HostError& error) {
     ConsoleError(error.what());
     // QUILO.CFG is read first, so a failed run without one failed on it.
@@ -197,6 +343,11 @@ int RunQuiloMain(int argc, char** argv) {
   if (argc == 2 && std::string_view(argv[1]) == "--version") {
     ConsoleLine(kBanner);
     return 0;
+  }
+  if (argc == 2 && std::string_view(argv[1]) == "--history") return RunCommand([] { return ShowHistory(LocalToday()); });
+  if (argc >= 2 && std::string_view(argv[1]) == "--export") {
+    std::vector<std::string_view> words(argv + 2, argv + argc);
+    return RunCommand([&words] { return ExportHistory(words, LocalToday()); });
   }
   std::string tail;
   for (int i = 1; i < argc; ++i) {

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 #include "analysis/model.hpp"
+#include "analysis/window_extraction.hpp"
+#include "history/history_adding.hpp"
+#include "history/history_store.hpp"
 #include "settings/report_window.hpp"
 #include "text/dates.hpp"
 
@@ -13,6 +17,17 @@ inline constexpr std::string_view kBanner = "> Quilo 1.403 - mailer log statisti
 /// the model of the report window. Its one scratch file left is the window file.
 WindowModel AnalyseLog(const RunSettings& run);
 
+/// The same analysis over the lines of the window's days that the store holds,
+/// followed by the log's lines from `storedTo` on, which it does not hold yet.
+WindowModel AnalyseStoredWindow(const RunSettings& run, HistoryStore& store, std::uint64_t storedTo);
+
+/// The analysis over the lines handed over, for the days of `reportWindow`.
+WindowModel AnalyseLines(const RunSettings& run, const LineBlocks& lines, const TextList& reportWindow);
+
+/// Adds the log's lines that the store lacks, and the totals and calls of the
+/// days they changed, in one transaction; `today` fixes the years of the stamps.
+HistoryAddition AddToHistory(HistoryStore& store, const RunSettings& run, const CivilDate& today);
+
 /// The seven reports over the model, each that is switched on into its file.
 void WriteReports(const WindowModel& model, const RunSettings& run);
 
@@ -22,6 +37,10 @@ void WriteWebPageIfNamed(const WindowModel& model, const RunSettings& run);
 /// One whole run in the current directory with the given command tail and today's
 /// date; returns the exit status (0, 255 after a failure, 128 + the signal that ended the browser).
 int RunQuilo(std::string_view commandTail, const CivilDate& today);
+
+/// Runs a command of the program (a run, --history, --export) and gives its exit
+/// status; a failure prints its one line on stderr and gives 255.
+int RunCommand(const std::function<int()>& command);
 
 /// The run that the program's arguments ask for, on today's date from the clock.
 int RunQuiloMain(int argc, char** argv);

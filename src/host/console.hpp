@@ -2,8 +2,14 @@
 
 #include <string_view>
 
-/// Prints one console line of CP866 text on stdout, as UTF-8.
+/// Prints one console line of CP866 text on stdout, as UTF-8 (nothing once the console is quiet).
 void ConsoleLine(std::string_view text);
+
+/// From now on ConsoleLine prints nothing: stdout carries what a command writes there itself.
+void QuietConsole();
 
 /// Prints one line of CP866 text on stderr, as UTF-8.
 void ConsoleError(std::string_view text);
+
+/// Writes bytes to stdout as they are (UTF-8 already); throws HostError when stdout takes them not.
+void WriteStandardOutput(std::string_view bytes);

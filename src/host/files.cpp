@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <cstring>
 #include <unordered_map>
 
@@ -354,9 +356,130 @@ std::string TextReader::ReadAt(std::uint64_t offset, std::size_t length) {
   return bytes;
 }
 
+namespace {
+
+// The file that a write to the path reaches: symbolic links of the last
+// component followed to the entry that they name, which need not exist yet.
+std::string LinkTarget(std::string path) {
+  for (int hop = 0; hop < 40; ++hop) {
+    char link[4096];
+    ssize_t length = readlink(path.c_str(), link, sizeof link);
+    if (length <= 0 || static_cast<std::size_t>(length) == sizeof link) break;
+    std::string next(link, static_cast<std::size_t>(length));
+    path = next.front() == '/' ? next : DirectoryOf(path) + next;
+  }
+  return path;
+}
+
+}  // namespace
+
+namespace {
+
+// The absolute path that a path of entries not there yet will have: its longest
+// leading part that exists as the system resolves it, then the rest, whose
+// entries the run's case-insensitive matching will find in small letters as well.
+std::string PlannedPath(const std::string& path) {
+  std::string absolute = path;
+  if (absolute.empty() || absolute.front() != '/') {
+    char cwd[PATH_MAX];
+    absolute = std::string(getcwd(cwd, sizeof cwd) != nullptr ? cwd : ".") + "/" + path;
+  }
+  std::vector<std::string> parts;
+  for (std::size_t start = 0; start <= absolute.size();) {
+    std::size_t slash = std::min(absolute.find('/', start), absolute.size());
+    std::string part = absolute.substr(start, slash - start);
+    if (!part.empty() && part != ".") parts.push_back(part);
+    start = slash + 1;
+  }
+  for (std::size_t kept = parts.size();; --kept) {
+    std::string prefix;
+    for (std::size_t i = 0; i < kept; ++i) prefix += "/" + parts[i];
+    char resolved[PATH_MAX];
+    if (realpath(prefix.empty() ? "/" : prefix.c_str(), resolved) != nullptr || kept == 0) {
+      std::string planned = kept == 0 ? "" : resolved;
+      if (planned == "/") planned.clear();
+      for (std::size_t i = kept; i < parts.size(); ++i) {
+        if (parts[i] == "..") {
+          planned.resize(std::min(planned.size(), planned.find_last_of('/') == std::string::npos ? 0 : planned.find_last_of('/')));
+        } else {
+          planned += "/" + FoldCase(parts[i]);
+        }
+      }
+      return planned.empty() ? "/" : planned;
+    }
+  }
+}
+
+}  // namespace
+
+FilePlace PlaceOf(std::string_view dosName) {
+  FilePlace place;
+  const std::string target = LinkTarget(HostName(dosName));
+  struct stat info {};
+  if (stat(target.c_str(), &info) == 0) {
+    place.exists = true;
+    place.regular = S_ISREG(info.st_mode);
+    place.device = static_cast<std::uint64_t>(info.st_dev);
+    place.inode = static_cast<std::uint64_t>(info.st_ino);
+  } else {
+    place.path = PlannedPath(target);
+  }
+  return place;
+}
+
+std::string WholePathOf(std::string_view dosName) { return PlannedPath(LinkTarget(HostName(dosName))); }
+
+bool SameFile(const FilePlace& a, const FilePlace& b) {
+  if (a.exists != b.exists) return false;
+  if (!a.exists) return a.path == b.path;
+  return a.regular && b.regular && a.device == b.device && a.inode == b.inode;
+}
+
+bool TextWriter::OpenBeside(const std::string& target) {
+  struct stat old {};
+  const bool exists = stat(target.c_str(), &old) == 0;
+  if (exists && !S_ISREG(old.st_mode)) return false;
+  // Writing over a file that the user may not write stays refused.
+  if (exists && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+    throw HostError("Cannot create", name_, Reason());
+  }
+  static unsigned counter = 0;
+  const std::string stem = DirectoryOf(target) + "." + LastComponent(target).substr(0, 200) + ".";
+  for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+    char unique[32];
+    std::snprintf(unique, sizeof unique, "%xq%x", static_cast<unsigned>(getpid()), counter++);
+    fresh_ = stem + unique;
+    fd_ = open(fresh_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd_ < 0 && errno != EEXIST) {
+      fresh_.clear();
+      throw HostError("Cannot create", name_, Reason());
+    }
+  }
+  if (fd_ < 0) {
+    fresh_.clear();
+    throw HostError("Cannot create", name_, "no free name beside it");
+  }
+  if (exists) {
+    // Owner and group first: a change of owner may clear permission bits.
+    if (fchown(fd_, old.st_uid, old.st_gid) != 0 && fchown(fd_, static_cast<uid_t>(-1), old.st_gid) != 0) {
+      // the user's own group it is, as for a fresh file
+    }
+    fchmod(fd_, old.st_mode & 0777);
+  }
+  target_ = target;
+  return true;
+}
+
 TextWriter::TextWriter(std::string_view name, Mode mode) : name_(name) {
   ResolvedName resolved = Resolve(name);
   std::string path = resolved.Path();
+  if (mode == Mode::kReplace) {
+    path = LinkTarget(path);
+    if (OpenBeside(path)) {
+      buffer_.reserve(kWriteChunk + 4096);
+      return;
+    }
+  }
   int status = mode == Mode::kAppend ? O_APPEND : 0;
   // Opening without blocking keeps a FIFO without a reader from stopping the run;
   // writing then blocks as usual.
@@ -368,13 +491,18 @@ TextWriter::TextWriter(std::string_view name, Mode mode) : name_(name) {
 }
 
 TextWriter::~TextWriter() {
-  if (fd_ < 0) return;
-  try {
-    Flush();
-  } catch (const HostError&) {
-    // the run is already failing; the first error is the one reported
+  if (fd_ >= 0) {
+    // A replacing file that was not closed is incomplete: it goes, and the old one stays.
+    if (fresh_.empty()) {
+      try {
+        Flush();
+      } catch (const HostError&) {
+        // the run is already failing; the first error is the one reported
+      }
+    }
+    close(fd_);
   }
-  close(fd_);
+  if (!fresh_.empty()) unlink(fresh_.c_str());
 }
 
 void TextWriter::WriteLine(std::string_view line) {
@@ -424,6 +552,9 @@ void TextWriter::Close() {
   int fd = fd_;
   fd_ = -1;
   if (close(fd) != 0) throw HostError("Write error", name_, Reason());
+  if (fresh_.empty()) return;
+  if (rename(fresh_.c_str(), target_.c_str()) != 0) throw HostError("Cannot replace", name_, Reason());
+  fresh_.clear();
 }
 
 std::string ReadWholeFile(std::string_view name) {

@@ -12,6 +12,26 @@
 /// The POSIX path that a DOS-style name refers to (existing entries matched case-insensitively).
 std::string HostName(std::string_view dosName);
 
+/// Where a name leads as the run opens it ("\\" a separator, entries matched
+/// without regard to case, a symbolic link followed to the file it names).
+struct FilePlace {
+  bool exists = false;   ///< the name leads to an entry of any kind
+  bool regular = false;  ///< that entry is a regular file
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  /// For a name that leads nowhere yet: the absolute path the file will have,
+  /// the part that does not exist in small letters, as it will be found.
+  std::string path;
+};
+FilePlace PlaceOf(std::string_view dosName);
+
+/// The absolute path that a name leads to as the run opens it, symbolic links
+/// followed, for a name not there yet as PlaceOf plans it.
+std::string WholePathOf(std::string_view dosName);
+
+/// True when two places are one file: the same regular file, or the same path to be created.
+bool SameFile(const FilePlace& a, const FilePlace& b);
+
 /// True when a directory search for the name or wildcard pattern finds a regular file.
 bool FileExists(std::string_view pattern);
 
@@ -77,8 +97,22 @@ class TextReader {
 /// Writes a text file whose every line ends with CR LF, through a large buffer.
 class TextWriter {
  public:
-  enum class Mode { kCreate, kAppend };
-  explicit TextWriter(std::string_view name, Mode mode = Mode::kCreate);
+  enum class Mode {
+    /// A file that readers may have open (a report, the joined report, the web
+    /// page): written under a new name in the directory of the file it replaces
+    /// (a symbolic link is followed and stays a link) and renamed into its place
+    /// by Close, so that a reader sees the old file or the new one, whole. A
+    /// writer that is not closed (a full disk, a failed run) removes the new file
+    /// and leaves the old one. The new file keeps an existing file's permission
+    /// bits, and its owner and group as far as the user may give them; a file
+    /// that the user may not write is refused as before. A name that stands for
+    /// something other than a regular file (a device, a FIFO) is written in place.
+    kReplace,
+    /// A working file of the run's own: created, or cut to nothing, in place.
+    kCreate,
+    kAppend,
+  };
+  explicit TextWriter(std::string_view name, Mode mode = Mode::kReplace);
   ~TextWriter();
   TextWriter(const TextWriter&) = delete;
   TextWriter& operator=(const TextWriter&) = delete;
@@ -89,17 +123,22 @@ class TextWriter {
   void Write(std::string_view bytes);
   /// Flushes the buffer and forces the file's data to the disk.
   void Sync();
-  /// Flushes and closes; a failure throws HostError.
+  /// Flushes and closes (and puts a replacing file in its place); a failure throws HostError.
   void Close();
   const std::string& Name() const { return name_; }
 
  private:
   void Flush();
   void WriteOut(std::string_view bytes);
+  /// Opens the new file that is to take the place of `target`; false when the
+  /// target is no regular file and is to be written in place.
+  bool OpenBeside(const std::string& target);
 
   std::string name_;
   int fd_ = -1;
   std::string buffer_;
+  std::string fresh_;   ///< the new file while it is written, when it replaces `target_`
+  std::string target_;
 };
 
 /// The whole content of a file as bytes.

@@ -15,18 +15,16 @@ namespace {
 
 // Far more days than a log can span: a cutoff this far back keeps every line.
 constexpr long long kLongestReach = 1000000;
-// How far ahead of today a stamp may be and still be read as this year's day.
-constexpr long long kClockAhead = 7;
 
 }  // namespace
 
 LeadingOldLines::LeadingOldLines(const CivilDate& today, long long days)
     : cutoff_(DaysFromCivil(today) - std::min(days, kLongestReach)),
       tomorrow_(DaysFromCivil(today) + 1),
-      readUntil_(AddDays(today, kClockAhead)) {}
+      today_(today) {}
 
 bool LeadingOldLines::Removes(std::string_view line) {
-  std::optional<CivilDate> stamp = LatestDayStamp(line, readUntil_);
+  std::optional<CivilDate> stamp = LogLineDate(line, today_);
   if (stamp) {
     dated_ = true;
     long long day = DaysFromCivil(*stamp);

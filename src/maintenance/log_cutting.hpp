@@ -31,7 +31,7 @@ class LeadingOldLines {
  private:
   long long cutoff_;
   long long tomorrow_;
-  CivilDate readUntil_;
+  CivilDate today_;
   bool dated_ = false;
   bool old_ = false;
   bool keeping_ = false;

@@ -2,43 +2,39 @@
 
 #include "host/files.hpp"
 #include "reports/layout.hpp"
-#include "text/cp866.hpp"
 #include "text/numbers.hpp"
-#include "text/strings.hpp"
 
 namespace {
 
 // The report's columns: netmail, arcmail and other, each received then sent.
 constexpr int kColumns[6] = {kNetmailIn, kNetmailOut, kArcmailIn, kArcmailOut, kOtherIn, kOtherOut};
 
-// A byte sum in whole kilobytes, a half to the even neighbour.
-std::string KilobyteCell(long long bytes, std::string_view picture) {
-  return FormatPicture(RoundHalfEven(static_cast<double>(bytes) / 1024), picture);
-}
+const BoxTable kTable{{
+    {{FieldKind::kBlank, 1}, {FieldKind::kText, 22}, {FieldKind::kBlank, 1}},
+    {{FieldKind::kKilobytes, 6}, {FieldKind::kBlank, 1}},
+    {{FieldKind::kKilobytes, 7}, {FieldKind::kBlank, 1}},
+    {{FieldKind::kKilobytes, 7}, {FieldKind::kBlank, 1}},
+    {{FieldKind::kKilobytes, 7}, {FieldKind::kBlank, 1}},
+    {{FieldKind::kKilobytes, 7}, {FieldKind::kBlank, 1}},
+    {{FieldKind::kKilobytes, 7}, {FieldKind::kBlank, 1}},
+}};
 
-std::string Cells(const long long (&sums)[6]) {
-  static const std::string kBar = Cp866("│");
-  std::string cells;
-  for (int c = 0; c < 6; ++c) cells += KilobyteCell(sums[c], c == 0 ? "##,###" : "###,###") + " " + kBar;
-  return cells;
+// The heads over two lines: the kinds above pairs of columns, then the directions.
+const std::vector<std::size_t> kKindWidths = {24, 16, 17, 17};
+
+std::string Row(std::string_view address, const long long (&sums)[6]) {
+  return BoxRow(kTable, {address, sums[0], sums[1], sums[2], sums[3], sums[4], sums[5]});
 }
 
 }  // namespace
 
 void WriteFileTypesReport(const WindowModel& model, const ReportFrame& frame, const std::string& file) {
-  static const std::string kHead[] = {
-      Cp866("┌────────────────────────┬────────────────┬─────────────────┬─────────────────┐"),
-      Cp866("│ Address                │  Netmail (kb)  │  Arcmail (kb)   │   Other (kb)    │"),
-      Cp866("│                        │   in  │   out  │   in   │   out  │   in   │   out  │"),
-      Cp866("├────────────────────────┼───────┼────────┼────────┼────────┼────────┼────────┤"),
-  };
-  static const std::string kBottom =
-      Cp866("└────────────────────────┴───────┴────────┴────────┴────────┴────────┴────────┘");
-  static const std::string kBar = Cp866("│");
-
   TextWriter report(file);
   WriteReportTitle(report, "> Transfered files types (", frame);
-  for (const std::string& line : kHead) report.WriteLine(line);
+  report.WriteLine(BoxRule(RuleKind::kTop, kKindWidths));
+  report.WriteLine(BoxHead(kKindWidths, {" Address", "  Netmail (kb)", "  Arcmail (kb)", "   Other (kb)"}));
+  report.WriteLine(BoxHead(kTable, {"", "   in", "   out", "   in", "   out", "   in", "   out"}));
+  report.WriteLine(BoxRule(RuleKind::kMiddle, kTable));
   long long totals[6] = {};
   for (const Link& link : model.links) {
     long long sums[6] = {};
@@ -46,10 +42,10 @@ void WriteFileTypesReport(const WindowModel& model, const ReportFrame& frame, co
       sums[c] = link.transfers.tally[kColumns[c]];
       totals[c] = HeldSum(totals[c], sums[c]);
     }
-    report.WriteLine(kBar + " " + FitColumn(link.address, 22) + " " + kBar + Cells(sums));
+    report.WriteLine(Row(link.address, sums));
   }
-  report.WriteLine(kHead[3]);
-  report.WriteLine(kBar + std::string(24, ' ') + kBar + Cells(totals));
-  report.WriteLine(kBottom);
+  report.WriteLine(BoxRule(RuleKind::kMiddle, kTable));
+  report.WriteLine(Row("", totals));
+  report.WriteLine(BoxRule(RuleKind::kBottom, kTable));
   CloseReport(report, frame);
 }

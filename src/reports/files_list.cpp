@@ -2,63 +2,57 @@
 
 #include "host/files.hpp"
 #include "reports/layout.hpp"
-#include "text/clock_text.hpp"
-#include "text/cp866.hpp"
-#include "text/numbers.hpp"
-#include "text/strings.hpp"
 
 namespace {
 
-std::string Blanks(std::size_t count) { return std::string(count, ' '); }
+// A file's row: the address on the link's first row only, the time, the
+// direction and name, the size and the rate as the log gave it.
+const BoxTable kFileTable{{
+    {{FieldKind::kBlank, 1}, {FieldKind::kText, 22}, {FieldKind::kBlank, 1}},
+    {{FieldKind::kBlank, 1}, {FieldKind::kText, 8}, {FieldKind::kBlank, 1}},
+    {{FieldKind::kBlank, 1},
+     {FieldKind::kText, 1},
+     {FieldKind::kBlank, 1},
+     {FieldKind::kText, 18},
+     {FieldKind::kBlank, 1}},
+    {{FieldKind::kBlank, 1}, {FieldKind::kBytes, 11}, {FieldKind::kBlank, 1}},
+    {{FieldKind::kText, 4}},
+}};
+
+// A kind of mail summed over the link's transfers: its total time, its name, its bytes and their rate.
+const BoxTable kMailTable{{
+    {{FieldKind::kBlank, 1}, {FieldKind::kText, 22}, {FieldKind::kBlank, 1}},
+    {{FieldKind::kBlank, 1}, {FieldKind::kClock, 8}, {FieldKind::kBlank, 1}},
+    {{FieldKind::kText, 22}},
+    {{FieldKind::kBlank, 1}, {FieldKind::kBytes, 11}, {FieldKind::kBlank, 1}},
+    {{FieldKind::kRateText, 4}},
+}};
 
 // Everything that carries over from one row to the next while the list is written.
 struct ListState {
   std::string addressField;
   bool addressShown = false;
   bool separatorDue = false;
-  std::string row;  ///< the text in which each file row is put together
+  std::string row;  ///< the text in which each row is put together
 };
 
 void WriteFileRow(TextWriter& report, ListState& list, const WindowModel& model, const FileRow& row) {
-  static const std::string kBar = Cp866("│");
-  std::string& line = list.row;
-  line.clear();
-  line += kBar;
-  line += ' ';
-  line += list.addressField;
-  line += ' ';
-  line += kBar;
-  line += ' ';
-  // An empty time still fills its column, so that the frame stays in line.
-  std::string_view time = model.Text(row.time);
-  line += time;
-  if (time.size() < 8) line.append(8 - time.size(), ' ');
-  line += ' ';
-  line += kBar;
-  line += ' ';
-  line += row.direction;
-  line += ' ';
-  line.append(row.name.data(), row.name.size());
-  line += ' ';
-  line += kBar;
-  line += ' ';
-  AppendPicture(line, row.size, "###,###,###");
-  line += ' ';
-  line += kBar;
-  line.append(row.rate.data(), row.rate.size());
-  line += kBar;
-  report.WriteLine(line);
+  BoxRow(list.row, kFileTable,
+         {list.addressField, model.Text(row.time), std::string_view(&row.direction, 1),
+          std::string_view(row.name.data(), row.name.size()), row.size,
+          std::string_view(row.rate.data(), row.rate.size())});
+  report.WriteLine(list.row);
   list.addressShown = true;
   list.separatorDue = true;
-  list.addressField = Blanks(22);
+  list.addressField.clear();
 }
 
-void WriteSummaryRow(TextWriter& report, ListState& list, const std::string& kindCell, MailSum sum) {
-  static const std::string kBar = Cp866("│");
+void WriteMailRow(TextWriter& report, ListState& list, std::string_view kind, MailSum sum) {
   if (sum.seconds == 0) sum.seconds = 1;
-  if (list.addressShown) list.addressField = Blanks(22);
-  report.WriteLine(kBar + " " + list.addressField + " " + kBar + " " + FormatClock(sum.seconds) + kindCell +
-                   BytesCell(sum.bytes) + " " + kBar + RateText(std::to_string(sum.bytes / sum.seconds)) + kBar);
+  if (list.addressShown) list.addressField.clear();
+  BoxRow(list.row, kMailTable,
+         {list.addressField, sum.seconds, kind, sum.bytes, std::to_string(sum.bytes / sum.seconds)});
+  report.WriteLine(list.row);
   list.addressShown = true;
   list.separatorDue = true;
 }
@@ -66,41 +60,29 @@ void WriteSummaryRow(TextWriter& report, ListState& list, const std::string& kin
 }  // namespace
 
 void WriteFilesReport(const WindowModel& model, const ReportFrame& frame, const std::string& file) {
-  static const std::string kTop =
-      Cp866("┌────────────────────────┬──────────┬──────────────────────┬─────────────┬────┐");
-  static const std::string kHead =
-      Cp866("│ Address                │ Time     │ Name                 │ Size        │CPS │");
-  static const std::string kSeparator =
-      Cp866("├────────────────────────┼──────────┼──────────────────────┼─────────────┼────┤");
-  static const std::string kBottom =
-      Cp866("└────────────────────────┴──────────┴──────────────────────┴─────────────┴────┘");
-  static const std::string kKindCells[3] = {
-      Cp866(" │   netmail            │ "),
-      Cp866(" │   arcmail            │ "),
-      Cp866(" │   tics               │ "),
-  };
+  static const std::string_view kKinds[3] = {"   netmail", "   arcmail", "   tics"};
 
   TextWriter report(file);
   WriteReportTitle(report, "> Transfered files list (", frame);
-  report.WriteLine(kTop);
-  report.WriteLine(kHead);
-  report.WriteLine(kSeparator);
+  report.WriteLine(BoxRule(RuleKind::kTop, kFileTable));
+  report.WriteLine(BoxHead(kFileTable, {" Address", " Time", " Name", " Size", "CPS"}));
+  report.WriteLine(BoxRule(RuleKind::kMiddle, kFileTable));
 
   ListState list;
   for (const Link& link : model.links) {
     const LinkTransfers& transfers = link.transfers;
-    list.addressField = FitColumn(link.address, 22);
+    list.addressField = link.address;
     // A link without transfer lines shows nothing, not even the separator before its group.
     if (transfers.logged && list.separatorDue) {
-      report.WriteLine(kSeparator);
+      report.WriteLine(BoxRule(RuleKind::kMiddle, kFileTable));
       list.separatorDue = false;
     }
     for (const FileRow& row : transfers.rows) WriteFileRow(report, list, model, row);
     for (int kind : {kNetmail, kArcmail, kTics}) {
-      if (transfers.mail[kind].bytes > 0) WriteSummaryRow(report, list, kKindCells[kind], transfers.mail[kind]);
+      if (transfers.mail[kind].bytes > 0) WriteMailRow(report, list, kKinds[kind], transfers.mail[kind]);
     }
     list.addressShown = false;
   }
-  report.WriteLine(kBottom);
+  report.WriteLine(BoxRule(RuleKind::kBottom, kFileTable));
   CloseReport(report, frame);
 }

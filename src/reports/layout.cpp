@@ -1,10 +1,5 @@
 #include "reports/layout.hpp"
 
-#include <algorithm>
-
-#include "text/numbers.hpp"
-#include "text/strings.hpp"
-
 void WriteReportTitle(TextWriter& report, std::string_view caption, const ReportFrame& frame) {
   report.WriteLine(std::string(caption) + frame.reportDay + ")");
   report.WriteLine("");
@@ -16,15 +11,28 @@ void CloseReport(TextWriter& report, const ReportFrame& frame) {
   report.Close();
 }
 
-std::string CountCell(long long count) { return FormatPicture(count, "####"); }
-
-std::string BytesCell(long long bytes) { return FormatPicture(bytes, "###,###,###"); }
-
-std::string RateCell(long long cps) { return PadRight(std::to_string(std::min(cps, 9999LL)).substr(0, 4), 4); }
-
-std::string RateText(std::string_view text) { return PadRight(text.size() > 4 ? "9999" : text, 4); }
-
 const Call& FirstCallOf(const WindowModel& model, const Link& link) {
   static const Call kNoCall;
   return link.firstCall < model.calls.size() ? model.calls[link.firstCall] : kNoCall;
+}
+
+void WriteFirstCallsReport(const WindowModel& model, const ReportFrame& frame, const std::string& file,
+                           std::string_view caption, const BoxTable& table, const std::vector<std::string_view>& heads,
+                           const std::vector<TextId Call::*>& texts) {
+  TextWriter report(file);
+  WriteReportTitle(report, caption, frame);
+  report.WriteLine(BoxRule(RuleKind::kTop, table));
+  report.WriteLine(BoxHead(table, heads));
+  report.WriteLine(BoxRule(RuleKind::kMiddle, table));
+  std::vector<CellValue> values;
+  std::string row;
+  for (const Link& link : model.links) {
+    const Call& call = FirstCallOf(model, link);
+    values.assign(1, model.Text(call.address));
+    for (TextId Call::*text : texts) values.push_back(model.Text(call.*text));
+    BoxRow(row, table, values);
+    report.WriteLine(row);
+  }
+  report.WriteLine(BoxRule(RuleKind::kBottom, table));
+  CloseReport(report, frame);
 }

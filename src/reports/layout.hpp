@@ -2,11 +2,13 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "analysis/model.hpp"
 #include "host/files.hpp"
+#include "text/box_table.hpp"
 
-// What every report shares: the title line, the closing lines and the number pictures.
+// What every report shares: the title line and the closing lines.
 
 /// What a report shows besides the window's figures: the report day in its title and the banner at its end.
 struct ReportFrame {
@@ -20,17 +22,11 @@ void WriteReportTitle(TextWriter& report, std::string_view caption, const Report
 /// Writes the closing lines (an empty line and the banner) and closes the report.
 void CloseReport(TextWriter& report, const ReportFrame& frame);
 
-/// A count in the picture "####".
-std::string CountCell(long long count);
-
-/// A byte count in the picture "###,###,###".
-std::string BytesCell(long long bytes);
-
-/// A transfer rate capped at 9999, left-aligned in four columns.
-std::string RateCell(long long cps);
-
-/// A rate text in four columns, "9999" standing for any text longer than four characters.
-std::string RateText(std::string_view text);
-
 /// The link's earliest call (an empty call when the window has none).
 const Call& FirstCallOf(const WindowModel& model, const Link& link);
+
+/// Writes a report of one row a link, in address order, from the link's earliest
+/// call: its address and the texts of the call that `texts` names, in the table's fields.
+void WriteFirstCallsReport(const WindowModel& model, const ReportFrame& frame, const std::string& file,
+                           std::string_view caption, const BoxTable& table, const std::vector<std::string_view>& heads,
+                           const std::vector<TextId Call::*>& texts);

@@ -1,29 +1,11 @@
 #include "reports/mailers.hpp"
 
-#include "host/files.hpp"
 #include "reports/layout.hpp"
-#include "text/cp866.hpp"
-#include "text/strings.hpp"
 
 void WriteMailerReport(const WindowModel& model, const ReportFrame& frame, const std::string& file) {
-  static const std::string kHead[] = {
-      Cp866("┌───────────────────────┬─────────────────────────────────────────────────────┐"),
-      Cp866("│ Address               │ Mailer                                              │"),
-      Cp866("├───────────────────────┼─────────────────────────────────────────────────────┤"),
-  };
-  static const std::string kBottom =
-      Cp866("└───────────────────────┴─────────────────────────────────────────────────────┘");
-  static const std::string kBar = Cp866("│");
-  static const std::string kBarBlank = kBar + " ";
-
-  TextWriter report(file);
-  WriteReportTitle(report, "> Mailers usage (", frame);
-  for (const std::string& line : kHead) report.WriteLine(line);
-  for (const Link& link : model.links) {
-    const Call& call = FirstCallOf(model, link);
-    report.WriteLine(kBarBlank + FitColumn(model.Text(call.address), 22) + kBarBlank +
-                     FitColumn(model.Text(call.mailer), 52) + kBar);
-  }
-  report.WriteLine(kBottom);
-  CloseReport(report, frame);
+  static const BoxTable kTable{{
+      {{FieldKind::kBlank, 1}, {FieldKind::kText, 22}},
+      {{FieldKind::kBlank, 1}, {FieldKind::kText, 52}},
+  }};
+  WriteFirstCallsReport(model, frame, file, "> Mailers usage (", kTable, {" Address", " Mailer"}, {&Call::mailer});
 }

@@ -5,6 +5,7 @@
 #include "analysis/link_list.hpp"
 #include "host/files.hpp"
 #include "reports/layout.hpp"
+#include "text/box_table.hpp"
 #include "text/clock_text.hpp"
 #include "text/cp866.hpp"
 #include "text/numbers.hpp"
@@ -27,12 +28,18 @@ LinkTotals GrandTotals(const std::vector<Link>& links) {
 
 namespace {
 
+const BoxTable kTable{{
+    {{FieldKind::kCount, 4}, {FieldKind::kCount, 4}, {FieldKind::kCount, 4}, {FieldKind::kCount, 4}},
+    {{FieldKind::kText, 22}},
+    {{FieldKind::kBytes, 11}},
+    {{FieldKind::kBytes, 11}},
+    {{FieldKind::kClock, 8}},
+    {{FieldKind::kRate, 4}},
+}};
+
 std::string TableRow(const LinkTotals& totals, long long cps, std::string_view addressCell) {
-  static const std::string kBar = Cp866("│");
-  return kBar + CountCell(totals.calls) + CountCell(totals.outgoing) + CountCell(totals.incoming) +
-         CountCell(totals.aborted) + kBar + std::string(addressCell) + kBar + BytesCell(totals.bytesIn) + kBar +
-         BytesCell(totals.bytesOut) + kBar + FormatClock(totals.OnlineSeconds()) + kBar + RateCell(cps) +
-         kBar;
+  return BoxRow(kTable, {totals.calls, totals.outgoing, totals.incoming, totals.aborted, addressCell, totals.bytesIn,
+                         totals.bytesOut, totals.OnlineSeconds(), cps});
 }
 
 }  // namespace
@@ -44,15 +51,6 @@ void WriteSummaryReport(const WindowModel& model, const ReportFrame& frame, cons
       Cp866("    │   │   ┌───── Incoming sessions: "),
       Cp866("    │   │   │   ┌─ Aborted sessions"),
   };
-  static const std::string kTop =
-      Cp866("┌────────────────┬──────────────────────┬───────────┬───────────┬────────┬────┐");
-  static const std::string kHead =
-      Cp866("│   C   O   I   A│Address               │ In        │ Out       │On-line │CPS │");
-  static const std::string kSeparator =
-      Cp866("├────────────────┼──────────────────────┼───────────┼───────────┼────────┼────┤");
-  static const std::string kBottom =
-      Cp866("└────────────────┴──────────────────────┴───────────┴───────────┴────────┴────┘");
-
   // The table body comes first: the legend above it shows the grand totals.
   std::vector<std::string> body;
   body.reserve(model.links.size());
@@ -69,12 +67,12 @@ void WriteSummaryReport(const WindowModel& model, const ReportFrame& frame, cons
   report.WriteLine(kLegend[1] + FormatClock(grand.outgoingSeconds));
   report.WriteLine(kLegend[2] + FormatClock(grand.incomingSeconds));
   report.WriteLine(kLegend[3]);
-  report.WriteLine(kTop);
-  report.WriteLine(kHead);
-  report.WriteLine(kSeparator);
+  report.WriteLine(BoxRule(RuleKind::kTop, kTable));
+  report.WriteLine(BoxHead(kTable, {"   C   O   I   A", "Address", " In", " Out", "On-line", "CPS"}));
+  report.WriteLine(BoxRule(RuleKind::kMiddle, kTable));
   for (const std::string& line : body) report.WriteLine(line);
-  report.WriteLine(kSeparator);
-  report.WriteLine(TableRow(grand, LinkCps(grand), std::string(22, ' ')));
-  report.WriteLine(kBottom);
+  report.WriteLine(BoxRule(RuleKind::kMiddle, kTable));
+  report.WriteLine(TableRow(grand, LinkCps(grand), ""));
+  report.WriteLine(BoxRule(RuleKind::kBottom, kTable));
   CloseReport(report, frame);
 }

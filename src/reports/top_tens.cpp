@@ -1,84 +1,91 @@
 #include "reports/top_tens.hpp"
 
+#include <algorithm>
 #include <vector>
 
 #include "host/files.hpp"
 #include "reports/layout.hpp"
-#include "text/clock_text.hpp"
-#include "text/cp866.hpp"
 #include "text/numbers.hpp"
-#include "text/sorts.hpp"
 #include "text/strings.hpp"
 
 namespace {
 
-// The five parallel tables of the ranking; entry i of each describes the same link.
-struct Rankings {
-  TextList address{1};
-  std::vector<long long> bytesIn{0};
-  std::vector<long long> bytesOut{0};
-  std::vector<long long> onlineSeconds{0};
-  std::vector<long long> cps{0};
-};
+using Ranked = RankedLink;
 
-// The tables filled from the links' totals, each figure as the link's row
-// shows it: the address as its cell holds it, the CPS as its text reads.
-Rankings ReadRankings(const WindowModel& model) {
-  Rankings tables;
+const BoxTable kTable{{
+    {{FieldKind::kBlank, 1}, {FieldKind::kText, 22}},
+    {{FieldKind::kBlank, 1}, {FieldKind::kClock, 8}, {FieldKind::kBlank, 1}},
+    {{FieldKind::kBlank, 1}, {FieldKind::kBytes, 15}, {FieldKind::kBlank, 1}},
+    {{FieldKind::kBlank, 1}, {FieldKind::kBytes, 15}, {FieldKind::kBlank, 1}},
+    {{FieldKind::kBlank, 1}, {FieldKind::kCount, 4}, {FieldKind::kBlank, 1}},
+}};
+
+// The links' figures, each as the link's row of the summary shows it: the
+// address as its cell holds it, the CPS as its text reads.
+std::vector<Ranked> RankedLinks(const WindowModel& model) {
+  std::vector<Ranked> ranked;
+  ranked.reserve(model.links.size());
   std::string addressCell(22, ' ');
   for (const Link& link : model.links) {
     const LinkTotals& totals = link.totals;
     if (totals.sessions > 0) addressCell = FitColumn(link.address, 22);
-    tables.address.push_back(FitColumn(TrimBlanks(addressCell), 22));
-    tables.bytesIn.push_back(ReadBackInteger(totals.bytesIn));
-    tables.bytesOut.push_back(ReadBackInteger(totals.bytesOut));
-    tables.onlineSeconds.push_back(ReadBackInteger(totals.OnlineSeconds()));
-    tables.cps.push_back(ReadInteger(RateCell(totals.cps)));
+    std::string rate;
+    AppendField(rate, {FieldKind::kRate, 4}, totals.cps);
+    ranked.push_back({std::string(TrimBlanks(addressCell)), ReadBackInteger(totals.bytesIn),
+                      ReadBackInteger(totals.bytesOut), ReadBackInteger(totals.OnlineSeconds()), ReadInteger(rate),
+                      ranked.size()});
   }
-  return tables;
+  return ranked;
 }
 
-void WriteBlock(TextWriter& report, const Rankings& tables, std::string_view caption) {
-  static const std::string kHead[] = {
-      Cp866("┌───────────────────────┬──────────┬─────────────────┬─────────────────┬──────┐"),
-      Cp866("│ Address               │ On-line  │ In              │ Out             │ CPS  │"),
-      Cp866("├───────────────────────┼──────────┼─────────────────┼─────────────────┼──────┤"),
-  };
-  static const std::string kBottom =
-      Cp866("└───────────────────────┴──────────┴─────────────────┴─────────────────┴──────┘");
-  static const std::string kBar = Cp866("│");
-  static const std::string kBarBlank = kBar + " ";
-  static const std::string kBlankBarBlank = " " + kBarBlank;
+// Orders the links by the figure, largest first. Links with equal figures
+// keep the order that the ranking before left, so ties stand as they stood there.
+void RankBy(std::vector<Ranked>& links, long long Ranked::*figure) {
+  std::stable_sort(links.begin(), links.end(),
+                   [figure](const Ranked& a, const Ranked& b) { return a.*figure > b.*figure; });
+}
 
+// The ten first of the ranking.
+std::vector<Ranked> TenOf(const std::vector<Ranked>& links) {
+  return {links.begin(), links.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(10, links.size()))};
+}
+
+void WriteBlock(TextWriter& report, const std::vector<Ranked>& links, std::string_view caption) {
   report.WriteLine(caption);
-  for (const std::string& line : kHead) report.WriteLine(line);
-  std::size_t rows = std::min<std::size_t>(10, tables.address.size() - 1);
-  for (std::size_t i = 1; i <= rows; ++i) {
-    report.WriteLine(kBarBlank + tables.address[i] + kBarBlank + FormatClock(tables.onlineSeconds[i]) + kBlankBarBlank +
-                     FormatPicture(tables.bytesIn[i], "###,###,###,###") + kBlankBarBlank +
-                     FormatPicture(tables.bytesOut[i], "###,###,###,###") + kBlankBarBlank + CountCell(tables.cps[i]) +
-                     " " + kBar);
+  report.WriteLine(BoxRule(RuleKind::kTop, kTable));
+  report.WriteLine(BoxHead(kTable, {" Address", " On-line", " In", " Out", " CPS"}));
+  report.WriteLine(BoxRule(RuleKind::kMiddle, kTable));
+  std::string row;
+  for (std::size_t i = 0; i < std::min<std::size_t>(10, links.size()); ++i) {
+    const Ranked& link = links[i];
+    BoxRow(row, kTable, {link.address, link.onlineSeconds, link.bytesIn, link.bytesOut, link.cps});
+    report.WriteLine(row);
   }
-  report.WriteLine(kBottom);
+  report.WriteLine(BoxRule(RuleKind::kBottom, kTable));
   report.WriteLine("");
 }
 
 }  // namespace
 
+std::array<std::vector<RankedLink>, 4> TopTenRankings(const WindowModel& model) {
+  std::vector<Ranked> links = RankedLinks(model);
+  std::array<std::vector<RankedLink>, 4> rankings;
+  long long Ranked::* const kFigures[4] = {&Ranked::onlineSeconds, &Ranked::bytesIn, &Ranked::bytesOut, &Ranked::cps};
+  for (std::size_t block = 0; block < 4; ++block) {
+    RankBy(links, kFigures[block]);
+    rankings[block] = TenOf(links);
+  }
+  return rankings;
+}
+
 void WriteTopTensReport(const WindowModel& model, const ReportFrame& frame, const std::string& file) {
   TextWriter report(file);
   WriteReportTitle(report, "> TopTens (", frame);
-  Rankings t = ReadRankings(model);
-  // Every ranking starts from the order that the one before left, so that
-  // links with equal figures stand in the order of the previous block.
-  SortByCounter(t.address, t.onlineSeconds, t.bytesOut, t.bytesIn, t.cps);
-  WriteBlock(report, t, "TopTen On-Line");
-  SortByCounter(t.address, t.bytesIn, t.bytesOut, t.onlineSeconds, t.cps);
-  WriteBlock(report, t, "TopTen In");
-  SortByCounter(t.address, t.bytesOut, t.bytesIn, t.onlineSeconds, t.cps);
-  WriteBlock(report, t, "TopTen Out");
-  SortByCounter(t.address, t.cps, t.bytesOut, t.onlineSeconds, t.bytesIn);
-  WriteBlock(report, t, "TopTen CPS");
+  const std::array<std::vector<RankedLink>, 4> rankings = TopTenRankings(model);
+  WriteBlock(report, rankings[0], "TopTen On-Line");
+  WriteBlock(report, rankings[1], "TopTen In");
+  WriteBlock(report, rankings[2], "TopTen Out");
+  WriteBlock(report, rankings[3], "TopTen CPS");
   report.WriteLine(frame.banner);
   report.Close();
 }

@@ -79,3 +79,4 @@ std::string ScratchName(const RunSettings& run, std::string_view name) {
 bool BrowserWanted(const RunSettings& run) {
   return run.viewSwitch == "ON" || run.settings.viewer.value;
 }
+

@@ -202,6 +202,11 @@ const Keyword kKeywords[] = {
     {"HTMLSTAT", [](Settings& s, const Value& v) { Take(s.htmlStat, v, ReadOutputName(v, 0)); }},
     {"HTMLTITLE", [](Settings& s, const Value& v) { SetText(s.htmlTitle, v); }},
     {"HTMLREPORTS", [](Settings& s, const Value& v) { Take(s.htmlReports, v, ReadSiteReports(v)); }},
+    {"HISTORY",
+     [](Settings& s, const Value& v) {
+       std::string name(TrimBlanks(v.text));
+       Take(s.history, v, UpperAscii(name) == "OFF" ? std::string() : name);
+     }},
 };
 
 const Keyword* KeywordNamed(std::string_view word) {

@@ -63,6 +63,7 @@ struct Settings {
   Setting<OutputName> htmlStat;   ///< HTMLSTAT: the web page
   Setting<std::string> htmlTitle; ///< HTMLTITLE: the site's title; empty: the LOG's name
   Setting<SiteReports> htmlReports;  ///< HTMLREPORTS: the reports on the site, and where
+  Setting<std::string> history;   ///< HISTORY: the history store, blanks trimmed; empty (absent, empty, OFF): none
 };
 
 /// The most days a report window holds: a longer one only repeats the same day stamps.

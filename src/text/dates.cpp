@@ -53,6 +53,29 @@ std::string FormatDateTag(const CivilDate& date) {
   return text;
 }
 
+std::string FormatIsoDate(const CivilDate& date) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
+  return text;
+}
+
+std::optional<CivilDate> ParseIsoDate(std::string_view text) {
+  auto digits = [&text](std::size_t from, std::size_t count) {
+    int value = 0;
+    for (std::size_t i = from; i < from + count; ++i) {
+      if (text[i] < '0' || text[i] > '9') return -1;
+      value = value * 10 + (text[i] - '0');
+    }
+    return value;
+  };
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+  CivilDate date{digits(0, 4), digits(5, 2), digits(8, 2)};
+  if (date.year < 0 || date.month < 1 || date.month > 12 || date.day < 1) return std::nullopt;
+  // A day past the month's end comes back as another date.
+  if (CivilFromDays(DaysFromCivil(date)) != date) return std::nullopt;
+  return date;
+}
+
 std::optional<CivilDate> ParseDayStamp(std::string_view stamp, int year) {
   if (stamp.size() < 6) return std::nullopt;
   auto digit = [](char c) { return c >= '0' && c <= '9'; };
@@ -79,4 +102,8 @@ std::optional<CivilDate> LatestDayStamp(std::string_view stamp, const CivilDate&
     if (DaysFromCivil(*date) <= last) return date;
   }
   return std::nullopt;
+}
+
+std::optional<CivilDate> LogLineDate(std::string_view line, const CivilDate& today) {
+  return LatestDayStamp(line, AddDays(today, kClockAhead));
 }

@@ -1,5 +1,9 @@
 #include "text/strings.hpp"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 std::string PadRight(std::string_view text, std::size_t width, std::string_view fill) {
   std::string padded(text);
   if (padded.size() < width && !fill.empty()) padded.append(width - padded.size(), fill.front());
@@ -49,4 +53,36 @@ std::string UpperCaseText(std::string_view text) {
 std::string_view Mid(std::string_view text, std::size_t first, std::size_t count) {
   if (first < 1 || first > text.size()) return {};
   return text.substr(first - 1, count);
+}
+
+namespace {
+
+bool IsControlByte(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
+
+}  // namespace
+
+bool HoldsControlBytes(std::string_view text) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: every line of the window goes through here.
+  const __m128i below = _mm_set1_epi8(0x1F);
+  const __m128i del = _mm_set1_epi8(0x7F);
+  for (; i + 16 <= text.size(); i += 16) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(bytes, below), bytes);
+    if (_mm_movemask_epi8(_mm_or_si128(low, _mm_cmpeq_epi8(bytes, del))) != 0) return true;
+  }
+#endif
+  for (; i < text.size(); ++i) {
+    if (IsControlByte(text[i])) return true;
+  }
+  return false;
+}
+
+std::string MaskControlBytes(std::string_view text) {
+  std::string masked(text);
+  for (char& c : masked) {
+    if (IsControlByte(c)) c = '?';
+  }
+  return masked;
 }

@@ -27,3 +27,9 @@ std::string UpperCaseText(std::string_view text);
 
 /// Characters first..first+count-1 of the text (1-based), as far as the text has them.
 std::string_view Mid(std::string_view text, std::size_t first, std::size_t count = std::string_view::npos);
+
+/// True when the text holds a control byte: one below 0x20, or 0x7F.
+bool HoldsControlBytes(std::string_view text);
+
+/// The text with each control byte (below 0x20, or 0x7F) replaced by "?".
+std::string MaskControlBytes(std::string_view text);

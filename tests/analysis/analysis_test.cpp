@@ -247,22 +247,28 @@ TEST(LinkList, AnOnlyCallWithoutEndMakesTheEmptyAddressALink) {
   EXPECT_EQ(a.TransfersOf(""), CrLfLines(a.Picked({2})));
 }
 
-TEST(WindowExtraction, WritesTheLinesOfADayTwiceInAWindowOfMoreThanAYear) {
-  Analysis a(CrLfLines({
-                 "15 Jun 10:00:00 - once in the window",
-                 "02 Mar 10:00:00 + Incoming call: 9600",
-                 "02 Mar 10:00:01 : # 1:1/1 [1/2] 00:00:01, avg 3 cps",
-             }),
-             "ENG", {});
-  RunSettings run;
-  run.settings.days.value = 400;
-  ComputeReportWindow(run, CivilDate{2026, 3, 2});
-  a.reportWindow = run.reportWindow;
-  a.Analyse();
-  EXPECT_EQ(a.Scratch("quilo.tmp"), CrLfLines(a.Picked({1, 2, 2, 3, 3})));
-  // The second copy of the call start lies inside the call; the second call end outside any.
-  EXPECT_EQ(a.sessions.calls.size(), 1u);
-  EXPECT_EQ(a.CallLines(1), CrLfLines(a.Joined({a.Picked({2, 2, 3}), {""}})));
+TEST(WindowExtraction, KeepsEachLineOnceInAWindowOfMoreThanAYear) {
+  // The stamps of a window longer than a year stand in it two, ten or hundreds
+  // of times; each call and each dial attempt is still one.
+  for (long long days : {400LL, 3650LL, 100000LL}) {
+    SCOPED_TRACE(days);
+    Analysis a(CrLfLines({
+                   "15 Jun 10:00:00 - once in the window",
+                   "02 Mar 09:00:00 + Dialing node, 1:1/1, 555-0101",
+                   "02 Mar 10:00:00 + Incoming call: 9600",
+                   "02 Mar 10:00:01 : # 1:1/1 [1/2] 00:00:01, avg 3 cps",
+               }),
+               "ENG", {});
+    RunSettings run;
+    run.settings.days.value = days;
+    ComputeReportWindow(run, CivilDate{2026, 3, 2});
+    a.reportWindow = run.reportWindow;
+    a.Analyse();
+    EXPECT_EQ(a.Scratch("quilo.tmp"), CrLfLines(a.Picked({1, 2, 3, 4})));
+    EXPECT_EQ(a.sessions.calls.size(), 1u);
+    EXPECT_EQ(a.CallLines(1), CrLfLines(a.Joined({a.Picked({3, 4}), {""}})));
+    EXPECT_EQ(a.window->dialled, (std::unordered_map<std::string, long long>{{"1:1/1", 1}}));
+  }
 }
 
 TEST(WindowExtraction, FindsEveryWindowLineAmongLongRunsOfOtherDays) {

@@ -2,12 +2,19 @@
 // each ends cleanly, with the defined result or one error line and status 255,
 // and a failed run leaves the log as it was.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/scratch.hpp"
@@ -168,7 +175,8 @@ TEST(HostileRun, NulBytesAndEveryOtherByteInLinesPassThroughWhole) {
   RunResult result = RunQuiloIn(dir.path, {});
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(ReadBytes(dir / "bt.log"), log);  // cutting kept every line of the three days
-  EXPECT_NE(ReadBytes(dir / "quilo6.out").find(" " + sysop + "   "), std::string::npos);
+  // The reports show the control bytes of the lines as "?" (see ControlBytesFromTheLog...).
+  EXPECT_NE(ReadBytes(dir / "quilo6.out").find(" A?B\xff   "), std::string::npos);
   EXPECT_NE(ReadBytes(dir / "quilo1.out").find("2:50/7"), std::string::npos);
 }
 
@@ -188,6 +196,31 @@ TEST(HostileRun, AFileSizeLimitIsAWriteError) {
   EXPECT_EQ(result.err, "Write error: tmp\\quilo.tmp (File too large)\n");
 }
 
+// A report that cannot be written whole (the disk full, here a file size limit)
+// leaves last night's report as it was, and nothing of its own beside it.
+TEST(HostileRun, AReportThatCannotBeWrittenWholeLeavesTheOldOne) {
+  SKIP_WITHOUT_FAKETIME();
+  // One call with 3,000 files: report 4 outgrows the limit, the window file does not.
+  std::vector<std::string> lines = {"02 Mar 10:00:00 + Incoming call: 9600/ARQ", "02 Mar 10:00:02 * 2:50/7, using Skiff"};
+  for (int i = 0; i < 3000; ++i) {
+    lines.push_back("02 Mar 10:00:03 * RECV: [F" + std::to_string(10000 + i) + ".ZIP] 100 OK: 00:01, 100 cps");
+  }
+  lines.push_back("02 Mar 10:00:05 * # 2:50/7 [300000/0] 00:00:05, avg 20 cps");
+  const std::string log = CrLfLines(lines);
+  ASSERT_LT(log.size(), 200u * 1024);
+  ScratchDir dir;
+  WriteBytes(dir / "QUILO.CFG", "LOG bt.log\r\nLANGUAGE ENG\r\nDAYS 3\r\n");
+  WriteBytes(dir / "bt.log", log);
+  for (const std::string& report : Reports()) WriteBytes(dir / report, "last night's " + report + "\r\n");
+  RunResult result = RunQuiloWithFileSizeLimit(dir.path, 200 * 1024);
+  ExpectCleanFailure(result, dir / "bt.log", log);
+  EXPECT_EQ(result.err, "Write error: quilo4.out (File too large)\n");
+  EXPECT_EQ(ReadBytes(dir / "quilo4.out"), "last night's quilo4.out\r\n");
+  EXPECT_NE(ReadBytes(dir / "quilo2.out").find("2:50/7"), std::string::npos);  // written before it
+  EXPECT_EQ(ReadBytes(dir / "quilo3.out"), "last night's quilo3.out\r\n");      // not written
+  for (const std::string& entry : DirectoryEntries(dir.path)) EXPECT_NE(entry.front(), '.') << entry;  // no new file left
+}
+
 TEST(HostileRun, ByteCountsBeyondTheRangeHoldAtItsEnd) {
   SKIP_WITHOUT_FAKETIME();
   ScratchDir dir;
@@ -201,7 +234,80 @@ TEST(HostileRun, ByteCountsBeyondTheRangeHoldAtItsEnd) {
   WriteBytes(dir / "bt.log", log);
   RunResult result = RunQuiloIn(dir.path, {});
   EXPECT_EQ(result.status, 0) << result.err;
-  // each call's count is held at 9.2e18 when read, the link's sum at the largest 64-bit number
-  EXPECT_NE(ReadBytes(dir / "quilo2.out").find("\xb3%9,200,000,000,000,000,000\xb3"), std::string::npos);
-  EXPECT_NE(ReadBytes(dir / "quilo1.out").find("\xb3%9,223,372,036,854,775,807\xb3"), std::string::npos);
+  // each call's count is held at 9.2e18 when read, the link's sum at the largest 64-bit number;
+  // both are written in petabytes, in their cells
+  EXPECT_NE(ReadBytes(dir / "quilo2.out").find("\xb3 8,171.2 PB\xb3"), std::string::npos);
+  EXPECT_NE(ReadBytes(dir / "quilo1.out").find("\xb3 8,192.0 PB\xb3"), std::string::npos);
+}
+
+// An escape sequence in a sysop's name or a mailer's, a control byte in a file
+// name: the reports, the joined report and the page show each of those bytes as
+// "?", while the reports' own mark of an aborted session and their line ends stay.
+TEST(HostileRun, ControlBytesFromTheLogAreShownAsQuestionMarks) {
+  SKIP_WITHOUT_FAKETIME();
+  const std::string log = CrLfLines({
+      "02 Mar 09:05:33 + Outgoing call: 1:234/5",
+      "02 Mar 09:05:36 * Sysop: Evil\x1b]0;pwned\x07 Name, 7-095\x1b[2J",
+      "02 Mar 09:05:37 * 1:234/5@fidonet, using Skiff\x1b[31m 2.0\x7f",
+      "02 Mar 09:05:37 * Protocol: DirZap,",
+      "02 Mar 09:06:10 * RECV: [FILE\x01\tA.ZIP] 409600 OK: 00:33, 12412 cps",
+      "02 Mar 09:06:11 - Session aborted",
+      "02 Mar 09:06:11 * # 1:234/5 [409600/0] 00:00:36, avg 12412 cps",
+  });
+  ScratchDir dir;
+  WriteBytes(dir / "QUILO.CFG", "LOG bt.log\r\nLANGUAGE ENG\r\nDAYS 1\r\nALLSTAT all.out\r\nHTMLSTAT page.htm\r\n");
+  WriteBytes(dir / "bt.log", log);
+  RunResult result = RunQuiloIn(dir.path, {});
+  ASSERT_EQ(result.status, 0) << result.err;
+  std::vector<std::string> written = Reports();
+  written.push_back("all.out");
+  for (const std::string& name : written) {
+    SCOPED_TRACE(name);
+    std::string text = ReadBytes(dir / name);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      unsigned char c = static_cast<unsigned char>(text[i]);
+      bool lineEnd = (c == '\r' && text[i + 1] == '\n') || (c == '\n' && i > 0 && text[i - 1] == '\r');
+      if ((c < 0x20 || c == 0x7f) && !lineEnd && c != 0x10) ADD_FAILURE() << "byte " << int(c) << " at " << i;
+    }
+  }
+  EXPECT_NE(ReadBytes(dir / "quilo6.out").find("Evil?]0;pwned? Name"), std::string::npos);
+  EXPECT_NE(ReadBytes(dir / "quilo6.out").find("7-095?[2J"), std::string::npos);
+  EXPECT_NE(ReadBytes(dir / "quilo7.out").find("Skiff?[31m 2.0?"), std::string::npos);
+  EXPECT_NE(ReadBytes(dir / "quilo4.out").find("FILE??A.ZIP"), std::string::npos);
+  // The mark of the aborted session, in the legend and in the call's row.
+  const std::string history = ReadBytes(dir / "quilo2.out");
+  EXPECT_EQ(std::count(history.begin(), history.end(), '\x10'), 2) << history;
+  const std::string page = ReadBytes(dir / "page.htm");
+  EXPECT_NE(page.find("Evil?]0;pwned? Name"), std::string::npos);
+  EXPECT_NE(page.find("Skiff?[31m 2.0?"), std::string::npos);  // the mailer chart and report 7
+  EXPECT_EQ(page.find("\u2190]0;"), std::string::npos);             // no escape drawn as its glyph
+  EXPECT_EQ(ReadBytes(dir / "bt.log"), log);
+}
+
+// A console line shows a control byte of a name as "?": here of a program that
+// keeps the log open, named in the maintenance's refusal.
+TEST(HostileRun, ConsoleLinesShowControlBytesAsQuestionMarks) {
+  SKIP_WITHOUT_FAKETIME();
+  ScratchDir dir;
+  const std::string logName = "bt.log";
+  WriteBytes(dir / "QUILO.CFG", "LOG " + logName + "\r\nLANGUAGE ENG\r\nDAYS 1\r\nCUTLOG 9\r\n");
+  WriteBytes(dir / logName, kLog);
+  pid_t daemon = fork();
+  ASSERT_GE(daemon, 0);
+  if (daemon == 0) {
+    int fd = open((dir / logName).c_str(), O_WRONLY | O_APPEND);
+    prctl(PR_SET_NAME, "mail\x1b]0;x\x07", 0, 0, 0);
+    for (int n = 0; n < 500 && fd >= 0; ++n) usleep(20000);
+    _exit(0);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  RunResult result = RunQuiloIn(dir.path, {});
+  kill(daemon, SIGKILL);
+  waitpid(daemon, nullptr, 0);
+  EXPECT_EQ(result.status, 255);
+  EXPECT_NE(result.err.find("(mail?]0;x?)"), std::string::npos) << result.err;
+  for (const std::string& text : {result.out, result.err}) {
+    EXPECT_EQ(std::count_if(text.begin(), text.end(), [](char c) { return c != '\n' && (static_cast<unsigned char>(c) < 0x20 || c == 0x7f); }), 0);
+  }
+  EXPECT_EQ(ReadBytes(dir / logName), kLog);
 }

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "host/files.hpp"
 #include "host/host_error.hpp"
@@ -65,6 +70,54 @@ TEST(TextWriter, EndsEveryLineWithCrLfAndAppends) {
     writer.Close();
   }
   EXPECT_EQ(ReadBytes(dir / "w.txt"), std::string("a\r\n\0\xff\r\n\r\n", 9));
+}
+
+// A report, the joined report or the page takes its old file's place whole, by
+// a rename when it is complete: until then readers see the old file, and one
+// that has the old file open reads it to its end.
+TEST(TextWriter, AReplacingFileTakesTheOldOnesPlaceWhenClosed) {
+  ScratchDir dir;
+  WriteBytes(dir / "old.txt", "old\r\n");
+  ASSERT_EQ(chmod((dir / "old.txt").c_str(), 0640), 0);
+  std::filesystem::create_symlink("old.txt", dir / "link.txt");
+  std::ifstream reader(dir / "old.txt", std::ios::binary);
+  const std::string big(3 << 20, 'x');  // more than the writer holds back
+  {
+    TextWriter writer((dir / "link.txt").string());
+    writer.WriteLine("new");
+    writer.Write(big);
+    EXPECT_EQ(ReadBytes(dir / "old.txt"), "old\r\n");
+    writer.Close();
+  }
+  EXPECT_EQ(ReadBytes(dir / "old.txt"), "new\r\n" + big);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.txt"));
+  EXPECT_EQ(std::filesystem::status(dir / "old.txt").permissions(), static_cast<std::filesystem::perms>(0640));
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(reader), {}), "old\r\n");
+  EXPECT_EQ(DirectoryEntries(dir.path), (std::vector<std::string>{"link.txt", "old.txt"}));
+
+  // A writer that ends without Close (a full disk, a failed run) leaves the old file.
+  {
+    TextWriter writer((dir / "OLD.TXT").string());
+    writer.WriteLine("cut short");
+    writer.Write(big);
+  }
+  EXPECT_EQ(ReadBytes(dir / "old.txt"), "new\r\n" + big);
+  EXPECT_EQ(DirectoryEntries(dir.path), (std::vector<std::string>{"link.txt", "old.txt"}));
+
+  // A fresh file gets the mode that the umask leaves.
+  mode_t before = umask(027);
+  {
+    TextWriter writer((dir / "fresh.txt").string());
+    writer.Close();
+  }
+  umask(before);
+  EXPECT_EQ(std::filesystem::status(dir / "fresh.txt").permissions(), static_cast<std::filesystem::perms>(0640));
+
+  // A file that the user may not write stays refused (root may write every file).
+  if (geteuid() != 0) {
+    ASSERT_EQ(chmod((dir / "fresh.txt").c_str(), 0444), 0);
+    EXPECT_THROW(TextWriter((dir / "fresh.txt").string()), HostError);
+  }
 }
 
 TEST(HostName, MatchesExistingEntriesWithoutRegardToCase) {

@@ -74,7 +74,7 @@ TEST(FilesReport, ListsOtherFilesAndFoldsMailIntoSummaryRows) {
                 "│                        │ 00:00:19 │   netmail            │      16,996 │894 │",
                 "│                        │ 00:01:44 │   arcmail            │     205,800 │1978│",
                 "│                        │ 00:00:01 │   tics               │         300 │300 │", kFilesSeparator,
-                "│ 3:3/3                  │ 00:00:10 │ i FILE.TXT           │ %12,345,678,901 │9999│",
+                "│ 3:3/3                  │ 00:00:10 │ i FILE.TXT           │ 11,773.8 MB │9999│",
                 "│                        │          │ i                    │          10 │5   │",
                 "│                        │ 00:00:01 │   arcmail            │       2,048 │2048│",
                 kFilesSeparator,  // before the last link, whose log yields no row
@@ -109,10 +109,10 @@ TEST(FileTypesReport, KilobytesPerLinkAndInTotalWithoutScratchFiles) {
                     "│ 1:234/5                │     0 │      0 │      0 │      0 │      0 │      0 │",
                     "│ 2:5020/52              │    12 │      4 │    200 │      1 │      2 │      0 │",
                     "│ 2:5020/52.7            │     0 │      0 │      0 │      0 │      0 │      0 │",
-                    "│ 3:3/3                  │     0 │      0 │      0 │      2 │%12,056,327 │      0 │",
+                    "│ 3:3/3                  │     0 │      0 │      0 │      2 │11.5 GB │      0 │",
                     "│ 4:4/4                  │     0 │      0 │      0 │      0 │      0 │      0 │",
                 },
-                "│                        │    12 │      4 │    200 │      3 │%12,056,329 │      0 │")));
+                "│                        │    12 │      4 │    200 │      3 │11.5 GB │      0 │")));
   std::vector<std::string> left = DirectoryEntries(stage.dir.path);
   EXPECT_EQ(left, (std::vector<std::string>{"quilo3.out", "quilo4.out"}));
 }
@@ -124,7 +124,7 @@ TEST(FileTypesReport, KilobytesRoundHalfToEven) {
   };
   // 300 + 400 bytes are 0.68 kb; 512 and 2560 bytes lie half-way and go to the even neighbour.
   const Case kCases[] = {{300 + 400, "     1"}, {100, "     0"},  {512, "     0"},         {1536, "     2"},
-                         {2560, "     2"},      {1024, "     1"}, {102399488, "%100,000"}};
+                         {2560, "     2"},      {1024, "     1"}, {102399488, " 98 MB"}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.tally);
     ReportStage stage;

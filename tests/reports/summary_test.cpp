@@ -2,6 +2,7 @@
 
 #include "reports/report_stage.hpp"
 #include "reports/summary.hpp"
+#include "text/box_table.hpp"
 #include "text/strings.hpp"
 
 namespace {
@@ -39,8 +40,10 @@ std::string TopFigures(ReportStage& stage) {
     std::string cell = FitColumn(link.address, 22);
     for (char c : TrimBlanks(cell)) address += c == '"' ? std::string("\"\"") : std::string(1, c);
     const LinkTotals& t = link.totals;
+    std::string rate;
+    AppendField(rate, {FieldKind::kRate, 4}, t.cps);
     lines.push_back("\"" + address + "\"," + std::to_string(t.bytesIn) + "," + std::to_string(t.bytesOut) + "," +
-                    std::to_string(t.OnlineSeconds()) + ",\"" + RateCell(t.cps) + "\"");
+                    std::to_string(t.OnlineSeconds()) + ",\"" + rate + "\"");
   }
   return CrLfLines(lines);
 }
@@ -104,11 +107,11 @@ TEST(SummaryReport, RowsAtTheEdgesOfTheirCells) {
       {"an address longer than 22 characters", SessionCall("2:5020/52.1234@fidonet.org", 1, 0, 0, "00:00:10"),
        "│   0   0   1   0│2:5020/52.1234@fidonet│          0│          0│00:00:10│0   │",
        "\"2:5020/52.1234@fidonet\",0,0,10,\"0   \""},
-      {"100 hours on line widen the row", SessionCall("1:1/1", 1, 0, 0, "99:59:61"),
-       "│   0   0   1   0│1:1/1                 │          0│          0│100:00:01│0   │",
+      {"100 hours on line in days and hours", SessionCall("1:1/1", 1, 0, 0, "99:59:61"),
+       "│   0   0   1   0│1:1/1                 │          0│          0│4d 04h  │0   │",
        "\"1:1/1\",0,0,360001,\"0   \""},
       {"a byte count too wide for its picture", SessionCall("1:1/1", 1, 123456789012LL, 0, "09:00:00"),
-       "│   0   0   1   0│1:1/1                 │%123,456,789,012│          0│09:00:00│9999│",
+       "│   0   0   1   0│1:1/1                 │ 117,738 MB│          0│09:00:00│9999│",
        "\"1:1/1\",123456789012,0,32400,\"9999\""},
       {"a direction that is neither counts no session and no time", SessionCall("1:1/1", 0, 5, 5, "00:00:10"),
        "│   0   0   0   0│1:1/1                 │          5│          5│00:00:00│10  │", "\"1:1/1\",5,5,0,\"10  \""},

@@ -111,6 +111,6 @@ TEST(TopTensReport, RowsAtTheEdgesOfTheirCells) {
   ReportStage stage;
   WriteTop(stage, {{"2:5020/1234.567@fidone", 1234567890, 0, 360005, 12}});
   stage.Write(WriteTopTensReport, 5);
-  const std::string row = "│ 2:5020/1234.567@fidone│ 100:00:05 │   1,234,567,890 │               0 │   12 │";
+  const std::string row = "│ 2:5020/1234.567@fidone│ 4d 04h   │   1,234,567,890 │               0 │   12 │";
   EXPECT_EQ(stage.Report(5), Cp866Lines(TopTens({{row}, {row}, {row}, {row}})));
 }

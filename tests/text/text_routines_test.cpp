@@ -203,3 +203,23 @@ TEST(FormatPicture, RightAlignsGroupsAndMarksOverflow) {
     EXPECT_EQ(FormatPicture(c.value, c.picture), c.text);
   }
 }
+
+TEST(ControlBytes, AreFoundAtEveryPlaceAndMaskedAsQuestionMarks) {
+  // Every byte below 0x20 and 0x7F is one; a blank, 0x80 and 0xFF (CP866 letters and glyphs) are not.
+  for (int byte = 0; byte < 256; ++byte) {
+    bool control = byte < 0x20 || byte == 0x7F;
+    // At each place of texts that the scan takes sixteen bytes at a time and then one by one.
+    for (std::size_t length : {1u, 15u, 16u, 17u, 40u}) {
+      for (std::size_t at = 0; at < length; at += 7) {
+        std::string text(length, 'x');
+        text[at] = static_cast<char>(byte);
+        SCOPED_TRACE(testing::Message() << "byte " << byte << " at " << at << " of " << length);
+        EXPECT_EQ(HoldsControlBytes(text), control);
+        std::string masked = text;
+        if (control) masked[at] = '?';
+        EXPECT_EQ(MaskControlBytes(text), masked);
+      }
+    }
+  }
+  EXPECT_FALSE(HoldsControlBytes(""));
+}

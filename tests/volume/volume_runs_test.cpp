@@ -57,6 +57,6 @@ TEST(VolumeRun, TwoHundredThousandCallsOfFiftyThousandLinks) {
   EXPECT_EQ(lines[9], kBar + "   0   0   4   0" + kBar + "2:1/0                 " + kBar + "        400" + kBar +
                            "          0" + kBar + "00:00:08" + kBar + "50  " + kBar + "\r");
   EXPECT_EQ(lines[9 + kLinks - 1].substr(0, 40), kBar + "   0   0   4   0" + kBar + "2:50/999              ");
-  EXPECT_EQ(lines[9 + kLinks + 1].substr(0, 29), kBar + "   0   0%200000   0" + kBar + "        ");
+  EXPECT_EQ(lines[9 + kLinks + 1].substr(0, 29), kBar + "   0   0 .2M   0" + kBar + std::string(11, ' '));
   EXPECT_NE(lines[9 + kLinks + 1].find(kBar + " 20,000,000" + kBar), std::string::npos);
 }

@@ -240,8 +240,8 @@ std::string RowChart(const ChartFrame& frame, const std::vector<Bar>& bars) {
 
 // Log text cut to a label's width, with an ellipsis where it was cut.
 std::string LabelText(std::string_view cp866, std::size_t width) {
-  if (cp866.size() <= width) return HtmlText(cp866);
-  return HtmlText(cp866.substr(0, width - 1)) + "\u2026";
+  if (cp866.size() <= width) return LogText(cp866);
+  return LogText(cp866.substr(0, width - 1)) + "\u2026";
 }
 
 std::string BytesTip(std::string_view what, long long bytesIn, long long bytesOut, const PageWords& words) {
@@ -353,7 +353,7 @@ std::string TopLinksChart(const WebFigures& figures, const PageWords& words) {
   std::vector<Bar> bars;
   if (figures.callCount > 0) {
     for (const LinkTraffic& link : figures.topLinks) {
-      std::string address = HtmlText(link.address);
+      std::string address = LogText(link.address);
       Bar bar{LabelText(link.address, 26), static_cast<double>(link.bytesIn), static_cast<double>(link.bytesOut),
               ShortBytes(link.bytesIn, words) + " / " + ShortBytes(link.bytesOut, words),
               BytesTip(address, link.bytesIn, link.bytesOut, words)};
@@ -371,7 +371,7 @@ std::string MailerChart(const WebFigures& figures, const PageWords& words) {
   if (figures.callCount > 0) {
     for (const MailerUse& use : figures.mailers) {
       std::string label = use.mailer.empty() ? std::string(words.noMailer) : LabelText(use.mailer, 26);
-      std::string name = use.mailer.empty() ? std::string(words.noMailer) : HtmlText(use.mailer);
+      std::string name = use.mailer.empty() ? std::string(words.noMailer) : LogText(use.mailer);
       std::string count = GroupedNumber(use.links, words);
       bars.push_back({label, static_cast<double>(use.links), 0, count,
                       name + ": " + count + " " + std::string(words.links)});

@@ -218,7 +218,7 @@ std::string LinkPageBody(SiteWriter& site, const PageLinks& links, std::size_t k
   const Call& first = FirstCallOf(model, link);
   std::string body = "<dl class=\"info\">\n";
   auto info = [&](std::string_view label, TextId text) {
-    body += "<dt>" + std::string(label) + "</dt><dd>" + HtmlText(TrimBlanks(model.Text(text))) + "</dd>\n";
+    body += "<dt>" + std::string(label) + "</dt><dd>" + LogText(TrimBlanks(model.Text(text))) + "</dd>\n";
   };
   info(w.sysop, first.sysop);
   info(w.phone, first.phone);
@@ -256,7 +256,7 @@ std::string LinkPageBody(SiteWriter& site, const PageLinks& links, std::size_t k
           "</figure>\n</div>\n";
 
   std::string pageStem = links.site.linkPages[k].substr(0, links.site.linkPages[k].size() - 5);
-  std::string title = std::string(w.linkTitle) + " " + HtmlText(link.address);
+  std::string title = std::string(w.linkTitle) + " " + LogText(link.address);
   std::string back = " \u203a <a href=\"" + links.site.linkPages[k] + "\">" + title + "</a>";
   body += "<h2 id=\"calls\">" + std::string(w.calls) + "</h2>\n";
   ByDay byDay = CallsByDay(links.site, calls, window.firstDay, window.days);
@@ -405,7 +405,7 @@ void WriteWebSite(const WindowModel& model, const RunSettings& run, const std::s
 
     PageLinks links{model, index, words, ""};
     for (std::size_t k = 0; k < model.links.size(); ++k) {
-      std::string title = std::string(words.linkTitle) + " " + HtmlText(model.links[k].address);
+      std::string title = std::string(words.linkTitle) + " " + LogText(model.links[k].address);
       site.WritePage(index.linkPages[k], title, {}, LinkPageBody(site, links, k, window, options.today));
     }
     for (int report : pageReports) {

@@ -5,9 +5,10 @@
 #include <numeric>
 
 #include "analysis/link_list.hpp"
-#include "reports/history.hpp"
+#include "analysis/call_cells.hpp"
 #include "reports/layout.hpp"
 #include "reports/summary.hpp"
+#include "reports/top_tens.hpp"
 #include "reports/web/web_charts.hpp"
 #include "reports/web/web_figures.hpp"
 #include "reports/web/web_text.hpp"
@@ -38,12 +39,6 @@ std::string Kilobytes(long long bytes, const PageWords& words) {
 
 std::string Rate(long long cps) { return std::to_string(std::min(cps, 9999LL)); }
 
-std::string OnlineText(std::string_view onlineTime) {
-  // The sixth character of the on-line time is always shown as a colon, as in the history report.
-  std::string text(Mid(onlineTime, 1, 5));
-  if (onlineTime.size() >= 6) text += ':' + std::string(Mid(onlineTime, 7, 2));
-  return text;
-}
 
 
 }  // namespace
@@ -87,7 +82,7 @@ long long StampDay(const SiteIndex& site, std::string_view stamp) {
 }
 
 std::string PageLinks::Address(std::string_view address, std::size_t link) const {
-  std::string text = HtmlText(address);
+  std::string text = LogText(address);
   if (link >= site.linkPages.size()) return text;
   return "<a href=\"" + prefix + site.linkPages[link] + "\">" + text + "</a>";
 }
@@ -144,36 +139,18 @@ std::string FileTypesTable(const PageLinks& links) {
 
 std::string TopTensTables(const PageLinks& links) {
   const PageWords& w = links.words;
-  const std::vector<Link>& all = links.model.links;
-  // The figures that the top tens rank by, as the summary's rows show them.
-  struct Figures {
-    long long online, in, out, cps;
-  };
-  std::vector<Figures> figures;
-  for (const Link& link : all) {
-    figures.push_back({ReadBackInteger(link.totals.OnlineSeconds()), ReadBackInteger(link.totals.bytesIn),
-                       ReadBackInteger(link.totals.bytesOut), ReadInteger(RateCell(link.totals.cps))});
-  }
-  std::vector<std::size_t> order(all.size());
-  std::iota(order.begin(), order.end(), 0);
-  using Key = long long Figures::*;
-  const Key kKeys[4] = {&Figures::online, &Figures::in, &Figures::out, &Figures::cps};
+  const std::array<std::vector<RankedLink>, 4> rankings = TopTenRankings(links.model);
   std::string html;
-  for (int block = 0; block < 4; ++block) {
-    // Every ranking starts from the order that the one before left, as in the report.
-    Key key = kKeys[block];
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return figures[a].*key > figures[b].*key; });
+  for (std::size_t block = 0; block < 4; ++block) {
     html += "<h4>" + std::string(w.topTenCaptions[block]) + "</h4>\n";
     html += "<div class=\"scroll\">\n" + Head("r5", {w.address, w.online, w.bytesIn, w.bytesOut, w.cps});
-    for (std::size_t i = 0; i < std::min<std::size_t>(10, order.size()); ++i) {
-      std::size_t k = order[i];
+    for (const RankedLink& ranked : rankings[block]) {
       std::string line = "<tr>";
-      Cell(line, links.Address(all[k].address, k));
-      Cell(line, FormatClock(figures[k].online));
-      Cell(line, BytesFigure(figures[k].in, w));
-      Cell(line, BytesFigure(figures[k].out, w));
-      Cell(line, std::to_string(figures[k].cps));
+      Cell(line, links.Address(ranked.address, ranked.link));
+      Cell(line, FormatClock(ranked.onlineSeconds));
+      Cell(line, BytesFigure(ranked.bytesIn, w));
+      Cell(line, BytesFigure(ranked.bytesOut, w));
+      Cell(line, std::to_string(ranked.cps));
       html += line + "\n";
     }
     html += "</tbody>\n</table>\n</div>\n";
@@ -189,8 +166,8 @@ std::string SysopTable(const PageLinks& links) {
     const Call& first = FirstCallOf(links.model, link);
     std::string line = "<tr>";
     Cell(line, links.Address(link.address, k));
-    Cell(line, HtmlText(TrimBlanks(links.model.Text(first.sysop))));
-    Cell(line, HtmlText(links.model.Text(first.phone)));
+    Cell(line, LogText(TrimBlanks(links.model.Text(first.sysop))));
+    Cell(line, LogText(links.model.Text(first.phone)));
     html += line + "\n";
   }
   return html + "</tbody>\n</table>\n";
@@ -203,7 +180,7 @@ std::string MailerTable(const PageLinks& links) {
     const Link& link = links.model.links[k];
     std::string line = "<tr>";
     Cell(line, links.Address(link.address, k));
-    Cell(line, HtmlText(links.model.Text(FirstCallOf(links.model, link).mailer)));
+    Cell(line, LogText(links.model.Text(FirstCallOf(links.model, link).mailer)));
     html += line + "\n";
   }
   return html + "</tbody>\n</table>\n";
@@ -232,9 +209,7 @@ std::string HistoryTable(const PageLinks& links, const std::vector<std::size_t>&
     html += "<tr><td>";
     html += day;
     html += "<td>";
-    AppendHtmlText(html, Mid(links.model.Text(call.startTime), 1, 5));
-    html += "\u2013";
-    AppendHtmlText(html, Mid(links.model.Text(call.endTime), 1, 5));
+    AppendLogText(html, CallTimeSpan(links.model, call));
     html += "<td>";
     AppendHtmlText(html, SessionCodes(links.model, call));
     if (withAddress) {
@@ -245,16 +220,16 @@ std::string HistoryTable(const PageLinks& links, const std::vector<std::size_t>&
         html += links.prefix;
         html += links.site.linkPages[link];
         html += "\">";
-        AppendHtmlText(html, links.model.Text(call.address));
+        AppendLogText(html, links.model.Text(call.address));
         html += "</a>";
       } else {
-        AppendHtmlText(html, links.model.Text(call.address));
+        AppendLogText(html, links.model.Text(call.address));
       }
     }
     Cell(html, BytesFigure(call.bytesIn, w));
     Cell(html, BytesFigure(call.bytesOut, w));
     html += "<td>";
-    AppendHtmlText(html, OnlineText(links.model.Text(call.onlineTime)));
+    AppendLogText(html, CallOnlineText(links.model, call));
     Cell(html, Rate(call.cps));
     html += '\n';
   }
@@ -300,11 +275,11 @@ std::string FilesTable(const PageLinks& links, const std::vector<FileEntry>& ent
         date = PageDate(CivilFromDays(StampDay(links.site, links.model.Text(row.day))), w);
       }
       Cell(html, date);
-      Cell(html, HtmlText(links.model.Text(row.time)));
+      Cell(html, LogText(links.model.Text(row.time)));
       Cell(html, row.direction == 'i' ? w.received : w.sent);
-      Cell(html, HtmlText(TrimBlanks(std::string_view(row.name.data(), row.name.size()))));
+      Cell(html, LogText(TrimBlanks(std::string_view(row.name.data(), row.name.size()))));
       Cell(html, BytesFigure(row.size, w));
-      Cell(html, HtmlText(TrimBlanks(std::string_view(row.rate.data(), row.rate.size()))));
+      Cell(html, LogText(TrimBlanks(std::string_view(row.rate.data(), row.rate.size()))));
     }
     html += '\n';
   }

@@ -3,15 +3,16 @@
 #include <algorithm>
 #include <string>
 
+#include "analysis/call_cells.hpp"
 #include "analysis/model.hpp"
 #include "host/console.hpp"
 #include "host/files.hpp"
 #include "host/terminal.hpp"
-#include "reports/history.hpp"
-#include "reports/layout.hpp"
 #include "screen/pickers/pickers.hpp"
 #include "screen/primitives/primitives.hpp"
+#include "text/box_table.hpp"
 #include "text/cp866.hpp"
+#include "text/numbers.hpp"
 #include "text/strings.hpp"
 
 namespace {
@@ -33,15 +34,20 @@ constexpr int kNewSize = -1;
 const std::string kHelp = Cp866("ESC - выход, ENTER - просмотр, курсорные клавиши");
 const std::string kBar = Cp866("│");
 
+// The columns of the list between its frame lines: the history's, the CPS one column wider.
+const std::vector<std::size_t> kListColumns = {11, 27, 11, 11, 8, 5};
+
+// A call's line shows its figures whole, as wide as they are: the list's window cuts what passes its frame.
 std::string CallLine(const WindowModel& model, const Call& call) {
-  std::string line =
-      std::string(Mid(model.Text(call.startTime), 1, 5)) + "-" + std::string(Mid(model.Text(call.endTime), 1, 5));
   // Unlike the history's rows, a time span that a missing start time left short is not filled out.
+  std::string line = CallTimeSpan(model, call);
   line += kBar + SessionCodes(model, call) + " " + FitColumn(model.Text(call.address), 22) + kBar;
-  line += BytesCell(call.bytesIn) + kBar + BytesCell(call.bytesOut) + kBar;
-  std::string_view online = model.Text(call.onlineTime);
-  line += std::string(Mid(online, 1, 5)) + ":" + std::string(Mid(online, 7, 2)) + kBar;
-  return line + RateCell(call.cps) + " ";
+  AppendPicture(line, call.bytesIn, "###,###,###");
+  line += kBar;
+  AppendPicture(line, call.bytesOut, "###,###,###");
+  line += kBar + CallOnlineText(model, call) + kBar;
+  AppendField(line, {FieldKind::kRate, 4}, call.cps);
+  return line + " ";
 }
 
 int ListBottom(const Screen& screen) { return screen.rows - 2; }
@@ -96,12 +102,11 @@ void DrawBannerRowText(Screen& screen, std::string_view text, bool cursorAfter) 
 
 void DrawListScreen(Screen& screen) {
   static const std::string kHead[] = {
-      Cp866("┌───────────┬───────────────────────────┬───────────┬───────────┬────────┬─────┐"),
-      Cp866("│Time       │     Address               │ In        │ Out       │On-line │CPS  │"),
-      Cp866("├───────────┼───────────────────────────┼───────────┼───────────┼────────┼─────┤"),
+      BoxRule(RuleKind::kTop, kListColumns),
+      BoxHead(kListColumns, CallHeads()),
+      BoxRule(RuleKind::kMiddle, kListColumns),
   };
-  static const std::string kBottom =
-      Cp866("└───────────┴───────────────────────────┴───────────┴───────────┴────────┴─────┘");
+  static const std::string kBottom = BoxRule(RuleKind::kBottom, kListColumns);
 
   SetColours(screen, kWhite, kGrey);
   ClearScreen(screen);
@@ -287,7 +292,7 @@ void BrowseCalls(const WindowModel& model, const BrowserFrame& frame, Screen& sc
     }
     // The viewer reads a file: the chosen call's lines wait in the browser's
     // own scratch file while they are shown.
-    TextWriter lines(frame.viewFile);
+    TextWriter lines(frame.viewFile, TextWriter::Mode::kCreate);
     for (const std::string& line : ReadCallLines(model, model.calls[static_cast<std::size_t>(choice) - 1])) {
       lines.WriteLine(line);
     }

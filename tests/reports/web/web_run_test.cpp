@@ -100,7 +100,7 @@ TEST(WebPageRun, NamesFromTheLogAreShownAndNeverRun) {
   EXPECT_EQ(link.find("<script"), std::string::npos);
   EXPECT_EQ(link.find("<img"), std::string::npos);
   EXPECT_NE(link.find("<dt>SysOp</dt><dd>&lt;script&gt;alert(1)&lt;/script&gt;</dd>"), std::string::npos);
-  EXPECT_NE(link.find("<dt>Station</dt><dd>☺←[2J</dd>"), std::string::npos);
+  EXPECT_NE(link.find("<dt>Station</dt><dd>??[2J</dd>"), std::string::npos);
 }
 
 TEST(WebPageRun, AWindowWithoutCallsGivesTheHeadEmptyChartsAndTheReports) {

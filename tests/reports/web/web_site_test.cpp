@@ -117,8 +117,8 @@ TEST(WebSite, ALinkPageHoldsItsFiguresItsCallsAndItsFiles) {
   EXPECT_NE(page.find("<title>01 Mar 2026: In 2,048, Out 51,200</title>"), std::string::npos);
   EXPECT_NE(page.find("<title>02 Mar 2026 (partial day, so far): In 1,000, Out 0</title>"), std::string::npos);
   // Its calls: protected outgoing ZedZap, then unprotected incoming Hydra, aborted.
-  EXPECT_NE(page.find("<tr><td>01 Mar 2026<td>09:00\u201309:01<td> oZ\u00B7<td>2,048<td>51,200<td>00:00:58<td>918\n"
-                      "<tr><td>02 Mar 2026<td>18:30\u201318:31<td>!ih\u25BA<td>1,000<td>0<td>00:01:00<td>16\n</tbody>"),
+  EXPECT_NE(page.find("<tr><td>01 Mar 2026<td>09:00-09:01<td> oZ\u00B7<td>2,048<td>51,200<td>00:00:58<td>918\n"
+                      "<tr><td>02 Mar 2026<td>18:30-18:31<td>!ih\u25BA<td>1,000<td>0<td>00:01:00<td>16\n</tbody>"),
             std::string::npos)
       << page;
   // Its files, then the netmail it exchanged summed.

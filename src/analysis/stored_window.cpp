@@ -1,0 +1,70 @@
+#include "analysis/stored_window.hpp"
+
+#include <algorithm>
+
+#include "analysis/call_summaries.hpp"
+#include "text/dates.hpp"
+
+StoredLines ReadStoredLines(HistoryStore& store, long long first, long long last, std::string_view logName,
+                            std::uint64_t storedTo) {
+  StoredLines lines{store, store.DaysBetween(first, last), 0, {}, nullptr};
+  if (!logName.empty()) {
+    lines.tail = std::make_unique<TextReader>(logName);
+    lines.tail->Seek(storedTo);
+  }
+  return lines;
+}
+
+bool StoredLines::Next(std::string_view& block) {
+  while (next < days.size()) {
+    day = store.DayLines(days[next++]).value_or(std::string());
+    if (day.empty()) continue;
+    block = day;
+    return true;
+  }
+  return tail != nullptr && tail->NextBlock(block);
+}
+
+TextList StoredWindowStamps(long long first, long long last) {
+  TextList stamps(1);
+  for (long long day = last; day >= first; --day) {
+    std::string stamp = FormatDayStamp(CivilFromDays(day));
+    if (std::find(stamps.begin() + 1, stamps.end(), stamp) == stamps.end()) stamps.push_back(std::move(stamp));
+  }
+  return stamps;
+}
+
+void IndexStoredDays(HistoryStore& store, const std::vector<long long>& changedDays, const Vocabulary& vocabulary,
+                     int sysopColumn, const std::string& windowFile, const std::string& transfersFile) {
+  std::vector<long long> days;
+  for (long long day : changedDays) {
+    days.push_back(day - 1);
+    days.push_back(day);
+  }
+  std::sort(days.begin(), days.end());
+  days.erase(std::unique(days.begin(), days.end()), days.end());
+  for (long long day : days) {
+    StoredLines lines = ReadStoredLines(store, day, day + 1, "", 0);
+    if (lines.days.empty() || lines.days.front() != day) continue;  // the day before is not stored
+    Window window = ExtractWindowFrom([&lines](std::string_view& block) { return lines.Next(block); }, windowFile,
+                                      StoredWindowStamps(day, day + 1), vocabulary, sysopColumn, transfersFile);
+    CallSessions sessions = SummariseCalls(window, vocabulary, sysopColumn, transfersFile);
+    if (sessions.transfers.Spilled()) RemoveFile(sessions.transfers.spillFile);
+    RemoveFile(windowFile);
+    const std::string stamp = FormatDayStamp(CivilFromDays(day));
+    DayTotals totals{day, 0, 0, 0, 0};
+    for (const auto& [dialStamp, count] : window.dialsByStamp) {
+      if (dialStamp == stamp) totals.calls += count;
+    }
+    std::vector<StoredCall> calls;
+    for (const Call& call : sessions.calls) {
+      if (!call.closed || sessions.texts[call.startDay] != stamp) continue;
+      calls.push_back({day, std::string(sessions.texts[call.startClock]), std::string(sessions.texts[call.address]),
+                       call.direction, call.bytesIn, call.bytesOut});
+      ++totals.sessions;
+      totals.bytesIn += call.bytesIn;
+      totals.bytesOut += call.bytesOut;
+    }
+    store.PutDayIndex(totals, calls);
+  }
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+// The report window read from the history store: the stored lines of its days
+// are what the log would hold of them had it never been cut, and they go
+// through the same extraction and summaries as the log's own lines.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/window_extraction.hpp"
+#include "history/history_store.hpp"
+#include "host/files.hpp"
+#include "settings/vocabulary.hpp"
+
+/// The stored lines of the days from `first` to `last`, a day at a time, then
+/// the log's bytes from `storedTo` on (the lines not stored yet).
+struct StoredLines {
+  HistoryStore& store;
+  std::vector<long long> days;
+  std::size_t next = 0;
+  std::string day;                   ///< the text of the day handed over last
+  std::unique_ptr<TextReader> tail;  ///< the log, from where the store ends; none when not wanted
+
+  /// The next block of lines; false after the last.
+  bool Next(std::string_view& block);
+};
+
+/// The lines of the days from `first` to `last`, and after them the log's from `storedTo` on (no log: none).
+StoredLines ReadStoredLines(HistoryStore& store, long long first, long long last, std::string_view logName,
+                            std::uint64_t storedTo);
+
+/// The day stamps of the days from `first` to `last`, newest first, each once: a
+/// window read from the store keeps each line once, on its own day.
+TextList StoredWindowStamps(long long first, long long last);
+
+/// Writes the totals and the calls of each day whose lines changed, and of the
+/// day before it (a call that began then may end on the changed day). A call
+/// belongs to the day it began; the lines of the day after are read with it, so
+/// that a call over midnight is closed. `windowFile` and `transfersFile` are the
+/// scratch names the analysis uses, removed afterwards.
+void IndexStoredDays(HistoryStore& store, const std::vector<long long>& changedDays, const Vocabulary& vocabulary,
+                     int sysopColumn, const std::string& windowFile, const std::string& transfersFile);

@@ -1,0 +1,386 @@
+#include "history/history_store.hpp"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "host/files.hpp"
+#include "host/host_error.hpp"
+#include "text/dates.hpp"
+
+namespace {
+
+// One prepared statement, finalised when it goes out of scope; the values are bound.
+class Statement {
+ public:
+  Statement(sqlite3_stmt* statement, const HistoryStore& store) : statement_(statement), store_(store) {}
+  ~Statement() { sqlite3_finalize(statement_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  Statement& Bind(int at, long long value) {
+    Check(sqlite3_bind_int64(statement_, at, value));
+    return *this;
+  }
+  Statement& Bind(int at, std::string_view text) {
+    Check(sqlite3_bind_text64(statement_, at, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
+    return *this;
+  }
+  Statement& BindBlob(int at, std::string_view bytes) {
+    Check(sqlite3_bind_blob64(statement_, at, bytes.data(), bytes.size(), SQLITE_TRANSIENT));
+    return *this;
+  }
+  /// True while there is a row.
+  bool Step() {
+    int result = sqlite3_step(statement_);
+    if (result == SQLITE_ROW) return true;
+    if (result == SQLITE_DONE) return false;
+    Check(result);
+    return false;
+  }
+  /// Makes the statement ready to run again with new values.
+  void Reset() {
+    sqlite3_reset(statement_);
+    sqlite3_clear_bindings(statement_);
+  }
+  long long Integer(int column) const { return sqlite3_column_int64(statement_, column); }
+  bool IsNull(int column) const { return sqlite3_column_type(statement_, column) == SQLITE_NULL; }
+  std::string Text(int column) const {
+    const void* bytes = sqlite3_column_blob(statement_, column);
+    int size = sqlite3_column_bytes(statement_, column);
+    return bytes == nullptr ? std::string() : std::string(static_cast<const char*>(bytes), static_cast<std::size_t>(size));
+  }
+
+ private:
+  void Check(int result) const;
+  sqlite3_stmt* statement_;
+  const HistoryStore& store_;
+};
+
+// SQLite's own words, and for a failure of the file the system's reason after them.
+std::string Reason(sqlite3* db, int result) {
+  const char* message = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(result);
+  std::string reason = message != nullptr ? message : sqlite3_errstr(result);
+  int code = result & 0xff;
+  int error = db != nullptr ? sqlite3_system_errno(db) : 0;
+  if ((code == SQLITE_IOERR || code == SQLITE_CANTOPEN) && error != 0) reason += std::string(": ") + std::strerror(error);
+  return reason;
+}
+
+std::string Compress(std::string_view text) {
+  uLongf size = compressBound(static_cast<uLong>(text.size()));
+  std::string packed(size, '\0');
+  if (compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(text.data()),
+                static_cast<uLong>(text.size()), Z_DEFAULT_COMPRESSION) != Z_OK) {
+    throw HostError("Out of memory compressing a day of the history");
+  }
+  packed.resize(size);
+  return packed;
+}
+
+// The day's text, or nothing when the packed bytes do not give `size` bytes.
+std::optional<std::string> Expand(std::string_view packed, std::uint64_t size) {
+  std::string text(size, '\0');
+  uLongf length = static_cast<uLongf>(size);
+  int result = uncompress(reinterpret_cast<Bytef*>(text.data()), &length, reinterpret_cast<const Bytef*>(packed.data()),
+                          static_cast<uLong>(packed.size()));
+  if (result != Z_OK || length != size) return std::nullopt;
+  return text;
+}
+
+std::uint32_t Crc(std::string_view text) {
+  return static_cast<std::uint32_t>(
+      crc32(0, reinterpret_cast<const Bytef*>(text.data()), static_cast<uInt>(text.size())));
+}
+
+constexpr const char* kSchema = R"(
+CREATE TABLE days(
+  day INTEGER PRIMARY KEY,      -- days since 1970-01-01
+  lines INTEGER NOT NULL,       -- how many lines the day holds
+  size INTEGER NOT NULL,        -- bytes of its text, each line ended by LF
+  crc INTEGER NOT NULL,         -- CRC-32 of its text
+  body BLOB NOT NULL,           -- its text, zlib-compressed
+  calls INTEGER NOT NULL DEFAULT 0,
+  sessions INTEGER NOT NULL DEFAULT 0,
+  bytes_in INTEGER NOT NULL DEFAULT 0,
+  bytes_out INTEGER NOT NULL DEFAULT 0
+);
+CREATE TABLE calls(
+  day INTEGER NOT NULL REFERENCES days(day),
+  seq INTEGER NOT NULL,         -- its place among the day's calls
+  start TEXT NOT NULL,
+  address TEXT NOT NULL,
+  direction INTEGER NOT NULL,
+  bytes_in INTEGER NOT NULL,
+  bytes_out INTEGER NOT NULL,
+  PRIMARY KEY(day, seq)
+);
+CREATE INDEX calls_by_address ON calls(address);
+CREATE TABLE readings(
+  log TEXT PRIMARY KEY,         -- the log's absolute name
+  device INTEGER NOT NULL,
+  inode INTEGER NOT NULL,
+  offset INTEGER NOT NULL,
+  tail_hash INTEGER NOT NULL,
+  last_day INTEGER
+);
+)";
+
+}  // namespace
+
+void Statement::Check(int result) const {
+  if (result != SQLITE_OK && result != SQLITE_ROW && result != SQLITE_DONE) {
+    throw HostError("History store", store_.Name(), Reason(sqlite3_db_handle(statement_), result));
+  }
+}
+
+HistoryStore::HistoryStore(std::string_view name, Access access, double waitSeconds) : name_(name) {
+  const std::string path = HostName(name);
+  struct stat info {};
+  const bool exists = stat(path.c_str(), &info) == 0;
+  if (exists && !S_ISREG(info.st_mode)) throw HostError("History store", name_, "not a regular file");
+  if (!exists && access == Access::kRead) throw HostError("History store", name_, "no such file");
+  // SQLite would open a file it may not write for reading only, and fail at the first addition.
+  if (exists && access == Access::kAdd && ::access(path.c_str(), W_OK) != 0) {
+    throw HostError("History store", name_, "read-only");
+  }
+  int flags = access == Access::kAdd ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
+  int result = sqlite3_open_v2(path.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (result != SQLITE_OK) {
+    std::string reason = Reason(db_, result);
+    sqlite3_close(db_);
+    db_ = nullptr;
+    throw HostError("History store", name_, reason);
+  }
+  sqlite3_extended_result_codes(db_, 0);
+  double millis = std::clamp(waitSeconds * 1000.0, 0.0, static_cast<double>(std::numeric_limits<int>::max()));
+  sqlite3_busy_timeout(db_, static_cast<int>(millis));
+  try {
+    CheckSchema(access);
+  } catch (...) {
+    sqlite3_close(db_);
+    db_ = nullptr;
+    throw;
+  }
+}
+
+HistoryStore::~HistoryStore() {
+  if (inTransaction_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(db_);
+}
+
+void HistoryStore::Fail(std::string_view what) const { throw HostError("History store", name_, what); }
+
+void HistoryStore::Execute(const char* sql) {
+  int result = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+  if (result != SQLITE_OK) Fail(Reason(db_, result));
+}
+
+sqlite3_stmt* HistoryStore::Prepare(const char* sql) {
+  sqlite3_stmt* statement = nullptr;
+  int result = sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr);
+  if (result != SQLITE_OK) Fail(Reason(db_, result));
+  return statement;
+}
+
+void HistoryStore::CheckSchema(Access access) {
+  auto count = [this](const char* sql) {
+    Statement statement(Prepare(sql), *this);
+    statement.Step();
+    return statement.Integer(0);
+  };
+  // Reading the version reads the file's header: a file that is no SQLite file fails here.
+  const long long schema = count("PRAGMA user_version");
+  if (schema > kHistorySchema) {
+    Fail("schema " + std::to_string(schema) + " is newer than this Quilo's " + std::to_string(kHistorySchema));
+  }
+  if (schema == kHistorySchema) {
+    if (access == Access::kAdd) Execute("PRAGMA journal_mode=WAL");
+    return;
+  }
+  if (count("SELECT count(*) FROM sqlite_master") != 0) Fail("a SQLite file, but not a history store of Quilo");
+  if (access == Access::kRead) Fail("empty, nothing stored yet");
+  Execute("PRAGMA journal_mode=WAL");
+  Begin();
+  // Another run may have made the schema meanwhile.
+  if (count("PRAGMA user_version") == 0) {
+    Execute(kSchema);
+    Execute(("PRAGMA user_version=" + std::to_string(kHistorySchema)).c_str());
+  }
+  Commit();
+}
+
+void HistoryStore::Begin() {
+  Execute("BEGIN IMMEDIATE");
+  inTransaction_ = true;
+}
+
+void HistoryStore::Commit() {
+  Execute("COMMIT");
+  inTransaction_ = false;
+}
+
+std::optional<std::string> HistoryStore::DayLines(long long day) {
+  Statement select(Prepare("SELECT size, crc, body FROM days WHERE day = ?1"), *this);
+  select.Bind(1, day);
+  if (!select.Step()) return std::nullopt;
+  std::optional<std::string> text = Expand(select.Text(2), static_cast<std::uint64_t>(select.Integer(0)));
+  if (!text || Crc(*text) != static_cast<std::uint32_t>(select.Integer(1))) {
+    Fail("damaged: the lines of " + FormatIsoDate(CivilFromDays(day)) + " do not unpack");
+  }
+  return text;
+}
+
+void HistoryStore::PutDayLines(long long day, std::string_view lines) {
+  Statement put(Prepare("INSERT INTO days(day, lines, size, crc, body) VALUES(?1, ?2, ?3, ?4, ?5) "
+                        "ON CONFLICT(day) DO UPDATE SET lines = ?2, size = ?3, crc = ?4, body = ?5"),
+                *this);
+  put.Bind(1, day)
+      .Bind(2, static_cast<long long>(std::count(lines.begin(), lines.end(), '\n')))
+      .Bind(3, static_cast<long long>(lines.size()))
+      .Bind(4, static_cast<long long>(Crc(lines)))
+      .BindBlob(5, Compress(lines));
+  put.Step();
+}
+
+std::vector<long long> HistoryStore::DaysBetween(long long first, long long last) {
+  Statement select(Prepare("SELECT day FROM days WHERE day BETWEEN ?1 AND ?2 ORDER BY day"), *this);
+  select.Bind(1, first).Bind(2, last);
+  std::vector<long long> days;
+  while (select.Step()) days.push_back(select.Integer(0));
+  return days;
+}
+
+void HistoryStore::PutDayIndex(const DayTotals& totals, const std::vector<StoredCall>& calls) {
+  Statement update(Prepare("UPDATE days SET calls = ?2, sessions = ?3, bytes_in = ?4, bytes_out = ?5 WHERE day = ?1"),
+                   *this);
+  update.Bind(1, totals.day).Bind(2, totals.calls).Bind(3, totals.sessions).Bind(4, totals.bytesIn).Bind(5, totals.bytesOut);
+  update.Step();
+  Statement clear(Prepare("DELETE FROM calls WHERE day = ?1"), *this);
+  clear.Bind(1, totals.day);
+  clear.Step();
+  Statement insert(Prepare("INSERT INTO calls(day, seq, start, address, direction, bytes_in, bytes_out) "
+                           "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)"),
+                   *this);
+  long long seq = 0;
+  for (const StoredCall& call : calls) {
+    insert.Bind(1, call.day)
+        .Bind(2, ++seq)
+        .Bind(3, call.startClock)
+        .Bind(4, call.address)
+        .Bind(5, call.direction)
+        .Bind(6, call.bytesIn)
+        .Bind(7, call.bytesOut);
+    insert.Step();
+    insert.Reset();
+  }
+}
+
+std::optional<LogReading> HistoryStore::Reading(std::string_view log) {
+  Statement select(Prepare("SELECT device, inode, offset, tail_hash, last_day FROM readings WHERE log = ?1"), *this);
+  select.Bind(1, log);
+  if (!select.Step()) return std::nullopt;
+  LogReading reading;
+  reading.device = static_cast<std::uint64_t>(select.Integer(0));
+  reading.inode = static_cast<std::uint64_t>(select.Integer(1));
+  reading.offset = static_cast<std::uint64_t>(select.Integer(2));
+  reading.tailHash = static_cast<std::uint32_t>(select.Integer(3));
+  if (!select.IsNull(4)) reading.lastDay = select.Integer(4);
+  return reading;
+}
+
+void HistoryStore::PutReading(std::string_view log, const LogReading& reading) {
+  Statement put(Prepare("INSERT OR REPLACE INTO readings(log, device, inode, offset, tail_hash, last_day) "
+                        "VALUES(?1, ?2, ?3, ?4, ?5, ?6)"),
+                *this);
+  put.Bind(1, log)
+      .Bind(2, static_cast<long long>(reading.device))
+      .Bind(3, static_cast<long long>(reading.inode))
+      .Bind(4, static_cast<long long>(reading.offset))
+      .Bind(5, static_cast<long long>(reading.tailHash));
+  if (reading.lastDay) put.Bind(6, *reading.lastDay);
+  put.Step();
+}
+
+std::vector<DayTotals> HistoryStore::DailyTotals() {
+  Statement select(Prepare("SELECT day, calls, sessions, bytes_in, bytes_out FROM days ORDER BY day"), *this);
+  std::vector<DayTotals> days;
+  while (select.Step()) {
+    days.push_back({select.Integer(0), select.Integer(1), select.Integer(2), select.Integer(3), select.Integer(4)});
+  }
+  return days;
+}
+
+std::vector<MonthTotals> HistoryStore::MonthlyTotals() {
+  std::vector<MonthTotals> months;
+  for (const DayTotals& day : DailyTotals()) {
+    CivilDate date = CivilFromDays(day.day);
+    if (months.empty() || months.back().year != date.year || months.back().month != date.month) {
+      months.push_back({date.year, date.month, 0, 0, 0, 0});
+    }
+    MonthTotals& month = months.back();
+    month.calls += day.calls;
+    month.sessions += day.sessions;
+    month.bytesIn += day.bytesIn;
+    month.bytesOut += day.bytesOut;
+  }
+  return months;
+}
+
+HistorySummary HistoryStore::Summary() {
+  HistorySummary summary;
+  Statement days(Prepare("SELECT min(day), max(day), count(*), total(lines) FROM days"), *this);
+  days.Step();
+  if (!days.IsNull(0)) {
+    summary.firstDay = days.Integer(0);
+    summary.lastDay = days.Integer(1);
+  }
+  summary.days = days.Integer(2);
+  summary.lines = days.Integer(3);
+  Statement calls(Prepare("SELECT count(*), count(DISTINCT address) FROM calls"), *this);
+  calls.Step();
+  summary.calls = calls.Integer(0);
+  summary.links = calls.Integer(1);
+  Statement pages(Prepare("SELECT page_count * page_size FROM pragma_page_count, pragma_page_size"), *this);
+  pages.Step();
+  summary.fileBytes = pages.Integer(0);
+  return summary;
+}
+
+std::vector<std::string> HistoryStore::Check() {
+  std::vector<std::string> faults;
+  Statement integrity(Prepare("PRAGMA integrity_check"), *this);
+  while (integrity.Step()) {
+    std::string row = integrity.Text(0);
+    if (row != "ok") faults.push_back(row);
+  }
+  if (!faults.empty()) return faults;
+  Statement days(Prepare("SELECT day, size, crc, body, lines, sessions FROM days ORDER BY day"), *this);
+  while (days.Step()) {
+    const std::string date = FormatIsoDate(CivilFromDays(days.Integer(0)));
+    std::optional<std::string> text = Expand(days.Text(3), static_cast<std::uint64_t>(days.Integer(1)));
+    if (!text || Crc(*text) != static_cast<std::uint32_t>(days.Integer(2)) ||
+        static_cast<long long>(std::count(text->begin(), text->end(), '\n')) != days.Integer(4)) {
+      faults.push_back("the lines of " + date + " do not unpack to what was stored");
+    }
+  }
+  Statement calls(Prepare("SELECT d.day, d.sessions, count(c.seq), count(DISTINCT c.seq), ifnull(min(c.seq), 1), "
+                          "ifnull(max(c.seq), 0) FROM days d LEFT JOIN calls c ON c.day = d.day GROUP BY d.day"),
+                  *this);
+  while (calls.Step()) {
+    long long count = calls.Integer(2);
+    if (count != calls.Integer(1) || calls.Integer(3) != count || calls.Integer(4) != 1 || calls.Integer(5) != count) {
+      faults.push_back("the calls of " + FormatIsoDate(CivilFromDays(calls.Integer(0))) + " do not match its sessions");
+    }
+  }
+  Statement orphans(Prepare("SELECT count(*) FROM calls WHERE day NOT IN (SELECT day FROM days)"), *this);
+  orphans.Step();
+  if (orphans.Integer(0) != 0) faults.push_back(std::to_string(orphans.Integer(0)) + " calls of days not stored");
+  return faults;
+}

@@ -1,0 +1,125 @@
+#pragma once
+
+// The history store: one SQLite file that keeps every line of the log once,
+// by the day it belongs to, so that the report window can be read after the
+// log was cut. A day's lines are one zlib-compressed text; beside them stand
+// what the day's calls add up to and an index of its calls. Every value goes
+// into a statement bound, never pasted into its text.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+/// The schema that this program writes and reads, kept in the file's user_version.
+inline constexpr int kHistorySchema = 1;
+
+/// What the calls of one day add up to; a call belongs to the day it started.
+struct DayTotals {
+  long long day = 0;       ///< days since 1970-01-01
+  long long calls = 0;     ///< dial attempts outside calls
+  long long sessions = 0;  ///< calls closed by their call-end line
+  long long bytesIn = 0;
+  long long bytesOut = 0;
+};
+
+/// What the calls of one month add up to.
+struct MonthTotals {
+  int year = 0;
+  int month = 0;  ///< 1..12
+  long long calls = 0;
+  long long sessions = 0;
+  long long bytesIn = 0;
+  long long bytesOut = 0;
+};
+
+/// A closed call of the index: enough to count and find it.
+struct StoredCall {
+  long long day = 0;       ///< the day of its call-start line
+  std::string startClock;  ///< hh:mm:ss of its call-start line
+  std::string address;     ///< as its call-end line gives it
+  int direction = 0;       ///< 1 incoming, 2 outgoing
+  long long bytesIn = 0;
+  long long bytesOut = 0;
+};
+
+/// How far the store has read a log: the next run goes on from there when the
+/// file is the same one and the bytes before the offset are unchanged.
+struct LogReading {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::uint64_t offset = 0;     ///< the end of the last complete line stored
+  std::uint32_t tailHash = 0;   ///< CRC-32 of the bytes before the offset (kHashedBytes at most)
+  std::optional<long long> lastDay;  ///< the day of the last dated line before the offset
+};
+
+/// How many bytes before a reading's offset its hash covers.
+inline constexpr std::uint64_t kHashedBytes = 64 * 1024;
+
+/// What --history shows.
+struct HistorySummary {
+  std::optional<long long> firstDay;
+  std::optional<long long> lastDay;
+  long long days = 0;
+  long long lines = 0;
+  long long calls = 0;
+  long long links = 0;
+  long long fileBytes = 0;
+};
+
+/// An open store. A failure of any operation throws HostError naming the file
+/// and SQLite's reason ("database is locked", "file is not a database" ...).
+class HistoryStore {
+ public:
+  enum class Access { kAdd, kRead };
+  /// Opens the store (creating it when adding and it is absent or empty) and checks
+  /// its schema; a locked store is waited for up to `waitSeconds`.
+  HistoryStore(std::string_view name, Access access, double waitSeconds);
+  ~HistoryStore();
+  HistoryStore(const HistoryStore&) = delete;
+  HistoryStore& operator=(const HistoryStore&) = delete;
+
+  /// Starts the one transaction of a run's additions, taking the write lock.
+  void Begin();
+  /// Makes the additions lasting; without it the store drops them when closed.
+  void Commit();
+
+  /// The day's lines (each ended by LF), or nothing when the day is not stored.
+  std::optional<std::string> DayLines(long long day);
+  /// Replaces the day's lines.
+  void PutDayLines(long long day, std::string_view lines);
+  /// The stored days from `first` to `last`, ascending.
+  std::vector<long long> DaysBetween(long long first, long long last);
+  /// Replaces the day's totals and its calls.
+  void PutDayIndex(const DayTotals& totals, const std::vector<StoredCall>& calls);
+
+  /// How far the log (by its absolute name) has been read.
+  std::optional<LogReading> Reading(std::string_view log);
+  void PutReading(std::string_view log, const LogReading& reading);
+
+  /// The totals of every stored day, ascending.
+  std::vector<DayTotals> DailyTotals();
+  /// The totals of every month that holds a stored day, ascending.
+  std::vector<MonthTotals> MonthlyTotals();
+
+  HistorySummary Summary();
+  /// SQLite's integrity check and the store's own keys: each day's text whole and
+  /// its calls as many as its sessions. Empty when all is sound, else what is not.
+  std::vector<std::string> Check();
+
+  const std::string& Name() const { return name_; }
+
+ private:
+  [[noreturn]] void Fail(std::string_view what) const;
+  void Execute(const char* sql);
+  sqlite3_stmt* Prepare(const char* sql);
+  void CheckSchema(Access access);
+
+  std::string name_;
+  sqlite3* db_ = nullptr;
+  bool inTransaction_ = false;
+};

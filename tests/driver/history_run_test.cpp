@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/scratch.hpp"
+#include "text/dates.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kFixtures = fs::path(QUILO_FIXTURES) / "reports";
+
+const std::vector<std::string> kOutputs = {"allstat.out", "quilo1.out", "quilo2.out", "quilo3.out", "quilo4.out",
+                                           "quilo5.out",  "quilo6.out", "quilo7.out"};
+
+// The fixture's calls once for each day from `first` on, every line stamped with its day.
+std::string DaysOfCalls(const CivilDate& first, int days) {
+  const std::string fixture = ReadBytes(kFixtures / "english" / "english.log");
+  std::string log;
+  for (int k = 0; k < days; ++k) {
+    const std::string stamp = FormatDayStamp(AddDays(first, k));
+    for (std::size_t at = 0; at < fixture.size();) {
+      std::size_t end = fixture.find('\n', at);
+      std::string line = fixture.substr(at, end - at + 1);
+      at = end + 1;
+      if (line.size() > 6 && line[2] == ' ') line.replace(0, 6, stamp);
+      log += line;
+    }
+  }
+  return log;
+}
+
+std::string Config(const std::string& more) {
+  return "LOG bt.log\r\nLANGUAGE ENG\r\nALLSTAT allstat.out\r\nHTMLSTAT quilo.html\r\n" + more;
+}
+
+void ExpectSameOutputs(const fs::path& written, const fs::path& expected) {
+  for (std::string name : kOutputs) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(ReadBytes(written / name), ReadBytes(expected / name));
+  }
+}
+
+}  // namespace
+
+TEST(HistoryRun, TheReportsOfTheStoreAreThoseOfTheLog) {
+  SKIP_WITHOUT_FAKETIME();
+  // The fixture's last call is still open and its last line unfinished.
+  std::string log = ReadBytes(kFixtures / "english" / "english.log");
+  log += "02 Mar 23:59:59  Recv";
+  ScratchDir plain;
+  WriteBytes(plain / "bt.log", log);
+  WriteBytes(plain / "QUILO.CFG", Config("DAYS 2\r\n"));
+  ASSERT_EQ(RunQuiloIn(plain.path, {}).status, 0);
+  ScratchDir dir;
+  WriteBytes(dir / "bt.log", log);
+  WriteBytes(dir / "QUILO.CFG", Config("DAYS 2\r\nHISTORY quilo.db\r\n"));
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    RunResult result = RunQuiloIn(dir.path, {});
+    ASSERT_EQ(result.status, 0) << result.err;
+    ExpectSameOutputs(dir.path, plain.path);
+    EXPECT_EQ(ReadBytes(dir / "quilo.html"), ReadBytes(plain / "quilo.html"));
+  }
+  EXPECT_EQ(ReadBytes(dir / "bt.log"), log);
+}
+
+TEST(HistoryRun, NightsOfCuttingGiveTheReportsOfTheUncutLog) {
+  SKIP_WITHOUT_FAKETIME();
+  const CivilDate first{2026, 2, 24};
+  constexpr int kNights = 8;
+  ScratchDir whole;
+  WriteBytes(whole / "bt.log", DaysOfCalls(first, kNights));
+  WriteBytes(whole / "QUILO.CFG", Config("DAYS 8\r\nCUTLOG 0\r\n"));
+  const std::string lastDay = FormatIsoDate(AddDays(first, kNights - 1));
+  RunResult uncut = RunQuiloIn(whole.path, {}, lastDay);
+  ASSERT_EQ(uncut.status, 0) << uncut.err;
+
+  ScratchDir nightly;
+  for (int night = 0; night < kNights; ++night) {
+    SCOPED_TRACE(night);
+    // The mailer writes the day, and the night's run cuts the log to the last two days.
+    std::string log = ReadBytes(nightly / "bt.log");
+    WriteBytes(nightly / "bt.log", log + DaysOfCalls(AddDays(first, night), 1));
+    WriteBytes(nightly / "QUILO.CFG", Config("DAYS 8\r\nCUTLOG 1\r\nHISTORY quilo.db\r\n"));
+    RunResult result = RunQuiloIn(nightly.path, {}, FormatIsoDate(AddDays(first, night)));
+    ASSERT_EQ(result.status, 0) << result.err;
+  }
+  EXPECT_EQ(ReadBytes(nightly / "bt.log"), DaysOfCalls(AddDays(first, kNights - 2), 2));
+  ExpectSameOutputs(nightly.path, whole.path);
+  EXPECT_EQ(ReadBytes(nightly / "quilo.html"), ReadBytes(whole / "quilo.html"));
+}
+
+TEST(HistoryRun, AStoreThatCannotBeUsedStopsTheRunBeforeTheLogIsTouched) {
+  SKIP_WITHOUT_FAKETIME();
+  const std::string log = DaysOfCalls(CivilDate{2026, 2, 20}, 11);
+  struct BadStore {
+    const char* what;
+    std::string bytes;
+    const char* reason;
+  };
+  const BadStore kStores[] = {
+      {"not a SQLite file", "a text file, not a store\r\n", "file is not a database"},
+      {"damaged", std::string("SQLite format 3", 16) + std::string(200, 'x'), "file is not a database"},
+  };
+  for (const auto& c : kStores) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    WriteBytes(dir / "bt.log", log);
+    WriteBytes(dir / "quilo.db", c.bytes);
+    WriteBytes(dir / "QUILO.CFG", Config("DAYS 2\r\nCUTLOG 1\r\nHISTORY quilo.db\r\n"));
+    RunResult result = RunQuiloIn(dir.path, {});
+    EXPECT_EQ(result.status, 255);
+    EXPECT_EQ(result.err, std::string("History store: quilo.db (") + c.reason + ")\n");
+    EXPECT_EQ(ReadBytes(dir / "bt.log"), log);
+    EXPECT_FALSE(fs::exists(dir / "quilo1.out"));
+  }
+
+  // The store cannot grow (on a full disk SQLite says "database or disk is full").
+  ScratchDir dir;
+  WriteBytes(dir / "bt.log", log);
+  WriteBytes(dir / "QUILO.CFG", Config("DAYS 2\r\nCUTLOG 1\r\nHISTORY quilo.db\r\n"));
+  RunResult result = RunQuiloWithFileSizeLimit(dir.path, 16384);
+  EXPECT_EQ(result.status, 255);
+  EXPECT_EQ(result.err, "History store: quilo.db (disk I/O error: File too large)\n");
+  EXPECT_EQ(ReadBytes(dir / "bt.log"), log);
+}
+
+TEST(HistoryRun, OffOrEmptyKeepsNoStore) {
+  SKIP_WITHOUT_FAKETIME();
+  for (const char* line : {"HISTORY OFF\r\n", "HISTORY\r\n", "history  off \r\n"}) {
+    SCOPED_TRACE(line);
+    ScratchDir dir;
+    fs::copy_file(kFixtures / "english" / "english.log", dir / "bt.log");
+    WriteBytes(dir / "QUILO.CFG", Config(std::string("DAYS 2\r\n") + line));
+    RunResult result = RunQuiloIn(dir.path, {});
+    ASSERT_EQ(result.status, 0) << result.err;
+    ExpectSameOutputs(dir.path, kFixtures / "english");
+    EXPECT_FALSE(fs::exists(dir / "OFF"));
+    EXPECT_FALSE(fs::exists(dir / "off"));
+  }
+}
+
+TEST(HistoryRun, ExportWritesTheCallsOfTheStoreAsTheLogGivesThem) {
+  SKIP_WITHOUT_FAKETIME();
+  const CivilDate first{2026, 2, 24};
+  ScratchDir plain;
+  WriteBytes(plain / "bt.log", DaysOfCalls(first, 4));
+  WriteBytes(plain / "QUILO.CFG", Config("DAYS 2\r\n"));
+  ScratchDir stored;
+  for (int night = 0; night < 4; ++night) {
+    WriteBytes(stored / "bt.log", ReadBytes(stored / "bt.log") + DaysOfCalls(AddDays(first, night), 1));
+    WriteBytes(stored / "QUILO.CFG", Config("DAYS 2\r\nCUTLOG 1\r\nHISTORY quilo.db\r\n"));
+    ASSERT_EQ(RunQuiloIn(stored.path, {}, FormatIsoDate(AddDays(first, night))).status, 0);
+  }
+  for (const char* format : {"json", "csv"}) {
+    SCOPED_TRACE(format);
+    const std::vector<std::string> command = {"--export", format, "2026-02-24", "2026-02-27"};
+    RunResult fromLog = RunQuiloIn(plain.path, command, "2026-02-27");
+    RunResult fromStore = RunQuiloIn(stored.path, command, "2026-02-27");
+    ASSERT_EQ(fromLog.status, 0) << fromLog.err;
+    ASSERT_EQ(fromStore.status, 0) << fromStore.err;
+    EXPECT_EQ(fromStore.out, fromLog.out);
+    EXPECT_EQ(fromStore.err, "");
+  }
+  RunResult json = RunQuiloIn(stored.path, {"--export", "json", "2026-02-24"}, "2026-02-27");
+  EXPECT_EQ(json.out.rfind("{\"format\": 1, \"from\": \"2026-02-24\", \"to\": \"2026-02-27\", \"calls\": [\n", 0), 0u)
+      << json.out;
+  EXPECT_NE(json.out.find("{\"day\": \"2026-02-24\", \"start\": \"00:13:11\", \"address\": \"2:5020/52\""),
+            std::string::npos);
+  RunResult csv = RunQuiloIn(stored.path, {"--export", "csv", "2026-02-24", "2026-02-24"}, "2026-02-27");
+  EXPECT_EQ(std::count(csv.out.begin(), csv.out.end(), '\n'), 1 + 3);  // the head and the day's three calls
+
+  struct Usage {
+    std::vector<std::string> command;
+    const char* why;
+  };
+  const Usage kUsages[] = {
+      {{"--export"}, "one format and at most two days"},
+      {{"--export", "xml"}, "\"xml\" is neither json nor csv"},
+      {{"--export", "json", "2026-02-30"}, "\"2026-02-30\" is no day"},
+      {{"--export", "json", "2026-02-27", "2026-02-24"}, "FROM comes after TO"},
+  };
+  for (const auto& c : kUsages) {
+    SCOPED_TRACE(c.why);
+    RunResult result = RunQuiloIn(stored.path, c.command, "2026-02-27");
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, std::string("quilo --export: ") + c.why +
+                              "; usage: quilo --export json|csv [FROM [TO]], days as yyyy-mm-dd\n");
+  }
+}
+
+TEST(HistoryRun, HistoryShowsWhatTheStoreHoldsAndNamesADamagedDay) {
+  SKIP_WITHOUT_FAKETIME();
+  ScratchDir dir;
+  WriteBytes(dir / "bt.log", DaysOfCalls(CivilDate{2026, 2, 24}, 2));
+  WriteBytes(dir / "QUILO.CFG", Config("DAYS 2\r\nHISTORY quilo.db\r\n"));
+  ASSERT_EQ(RunQuiloIn(dir.path, {}, "2026-02-25").status, 0);
+  RunResult shown = RunQuiloIn(dir.path, {"--history"}, "2026-02-25");
+  EXPECT_EQ(shown.status, 0) << shown.err;
+  EXPECT_NE(shown.out.find("History store quilo.db\nDays:  2026-02-24 to 2026-02-25, 2 days stored, 68 lines\n"
+                           "Calls: 6 closed calls of 3 links\n"),
+            std::string::npos)
+      << shown.out;
+  EXPECT_NE(shown.out.find("Check: sound"), std::string::npos);
+
+  // A byte of a day's packed lines changed behind the store's back.
+  std::string bytes = ReadBytes(dir / "quilo.db");
+  std::size_t packed = bytes.rfind(std::string("\x78\x9c", 2));
+  ASSERT_NE(packed, std::string::npos);
+  bytes[packed + 8] = static_cast<char>(bytes[packed + 8] ^ 0x55);
+  WriteBytes(dir / "quilo.db", bytes);
+  RunResult damaged = RunQuiloIn(dir.path, {"--history"}, "2026-02-25");
+  EXPECT_EQ(damaged.status, 255);
+  EXPECT_NE(damaged.err.find("quilo.db: damaged: the lines of 2026-02-2"), std::string::npos) << damaged.err;
+
+  WriteBytes(dir / "QUILO.CFG", Config("DAYS 2\r\n"));
+  RunResult none = RunQuiloIn(dir.path, {"--history"}, "2026-02-25");
+  EXPECT_EQ(none.status, 255);
+  EXPECT_EQ(none.err, "QUILO.CFG: HISTORY names no store, so there is no history to show\n");
+}
