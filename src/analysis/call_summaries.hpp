@@ -10,8 +10,11 @@
 #include "analysis/session_record.hpp"
 #include "settings/vocabulary.hpp"
 
-struct Window;
-struct WindowCall;
+/// A call of the window as the splitting finds it: where its lines are in the window file.
+struct WindowCall {
+  LineRange lines;      ///< the call-start line through the call-end line, line ends included
+  bool closed = false;  ///< it has its call-end line (only the window's last call may lack it)
+};
 
 /// The call of the model that a session record makes, its texts entered into
 /// `texts`; byte counts as their decimal text reads back (see ReadBackInteger).
@@ -63,9 +66,3 @@ struct CallSummariser {
   unsigned protectedWords = 0;  ///< which of words 8, 9 and 11 that was
   std::vector<std::pair<std::size_t, unsigned>> protectedLater;  ///< by call: the words that may protect it
 };
-
-/// The session records of the window's calls: those that the window extraction
-/// made on its way, or, when they needed words known only at its end, those of
-/// the calls' lines read again from the window file. `transfersFile` is the
-/// scratch name that the transfer lines go to when they are too many to wait in memory.
-CallSessions SummariseCalls(Window& window, const Vocabulary& vocabulary, int sysopColumn, std::string transfersFile);

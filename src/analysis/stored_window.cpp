@@ -17,7 +17,10 @@ StoredLines ReadStoredLines(HistoryStore& store, long long first, long long last
 
 bool StoredLines::Next(std::string_view& block) {
   while (next < days.size()) {
-    day = store.DayLines(days[next++]).value_or(std::string());
+    std::optional<PackedDay> packed = store.PackedDayLines(days[next++]);
+    if (!packed) continue;
+    // The day read last is done with: its memory takes the next one.
+    day = UnpackDay(*packed, std::move(day));
     if (day.empty()) continue;
     block = day;
     return true;

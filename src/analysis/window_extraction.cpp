@@ -236,3 +236,29 @@ Window ExtractWindowFrom(const LineBlocks& nextBlock, const std::string& windowF
   }
   return window;
 }
+
+CallSessions SummariseCalls(Window& window, const Vocabulary& vocabulary, int sysopColumn, std::string transfersFile) {
+  if (window.summariser.Finish(window.lastSplit)) return std::move(window.summariser.result);
+
+  // The calls' lines again, now with the words that the window's last lines left.
+  CallSummariser summariser(vocabulary, sysopColumn, std::move(transfersFile));
+  summariser.result.lastSplit = window.lastSplit;
+  summariser.unsetWords = 0;
+  summariser.unsetPiece = false;
+  const Calls& calls = window.summariser.result.calls;  // where the lines of each call are
+  if (calls.empty()) return std::move(summariser.result);
+  TextReader file(window.file);
+  std::string_view line;
+  for (const Call& found : calls) {
+    const WindowCall call{found.lines, found.closed};
+    const std::uint64_t end = call.lines.offset + call.lines.length;
+    // Calls follow each other in the file; the lines between them belong to none.
+    while (file.Offset() < call.lines.offset && file.NextLine(line)) {
+    }
+    while (file.Offset() < end && file.NextLine(line)) summariser.TakeLine(line);
+    // A call closed by its call-end line has an empty line after it, which is read as a line of the call.
+    if (call.closed) summariser.TakeLine("");
+    summariser.EndCall(call);
+  }
+  return std::move(summariser.result);
+}

@@ -12,12 +12,6 @@
 #include "settings/vocabulary.hpp"
 #include "text/split.hpp"
 
-/// A call of the window as the splitting finds it: where its lines are in the window file.
-struct WindowCall {
-  LineRange lines;      ///< the call-start line through the call-end line, line ends included
-  bool closed = false;  ///< it has its call-end line (only the window's last call may lack it)
-};
-
 /// The log's lines of the report window, kept in one scratch file and cut into calls.
 struct Window {
   std::string file;               ///< the window file, lines ended by CR LF
@@ -43,3 +37,9 @@ Window ExtractWindowFrom(const LineBlocks& nextBlock, const std::string& windowF
 /// need) and counts the addresses dialled outside calls.
 Window ExtractWindow(std::string_view logName, const std::string& windowFile, const TextList& reportWindow,
                      const Vocabulary& vocabulary, int sysopColumn, std::string transfersFile);
+
+/// The session records of the window's calls: those that the window extraction
+/// made on its way, or, when they needed words known only at its end, those of
+/// the calls' lines read again from the window file. `transfersFile` is the
+/// scratch name that the transfer lines go to when they are too many to wait in memory.
+CallSessions SummariseCalls(Window& window, const Vocabulary& vocabulary, int sysopColumn, std::string transfersFile);

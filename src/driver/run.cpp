@@ -34,6 +34,7 @@
 #include "reports/web/web_figures.hpp"
 #include "reports/web/web_site.hpp"
 #include "screen/browser/browser.hpp"
+#include "screen/terminal/terminal.hpp"
 #include "settings/report_window.hpp"
 #include "settings/settings.hpp"
 #include "settings/vocabulary.hpp"
@@ -42,10 +43,30 @@
 
 namespace {
 
+/// The program's banner, printed at start and closing every report.
+constexpr std::string_view kBanner = "> Quilo " QUILO_VERSION " - mailer log statistics";
+
 MaintenanceSettings MaintenanceSettingsOf(const RunSettings& run) {
   const Settings& s = run.settings;
-  return MaintenanceSettings{s.log.value,  ScratchName(run, ""), s.cutLog.value,  s.arcLog.value,
-                             s.arc.value,  s.arcPath.value,      s.arcFile.value, run.dateTag};
+  MaintenanceSettings maintenance{s.log.value,  ScratchName(run, ""), s.cutLog.value,  s.arcLog.value,
+                                  s.arc.value,  s.arcPath.value,      s.arcFile.value, run.dateTag};
+  maintenance.archiverSeconds = (s.arcTime.value > 0 ? s.arcTime.value : kArchiverMinutes) * 60;
+  return maintenance;
+}
+
+// The call browser on the operator's terminal, when there is one; returns the
+// signal that ended it, or 0. The terminal is given back however the browser ends.
+int BrowseOnTerminal(const WindowModel& model, const BrowserFrame& frame) {
+  Display* display = TerminalAvailable() ? OpenTerminal() : nullptr;
+  if (display == nullptr) return RunCallBrowser(model, frame, nullptr);
+  int signalNumber = 0;
+  try {
+    signalNumber = RunCallBrowser(model, frame, display);
+  } catch (...) {
+    CloseTerminal(0);
+    throw;
+  }
+  return CloseTerminal(signalNumber);
 }
 
 // Steps that end in a normal end of the run, or in 128 + the number of a
@@ -87,7 +108,7 @@ int RunSteps(std::string_view commandTail, const CivilDate& today) {
   if (BrowserWanted(run)) {
     // Told to end while browsing: the scratch files go, and nothing of the
     // log is touched.
-    int signalNumber = RunCallBrowser(model, BrowserFrame{std::string(kBanner), WorkingFilesOf(run).view});
+    int signalNumber = BrowseOnTerminal(model, BrowserFrame{std::string(kBanner), WorkingFilesOf(run).view});
     if (signalNumber != 0) {
       RemoveScratchFiles({model.windowFile});
       return 128 + signalNumber;
@@ -245,6 +266,10 @@ int ShowHistory(const CivilDate& today) {
   const std::string& name = run->settings.history.value;
   if (name.empty()) throw HostError("QUILO.CFG: HISTORY names no store, so there is no history to show");
   HistoryStore store(name, HistoryStore::Access::kRead, MaintenanceSettingsOf(*run).lockWaitSeconds);
+  // A damaged store is named, never mended: the faults go first, and nothing is counted over them.
+  const std::vector<std::string> faults = store.Check();
+  for (const std::string& fault : faults) ConsoleError(name + ": damaged: " + fault);
+  if (!faults.empty()) return 255;
   const HistorySummary summary = store.Summary();
   ConsoleLine("History store " + name);
   if (summary.firstDay) {
@@ -257,9 +282,6 @@ int ShowHistory(const CivilDate& today) {
   ConsoleLine("Calls: " + Grouped(summary.calls) + " closed calls of " +
               Grouped(summary.links) + " links");
   ConsoleLine("Size:  " + Grouped(summary.fileBytes) + " bytes");
-  const std::vector<std::string> faults = store.Check();
-  for (const std::string& fault : faults) ConsoleError(name + ": damaged: " + fault);
-  if (!faults.empty()) return 255;
   ConsoleLine("Check: sound (SQLite's integrity check, every day's lines and calls)");
   return 0;
 }
@@ -320,6 +342,9 @@ int RunQuilo(std::string_view commandTail, const CivilDate& today) {
 int RunCommand(const std::function<int()>& command) {
   try {
     return command();
+  } catch (const EndedBySignal& ended) {
+    ConsoleError(ended.what());
+    return 128 + ended.signalNumber;
   } catch (const HostError& error) {
     ConsoleError(error.what());
     // QUILO.CFG is read first, so a failed run without one failed on it.

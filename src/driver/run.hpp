@@ -10,9 +10,6 @@
 #include "settings/report_window.hpp"
 #include "text/dates.hpp"
 
-/// The program's banner, printed at start and closing every report.
-inline constexpr std::string_view kBanner = "> Quilo 1.403 - mailer log statistics";
-
 /// The analysis of the log, from the window extraction to the links' transfers:
 /// the model of the report window. Its one scratch file left is the window file.
 WindowModel AnalyseLog(const RunSettings& run);

@@ -4,10 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
+#include <zstd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <new>
+#include <set>
+#include <unordered_set>
 #include <limits>
 
 #include "host/files.hpp"
@@ -73,25 +78,63 @@ std::string Reason(sqlite3* db, int result) {
   return reason;
 }
 
+// zstd at this level packs a day of log to under a fifth and unpacks it faster
+// than the log's own bytes are read.
+constexpr int kPackLevel = 9;
+
+// Packs a text; the frame carries a checksum, so that a damaged one does not unpack.
 std::string Compress(std::string_view text) {
-  uLongf size = compressBound(static_cast<uLong>(text.size()));
-  std::string packed(size, '\0');
-  if (compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(text.data()),
-                static_cast<uLong>(text.size()), Z_DEFAULT_COMPRESSION) != Z_OK) {
-    throw HostError("Out of memory compressing a day of the history");
-  }
+  std::unique_ptr<ZSTD_CCtx, std::size_t (*)(ZSTD_CCtx*)> context(ZSTD_createCCtx(), ZSTD_freeCCtx);
+  if (!context) throw std::bad_alloc();
+  ZSTD_CCtx_setParameter(context.get(), ZSTD_c_compressionLevel, kPackLevel);
+  ZSTD_CCtx_setParameter(context.get(), ZSTD_c_checksumFlag, 1);
+  std::string packed(ZSTD_compressBound(text.size()), '\0');
+  std::size_t size = ZSTD_compress2(context.get(), packed.data(), packed.size(), text.data(), text.size());
+  if (ZSTD_isError(size)) throw HostError(std::string("Cannot pack a day of the history: ") + ZSTD_getErrorName(size));
   packed.resize(size);
   return packed;
 }
 
-// The day's text, or nothing when the packed bytes do not give `size` bytes.
+// Unpacks into `text`, whose memory is used again; false when the packed bytes
+// do not give `size` bytes.
+bool Expand(std::string_view packed, std::uint64_t size, std::string& text) {
+  text.resize(size);
+  std::size_t length = ZSTD_decompress(text.data(), text.size(), packed.data(), packed.size());
+  return !ZSTD_isError(length) && length == size;
+}
+
 std::optional<std::string> Expand(std::string_view packed, std::uint64_t size) {
-  std::string text(size, '\0');
-  uLongf length = static_cast<uLongf>(size);
-  int result = uncompress(reinterpret_cast<Bytef*>(text.data()), &length, reinterpret_cast<const Bytef*>(packed.data()),
-                          static_cast<uLong>(packed.size()));
-  if (result != Z_OK || length != size) return std::nullopt;
+  std::string text;
+  if (!Expand(packed, size, text)) return std::nullopt;
   return text;
+}
+
+// The calls of a day's packed list, or nothing when it is not one.
+std::optional<std::vector<StoredCall>> UnpackCalls(long long day, std::string_view packed) {
+  unsigned long long size = ZSTD_getFrameContentSize(packed.data(), packed.size());
+  if (size == ZSTD_CONTENTSIZE_ERROR || size == ZSTD_CONTENTSIZE_UNKNOWN || size > (std::uint64_t{1} << 32)) {
+    return std::nullopt;
+  }
+  std::string text;
+  if (!Expand(packed, size, text)) return std::nullopt;
+  std::vector<StoredCall> calls;
+  for (std::string_view rest = text; !rest.empty();) {
+    std::size_t end = rest.find('\n');
+    if (end == std::string_view::npos) return std::nullopt;
+    std::string_view line = rest.substr(0, end);
+    rest.remove_prefix(end + 1);
+    std::string_view fields[5];
+    for (int i = 0; i < 5; ++i) {
+      std::size_t tab = i < 4 ? line.find('\t') : line.size();
+      if (tab == std::string_view::npos) return std::nullopt;
+      fields[i] = line.substr(0, tab);
+      line.remove_prefix(std::min(line.size(), tab + 1));
+    }
+    auto number = [](std::string_view field) { return std::strtoll(std::string(field).c_str(), nullptr, 10); };
+    calls.push_back({day, std::string(fields[0]), std::string(fields[1]), static_cast<int>(number(fields[2])),
+                     number(fields[3]), number(fields[4])});
+  }
+  return calls;
 }
 
 std::uint32_t Crc(std::string_view text) {
@@ -105,23 +148,14 @@ CREATE TABLE days(
   lines INTEGER NOT NULL,       -- how many lines the day holds
   size INTEGER NOT NULL,        -- bytes of its text, each line ended by LF
   crc INTEGER NOT NULL,         -- CRC-32 of its text
-  body BLOB NOT NULL,           -- its text, zlib-compressed
+  body BLOB NOT NULL,           -- its text, packed by zstd
   calls INTEGER NOT NULL DEFAULT 0,
   sessions INTEGER NOT NULL DEFAULT 0,
   bytes_in INTEGER NOT NULL DEFAULT 0,
-  bytes_out INTEGER NOT NULL DEFAULT 0
+  bytes_out INTEGER NOT NULL DEFAULT 0,
+  call_count INTEGER NOT NULL DEFAULT 0,  -- the closed calls that began that day
+  call_list BLOB                -- one line for each: start, address, direction, bytes in, out (tabs between), packed by zstd
 );
-CREATE TABLE calls(
-  day INTEGER NOT NULL REFERENCES days(day),
-  seq INTEGER NOT NULL,         -- its place among the day's calls
-  start TEXT NOT NULL,
-  address TEXT NOT NULL,
-  direction INTEGER NOT NULL,
-  bytes_in INTEGER NOT NULL,
-  bytes_out INTEGER NOT NULL,
-  PRIMARY KEY(day, seq)
-);
-CREATE INDEX calls_by_address ON calls(address);
 CREATE TABLE readings(
   log TEXT PRIMARY KEY,         -- the log's absolute name
   device INTEGER NOT NULL,
@@ -227,12 +261,24 @@ void HistoryStore::Commit() {
 }
 
 std::optional<std::string> HistoryStore::DayLines(long long day) {
+  std::optional<PackedDay> packed = PackedDayLines(day);
+  if (!packed) return std::nullopt;
+  return UnpackDay(*packed);
+}
+
+std::optional<PackedDay> HistoryStore::PackedDayLines(long long day) {
   Statement select(Prepare("SELECT size, crc, body FROM days WHERE day = ?1"), *this);
   select.Bind(1, day);
   if (!select.Step()) return std::nullopt;
-  std::optional<std::string> text = Expand(select.Text(2), static_cast<std::uint64_t>(select.Integer(0)));
-  if (!text || Crc(*text) != static_cast<std::uint32_t>(select.Integer(1))) {
-    Fail("damaged: the lines of " + FormatIsoDate(CivilFromDays(day)) + " do not unpack");
+  return PackedDay{day, static_cast<std::uint64_t>(select.Integer(0)), static_cast<std::uint32_t>(select.Integer(1)),
+                   select.Text(2), name_};
+}
+
+std::string UnpackDay(const PackedDay& packed, std::string text) {
+  // The CRC is left to the check of --history: a damaged frame fails its own checksum.
+  if (!Expand(packed.packed, packed.size, text)) {
+    throw HostError("History store", packed.store,
+                    "damaged: the lines of " + FormatIsoDate(CivilFromDays(packed.day)) + " do not unpack");
   }
   return text;
 }
@@ -258,28 +304,34 @@ std::vector<long long> HistoryStore::DaysBetween(long long first, long long last
 }
 
 void HistoryStore::PutDayIndex(const DayTotals& totals, const std::vector<StoredCall>& calls) {
-  Statement update(Prepare("UPDATE days SET calls = ?2, sessions = ?3, bytes_in = ?4, bytes_out = ?5 WHERE day = ?1"),
-                   *this);
-  update.Bind(1, totals.day).Bind(2, totals.calls).Bind(3, totals.sessions).Bind(4, totals.bytesIn).Bind(5, totals.bytesOut);
-  update.Step();
-  Statement clear(Prepare("DELETE FROM calls WHERE day = ?1"), *this);
-  clear.Bind(1, totals.day);
-  clear.Step();
-  Statement insert(Prepare("INSERT INTO calls(day, seq, start, address, direction, bytes_in, bytes_out) "
-                           "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)"),
-                   *this);
-  long long seq = 0;
+  std::string list;
   for (const StoredCall& call : calls) {
-    insert.Bind(1, call.day)
-        .Bind(2, ++seq)
-        .Bind(3, call.startClock)
-        .Bind(4, call.address)
-        .Bind(5, call.direction)
-        .Bind(6, call.bytesIn)
-        .Bind(7, call.bytesOut);
-    insert.Step();
-    insert.Reset();
+    list += call.startClock + '\t' + call.address + '\t' + std::to_string(call.direction) + '\t' +
+            std::to_string(call.bytesIn) + '\t' + std::to_string(call.bytesOut) + '\n';
   }
+  Statement update(Prepare("UPDATE days SET calls = ?2, sessions = ?3, bytes_in = ?4, bytes_out = ?5, call_count = ?6, "
+                           "call_list = ?7 WHERE day = ?1"),
+                   *this);
+  update.Bind(1, totals.day)
+      .Bind(2, totals.calls)
+      .Bind(3, totals.sessions)
+      .Bind(4, totals.bytesIn)
+      .Bind(5, totals.bytesOut)
+      .Bind(6, static_cast<long long>(calls.size()))
+      .BindBlob(7, Compress(list));
+  update.Step();
+}
+
+std::vector<StoredCall> HistoryStore::DayCalls(long long day) {
+  Statement select(Prepare("SELECT call_count, call_list FROM days WHERE day = ?1"), *this);
+  select.Bind(1, day);
+  std::vector<StoredCall> calls;
+  if (!select.Step() || select.IsNull(1)) return calls;
+  std::optional<std::vector<StoredCall>> unpacked = UnpackCalls(day, select.Text(1));
+  if (!unpacked || static_cast<long long>(unpacked->size()) != select.Integer(0)) {
+    Fail("damaged: the calls of " + FormatIsoDate(CivilFromDays(day)) + " do not unpack");
+  }
+  return *unpacked;
 }
 
 std::optional<LogReading> HistoryStore::Reading(std::string_view log) {
@@ -343,10 +395,14 @@ HistorySummary HistoryStore::Summary() {
   }
   summary.days = days.Integer(2);
   summary.lines = days.Integer(3);
-  Statement calls(Prepare("SELECT count(*), count(DISTINCT address) FROM calls"), *this);
-  calls.Step();
-  summary.calls = calls.Integer(0);
-  summary.links = calls.Integer(1);
+  std::unordered_set<std::string> links;
+  for (long long day : DaysBetween(std::numeric_limits<long long>::min(), std::numeric_limits<long long>::max())) {
+    for (StoredCall& call : DayCalls(day)) {
+      ++summary.calls;
+      links.insert(std::move(call.address));
+    }
+  }
+  summary.links = static_cast<long long>(links.size());
   Statement pages(Prepare("SELECT page_count * page_size FROM pragma_page_count, pragma_page_size"), *this);
   pages.Step();
   summary.fileBytes = pages.Integer(0);
@@ -370,17 +426,20 @@ std::vector<std::string> HistoryStore::Check() {
       faults.push_back("the lines of " + date + " do not unpack to what was stored");
     }
   }
-  Statement calls(Prepare("SELECT d.day, d.sessions, count(c.seq), count(DISTINCT c.seq), ifnull(min(c.seq), 1), "
-                          "ifnull(max(c.seq), 0) FROM days d LEFT JOIN calls c ON c.day = d.day GROUP BY d.day"),
-                  *this);
+  Statement calls(Prepare("SELECT day, sessions, call_count, call_list FROM days ORDER BY day"), *this);
   while (calls.Step()) {
-    long long count = calls.Integer(2);
-    if (count != calls.Integer(1) || calls.Integer(3) != count || calls.Integer(4) != 1 || calls.Integer(5) != count) {
-      faults.push_back("the calls of " + FormatIsoDate(CivilFromDays(calls.Integer(0))) + " do not match its sessions");
+    const long long day = calls.Integer(0);
+    std::optional<std::vector<StoredCall>> list =
+        calls.IsNull(3) ? std::vector<StoredCall>{} : UnpackCalls(day, calls.Text(3));
+    std::set<std::pair<std::string, std::string>> keys;
+    bool once = true;
+    if (list) {
+      for (const StoredCall& call : *list) once = keys.emplace(call.startClock, call.address).second && once;
+    }
+    if (!list || static_cast<long long>(list->size()) != calls.Integer(2) || calls.Integer(2) != calls.Integer(1) ||
+        !once) {
+      faults.push_back("the calls of " + FormatIsoDate(CivilFromDays(day)) + " do not match its sessions");
     }
   }
-  Statement orphans(Prepare("SELECT count(*) FROM calls WHERE day NOT IN (SELECT day FROM days)"), *this);
-  orphans.Step();
-  if (orphans.Integer(0) != 0) faults.push_back(std::to_string(orphans.Integer(0)) + " calls of days not stored");
   return faults;
 }

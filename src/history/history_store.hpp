@@ -2,8 +2,8 @@
 
 // The history store: one SQLite file that keeps every line of the log once,
 // by the day it belongs to, so that the report window can be read after the
-// log was cut. A day's lines are one zlib-compressed text; beside them stand
-// what the day's calls add up to and an index of its calls. Every value goes
+// log was cut. A day's lines are one zstd-packed text; beside them stand
+// what the day's calls add up to and the list of its calls. Every value goes
 // into a statement bound, never pasted into its text.
 
 #include <cstdint>
@@ -60,6 +60,19 @@ struct LogReading {
 /// How many bytes before a reading's offset its hash covers.
 inline constexpr std::uint64_t kHashedBytes = 64 * 1024;
 
+/// A day's lines as the store keeps them, packed.
+struct PackedDay {
+  long long day = 0;
+  std::uint64_t size = 0;  ///< bytes of the unpacked text
+  std::uint32_t crc = 0;   ///< CRC-32 of the unpacked text
+  std::string packed;
+  std::string store;       ///< the store's name, for the message of a damaged day
+};
+
+/// The day's text, unpacked into the memory of `text`; throws HostError when it
+/// does not unpack to what was stored.
+std::string UnpackDay(const PackedDay& packed, std::string text = {});
+
 /// What --history shows.
 struct HistorySummary {
   std::optional<long long> firstDay;
@@ -90,12 +103,16 @@ class HistoryStore {
 
   /// The day's lines (each ended by LF), or nothing when the day is not stored.
   std::optional<std::string> DayLines(long long day);
+  /// The day's lines still packed, or nothing when the day is not stored.
+  std::optional<PackedDay> PackedDayLines(long long day);
   /// Replaces the day's lines.
   void PutDayLines(long long day, std::string_view lines);
   /// The stored days from `first` to `last`, ascending.
   std::vector<long long> DaysBetween(long long first, long long last);
   /// Replaces the day's totals and its calls.
   void PutDayIndex(const DayTotals& totals, const std::vector<StoredCall>& calls);
+  /// The day's calls, in the order they began.
+  std::vector<StoredCall> DayCalls(long long day);
 
   /// How far the log (by its absolute name) has been read.
   std::optional<LogReading> Reading(std::string_view log);

@@ -14,5 +14,5 @@ struct ArchiveEntry {
 };
 
 /// The entries of a ZIP archive from its central directory; nothing when the
-/// file cannot be read as a ZIP archive.
-std::optional<std::vector<ArchiveEntry>> ListZipArchive(std::string_view archive);
+/// file cannot be read as a ZIP archive, and then why in `reason` when it is given.
+std::optional<std::vector<ArchiveEntry>> ListZipArchive(std::string_view archive, std::string* reason = nullptr);

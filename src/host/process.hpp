@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,38 @@ struct ProgramOutput {
 /// Runs a program as RunProgram does, with its standard output captured and its
 /// standard input and error closed off; nothing when it could not be started.
 std::optional<ProgramOutput> RunProgramForOutput(const std::vector<std::string>& arguments);
+
+/// How a program run with a time limit ended.
+struct LimitedRun {
+  enum class End {
+    kExited,       ///< it exited by itself: `status`
+    kSignalled,    ///< a signal ended it: `signalNumber`
+    kTimedOut,     ///< it ran past the limit; its process group was killed
+    kInterrupted,  ///< a signal told this run to end: `signalNumber`; the program's group was ended
+    kNotStarted,   ///< it could not be started: `reason`
+  };
+  End end = End::kExited;
+  int status = 0;
+  int signalNumber = 0;
+  std::string reason;
+  std::string output;  ///< what it wrote on its standard output and error, together
+};
+
+/// A signal told the run to end while it waited for a program, which was ended
+/// too; the driver ends the run with 128 + the signal.
+class EndedBySignal : public std::runtime_error {
+ public:
+  EndedBySignal(int number, const std::string& message) : std::runtime_error(message), signalNumber(number) {}
+  int signalNumber;
+};
+
+/// Runs a program (argument 0, a path) in a process group of its own, with its
+/// standard input closed off and its output captured (its errors too, in among
+/// it, when `withErrors`; else they go nowhere), and waits for it at most `seconds`. A hangup, interrupt, quit or termination
+/// signal to this run meanwhile ends the program's group and is then reported
+/// (kInterrupted) for the run to end by; the program also ends when this
+/// process dies.
+LimitedRun RunProgramWithLimit(const std::vector<std::string>& arguments, double seconds, bool withErrors);
 
 /// The places where a program is looked for, in order: the name itself when it
 /// holds a "/", else the name in each directory of PATH.

@@ -165,3 +165,15 @@ FileDigest DigestOf(std::string_view name) {
   digest.crc = static_cast<std::uint32_t>(crc);
   return digest;
 }
+
+void LinkFile(std::string_view from, std::string_view to) {
+  const std::string source = HostName(from);
+  const std::string target = HostName(to);
+  if (link(source.c_str(), target.c_str()) == 0) {
+    SyncParentDirectory(target);
+    return;
+  }
+  if (errno != EPERM && errno != ENOTSUP && errno != EMLINK) throw HostError("Cannot link", std::string(from) + " to " + std::string(to), ErrnoReason());
+  CreateNewFile(to);
+  AppendFileDurably(from, to);
+}

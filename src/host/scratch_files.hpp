@@ -42,3 +42,7 @@ struct FileDigest {
   std::uint64_t size = 0;
 };
 FileDigest DigestOf(std::string_view name);
+
+/// Makes `to` a second name of the file `from` (a copy where the filesystem has
+/// no hard links), failing when `to` exists.
+void LinkFile(std::string_view from, std::string_view to);

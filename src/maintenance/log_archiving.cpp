@@ -1,6 +1,7 @@
 #include "maintenance/log_archiving.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -37,15 +38,53 @@ std::string ArchiverPrefix(std::string_view arcPath) {
   return prefix;
 }
 
-// Runs the archiver's program with the words; nothing when there is none to run.
-template <typename Result>
-std::optional<Result> RunArchiverProgram(const MaintenanceSettings& settings, const Archiver& archiver,
-                                         std::vector<std::string> arguments,
-                                         std::optional<Result> (*run)(const std::vector<std::string>&)) {
-  ArchiverProgram found = FindArchiverProgram(settings, archiver);
-  if (found.program.empty()) return std::nullopt;
-  arguments.insert(arguments.begin(), found.program);
-  return run(arguments);
+// Runs the archiver's program with the words, within the archiver's time; its
+// errors are captured among its output when `withErrors`. A signal that tells
+// the run to end meanwhile ends it here, after `interrupted` had its say.
+LimitedRun RunArchiverProgram(const MaintenanceSettings& settings, const std::string& program,
+                              std::vector<std::string> arguments, bool withErrors) {
+  arguments.insert(arguments.begin(), program);
+  return RunProgramWithLimit(arguments, settings.archiverSeconds, withErrors);
+}
+
+// Why a run of the archiver's program did not do its work, in a few words.
+std::string WhyItFailed(const LimitedRun& run, const MaintenanceSettings& settings) {
+  switch (run.end) {
+    case LimitedRun::End::kExited: return "exit status " + std::to_string(run.status);
+    case LimitedRun::End::kSignalled: return "killed by signal " + std::to_string(run.signalNumber);
+    case LimitedRun::End::kTimedOut: {
+      char minutes[32];
+      std::snprintf(minutes, sizeof minutes, "%g", settings.archiverSeconds / 60);
+      return std::string("still running after ARCTIME ") + minutes + " minutes, its processes were killed";
+    }
+    case LimitedRun::End::kInterrupted: return "ended by signal " + std::to_string(run.signalNumber);
+    case LimitedRun::End::kNotStarted: return "could not be started: " + run.reason;
+  }
+  return "";
+}
+
+// The lines of what a program printed, without their line ends.
+std::vector<std::string> OutputLines(const std::string& output) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < output.size()) {
+    std::size_t end = output.find('\n', start);
+    if (end == std::string::npos) end = output.size();
+    std::string line = output.substr(start, end - start);
+    while (!line.empty() && line.back() == '\r') line.pop_back();
+    // A progress line drawn over itself shows its last state.
+    if (std::size_t cr = line.rfind('\r'); cr != std::string::npos) line.erase(0, cr + 1);
+    if (!line.empty()) lines.push_back(std::move(line));
+    start = end + 1;
+  }
+  return lines;
+}
+
+// The archiver's own words when it failed: its last lines, on stderr before the failure.
+void ShowFailedOutput(const std::string& output) {
+  constexpr std::size_t kShown = 10;
+  std::vector<std::string> lines = OutputLines(output);
+  for (std::size_t i = lines.size() > kShown ? lines.size() - kShown : 0; i < lines.size(); ++i) ConsoleError(lines[i]);
 }
 
 }  // namespace
@@ -78,34 +117,53 @@ std::string ArchiveName(const MaintenanceSettings& settings, const Archiver& arc
 
 namespace {
 
-// What the archive already holds; nothing when it cannot be listed. An archive
-// that does not exist yet holds nothing.
-std::optional<std::vector<ArchiveEntry>> ArchiveContents(const MaintenanceSettings& settings, const Archiver& archiver) {
+// What the archive holds, or why it could not be listed. An archive that does
+// not exist yet holds nothing.
+struct Contents {
+  std::optional<std::vector<ArchiveEntry>> entries;
+  std::string why;  ///< when there are no entries
+};
+
+Contents ArchiveContents(const MaintenanceSettings& settings, const Archiver& archiver, const std::string& program) {
   std::string archive = ArchiveName(settings, archiver);
-  if (!IdentityOf(archive)) return std::vector<ArchiveEntry>{};
-  if (archiver.kind == "ZIP") return ListZipArchive(archive);
+  if (!IdentityOf(archive)) return Contents{std::vector<ArchiveEntry>{}, ""};
+  const std::string cannot = "ARCFILE " + archive + " could not be listed: ";
+  if (!FileExists(archive)) return Contents{std::nullopt, cannot + "it is not a regular file"};
+  if (archiver.kind == "ZIP") {
+    std::string reason;
+    std::optional<std::vector<ArchiveEntry>> entries = ListZipArchive(archive, &reason);
+    if (!entries) return Contents{std::nullopt, cannot + reason};
+    return Contents{entries, ""};
+  }
   std::vector<std::string> words = archiver.listWords;
   words.push_back(HostName(archive));
-  std::optional<ProgramOutput> listing = RunArchiverProgram(settings, archiver, words, &RunProgramForOutput);
-  if (!listing || listing->status != 0) return std::nullopt;
-  return EntriesOfListing(archiver.kind, listing->out);
+  LimitedRun listing = RunArchiverProgram(settings, program, words, false);
+  if (listing.end == LimitedRun::End::kInterrupted) {
+    throw EndedBySignal(listing.signalNumber, "Ended by signal " + std::to_string(listing.signalNumber) +
+                                                  " while the archiver listed " + archive);
+  }
+  if (listing.end != LimitedRun::End::kExited || listing.status != 0) {
+    return Contents{std::nullopt, cannot + program + ": " + WhyItFailed(listing, settings)};
+  }
+  return Contents{EntriesOfListing(archiver.kind, listing.output), ""};
 }
 
-// True when the entry is the dated file already stored: a run killed after the
-// archiver took it and before the file was removed.
-bool StoredAlready(const MaintenanceSettings& settings, const Archiver& archiver, const ArchiveEntry& entry,
-                   const std::string& dated) {
-  FileDigest digest = DigestOf(dated);
-  if (!entry.size || *entry.size != digest.size) return false;
+// True when the entry is the file of the digest, as far as the listing tells:
+// ZIP gives size and CRC, ARJ the size, the others the name alone. `byName`
+// takes what the listing tells as enough; else a listing without a CRC does not
+// do, and ARJ's stored copy is taken out beside the file and compared.
+bool HoldsFile(const MaintenanceSettings& settings, const Archiver& archiver, const std::string& program,
+               const ArchiveEntry& entry, const FileDigest& digest, bool byName) {
+  if (!entry.size) return byName;
+  if (*entry.size != digest.size) return false;
   if (entry.crc) return *entry.crc == digest.crc;
+  if (byName) return true;
   if (archiver.kind != "ARJ") return false;
-  // The listing gives no CRC: the stored copy is taken out beside the file and compared.
   std::string out = CreateUniqueDirectory(settings.temp);
   bool same = false;
-  std::optional<ProgramOutput> extracted = RunArchiverProgram(
-      settings, archiver, {"e", "-y", HostName(ArchiveName(settings, archiver)), HostName(out) + "/", entry.name},
-      &RunProgramForOutput);
-  if (extracted && extracted->status == 0) {
+  LimitedRun extracted = RunArchiverProgram(
+      settings, program, {"e", "-y", HostName(ArchiveName(settings, archiver)), HostName(out) + "/", entry.name}, false);
+  if (extracted.end == LimitedRun::End::kExited && extracted.status == 0) {
     for (const std::string& copy : FilesNamed(out + "\\", "", "")) {
       FileDigest stored = DigestOf(copy);
       same = same || (stored.size == digest.size && stored.crc == digest.crc);
@@ -113,15 +171,11 @@ bool StoredAlready(const MaintenanceSettings& settings, const Archiver& archiver
     }
   }
   RemoveDirectory(out);
+  if (extracted.end == LimitedRun::End::kInterrupted) {
+    throw EndedBySignal(extracted.signalNumber, "Ended by signal " + std::to_string(extracted.signalNumber) +
+                                                    " while the archiver took a file out of " + settings.arcFile);
+  }
   return same;
-}
-
-bool RunArchiver(const MaintenanceSettings& settings, const Archiver& archiver, const std::string& dated) {
-  std::vector<std::string> words = archiver.words;
-  words.push_back(HostName(settings.arcFile));
-  words.push_back(HostName(dated));
-  std::optional<int> status = RunArchiverProgram(settings, archiver, words, &RunProgram);
-  return status && *status == 0;
 }
 
 std::uint64_t Now() {
@@ -215,8 +269,27 @@ std::string CurrentDatedName(const RecordFile& file) {
   return "";
 }
 
-// Hands one dated file to the archiver, under a name the archive does not hold yet.
+// The name of a dated file's second name while the archiver has it: a moving
+// archiver that takes the file away without storing it does not take the lines.
+std::string KeptName(const RecordFile& file) { return Sibling(file.name, ".kept"); }
+
+// The dated file under its current name again, from its second name, when the
+// archiver took it away; the second name goes.
+void TakeBack(const RecordFile& file, const std::string& dated) {
+  const std::string kept = KeptName(file);
+  if (!IdentityOf(kept)) return;
+  if (IdentityOf(dated)) {
+    RemoveFile(kept);
+  } else {
+    RenameDurably(kept, dated);
+  }
+}
+
+// Hands one dated file to the archiver, under a name the archive does not hold
+// yet, and sees it stored before the file goes.
 void HandOver(const MaintenanceSettings& settings, RecordFile& file) {
+  // A run killed while the archiver had the file left its second name.
+  TakeBack(file, file.record.handing.empty() ? file.record.dated : file.record.handing);
   std::string dated = CurrentDatedName(file);
   if (dated.empty()) {
     // Gone after the archiver was given it, or after its free name was chosen: the
@@ -227,19 +300,27 @@ void HandOver(const MaintenanceSettings& settings, RecordFile& file) {
     }
     Unaccounted(file);
   }
+  const std::string failed = "Archiver failed, old lines kept in " + dated + ": ";
   std::optional<Archiver> archiver = ArchiverOf(settings.arc);
-  const std::string failed = "Archiver failed, old lines kept in " + dated;
-  if (!archiver) throw HostError(failed);
-  std::optional<std::vector<ArchiveEntry>> entries = ArchiveContents(settings, *archiver);
-  if (!entries) throw HostError(failed);
+  if (!archiver) throw HostError(failed + "ARC names none of RAR, ARJ, HA, ZIP");
+  ArchiverProgram program = FindArchiverProgram(settings, *archiver);
+  if (program.program.empty()) {
+    std::string places;
+    for (const std::string& place : program.lookedAt) places += (places.empty() ? "" : ", ") + place;
+    throw HostError(failed + archiver->kind + " not found: looked for " + places);
+  }
+  Contents before = ArchiveContents(settings, *archiver, program.program);
+  if (!before.entries) throw HostError(failed + before.why);
 
+  const FileDigest digest = DigestOf(dated);
   const std::string own = dated.substr(dated.find_last_of('\\') == std::string::npos ? 0 : dated.find_last_of('\\') + 1);
   std::vector<std::string> taken;
   bool clash = false;
-  for (const ArchiveEntry& entry : *entries) {
+  for (const ArchiveEntry& entry : *before.entries) {
     taken.push_back(StoredName(entry.name));
     if (StoredName(entry.name) != StoredName(own)) continue;
-    if (StoredAlready(settings, *archiver, entry, dated)) {
+    if (HoldsFile(settings, *archiver, program.program, entry, digest, false)) {
+      // Stored by a run killed before the file was removed.
       RemoveFile(dated);
       RemoveFile(file.name);
       return;
@@ -251,22 +332,55 @@ void HandOver(const MaintenanceSettings& settings, RecordFile& file) {
       taken.push_back(StoredName(name));
     }
     std::optional<std::string> free = FreeDatedName(own, taken);
-    if (!free) throw HostError(failed);
+    if (!free) throw HostError(failed + "the archive holds all 99 other names of " + own);
     file.record.handing = settings.temp + *free;
     Save(file);
     RenameDurably(dated, file.record.handing);
     dated = file.record.handing;
   }
+  const std::string stored = StoredName(dated);
+  LinkFile(dated, KeptName(file));
   file.record.state = State::kArchiving;
   Save(file);
-  if (!RunArchiver(settings, *archiver, dated)) {
+
+  std::vector<std::string> words = archiver->words;
+  words.push_back(HostName(settings.arcFile));
+  words.push_back(HostName(dated));
+  LimitedRun run = RunArchiverProgram(settings, program.program, words, true);
+  std::string why;
+  if (run.end != LimitedRun::End::kExited || run.status != 0) {
+    why = program.program + ": " + WhyItFailed(run, settings);
+  } else {
+    // An archiver's word that it stored the file is taken only from the archive itself.
+    Contents after = ArchiveContents(settings, *archiver, program.program);
+    bool held = false;
+    for (const ArchiveEntry& entry : after.entries ? *after.entries : std::vector<ArchiveEntry>{}) {
+      held = held || (StoredName(entry.name) == stored &&
+                      HoldsFile(settings, *archiver, program.program, entry, digest, true));
+    }
+    if (!after.entries) {
+      why = program.program + " exited 0, but " + after.why;
+    } else if (!held) {
+      why = program.program + " exited 0, but " + ArchiveName(settings, *archiver) + " does not hold " +
+            dated.substr(dated.find_last_of('\\') + 1);
+    }
+  }
+  if (!why.empty()) {
     // Kept for a later run, which may add to it again.
+    TakeBack(file, dated);
     file.record.state = State::kDated;
     Save(file);
-    throw HostError("Archiver failed, old lines kept in " + dated);
+    if (run.end == LimitedRun::End::kInterrupted) {
+      throw EndedBySignal(run.signalNumber, "Ended by signal " + std::to_string(run.signalNumber) +
+                                                " while the archiver ran; old lines kept in " + dated);
+    }
+    ShowFailedOutput(run.output);
+    throw HostError("Archiver failed, old lines kept in " + dated + ": " + why);
   }
+  for (const std::string& line : OutputLines(run.output)) ConsoleLine(line);
   // A moving archiver has already taken the file away.
   RemoveFileIfPresent(dated);
+  RemoveFile(KeptName(file));
   RemoveFile(file.name);
 }
 

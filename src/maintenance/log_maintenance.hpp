@@ -17,6 +17,7 @@ struct MaintenanceSettings {
   std::string arcFile;  ///< ARCFILE: the archive, handed to the archiver as it is
   std::string dateTag;  ///< "yyyymmdd" of the report window's newest day, naming the dated file
   double lockWaitSeconds = 60;  ///< how long a run waits for another one that maintains the log
+  double archiverSeconds = kArchiverMinutes * 60.0;  ///< how long the archiver may take, listings included
 };
 
 /// What a run's maintenance would do to the log as it stands now, found by the

@@ -1,6 +1,7 @@
 #include "settings/settings.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 
 #include "host/files.hpp"
@@ -111,6 +112,29 @@ long long ReadDays(const Value& value, std::string_view off, bool removesLines) 
   return days;
 }
 
+// The minutes the archiver may take: 0, which gives it kArchiverMinutes, when
+// the text has no positive number.
+double ReadMinutes(const Value& value) {
+  const std::string& text = value.text;
+  const std::string what = value.keyword + " " + Quoted(text);
+  char fallback[64];
+  std::snprintf(fallback, sizeof fallback, ": the archiver may take %g minutes", kArchiverMinutes);
+  if (!StartsWithNumber(text)) {
+    value.Warn(what + " reads as 0" + fallback);
+    return 0;
+  }
+  double minutes = ReadNumber(text);
+  std::string_view rest = std::string_view(text).substr(NumberLength(text));
+  char reads[64];
+  std::snprintf(reads, sizeof reads, " reads as %g", minutes);
+  if (minutes <= 0) {
+    value.Warn(what + reads + fallback);
+    return 0;
+  }
+  if (!IsBlanksAndAWord(rest)) value.Warn(what + reads);
+  return minutes;
+}
+
 OutputName ReadOutputName(const Value& value, int report) {
   std::string upper = UpperAscii(value.text);
   if (value.text.empty()) return {};
@@ -207,6 +231,7 @@ const Keyword kKeywords[] = {
        std::string name(TrimBlanks(v.text));
        Take(s.history, v, UpperAscii(name) == "OFF" ? std::string() : name);
      }},
+    {"ARCTIME", [](Settings& s, const Value& v) { Take(s.arcTime, v, ReadMinutes(v)); }},
 };
 
 const Keyword* KeywordNamed(std::string_view word) {

@@ -64,7 +64,11 @@ struct Settings {
   Setting<std::string> htmlTitle; ///< HTMLTITLE: the site's title; empty: the LOG's name
   Setting<SiteReports> htmlReports;  ///< HTMLREPORTS: the reports on the site, and where
   Setting<std::string> history;   ///< HISTORY: the history store, blanks trimmed; empty (absent, empty, OFF): none
+  Setting<double> arcTime;        ///< ARCTIME: the minutes the archiver may take; 0: kArchiverMinutes
 };
+
+/// The minutes the archiver may take when ARCTIME does not give a positive number.
+inline constexpr double kArchiverMinutes = 30;
 
 /// The most days a report window holds: a longer one only repeats the same day stamps.
 inline constexpr long long kMostWindowDays = 100000;

@@ -209,13 +209,15 @@ TEST(HistoryRun, HistoryShowsWhatTheStoreHoldsAndNamesADamagedDay) {
 
   // A byte of a day's packed lines changed behind the store's back.
   std::string bytes = ReadBytes(dir / "quilo.db");
-  std::size_t packed = bytes.rfind(std::string("\x78\x9c", 2));
+  std::size_t packed = bytes.rfind("\x28\xb5\x2f\xfd");  // a zstd frame
   ASSERT_NE(packed, std::string::npos);
-  bytes[packed + 8] = static_cast<char>(bytes[packed + 8] ^ 0x55);
+  bytes[packed + 12] = static_cast<char>(bytes[packed + 12] ^ 0x55);
   WriteBytes(dir / "quilo.db", bytes);
   RunResult damaged = RunQuiloIn(dir.path, {"--history"}, "2026-02-25");
   EXPECT_EQ(damaged.status, 255);
-  EXPECT_NE(damaged.err.find("quilo.db: damaged: the lines of 2026-02-2"), std::string::npos) << damaged.err;
+  EXPECT_EQ(damaged.err.rfind("quilo.db: damaged: the ", 0), 0u) << damaged.err;
+  EXPECT_NE(damaged.err.find(" of 2026-02-2"), std::string::npos) << damaged.err;
+  EXPECT_EQ(damaged.out, "");
 
   WriteBytes(dir / "QUILO.CFG", Config("DAYS 2\r\n"));
   RunResult none = RunQuiloIn(dir.path, {"--history"}, "2026-02-25");

@@ -233,7 +233,7 @@ TEST(HistoryStore, ChecksEveryDayAndItsCalls) {
     EXPECT_EQ(months[0].bytesOut, 206);
   }
   RawSql(dir / "quilo.db", "UPDATE days SET body = x'00112233' WHERE day = " + std::to_string(Day(2026, 3, 20)) +
-                               "; DELETE FROM calls WHERE day = " + std::to_string(Day(2026, 3, 19)));
+                               "; UPDATE days SET call_count = 0 WHERE day = " + std::to_string(Day(2026, 3, 19)));
   HistoryStore store((dir / "quilo.db").string(), HistoryStore::Access::kRead, 1);
   EXPECT_EQ(store.Check(), (std::vector<std::string>{"the lines of 2026-03-20 do not unpack to what was stored",
                                                      "the calls of 2026-03-19 do not match its sessions"}));

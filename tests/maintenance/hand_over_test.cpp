@@ -15,6 +15,7 @@
 #include "maintenance/archive_contents.hpp"
 #include "maintenance/handover_record.hpp"
 #include "maintenance/march_log.hpp"
+#include "maintenance/stand_in_archiver.hpp"
 #include "support/scratch.hpp"
 
 namespace fs = std::filesystem;
@@ -167,29 +168,31 @@ TEST(HandOver, ADatedFileKeptByAFailedNightGoesWithTheNextGoodOne) {
   WriteBytes(dir / "QUILO.CFG", ReadBytes(dir / "QUILO.CFG") + "ARCPATH bin\r\n");
   // A stand-in that fails while "fail" exists, and otherwise notes and takes the file.
   fs::create_directory(dir / "bin");
-  WriteBytes(dir / "bin" / "arj", "#!/bin/sh\ncase \"$1\" in l) exit 0;; esac\n[ -e fail ] && exit 1\n"
-                                  "for last; do :; done\necho \"$last\" >> handed.txt\nrm \"$last\"\n");
-  fs::permissions(dir / "bin" / "arj", fs::perms::owner_all);
+  WriteStandInArchiver(dir / "bin" / "arj", 0, "case \"$1\" in l) ;; *) [ -e fail ] && exit 1;; esac\n");
   const std::string kLog = MarchLog(5);
   WriteBytes(dir / "fido.log", kLog);
   WriteBytes(dir / "fail", "");
   RunResult night1 = RunQuiloIn(dir.path, {}, "2026-03-20");
   EXPECT_EQ(night1.status, 255);
-  EXPECT_EQ(night1.err, "Archiver failed, old lines kept in tmp\\20260320.log\n");
+  EXPECT_EQ(night1.err, "Archiver failed, old lines kept in tmp\\20260320.log: bin/arj: exit status 1\n");
   fs::remove(dir / "fail");
   WriteBytes(dir / "fido.log", ReadBytes(dir / "fido.log") + "21 Mar 10:00:00  BINKD the next day\r\n");
   RunResult night2 = RunQuiloIn(dir.path, {}, "2026-03-21");
   EXPECT_EQ(night2.status, 0) << night2.err;
-  EXPECT_EQ(ReadBytes(dir / "handed.txt"), "tmp/20260320.log\ntmp/20260321.log\n");
+  EXPECT_EQ(ReadBytes(dir / "called.txt"),
+            "bin/arj\nm\nold.arj\ntmp/20260320.log\nbin/arj\nm\nold.arj\ntmp/20260321.log\n");
   EXPECT_EQ(DirectoryEntries(dir / "tmp"), std::vector<std::string>{});
 }
 
 TEST(HandOver, AnArchiveThatCannotBeListedGetsNothing) {
   SKIP_WITHOUT_FAKETIME();
-  struct BadArchive { const char* arc; const char* program; const char* content; bool directory; };
+  struct BadArchive { const char* arc; const char* program; const char* content; bool directory; const char* why; };
   const BadArchive kCases[] = {
-      {"ZIP", "zip", "not an archive\r\n", false}, {"ZIP", "zip", "", false}, {"ZIP", "zip", nullptr, true},
-      {"ARJ", "arj", "not an archive\r\n", false}, {"ARJ", "arj", "", false},
+      {"ZIP", "zip", "not an archive\r\n", false, "Not a zip archive"},
+      {"ZIP", "zip", "", false, "Not a zip archive"},
+      {"ZIP", "zip", nullptr, true, "it is not a regular file"},
+      {"ARJ", "arj", "not an archive\r\n", false, ": exit status "},
+      {"ARJ", "arj", "", false, ": exit status "},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(std::string(c.arc) + (c.directory ? " directory" : c.content[0] == 0 ? " empty" : " text"));
@@ -205,7 +208,11 @@ TEST(HandOver, AnArchiveThatCannotBeListedGetsNothing) {
     }
     RunResult result = RunQuiloIn(dir.path, {}, "2026-03-20");
     EXPECT_EQ(result.status, 255);
-    EXPECT_EQ(result.err, "Archiver failed, old lines kept in tmp\\20260320.log\n");
+    EXPECT_TRUE(result.err.starts_with("Archiver failed, old lines kept in tmp\\20260320.log: ARCFILE old.arc could "
+                                       "not be listed: "))
+        << result.err;
+    EXPECT_NE(result.err.find(c.why), std::string::npos) << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
     EXPECT_EQ(ReadBytes(dir / "tmp" / "20260320.log") + ReadBytes(dir / "fido.log"), kLog);
     if (!c.directory) {
       EXPECT_EQ(ReadBytes(dir / "old.arc"), c.content);
@@ -341,14 +348,14 @@ TEST(HandOver, RarAndHaListingsKeepAnEntryFromBeingReplaced) {
     WriteSetup(dir, c.arc, "old.arc", "ARCPATH bin\r\n");
     WriteBytes(dir / "old.arc", "an archive the stand-in lists\r\n");
     fs::create_directory(dir / "bin");
-    WriteBytes(dir / "bin" / c.program, std::string("#!/bin/sh\ncase \"$1\" in l|lb) echo '") + c.listing +
-                                            "'; exit 0;; esac\nfor last; do :; done\necho \"$last\" >> handed.txt\n"
-                                            "rm \"$last\"\n");
-    fs::permissions(dir / "bin" / c.program, fs::perms::owner_all);
+    WriteStandInArchiver(dir / "bin" / c.program, 0,
+                         std::string("case \"$1\" in l|lb) echo '") + c.listing + "';; esac\n");
     WriteBytes(dir / "fido.log", MarchLog(2));
     RunResult result = RunQuiloIn(dir.path, {}, "2026-03-20");
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(ReadBytes(dir / "handed.txt"), "tmp/20260320.l01\n");
+    EXPECT_EQ(ReadBytes(dir / "called.txt"),
+              "bin/" + std::string(c.program) + "\n" + (c.arc == std::string("RAR") ? "mf\n-ep\n" : "aem\n") +
+                  "old.arc\ntmp/20260320.l01\n");
     EXPECT_EQ(DirectoryEntries(dir / "tmp"), std::vector<std::string>{});
   }
 }

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "maintenance/stand_in_archiver.hpp"
 #include "support/scratch.hpp"
 
 namespace fs = std::filesystem;
@@ -15,17 +20,8 @@ namespace {
 const std::string kOldLines = CrLfLines({"10 Mar 10:00 old", "", "16 Mar 23:59 old too"});
 const std::string kKeptLines = CrLfLines({"17 Mar 00:00 kept", "20 Mar 10:00 today"});
 
-// A stand-in archiver: it lists an archive as holding nothing, notes how it was
-// called to store a file and what the file held, and takes the file away as a
-// moving archiver does when `status` is 0.
-void WriteArchiver(const fs::path& program, int status) {
-  fs::create_directories(program.parent_path());
-  WriteBytes(program, "#!/bin/sh\ncase \"$1\" in l|lb) exit 0;; esac\n"
-                      "printf '%s\\n' \"$0\" \"$@\" >> called.txt\nfor last; do :; done\n"
-                      "cat \"$last\" >> archived.txt\n" +
-                          std::string(status == 0 ? "rm \"$last\"\n" : "") + "exit " + std::to_string(status) + "\n");
-  fs::permissions(program, fs::perms::owner_all);
-}
+// A stand-in archiver (see WriteStandInArchiver).
+void WriteArchiver(const fs::path& program, int status) { WriteStandInArchiver(program, status); }
 
 // A ZIP archive without entries: its end-of-directory record alone.
 const std::string kEmptyZip = std::string("PK\x05\x06", 4) + std::string(18, '\0');
@@ -142,10 +138,10 @@ TEST(ArchiveLog, SwitchedOffArchivingLeavesTheLogAfterCutting) {
 
 TEST(ArchiveLog, AFailedArchiverKeepsTheOldLinesForTheNextRun) {
   SKIP_WITHOUT_FAKETIME();
-  struct FailCase { const char* config; int status; };
+  struct FailCase { const char* config; int status; const char* why; };
   const FailCase kCases[] = {
-      {"ARC ARJ\r\nARCPATH bin\r\n", 1},      // the archiver fails
-      {"ARC ARJ\r\nARCPATH nowhere\r\n", 0},  // no such program
+      {"ARC ARJ\r\nARCPATH bin\r\n", 1, "bin/arj: exit status 1"},  // the archiver fails
+      {"ARC ARJ\r\nARCPATH nowhere\r\n", 0, "ARJ not found: looked for nowhere/arj.exe, nowhere/arj"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.config);
@@ -155,7 +151,7 @@ TEST(ArchiveLog, AFailedArchiverKeepsTheOldLinesForTheNextRun) {
     RunResult result = RunQuiloIn(dir.path, {}, "2026-03-20");
     EXPECT_EQ(result.status, 255);
     EXPECT_TRUE(Printed(result, "Archiving..."));
-    EXPECT_EQ(result.err, "Archiver failed, old lines kept in tmp\\20260320.log\n");
+    EXPECT_EQ(result.err, "Archiver failed, old lines kept in tmp\\20260320.log: " + std::string(c.why) + "\n");
     EXPECT_EQ(ReadBytes(dir / "tmp" / "20260320.log"), kOldLines);
     EXPECT_EQ(ReadBytes(dir / "bt.log"), kKeptLines);
   }
@@ -203,4 +199,152 @@ TEST(ArchiveLog, ArjStoresTheOldLines) {
   SKIP_WITHOUT_PROGRAM("arj", "arj");
   SKIP_WITHOUT_FAKETIME();
   ExpectArchived("arj", "old.arj", "mkdir out && cd out && arj e ../old.arj -y >/dev/null && cat 20260320.log");
+}
+
+namespace {
+
+// True while the process of the number runs (a zombie has ended).
+bool Alive(const std::string& pidText) {
+  if (pidText.empty()) return false;
+  std::string stat = ReadBytes("/proc/" + std::to_string(std::stoi(pidText)) + "/stat");
+  std::size_t paren = stat.rfind(')');
+  return paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] != 'Z';
+}
+
+// The quilo process of a run started in the background (the leader of its group is faketime's).
+pid_t QuiloOf(const BackgroundRun& run) {
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    pid_t pid = std::stoi(name);
+    if (getpgid(pid) == run.pid && ReadBytes(entry.path() / "comm") == "quilo\n") return pid;
+  }
+  return -1;
+}
+
+}  // namespace
+
+TEST(ArchiveLog, AnArchiverIsTakenAtItsWordOnlyWhenTheArchiveHoldsTheFile) {
+  SKIP_WITHOUT_FAKETIME();
+  SKIP_WITHOUT_PROGRAM("zip", "zip");
+  struct LyingCase { const char* config; const char* program; const char* script; const char* why; };
+  const LyingCase kCases[] = {
+      {"ARC ZIP\r\n", "zip", "exit 0\n", "bin/zip exited 0, but old.zip does not hold 20260320.log"},
+      // It takes the file away as a moving archiver does, and stores nothing.
+      {"ARC ZIP\r\n", "zip", "for last; do :; done\nrm \"$last\"\n",
+       "bin/zip exited 0, but old.zip does not hold 20260320.log"},
+      // It stores another file of the same name.
+      {"ARC ZIP\r\n", "zip",
+       "for last; do :; done\nmkdir other\necho other > other/20260320.log\nzip -q old.zip other/20260320.log\n"
+       "rm \"$last\"\n",
+       "bin/zip exited 0, but old.zip does not hold 20260320.log"},
+      {"ARC ARJ\r\n", "arj", "for last; do :; done\nrm \"$last\"\n",
+       "bin/arj exited 0, but old.zip does not hold 20260320.log"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.script);
+    ScratchDir dir;
+    WriteSetup(dir, std::string(c.config) + "ARCPATH bin\r\nARCFILE old.zip\r\n");
+    fs::create_directory(dir / "bin");
+    WriteBytes(dir / "bin" / c.program, std::string("#!/bin/sh\ncase \"$1\" in l) exit 0;; esac\n") + c.script);
+    fs::permissions(dir / "bin" / c.program, fs::perms::owner_all);
+    if (std::string(c.program) == "arj") WriteBytes(dir / "old.zip", "");
+    RunResult result = RunQuiloIn(dir.path, {}, "2026-03-20");
+    EXPECT_EQ(result.status, 255);
+    EXPECT_EQ(result.err, "Archiver failed, old lines kept in tmp\\20260320.log: " + std::string(c.why) + "\n");
+    EXPECT_EQ(ReadBytes(dir / "bt.log"), kKeptLines);
+    EXPECT_EQ(ReadBytes(dir / "tmp" / "20260320.log"), kOldLines);
+    // The record stays with the dated file, and a good archiver the next night takes it.
+    EXPECT_EQ(DirectoryEntries(dir / "tmp").size(), 2u);
+    fs::remove(dir / "old.zip");
+    WriteStandInArchiver(dir / "bin" / c.program, 0);
+    RunResult next = RunQuiloIn(dir.path, {}, "2026-03-20");
+    EXPECT_EQ(next.status, 0) << next.err;
+    EXPECT_EQ(ReadBytes(dir / "archived.txt"), kOldLines);
+    EXPECT_EQ(DirectoryEntries(dir / "tmp"), std::vector<std::string>{});
+  }
+}
+
+TEST(ArchiveLog, TheArchiverSaysWhyItFailedAndSpeaksOnlyThen) {
+  SKIP_WITHOUT_FAKETIME();
+  struct SpeechCase { const char* script; int status; const char* out; const char* err; };
+  const SpeechCase kCases[] = {
+      {"echo '  adding: 20260320.log (deflated 78%)'\n", 0, "  adding: 20260320.log (deflated 78%)\n", ""},
+      {"i=1; while [ $i -le 12 ]; do echo \"line $i\"; i=$((i+1)); done\necho 'arj error: disk full' >&2\nexit 7\n", 255,
+       "",
+       "line 4\nline 5\nline 6\nline 7\nline 8\nline 9\nline 10\nline 11\nline 12\narj error: disk full\n"
+       "Archiver failed, old lines kept in tmp\\20260320.log: bin/arj: exit status 7\n"},
+      {"kill -9 $$\n", 255, "", "Archiver failed, old lines kept in tmp\\20260320.log: bin/arj: killed by signal 9\n"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.script);
+    ScratchDir dir;
+    WriteSetup(dir, "ARC ARJ\r\nARCPATH bin\r\nARCFILE old.arj\r\n");
+    // The words come before the file is stored: a failure leaves it in place.
+    WriteStandInArchiver(dir / "bin" / "arj", 0, std::string("case \"$1\" in l|lb) ;; *)\n") + c.script + ";; esac\n");
+    RunResult result = RunQuiloIn(dir.path, {}, "2026-03-20");
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_TRUE(result.out.ends_with(std::string("Archiving...\n") + c.out)) << result.out;
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(ReadBytes(dir / "bt.log"), kKeptLines);
+  }
+}
+
+TEST(ArchiveLog, AnArchiverPastItsTimeIsKilledWithItsGroup) {
+  SKIP_WITHOUT_FAKETIME();
+  ScratchDir dir;
+  // ARCTIME in minutes: here a little more than a second.
+  WriteSetup(dir, "ARC ARJ\r\nARCPATH bin\r\nARCFILE old.arj\r\nARCTIME 0.02\r\n");
+  WriteStandInArchiver(dir / "bin" / "arj", 0,
+                       "case \"$1\" in l|lb) ;; *) sleep 60 & echo $! > sleeper.pid; wait;; esac\n");
+  auto start = std::chrono::steady_clock::now();
+  RunResult result = RunQuiloIn(dir.path, {}, "2026-03-20");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+  EXPECT_EQ(result.status, 255);
+  EXPECT_EQ(result.err,
+            "Archiver failed, old lines kept in tmp\\20260320.log: bin/arj: still running after ARCTIME 0.02 minutes, "
+            "its processes were killed\n");
+  EXPECT_FALSE(Alive(ReadBytes(dir / "sleeper.pid")));
+  EXPECT_EQ(ReadBytes(dir / "bt.log"), kKeptLines);
+  EXPECT_EQ(ReadBytes(dir / "tmp" / "20260320.log"), kOldLines);
+}
+
+TEST(ArchiveLog, ARunEndedBySignalEndsTheArchiverAndTheNextRunFinishes) {
+  SKIP_WITHOUT_FAKETIME();
+  for (bool catchable : {true, false}) {
+    SCOPED_TRACE(catchable ? "SIGTERM" : "SIGKILL");
+    ScratchDir dir;
+    WriteSetup(dir, "ARC ARJ\r\nARCPATH bin\r\nARCFILE old.arj\r\n");
+    // Ended by a signal the run catches, the archiver's whole group goes; killed
+    // outright, the run takes the archiver itself with it.
+    WriteStandInArchiver(dir / "bin" / "arj", 0,
+                         catchable ? "case \"$1\" in l|lb) ;; *) echo $$ > archiver.pid; sleep 60 & "
+                                     "echo $! > sleeper.pid; wait;; esac\n"
+                                   : "case \"$1\" in l|lb) ;; *) echo $$ > archiver.pid; echo $$ > sleeper.pid; "
+                                     "exec sleep 60;; esac\n");
+    BackgroundRun run = StartQuiloIn(dir.path, {}, "2026-03-20");
+    for (int i = 0; i < 500 && ReadBytes(dir / "sleeper.pid").empty(); ++i) usleep(20000);
+    ASSERT_FALSE(ReadBytes(dir / "sleeper.pid").empty());
+    usleep(20000);
+    pid_t quilo = QuiloOf(run);
+    ASSERT_GT(quilo, 0);
+    kill(quilo, catchable ? SIGTERM : SIGKILL);
+    RunResult ended = FinishQuilo(run);
+    if (catchable) {
+      EXPECT_EQ(ended.status, 128 + SIGTERM);
+      EXPECT_EQ(ended.err, "Ended by signal 15 while the archiver ran; old lines kept in tmp\\20260320.log\n");
+    }
+    for (int i = 0; i < 100 && Alive(ReadBytes(dir / "archiver.pid")); ++i) usleep(20000);
+    EXPECT_FALSE(Alive(ReadBytes(dir / "archiver.pid")));
+    if (catchable) EXPECT_FALSE(Alive(ReadBytes(dir / "sleeper.pid")));
+    EXPECT_EQ(ReadBytes(dir / "bt.log"), kKeptLines);
+
+    WriteStandInArchiver(dir / "bin" / "arj", 0);
+    fs::remove(dir / "archived.txt");
+    RunResult next = RunQuiloIn(dir.path, {}, "2026-03-20");
+    EXPECT_EQ(next.status, 0) << next.err;
+    EXPECT_EQ(ReadBytes(dir / "archived.txt"), kOldLines);
+    EXPECT_EQ(ReadBytes(dir / "bt.log"), kKeptLines);
+    EXPECT_EQ(DirectoryEntries(dir / "tmp"), std::vector<std::string>{});
+  }
 }

@@ -39,6 +39,10 @@ for library in $(objdump -p "$root/bin/quilo" | awk '$1 == "NEEDED" { print $2 }
   [ -n "$owner" ] || fail "no package holds $library"
   grep -qxF "$owner" <<<"$depended" || fail "Depends lacks $owner (for $library): $depends"
 done
+# HISTORY's store is SQLite, its days packed by zstd.
+for library in libsqlite3-0 libzstd1; do
+  grep -qxF "$library" <<<"$depended" || fail "Depends lacks $library: $depends"
+done
 for file in bin/quilo share/man/man1/quilo.1 share/doc/quilo/QUILO.CFG share/doc/quilo/english.log \
   share/doc/quilo/russian.log; do
   [ -f "$root/$file" ] || fail "the package lacks /usr/$file"

@@ -27,7 +27,7 @@ for section in NAME SYNOPSIS DESCRIPTION "COMMAND LINE" CONFIGURATION REPORTS FI
   grep -qx "$section" "$rendered" || { echo "FAIL: no $section section" >&2; exit 1; }
 done
 # Each keyword of QUILO.CFG stands at the head of its own entry.
-for keyword in LOG TEMP OUT LANGUAGE CUTLOG "OUTSTAT1 .. OUTSTAT7" ALLSTAT ARCLOG ARCFILE ARCPATH VIEWER ARC DAYS; do
+for keyword in LOG TEMP OUT LANGUAGE CUTLOG "OUTSTAT1 .. OUTSTAT7" ALLSTAT ARCLOG ARCFILE ARCPATH ARCTIME VIEWER ARC DAYS; do
   grep -qE "^ {7}$keyword( |\$)" "$rendered" || { echo "FAIL: QUILO.CFG keyword $keyword is not described" >&2; exit 1; }
 done
 echo "man page: no warnings"

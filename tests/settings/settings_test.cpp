@@ -41,6 +41,9 @@ TEST(Configuration, StoresValuesByKeyword) {
   EXPECT_EQ(SettingsOf("HtmlStat node.htm").htmlStat.value.name, "node.htm");
   EXPECT_TRUE(SettingsOf("viewer on").viewer.value);
   EXPECT_FALSE(SettingsOf("VIEWER ON ").viewer.value);
+  EXPECT_EQ(SettingsOf("ARCTIME 0.5").arcTime.value, 0.5);
+  EXPECT_EQ(SettingsOf("ARCTIME 90 minutes").arcTime.value, 90);
+  EXPECT_EQ(SettingsOf("ARCTIME 0").arcTime.value, 0);  // the archiver gets kArchiverMinutes
 }
 
 TEST(Configuration, KnowsTheLineOfEveryValue) {
@@ -91,6 +94,9 @@ TEST(Findings, NameTheLineAndWhatItReadsAs) {
       {"CUTLOG seven", "QUILO.CFG:1: CUTLOG 'seven' reads as 0: the log is not cut"},
       {"CUTLOG 5 days", "QUILO.CFG:1: CUTLOG '5 days' reads as 5"},
       {"ARCLOG x", "QUILO.CFG:1: ARCLOG 'x' reads as 0: nothing is archived"},
+      {"ARCTIME soon", "QUILO.CFG:1: ARCTIME 'soon' reads as 0: the archiver may take 30 minutes"},
+      {"ARCTIME -5", "QUILO.CFG:1: ARCTIME '-5' reads as -5: the archiver may take 30 minutes"},
+      {"ARCTIME 5m", "QUILO.CFG:1: ARCTIME '5m' reads as 5"},
       {"LANGUAGE eng", "QUILO.CFG:1: LANGUAGE 'eng' is not exactly ENG: the log is read with the Russian words"},
       {"LANGUAGE ENG ", "QUILO.CFG:1: LANGUAGE 'ENG ' is not exactly ENG: the log is read with the Russian words"},
       {"LOG bt.log ", "QUILO.CFG:1: LOG 'bt.log ' ends in a blank, which is part of the file name"},
@@ -119,7 +125,7 @@ TEST(Findings, QuietLinesAndSoundValuesFindNothing) {
   for (const char* config : {"", "; comment", "# comment", "   ", "\r\n\r\n", "DAYS 2.5", "DAYS  0 ", "CUTLOG 0",
                              "LANGUAGE ENG", "LANGUAGE RUS", "LANGUAGE rus", "OUTSTAT1 off", "OUTSTAT2 Date",
                              "VIEWER OFF", "ARC 7Z", "ARCLOG 0\nARC 7Z", "CUTLOG 10\nARCLOG 5\nARC ZIP\nARCFILE a",
-                             "LOG c:\\fido\\bt.log", "OUTSTAT1 \x8F\xE0\xAE\xA1\xA0.txt", "DAYS 7\r"}) {
+                             "LOG c:\\fido\\bt.log", "ARCTIME 45", "ARCTIME 1.5 minutes", "OUTSTAT1 \x8F\xE0\xAE\xA1\xA0.txt", "DAYS 7\r"}) {
     SCOPED_TRACE(config);
     EXPECT_EQ(Read(config).findings.size(), 0u);
   }

@@ -71,7 +71,7 @@ expect() { # what value expected
   [ "$2" = "$3" ] || fail "$case: $1 is [$2], expected [$3]"
 }
 
-build="cmake ninja-build g++ libgtest-dev libncurses-dev libzip-dev zlib1g-dev libsqlite3-dev pkg-config"
+build="cmake ninja-build g++ libgtest-dev libncurses-dev libzip-dev zlib1g-dev libsqlite3-dev libzstd-dev pkg-config"
 test="$build faketime tmux zip unzip arj mandoc man-db dpkg-dev tidy chromium libpng-dev"
 ci="$test clang libclang-rt-14-dev"
 bench="$build faketime mawk time"

@@ -7,7 +7,6 @@
 #include "analysis/model.hpp"
 #include "host/console.hpp"
 #include "host/files.hpp"
-#include "host/terminal.hpp"
 #include "screen/pickers/pickers.hpp"
 #include "screen/primitives/primitives.hpp"
 #include "text/box_table.hpp"
@@ -306,15 +305,14 @@ void BrowseCalls(const WindowModel& model, const BrowserFrame& frame, Screen& sc
   }
 }
 
-int RunCallBrowser(const WindowModel& model, const BrowserFrame& frame) {
+int RunCallBrowser(const WindowModel& model, const BrowserFrame& frame, Display* display) {
   // The viewer's scratch file is the browser's own: one found in TEMP is cleared away.
   RemoveFileIfPresent(frame.viewFile);
-  TextList callLines = PrepareCallLines(model);
-  Display* display = TerminalAvailable() ? OpenTerminal() : nullptr;
   if (display == nullptr) {
     ConsoleLine("The call browser needs a terminal; the run goes on without it.");
     return 0;
   }
+  TextList callLines = PrepareCallLines(model);
   int signalNumber = 0;
   try {
     Screen screen;
@@ -322,11 +320,7 @@ int RunCallBrowser(const WindowModel& model, const BrowserFrame& frame) {
     BrowseCalls(model, frame, screen, callLines);
   } catch (const DisplayClosed& closed) {
     signalNumber = closed.signalNumber;
-  } catch (...) {
-    CloseTerminal(0);  // the terminal is given back however the browser ends
-    throw;
   }
-  signalNumber = CloseTerminal(signalNumber);
-  RemoveFileIfPresent(frame.viewFile);  // left by a viewer that a signal or the terminal's end closed
+  RemoveFileIfPresent(frame.viewFile);  // left by a viewer that a signal or the display's end closed
   return signalNumber;
 }

@@ -12,10 +12,11 @@ struct BrowserFrame {
   std::string viewFile;  ///< the scratch file that holds a chosen call's lines while the viewer shows them
 };
 
-/// Shows the calls of the window on the terminal until the operator leaves with
-/// Esc, or the terminal goes away; returns the number of a signal (Ctrl-C,
-/// SIGTERM, SIGHUP, SIGQUIT) that ended it instead, or 0.
-int RunCallBrowser(const WindowModel& model, const BrowserFrame& frame);
+/// Shows the calls of the window on the display until the operator leaves with
+/// Esc, or the display goes away; returns the number of a signal (Ctrl-C,
+/// SIGTERM, SIGHUP, SIGQUIT) that ended it instead, or 0. Without a display
+/// (null: no terminal to show it on) the run is told so and goes on.
+int RunCallBrowser(const WindowModel& model, const BrowserFrame& frame, Display* display);
 
 /// The browser's line of every call (items 1..calls, 78 characters each).
 TextList PrepareCallLines(const WindowModel& model);

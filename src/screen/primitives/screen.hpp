@@ -69,7 +69,7 @@ constexpr Key kResizeKey = ScanKey(0);
 
 struct Screen;
 
-/// Where a screen is shown and its keys come from: the terminal (src/host/terminal),
+/// Where a screen is shown and its keys come from: the terminal (screen/terminal/),
 /// or a test's script.
 class Display {
  public:

@@ -3,7 +3,9 @@
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
 
-#include "host/terminal.hpp"
+#include "screen/terminal/colours.hpp"
+#include "screen/terminal/glyphs.hpp"
+#include "screen/terminal/keys.hpp"
 
 TEST(TerminalColours, EgaColoursComeOutInTheTerminalsOrder) {
   struct Case {

@@ -1,4 +1,4 @@
-#include "host/terminal.hpp"
+#include "screen/terminal/terminal.hpp"
 
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
@@ -10,16 +10,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
-#include <climits>
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <cwchar>
 #include <string>
 
-#include "text/cp866.hpp"
+#include "screen/terminal/colours.hpp"
+#include "screen/terminal/glyphs.hpp"
+#include "screen/terminal/keys.hpp"
 
 namespace {
 
@@ -47,7 +48,7 @@ struct TerminalState {
   struct sigaction previous[kCaughtCount] = {};
   bool caught[kCaughtCount] = {};
   int colours = 0;  // 16, 8, or 0 on a terminal without colours
-  wchar_t glyphs[256] = {};  // each CP866 byte as this terminal can show it
+  std::array<wchar_t, 256> glyphs{};  // each CP866 byte as this terminal can show it
 };
 
 TerminalState terminal;
@@ -108,90 +109,16 @@ int TakeSignals() {
   return ending;
 }
 
-// Red, green and blue of an EGA colour, each 0-3: bits 2, 1, 0 weigh two
-// levels, bits 5, 4, 3 one.
-struct Levels {
-  int red, green, blue;
-};
-
-Levels LevelsOfEga(int ega) {
-  return {2 * ((ega >> 2) & 1) + ((ega >> 5) & 1), 2 * ((ega >> 1) & 1) + ((ega >> 4) & 1),
-          2 * (ega & 1) + ((ega >> 3) & 1)};
-}
-
-// The sixteen colours of the PC text screen in DOS order.
-constexpr Levels kDosColours[16] = {
-    {0, 0, 0}, {0, 0, 2}, {0, 2, 0}, {0, 2, 2}, {2, 0, 0}, {2, 0, 2}, {2, 1, 0}, {2, 2, 2},
-    {1, 1, 1}, {1, 1, 3}, {1, 3, 1}, {1, 3, 3}, {3, 1, 1}, {3, 1, 3}, {3, 3, 1}, {3, 3, 3},
-};
-
-// Pair 0 is light grey on black (assume_default_colors), every other
-// foreground and background has a pair of its own.
-int PairOf(int cursesForeground, int cursesBackground) {
-  return (cursesForeground ^ COLOR_WHITE) + terminal.colours * cursesBackground;
-}
-
-void PreparePairs() {
-  terminal.colours = 0;
-  if (!has_colors() || start_color() == ERR) return;
-  terminal.colours = COLORS >= 16 && COLOR_PAIRS >= 256 ? 16 : COLORS >= 8 && COLOR_PAIRS >= 64 ? 8 : 0;
-  if (terminal.colours == 0) return;
-  assume_default_colors(COLOR_WHITE, COLOR_BLACK);
-  for (int background = 0; background < terminal.colours; ++background) {
-    for (int foreground = 0; foreground < terminal.colours; ++foreground) {
-      int pair = PairOf(foreground, background);
-      if (pair != 0) init_pair(static_cast<short>(pair), static_cast<short>(foreground), static_cast<short>(background));
-    }
-  }
-}
-
-// The glyph of every CP866 byte in the terminal's character set, or its ASCII
-// stand-in where that set has no such character; a cell never written (byte 0) is a blank.
-void PrepareGlyphs() {
-  terminal.glyphs[0] = L' ';
-  for (int byte = 1; byte < 256; ++byte) {
-    char32_t glyph = ScreenGlyphOfCp866(static_cast<unsigned char>(byte));
-    char bytes[MB_LEN_MAX];
-    std::mbstate_t state{};
-    bool shown = std::wcrtomb(bytes, static_cast<wchar_t>(glyph), &state) != static_cast<std::size_t>(-1);
-    terminal.glyphs[byte] = static_cast<wchar_t>(shown ? glyph : StandInOfGlyph(glyph));
-  }
-}
-
-int Brightness(int dos) {
-  const Levels& levels = kDosColours[dos];
-  return levels.red + levels.green + levels.blue;
-}
-
-// How a cell's attribute byte shows: the colour numbers through the palette
-// to the nearest colours the terminal has.
-void CellLook(const Screen& screen, unsigned char attribute, attr_t& attributes, short& pair) {
-  int foreground = DosColourOfEga(screen.palette[attribute & 0x0F]);
-  int background = DosColourOfEga(screen.palette[(attribute >> 4) & 0x07]);
-  attributes = A_NORMAL;
-  pair = 0;
-  if (terminal.colours == 0) {
-    if (Brightness(background) > Brightness(foreground)) attributes = A_REVERSE;
-    return;
-  }
-  // Eight colours have no bright half: a bright foreground is shown bold, a
-  // bright background as its dark counterpart (dark grey as black).
-  if (terminal.colours == 8 && foreground >= 8) attributes = A_BOLD;
-  pair = static_cast<short>(
-      PairOf(CursesColourOfDos(foreground, terminal.colours), CursesColourOfDos(background, terminal.colours)));
-}
-
 // The screen's columns stay at the left of a wider terminal and its rows at the top of a higher one.
 void DrawCells(const Screen& screen) {
   erase();
   for (int row = 1; row <= std::min(screen.rows, LINES); ++row) {
     for (int column = 1; column <= kScreenColumns; ++column) {
       wchar_t glyph[2] = {terminal.glyphs[CellCharacter(screen.video, row, column)], 0};
-      attr_t attributes;
-      short pair;
-      CellLook(screen, CellAttribute(screen.video, row, column), attributes, pair);
+      CellLook look = LookOfAttribute(screen, CellAttribute(screen.video, row, column), terminal.colours);
+      attr_t attributes = (look.bold ? A_BOLD : A_NORMAL) | (look.reverse ? A_REVERSE : A_NORMAL);
       cchar_t cell;
-      setcchar(&cell, glyph, attributes, pair, nullptr);
+      setcchar(&cell, glyph, attributes, look.pair, nullptr);
       mvadd_wch(row - 1, column - 1, &cell);  // the bottom-right cell reports ERR yet is drawn
     }
   }
@@ -349,111 +276,6 @@ bool TerminalAddressable() {
 
 }  // namespace
 
-int DosColourOfEga(int ega) {
-  Levels wanted = LevelsOfEga(ega);
-  int best = 0;
-  int bestDistance = 1 << 30;
-  for (int i = 0; i < 16; ++i) {
-    int red = wanted.red - kDosColours[i].red;
-    int green = wanted.green - kDosColours[i].green;
-    int blue = wanted.blue - kDosColours[i].blue;
-    int distance = red * red + green * green + blue * blue;
-    if (distance < bestDistance) {
-      best = i;
-      bestDistance = distance;
-    }
-  }
-  return best;
-}
-
-// DOS numbers its colours blue, green, red; the terminal red, green, blue.
-int CursesColourOfDos(int dos, int colours) {
-  static constexpr int kCursesOfDos[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
-                                          COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
-  return kCursesOfDos[dos & 7] + ((dos & 8) != 0 && colours == 16 ? 8 : 0);
-}
-
-bool PcKeyOfTerminalKey(int kind, unsigned int character, Key& key) {
-  if (kind == KEY_CODE_YES) {
-    switch (character) {
-      case KEY_UP: key = ScanKey(kUpKey); return true;
-      case KEY_DOWN: key = ScanKey(kDownKey); return true;
-      case KEY_LEFT: key = ScanKey(kLeftKey); return true;
-      case KEY_RIGHT: key = ScanKey(kRightKey); return true;
-      case KEY_PPAGE: key = ScanKey(kPgUpKey); return true;
-      case KEY_NPAGE: key = ScanKey(kPgDnKey); return true;
-      case KEY_HOME: key = ScanKey(kHomeKey); return true;
-      case KEY_END: key = ScanKey(kEndKey); return true;
-      case KEY_F(1): key = ScanKey(kF1Key); return true;
-      case KEY_IC: key = ScanKey(kInsertKey); return true;
-      case KEY_DC: key = ScanKey(kDeleteKey); return true;
-      case KEY_ENTER: key = CharacterKey(kEnterKey); return true;
-      case KEY_BACKSPACE: key = CharacterKey(8); return true;
-      default: return false;
-    }
-  }
-  if (character == L'\r' || character == L'\n') {
-    key = CharacterKey(kEnterKey);
-    return true;
-  }
-  if (character < 0x80) {
-    key = CharacterKey(static_cast<unsigned char>(character));
-    return true;
-  }
-  unsigned char byte = Cp866OfUnicode(static_cast<char32_t>(character));
-  if (byte == '?') return false;  // a character code page 866 does not have
-  key = CharacterKey(byte);
-  return true;
-}
-
-// The forms that terminals in use send, whatever their terminfo entry says:
-// normal and application cursor keys, the VT220 and rxvt keypad, xterm's and
-// the Linux console's F1.
-bool PcKeyOfEscapeSequence(std::string_view sequence, Key& key) {
-  struct Form {
-    std::string_view sequence;
-    Key key;
-  };
-  static constexpr Form kForms[] = {
-      {"[A", ScanKey(kUpKey)},     {"OA", ScanKey(kUpKey)},       {"[B", ScanKey(kDownKey)},
-      {"OB", ScanKey(kDownKey)},   {"[C", ScanKey(kRightKey)},    {"OC", ScanKey(kRightKey)},
-      {"[D", ScanKey(kLeftKey)},   {"OD", ScanKey(kLeftKey)},     {"[H", ScanKey(kHomeKey)},
-      {"OH", ScanKey(kHomeKey)},   {"[1~", ScanKey(kHomeKey)},    {"[7~", ScanKey(kHomeKey)},
-      {"[F", ScanKey(kEndKey)},    {"OF", ScanKey(kEndKey)},      {"[4~", ScanKey(kEndKey)},
-      {"[8~", ScanKey(kEndKey)},   {"[5~", ScanKey(kPgUpKey)},    {"[6~", ScanKey(kPgDnKey)},
-      {"[2~", ScanKey(kInsertKey)}, {"[3~", ScanKey(kDeleteKey)}, {"OP", ScanKey(kF1Key)},
-      {"[11~", ScanKey(kF1Key)},   {"[[A", ScanKey(kF1Key)},      {"OM", CharacterKey(kEnterKey)},
-  };
-  for (const Form& form : kForms) {
-    if (form.sequence == sequence) {
-      key = form.key;
-      return true;
-    }
-  }
-  return false;
-}
-
-char StandInOfGlyph(char32_t glyph) {
-  if (glyph < 0x80) return static_cast<char>(glyph);
-  if (glyph >= 0x2500 && glyph <= 0x257F) {
-    static constexpr char32_t kHorizontal[] = {0x2500, 0x2501, 0x2504, 0x2505, 0x2508, 0x2509, 0x254C, 0x254D, 0x2550};
-    static constexpr char32_t kVertical[] = {0x2502, 0x2503, 0x2506, 0x2507, 0x250A, 0x250B, 0x254E, 0x254F, 0x2551};
-    if (std::find(std::begin(kHorizontal), std::end(kHorizontal), glyph) != std::end(kHorizontal)) return '-';
-    if (std::find(std::begin(kVertical), std::end(kVertical), glyph) != std::end(kVertical)) return '|';
-    return '+';
-  }
-  if (glyph >= 0x2580 && glyph <= 0x259F) return '#';  // blocks and shades
-  switch (glyph) {
-    case 0x25BA: case 0x25B6: return '>';
-    case 0x25C4: case 0x25C0: return '<';
-    case 0x25B2: return '^';
-    case 0x25BC: return 'v';
-    case 0x00B7: case 0x2219: case 0x2022: case 0x25CB: case 0x25D8: case 0x25D9: return '.';
-    case 0x00A0: return ' ';
-    default: return '?';
-  }
-}
-
 bool TerminalAvailable() { return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1; }
 
 Display* OpenTerminal() {
@@ -479,8 +301,8 @@ Display* OpenTerminal() {
   keypad(stdscr, TRUE);
   nodelay(stdscr, TRUE);  // every wait is the poll of NextInput
   if (std::getenv("ESCDELAY") == nullptr) set_escdelay(kEscapeDelay);
-  PreparePairs();
-  PrepareGlyphs();
+  terminal.colours = PrepareColourPairs();
+  terminal.glyphs = TerminalGlyphs();
   terminalOpen = true;
   CatchSignals();
   return &display;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string_view>
-
 #include "screen/primitives/screen.hpp"
 
 // The operator's terminal as the browser's display, through ncursesw: the
@@ -25,21 +23,3 @@ Display* OpenTerminal();
 /// key, or 0; after such a signal the ending signals are ignored for the rest
 /// of the run, which is ending.
 int CloseTerminal(int endedBy);
-
-/// The DOS colour number (0-15) nearest to an EGA colour (0-63); exact for the sixteen standard ones.
-int DosColourOfEga(int ega);
-
-/// The curses colour of a DOS colour on a terminal of 16 colours, or of 8 (the bright half folded onto the dark).
-int CursesColourOfDos(int dos, int colours);
-
-/// The PC key of a key from get_wch (kind KEY_CODE_YES for a keypad code, OK for a
-/// character); false for a key the PC keyboard has no code for.
-bool PcKeyOfTerminalKey(int kind, unsigned int character, Key& key);
-
-/// The PC key of an escape sequence, given by the bytes after its ESC ("[1~",
-/// "OH"); false for a sequence that stands for no PC key, which is then ignored whole.
-bool PcKeyOfEscapeSequence(std::string_view sequence, Key& key);
-
-/// The ASCII character that stands in for a screen glyph a terminal cannot show:
-/// + - | for box drawing, > for a right-pointing triangle, ? where nothing fits.
-char StandInOfGlyph(char32_t glyph);
