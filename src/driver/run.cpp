@@ -103,7 +103,7 @@ int RunSteps(std::string_view commandTail, const CivilDate& today) {
   }
   const WindowModel model = store ? AnalyseStoredWindow(run, *store, addition.storedTo) : AnalyseLog(run);
   WriteReports(model, run);
-  WriteWebPageIfNamed(model, run);
+  WriteWebPageIfNamed(model, run, store ? &*store : nullptr);
 
   if (BrowserWanted(run)) {
     // Told to end while browsing: the scratch files go, and nothing of the
@@ -183,7 +183,35 @@ void WriteReports(const WindowModel& model, const RunSettings& run) {
   }
 }
 
-void WriteWebPageIfNamed(const WindowModel& model, const RunSettings& run) {
+namespace {
+
+// What the store holds by month, and the window's days against as many before them.
+SiteHistory HistoryOfStore(HistoryStore& store, const RunSettings& run) {
+  SiteHistory history;
+  std::vector<PeriodTotals> months;
+  for (const MonthTotals& month : store.MonthlyTotals()) {
+    months.push_back({month.year, month.month, 1, month.calls, month.sessions, month.bytesIn, month.bytesOut});
+  }
+  history.periods = SitePeriods(months);
+  history.days = static_cast<long long>(run.reportWindow.size()) - 1;
+  const long long last = DaysFromCivil(run.endDay);
+  const long long first = last - history.days + 1;
+  for (const DayTotals& day : store.DailyTotals()) {
+    PeriodTotals* sum = day.day >= first && day.day <= last                   ? &history.window
+                        : day.day >= first - history.days && day.day < first ? &history.before
+                                                                             : nullptr;
+    if (sum == nullptr) continue;
+    sum->calls += day.calls;
+    sum->sessions += day.sessions;
+    sum->bytesIn = HeldSum(sum->bytesIn, day.bytesIn);
+    sum->bytesOut = HeldSum(sum->bytesOut, day.bytesOut);
+  }
+  return history;
+}
+
+}  // namespace
+
+void WriteWebPageIfNamed(const WindowModel& model, const RunSettings& run, HistoryStore* store) {
   const std::string& page = run.pageName;
   if (page.empty()) return;
   SiteOptions options;
@@ -202,6 +230,7 @@ void WriteWebPageIfNamed(const WindowModel& model, const RunSettings& run) {
             ? ReportPlace::kIndexWhenShort
             : ReportPlace::kIndex;
   }
+  if (store != nullptr) options.history = HistoryOfStore(*store, run);
   options.made = LocalNow();
   options.today = run.today;
   const PageWords& words =

@@ -46,10 +46,6 @@ void WriteNewFile(const std::string& path, std::string_view bytes) {
   if (closed != 0) throw HostError("Write error", path, ErrnoReason());
 }
 
-void LinkFile(const std::string& from, const std::string& to) {
-  if (link(from.c_str(), to.c_str()) != 0) throw HostError("Cannot link", to, ErrnoReason());
-}
-
 void RemoveTree(const std::string& path) {
   EntryKind kind = KindOf(path);
   if (kind == EntryKind::kNone) return;

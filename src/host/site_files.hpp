@@ -23,9 +23,6 @@ void MakeDirectory(const std::string& path);
 /// Writes a new file with the bytes, failing when one of the name exists.
 void WriteNewFile(const std::string& path, std::string_view bytes);
 
-/// Puts the file `from` under the name `to` as well (a hard link): the two names are one file.
-void LinkFile(const std::string& from, const std::string& to);
-
 /// Removes a file or a whole directory with all it holds; nothing when there is none.
 /// A symbolic link is removed, never followed.
 void RemoveTree(const std::string& path);

@@ -346,6 +346,31 @@ std::string TrafficChartOf(const std::vector<DayTraffic>& traffic, bool byWeek, 
   return ColumnChart(frame, bars, bars.size() <= 31);
 }
 
+std::string PeriodChart(const std::vector<PeriodTotals>& periods, const PageWords& words) {
+  bool byQuarter = !periods.empty() && periods.front().months == 3;
+  ChartFrame frame{"history",
+                   byQuarter ? words.quarterTitle : words.monthTitle,
+                   byQuarter ? words.quarterAxis : words.monthAxis,
+                   words.bytesAxis,
+                   {{"in", words.bytesIn}, {"out", words.bytesOut}},
+                   [&](double tick) { return ShortBytesOf(tick, words); },
+                   words.noCalls};
+  std::vector<Bar> bars;
+  for (const PeriodTotals& period : periods) {
+    std::string name = PeriodName(period, words);
+    // Under the bar the month's first three letters (or the quarter) and the year's last two digits.
+    std::string year = std::to_string(period.year % 100);
+    if (year.size() < 2) year = "0" + year;
+    std::string label = period.months == 3
+                            ? name.substr(0, name.size() - 4) + year
+                            : PageDay(CivilDate{period.year, period.month, 1}, words).substr(3) + " " + year;
+    bars.push_back({label, static_cast<double>(period.bytesIn), static_cast<double>(period.bytesOut),
+                    ShortBytes(HeldSum(period.bytesIn, period.bytesOut), words),
+                    BytesTip(name, period.bytesIn, period.bytesOut, words)});
+  }
+  return ColumnChart(frame, bars, bars.size() <= 24);
+}
+
 std::string TopLinksChart(const WebFigures& figures, const PageWords& words) {
   ChartFrame frame{"links", words.topTitle, words.linkAxis, words.bytesInOutAxis,
                    {{"in", words.bytesIn}, {"out", words.bytesOut}},

@@ -31,7 +31,7 @@ struct LinkTraffic {
   long long bytesIn = 0;
   long long bytesOut = 0;
   std::size_t link = 0;  ///< its index among the model's links
-  std::string page;      ///< the page that its bar links to, or none
+  std::string page{};    ///< the page that its bar links to, or none
 };
 
 /// How many links announced one mailer on their first call of the window.

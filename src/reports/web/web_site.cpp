@@ -9,6 +9,7 @@
 
 #include "host/files.hpp"
 #include "host/host_error.hpp"
+#include "host/scratch_files.hpp"
 #include "host/site_files.hpp"
 #include "reports/layout.hpp"
 #include "reports/summary.hpp"
@@ -318,6 +319,7 @@ std::string IndexPage(const WindowModel& model, const RunSettings& run, const Si
   SiteHead head{HtmlText(options.title), options.made, {}};
   head.contents.push_back({"#totals", std::string(words.window)});
   head.contents.push_back({"#charts", std::string(words.charts)});
+  if (options.history) head.contents.push_back({"#history", std::string(words.history)});
   std::string reports;
   for (int report = 1; report <= 7; ++report) {
     ReportPlace place = options.reports[static_cast<std::size_t>(report)];
@@ -338,6 +340,7 @@ std::string IndexPage(const WindowModel& model, const RunSettings& run, const Si
     reports += "</section>\n";
   }
   std::string page = WebPageHead(figures, head, words);
+  if (options.history) page += HistorySection(*options.history, words);
   if (!reports.empty()) page += "<h2 id=\"reports\">" + std::string(words.reports) + "</h2>\n" + reports;
   return page + "</main>\n" + PageClose();
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "analysis/model.hpp"
 #include "host/clock.hpp"
+#include "reports/web/web_history.hpp"
 #include "reports/web/web_words.hpp"
 #include "settings/report_window.hpp"
 
@@ -28,6 +30,7 @@ struct SiteOptions {
   std::array<ReportPlace, 8> reports{};   ///< by report number 1..7
   LocalMoment made;                       ///< when the site is made
   CivilDate today;                        ///< the run's day: a window that ends on it ends with a day not over
+  std::optional<SiteHistory> history;     ///< what a history store holds, when there is one
 };
 
 /// The host path of the site's directory for the index page's host path:

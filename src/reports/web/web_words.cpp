@@ -88,6 +88,16 @@ constexpr PageWords kEnglish{
     "nothing in the window",
     {"TopTen On-Line", "TopTen In", "TopTen Out", "TopTen CPS"},
     "The whole report",
+    "History",
+    "Traffic by month",
+    "Traffic by quarter",
+    "Month",
+    "Quarter",
+    "Q",
+    "Period",
+    "This window",
+    "The window before",
+    "Change",
 };
 
 constexpr PageWords kRussian{
@@ -176,6 +186,16 @@ constexpr PageWords kRussian{
     {"Первая десятка по времени на линии", "Первая десятка по принятому", "Первая десятка по отправленному",
      "Первая десятка по скорости"},
     "Весь отчёт",
+    "История",
+    "Трафик по месяцам",
+    "Трафик по кварталам",
+    "Месяц",
+    "Квартал",
+    "кв.",
+    "Период",
+    "Это окно",
+    "Окно перед ним",
+    "Изменение",
 };
 
 }  // namespace

@@ -98,6 +98,17 @@ struct PageWords {
   std::string_view noRows;
   std::array<std::string_view, 4> topTenCaptions;  ///< on-line, in, out, CPS
   std::string_view wholeReport;     ///< the link to a report's own page
+  // The history of a store.
+  std::string_view history;
+  std::string_view monthTitle;
+  std::string_view quarterTitle;
+  std::string_view monthAxis;
+  std::string_view quarterAxis;
+  std::string_view quarter;         ///< "Q" before a quarter's number, or after it
+  std::string_view period;
+  std::string_view thisWindow;
+  std::string_view windowBefore;
+  std::string_view change;
 };
 
 /// The words of the page in its language.

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "reports/web/web_history.hpp"
 #include "support/programs.hpp"
 #include "support/scratch.hpp"
 #include "text/cp866.hpp"
@@ -306,4 +307,43 @@ TEST(WebSite, TheTitleAndTheReportsOfTheSiteAreChosenInQuiloCfg) {
             (std::vector<std::string>{"1-1-1.html", "2-5020-1.7.html", "quilo.css", "report-1.html", "report-4.html"}));
   EXPECT_NE(ReadBytes(dir / "www" / "index" / "report-1.html").find("<a href=\"2-5020-1.7.html\">2:5020/1.7</a><td>1<td>1"),
             std::string::npos);
+}
+
+TEST(WebSite, WithAHistoryStoreTheSiteShowsItsMonthsAndTheWindowAgainstTheOneBefore) {
+  SKIP_WITHOUT_FAKETIME();
+  ScratchDir dir;
+  fs::create_directory(dir / "www");
+  RunResult result = RunSite(dir, kPointLog, "DAYS 1\r\nHISTORY quilo.db\r\n");
+  ASSERT_EQ(result.status, 0) << result.err;
+  std::string index = ReadBytes(dir / "www" / "index.html");
+  EXPECT_NE(index.find("<li><a href=\"#history\">History</a></li>"), std::string::npos);
+  EXPECT_NE(index.find("<h2 id=\"history\">History</h2>"), std::string::npos);
+  EXPECT_NE(index.find(">Traffic by month</text>"), std::string::npos);
+  EXPECT_NE(index.find("<title>March 2026: In 3,058, Out 51,220</title>"), std::string::npos);
+  EXPECT_NE(index.find("<tr><td>March 2026<td>1<td>3<td>3,058<td>51,220\n"), std::string::npos);
+  // 02 Mar against 01 Mar.
+  for (const char* row : {"<tr><td>Outgoing calls<td>0<td>1<td>-100.0\u00A0%\n", "<tr><td>Sessions<td>2<td>1<td>+100.0\u00A0%\n",
+                          "<tr><td>In<td><span title=\"1,010\">1.01\u00A0kB</span><td><span title=\"2,048\">2.05\u00A0kB</span>"
+                          "<td>-50.7\u00A0%\n",
+                          "<tr><td>Out<td><span title=\"20\">20\u00A0B</span><td><span title=\"51,200\">51.2\u00A0kB</span>"
+                          "<td>-100.0\u00A0%\n"}) {
+    EXPECT_NE(index.find(row), std::string::npos) << row;
+  }
+}
+
+TEST(WebSite, AStoreOfMoreThanThreeYearsIsDrawnByQuarter) {
+  std::vector<PeriodTotals> months;
+  for (int i = 0; i < 37; ++i) months.push_back({2023 + (i + 1) / 12, (i + 1) % 12 + 1, 1, 1, 2, 3, 4});
+  EXPECT_EQ(SitePeriods(std::vector<PeriodTotals>(months.begin(), months.begin() + 36)).size(), 36u);
+  std::vector<PeriodTotals> quarters = SitePeriods(months);  // February 2023 .. February 2026
+  ASSERT_EQ(quarters.size(), 13u);
+  EXPECT_EQ(quarters[0].month, 1);
+  EXPECT_EQ(quarters[0].calls, 2);  // February and March
+  EXPECT_EQ(quarters[1].calls, 3);
+  EXPECT_EQ(quarters[1].bytesOut, 12);
+  EXPECT_EQ(quarters[12].year, 2026);
+  EXPECT_EQ(quarters[12].calls, 2);
+  EXPECT_EQ(PeriodName(quarters[1], WordsOf(PageLanguage::kEnglish)), "Q2 2023");
+  EXPECT_EQ(PeriodName(quarters[1], WordsOf(PageLanguage::kRussian)), "2 кв. 2023");
+  EXPECT_EQ(PeriodName(months[0], WordsOf(PageLanguage::kRussian)), "Февраль 2023");
 }
