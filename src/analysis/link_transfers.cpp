@@ -134,22 +134,6 @@ void ReadTransferLine(TransferReader& reader, std::string_view line, LinkTransfe
   }
 }
 
-namespace {
-
-// Hands each transfer line attributed to the address (blanks trimmed) to `take`, in log order.
-template <typename Take>
-void ForEachLineOf(TransferLines& lines, std::string_view address, Take&& take) {
-  if (address == TrimBlanks(lines.unsettledAddress)) lines.ForEachLine(TransferLines::kUnsettled, take);
-  if (std::size_t group = lines.FindGroup(address); group != TransferLines::kUnsettled) lines.ForEachLine(group, take);
-}
-
-}  // namespace
-
-std::vector<std::string> LinesOfAddress(TransferLines& lines, std::string_view address) {
-  std::vector<std::string> found;
-  ForEachLineOf(lines, address, [&found](std::string_view line) { found.emplace_back(line); });
-  return found;
-}
 
 std::vector<Link> GatherLinkTransfers(std::vector<Link> links, TransferLines& lines, const LineWords& lastSplit,
                                       const Vocabulary& vocabulary, TextPool& texts) {

@@ -9,6 +9,7 @@
 #include "analysis/model.hpp"
 #include "host/files.hpp"
 #include "settings/vocabulary.hpp"
+#include "text/strings.hpp"
 
 /// The transfer lines of the window's calls, grouped by the address of the link
 /// that each was attributed to (blanks trimmed), each group in log order. The
@@ -85,8 +86,12 @@ struct TransferReader {
 /// by kind and direction and summed as mail or kept as a file row.
 void ReadTransferLine(TransferReader& reader, std::string_view line, LinkTransfers& transfers);
 
-/// The transfer lines attributed to an address (blanks trimmed), in log order.
-std::vector<std::string> LinesOfAddress(TransferLines& lines, std::string_view address);
+/// Hands each transfer line attributed to the address (blanks trimmed) to `take`, in log order.
+template <typename Take>
+void ForEachLineOf(TransferLines& lines, std::string_view address, Take&& take) {
+  if (address == TrimBlanks(lines.unsettledAddress)) lines.ForEachLine(TransferLines::kUnsettled, take);
+  if (std::size_t group = lines.FindGroup(address); group != TransferLines::kUnsettled) lines.ForEachLine(group, take);
+}
 
 /// Gives every link the transfer lines attributed to it, read in address order.
 /// Links with the same address once trimmed share their lines: the first takes them.

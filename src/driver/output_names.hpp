@@ -17,7 +17,7 @@ struct NamedFile {
 struct WorkingFiles {
   std::string window;     ///< the window's lines
   std::string transfers;  ///< the window's transfer lines, when they outgrow the memory
-  std::string view;       ///< the lines of the call that the browser shows
+  std::string view;       ///< the viewer's file of earlier versions, which the browser removes
   std::string historyCalls;  ///< the calls of the days that a history store indexes
   std::string historyLines;  ///< their transfer lines
 };

@@ -1,10 +1,12 @@
 #include "driver/run.hpp"
 
+#include <algorithm>
 #include <exception>
 #include <new>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "analysis/call_summaries.hpp"
 #include "analysis/link_list.hpp"
@@ -21,6 +23,9 @@
 #include "host/files.hpp"
 #include "host/host_error.hpp"
 #include "host/process.hpp"
+#include "maintenance/archive_contents.hpp"
+#include "maintenance/log_archiving.hpp"
+#include "maintenance/log_cutting.hpp"
 #include "maintenance/log_maintenance.hpp"
 #include "reports/export.hpp"
 #include "reports/file_types.hpp"
@@ -35,6 +40,7 @@
 #include "reports/web/web_site.hpp"
 #include "screen/browser/browser.hpp"
 #include "screen/terminal/terminal.hpp"
+#include "settings/command_line.hpp"
 #include "settings/report_window.hpp"
 #include "settings/settings.hpp"
 #include "settings/vocabulary.hpp"
@@ -52,6 +58,85 @@ MaintenanceSettings MaintenanceSettingsOf(const RunSettings& run) {
                                   s.arc.value,  s.arcPath.value,      s.arcFile.value, run.dateTag};
   maintenance.archiverSeconds = (s.arcTime.value > 0 ? s.arcTime.value : kArchiverMinutes) * 60;
   return maintenance;
+}
+
+// The settings of the run, with what reading them found.
+struct CheckedSettings {
+  RunSettings run;
+  bool warned = false;
+  bool refused = false;
+};
+
+// Archiving that would find no archiver program is refused before anything is
+// touched, naming every place the program was looked for.
+void LookForTheArchiver(const RunSettings& run, std::vector<Finding>& findings) {
+  const Settings& s = run.settings;
+  if (s.arcLog.value <= 0 || HasRefusal(findings)) return;
+  std::optional<Archiver> archiver = ArchiverOf(s.arc.value);
+  if (!archiver) return;
+  ArchiverProgram found = FindArchiverProgram(MaintenanceSettingsOf(run), *archiver);
+  if (!found.program.empty()) return;
+  // Each name and each directory once, in the order looked at: "no rar.exe or rar in /usr/bin, /bin".
+  std::vector<std::string> names, directories;
+  for (const std::string& place : found.lookedAt) {
+    std::size_t slash = place.find_last_of('/');
+    std::string directory = slash == std::string::npos ? "." : place.substr(0, slash == 0 ? 1 : slash);
+    std::string name = slash == std::string::npos ? place : place.substr(slash + 1);
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    if (std::find(directories.begin(), directories.end(), directory) == directories.end()) directories.push_back(directory);
+  }
+  std::string text = "ARC " + archiver->kind + ": no ";
+  for (std::size_t i = 0; i < names.size(); ++i) text += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
+  text += " in ";
+  for (std::size_t i = 0; i < directories.size(); ++i) text += (i == 0 ? "" : ", ") + directories[i];
+  text += s.arcPath.value.empty() ? " (PATH)" : " (ARCPATH)";
+  findings.push_back({Finding::Kind::kRefusal, s.arc.line, text});
+}
+
+// Reads QUILO.CFG, settles the run and prints every finding.
+CheckedSettings SettleAndCheck(std::string_view commandTail, const CivilDate& today) {
+  ReadSettings read = ReadConfiguration("QUILO.CFG");
+  CheckedSettings checked{SettleRun(read.settings, commandTail, today)};
+  LookForTheArchiver(checked.run, read.findings);
+  std::stable_sort(read.findings.begin(), read.findings.end(),
+                   [](const Finding& a, const Finding& b) { return a.line < b.line; });
+  for (const Finding& finding : read.findings) {
+    ConsoleError(FindingLine(finding));
+    (finding.kind == Finding::Kind::kRefusal ? checked.refused : checked.warned) = true;
+  }
+  // A report or the page written over the log, the archive, the configuration or
+  // another output would destroy it: such names end the run before any file is written.
+  if (!checked.refused) {
+    ExpectSeparateOutputs(OutputFiles(checked.run), GuardedFiles(checked.run));
+    // The web site replaces its directory as a whole: nothing else of the run may stand in it.
+    ExpectOutsideReplacedDirectories(ReplacedDirectories(checked.run), OutputFiles(checked.run),
+                                     GuardedFiles(checked.run));
+    if (!checked.run.pageName.empty()) CheckSiteTarget(checked.run.pageName);
+  }
+  return checked;
+}
+
+// A log that cannot be read ends the run as a failure, before any file is
+// touched: the reports of an earlier run stay as they are, and a cron chain
+// that goes on after a good run does not take them for today's.
+void EnsureTheLogCanBeRead(const std::string& log) {
+  if (log.empty()) throw SettingsError("QUILO.CFG: no LOG line names the mailer's log");
+  std::string unreadable = UnreadableReason(log);
+  if (unreadable.empty() && !FileExists(log)) unreadable = "no such file";
+  if (!unreadable.empty()) throw HostError("Cannot read the log", log, unreadable);
+}
+
+// A window with lines but no call is most often a log read with the other
+// language's words, or not a mailer's log at all.
+void WarnOfAWindowWithoutCalls(const WindowModel& model) {
+  if (!model.calls.empty()) return;
+  long long lines = 0;
+  TextReader window(model.windowFile);
+  std::string_view block;
+  while (window.NextBlock(block)) lines += std::count(block.begin(), block.end(), '\n');
+  if (lines == 0) return;
+  ConsoleError("0 calls in " + std::to_string(lines) + (lines == 1 ? " line" : " lines") +
+               " of the window: check LANGUAGE and that LOG is the mailer's log");
 }
 
 // The call browser on the operator's terminal, when there is one; returns the
@@ -72,25 +157,14 @@ int BrowseOnTerminal(const WindowModel& model, const BrowserFrame& frame) {
 // Steps that end in a normal end of the run, or in 128 + the number of a
 // signal that ended the browser; a failure leaves by HostError.
 int RunSteps(std::string_view commandTail, const CivilDate& today) {
-  const ReadSettings read = ReadConfiguration("QUILO.CFG");
-  for (const Finding& finding : read.findings) ConsoleError(FindingLine(finding));
-  if (HasRefusal(read.findings)) return 255;
-  const RunSettings run = SettleRun(read.settings, commandTail, today);
-  // A report or the page written over the log, the archive, the configuration or
-  // another output would destroy it: such names end the run before any file is written.
-  ExpectSeparateOutputs(OutputFiles(run), GuardedFiles(run));
-  ExpectOutsideReplacedDirectories(ReplacedDirectories(run), OutputFiles(run), GuardedFiles(run));
-  if (!run.pageName.empty()) CheckSiteTarget(run.pageName);
+  const CheckedSettings checked = SettleAndCheck(commandTail, today);
+  if (checked.refused) return 255;
+  const RunSettings& run = checked.run;
 
   ConsoleLine("");
   ConsoleLine(kBanner);
   const std::string& log = run.settings.log.value;
-  // A log that cannot be read ends the run as a failure, before any file is
-  // touched: the reports of an earlier run stay as they are, and a cron chain
-  // that goes on after a good run does not take them for today's.
-  std::string unreadable = UnreadableReason(log);
-  if (unreadable.empty() && !FileExists(log)) unreadable = "no such file";
-  if (!unreadable.empty()) throw HostError("Cannot read the log", log, unreadable);
+  EnsureTheLogCanBeRead(log);
   ConsoleLine("Reading " + log + "...");
   // With a history store the log's new lines are stored first, and the window
   // is read from the store: the days that cutting took from the log are there.
@@ -102,6 +176,7 @@ int RunSteps(std::string_view commandTail, const CivilDate& today) {
     addition = AddToHistory(*store, run, run.today);
   }
   const WindowModel model = store ? AnalyseStoredWindow(run, *store, addition.storedTo) : AnalyseLog(run);
+  WarnOfAWindowWithoutCalls(model);
   WriteReports(model, run);
   WriteWebPageIfNamed(model, run, store ? &*store : nullptr);
 
@@ -125,6 +200,58 @@ int RunSteps(std::string_view commandTail, const CivilDate& today) {
   }
   MaintainLog(maintenance, maintenanceDay);
   return 0;
+}
+
+// A count with its thousands grouped: 1,234,567.
+std::string Grouped(long long number) {
+  return std::string(TrimBlanks(FormatPicture(number, "###,###,###,###,###")));
+}
+
+// What a run would do, on stdout: the files it would write and what its
+// maintenance would take from the log, found by the rule that the maintenance
+// applies. Returns 0, 1 with warnings, 255 when the run would fail or is refused.
+int CheckSteps(std::string_view commandTail, const CivilDate& today) {
+  const CheckedSettings checked = SettleAndCheck(commandTail, today);
+  if (checked.refused) return 255;
+  bool warned = checked.warned;
+  const RunSettings& run = checked.run;
+  const std::string& log = run.settings.log.value;
+  EnsureTheLogCanBeRead(log);
+
+  std::string outputs;
+  auto add = [&outputs](const std::string& name) { outputs += (outputs.empty() ? "" : ", ") + name; };
+  for (int report = 1; report <= 7; ++report) {
+    if (!ReportSwitchedOff(run.settings, report)) add(run.reportName[report]);
+  }
+  if (!run.settings.allStat.value.empty()) add(run.settings.allStat.value);
+  if (!run.pageName.empty()) add(run.pageName);
+  const std::size_t days = run.reportWindow.size() - 1;
+  ConsoleLine("would read " + log + " for " + std::to_string(days) + (days == 1 ? " day" : " days") + " to " +
+              run.reportDay);
+  ConsoleLine(outputs.empty() ? std::string("would write no report") : "would write " + outputs);
+  if (BrowserWanted(run)) ConsoleLine("would open the call browser");
+
+  const MaintenanceSettings maintenance = MaintenanceSettingsOf(run);
+  const MaintenancePlan plan = PlanMaintenance(maintenance, LocalToday());
+  if (plan.noDatedLine) {
+    ConsoleError(NoDatedLine(log));
+    return 255;
+  }
+  if (plan.cut) {
+    ConsoleLine("would cut " + log + " to " + std::to_string(plan.cutDays) + (plan.cutDays == 1 ? " day: " : " days: ") +
+                Grouped(plan.cutLines) +
+                " of " + Grouped(plan.lines) + " lines go");
+  }
+  if (plan.archive) {
+    ConsoleLine("would archive " + Grouped(plan.archivedLines) + " lines into " + plan.archiveFile + " as " +
+                run.dateTag + ".log with " + plan.archiverProgram);
+  }
+  if (!plan.cut && !plan.archive) ConsoleLine("would leave " + log + " as it is");
+  if (plan.afterTomorrow > 0) {
+    ConsoleError(LinesAfterTomorrow(log, plan.afterTomorrow));
+    warned = true;
+  }
+  return warned ? 1 : 0;
 }
 
 }  // namespace
@@ -249,17 +376,21 @@ std::string StartingHint() {
   return "To start, copy " + example + " here and point its LOG at the mailer's log" + kHelp;
 }
 
-void PrintUsage() {
+void PrintUsage(void (*print)(std::string_view)) {
   static const char* const kUsage[] = {
       "Usage: quilo [/V] [OFFSET]",
+      "       quilo --check [OFFSET]",
       "       quilo --export json|csv [FROM [TO]]",
       "       quilo --history",
       "       quilo --help | --version",
       "",
       "Writes seven statistics reports over the days of a FidoNet mailer's log.",
       "",
-      "  OFFSET  the report window ends OFFSET days before today (1: yesterday)",
-      "  /V      open the call browser after the reports, before or after OFFSET",
+      "  OFFSET   the report window ends OFFSET days before today (1: yesterday)",
+      "  /V       open the call browser after the reports, before or after OFFSET",
+      "  -q, /Q   quiet, for cron: nothing on stdout; warnings and failures on stderr",
+      "  --check  read QUILO.CFG, name every mistake with its line and say what a",
+      "           run would do, touching nothing (exit 0 sound, 1 warnings, 255 refused)",
       "",
       "Quilo reads QUILO.CFG from the current directory: LOG names the log, DAYS the",
       "days of the window, TEMP the directory for scratch files.",
@@ -271,7 +402,7 @@ void PrintUsage() {
       "lines cut away; --history shows and checks it, --export writes the calls of",
       "the days from FROM to TO (yyyy-mm-dd) to stdout. See quilo(1).",
   };
-  for (const char* line : kUsage) ConsoleLine(line);
+  for (const char* line : kUsage) print(line);
 }
 
 // The settings of a command other than a run: QUILO.CFG read and its findings
@@ -281,11 +412,6 @@ std::optional<RunSettings> SettleCommand(const CivilDate& today) {
   for (const Finding& finding : read.findings) ConsoleError(FindingLine(finding));
   if (HasRefusal(read.findings)) return std::nullopt;
   return SettleRun(read.settings, "", today);
-}
-
-// A count with its thousands grouped: 1,234,567.
-std::string Grouped(long long number) {
-  return std::string(TrimBlanks(FormatPicture(number, "###,###,###,###,###")));
 }
 
 // --history: what the store holds, and SQLite's check and the store's own.
@@ -343,7 +469,7 @@ int ExportHistory(const std::vector<std::string_view>& words, const CivilDate& t
   long long first = days[0] ? *days[0] : last - static_cast<long long>(run->reportWindow.size() - 1) + 1;
   if (first > last) return usage("FROM comes after TO");
   const std::string& log = run->settings.log.value;
-  if (!FileExists(log)) throw HostError("Cannot read the log", log, "no such file");
+  EnsureTheLogCanBeRead(log);
   std::optional<WindowModel> model;
   if (const std::string& name = run->settings.history.value; !name.empty()) {
     HistoryStore store(name, HistoryStore::Access::kAdd, MaintenanceSettingsOf(*run).lockWaitSeconds);
@@ -368,6 +494,10 @@ int RunQuilo(std::string_view commandTail, const CivilDate& today) {
   return RunCommand([&] { return RunSteps(commandTail, today); });
 }
 
+int CheckQuilo(std::string_view commandTail, const CivilDate& today) {
+  return RunCommand([&] { return CheckSteps(commandTail, today); });
+}
+
 int RunCommand(const std::function<int()>& command) {
   try {
     return command();
@@ -388,25 +518,31 @@ int RunCommand(const std::function<int()>& command) {
 
 int RunQuiloMain(int argc, char** argv) {
   IgnoreFileSizeLimitSignal();
-  // Only a command line of that one word asks for help or the version: any other
-  // one, "--help 1" included, keeps its meaning of an offset and /V.
-  if (argc == 2 && std::string_view(argv[1]) == "--help") {
-    PrintUsage();
-    return 0;
+  const Arguments arguments = ReadArguments(std::vector<std::string>(argv + 1, argv + argc));
+  switch (arguments.mode) {
+    case Arguments::Mode::kHelp:
+      PrintUsage(ConsoleLine);
+      return 0;
+    case Arguments::Mode::kVersion:
+      ConsoleLine(kBanner);
+      return 0;
+    case Arguments::Mode::kRefused:
+      // Nothing is touched for a switch that may have meant anything.
+      ConsoleError("quilo: unknown switch " + arguments.refused);
+      PrintUsage(ConsoleError);
+      return 2;
+    case Arguments::Mode::kCheck:
+      if (arguments.quiet) QuietConsole();
+      return CheckQuilo(arguments.tail, LocalToday());
+    case Arguments::Mode::kHistory:
+      return RunCommand([] { return ShowHistory(LocalToday()); });
+    case Arguments::Mode::kExport: {
+      std::vector<std::string_view> words(arguments.rest.begin(), arguments.rest.end());
+      return RunCommand([&words] { return ExportHistory(words, LocalToday()); });
+    }
+    case Arguments::Mode::kRun:
+      break;
   }
-  if (argc == 2 && std::string_view(argv[1]) == "--version") {
-    ConsoleLine(kBanner);
-    return 0;
-  }
-  if (argc == 2 && std::string_view(argv[1]) == "--history") return RunCommand([] { return ShowHistory(LocalToday()); });
-  if (argc >= 2 && std::string_view(argv[1]) == "--export") {
-    std::vector<std::string_view> words(argv + 2, argv + argc);
-    return RunCommand([&words] { return ExportHistory(words, LocalToday()); });
-  }
-  std::string tail;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) tail += ' ';
-    tail += argv[i];
-  }
-  return RunQuilo(tail, LocalToday());
+  if (arguments.quiet) QuietConsole();
+  return RunQuilo(arguments.tail, LocalToday());
 }

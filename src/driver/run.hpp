@@ -38,6 +38,10 @@ void WriteWebPageIfNamed(const WindowModel& model, const RunSettings& run, Histo
 /// date; returns the exit status (0, 255 after a failure, 128 + the signal that ended the browser).
 int RunQuilo(std::string_view commandTail, const CivilDate& today);
 
+/// `quilo --check`: the findings of QUILO.CFG and what a run with the command
+/// tail would do, touching nothing; returns 0, 1 with warnings, 255 when refused or failing.
+int CheckQuilo(std::string_view commandTail, const CivilDate& today);
+
 /// Runs a command of the program (a run, --history, --export) and gives its exit
 /// status; a failure prints its one line on stderr and gives 255.
 int RunCommand(const std::function<int()>& command);

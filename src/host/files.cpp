@@ -371,10 +371,6 @@ std::string LinkTarget(std::string path) {
   return path;
 }
 
-}  // namespace
-
-namespace {
-
 // The absolute path that a path of entries not there yet will have: its longest
 // leading part that exists as the system resolves it, then the rest, whose
 // entries the run's case-insensitive matching will find in small letters as well.
@@ -400,7 +396,8 @@ std::string PlannedPath(const std::string& path) {
       if (planned == "/") planned.clear();
       for (std::size_t i = kept; i < parts.size(); ++i) {
         if (parts[i] == "..") {
-          planned.resize(std::min(planned.size(), planned.find_last_of('/') == std::string::npos ? 0 : planned.find_last_of('/')));
+          std::size_t slash = planned.find_last_of('/');
+          planned.resize(slash == std::string::npos ? 0 : slash);
         } else {
           planned += "/" + FoldCase(parts[i]);
         }
@@ -460,9 +457,9 @@ bool TextWriter::OpenBeside(const std::string& target) {
     throw HostError("Cannot create", name_, "no free name beside it");
   }
   if (exists) {
-    // Owner and group first: a change of owner may clear permission bits.
+    // Owner and group before the mode, as a change of owner may clear permission
+    // bits; a user who may give neither keeps its own, as for a fresh file.
     if (fchown(fd_, old.st_uid, old.st_gid) != 0 && fchown(fd_, static_cast<uid_t>(-1), old.st_gid) != 0) {
-      // the user's own group it is, as for a fresh file
     }
     fchmod(fd_, old.st_mode & 0777);
   }

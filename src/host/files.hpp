@@ -110,6 +110,7 @@ class TextWriter {
     kReplace,
     /// A working file of the run's own: created, or cut to nothing, in place.
     kCreate,
+    /// Appended to, and created when missing.
     kAppend,
   };
   explicit TextWriter(std::string_view name, Mode mode = Mode::kReplace);

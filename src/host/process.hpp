@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -8,22 +7,6 @@
 /// Makes a write beyond the process's file-size limit fail as a write error
 /// instead of ending the process, so that the run can report it.
 void IgnoreFileSizeLimitSignal();
-
-/// Runs a program with its arguments (argument 0 is the program) without a shell
-/// and waits for it; a program name without "/" is searched in PATH. Gives its
-/// exit status (128 + the signal when a signal ended it), or nothing when the
-/// program could not be started.
-std::optional<int> RunProgram(const std::vector<std::string>& arguments);
-
-/// What a program printed on its standard output, and its exit status.
-struct ProgramOutput {
-  int status = 0;
-  std::string out;
-};
-
-/// Runs a program as RunProgram does, with its standard output captured and its
-/// standard input and error closed off; nothing when it could not be started.
-std::optional<ProgramOutput> RunProgramForOutput(const std::vector<std::string>& arguments);
 
 /// How a program run with a time limit ended.
 struct LimitedRun {
@@ -38,7 +21,7 @@ struct LimitedRun {
   int status = 0;
   int signalNumber = 0;
   std::string reason;
-  std::string output;  ///< what it wrote on its standard output and error, together
+  std::string output;  ///< what it wrote on its standard output (and error, when asked)
 };
 
 /// A signal told the run to end while it waited for a program, which was ended
@@ -49,10 +32,11 @@ class EndedBySignal : public std::runtime_error {
   int signalNumber;
 };
 
-/// Runs a program (argument 0, a path) in a process group of its own, with its
-/// standard input closed off and its output captured (its errors too, in among
-/// it, when `withErrors`; else they go nowhere), and waits for it at most `seconds`. A hangup, interrupt, quit or termination
-/// signal to this run meanwhile ends the program's group and is then reported
+/// Runs a program (argument 0, a path) without a shell in a process group of
+/// its own, with its standard input closed off and its output captured (its
+/// errors too, in among it, when `withErrors`; else they go nowhere), and waits
+/// for it at most `seconds`. A hangup, interrupt, quit or termination signal to
+/// this run meanwhile ends the program's group and is then reported
 /// (kInterrupted) for the run to end by; the program also ends when this
 /// process dies.
 LimitedRun RunProgramWithLimit(const std::vector<std::string>& arguments, double seconds, bool withErrors);

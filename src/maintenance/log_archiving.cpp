@@ -39,8 +39,7 @@ std::string ArchiverPrefix(std::string_view arcPath) {
 }
 
 // Runs the archiver's program with the words, within the archiver's time; its
-// errors are captured among its output when `withErrors`. A signal that tells
-// the run to end meanwhile ends it here, after `interrupted` had its say.
+// errors are captured among its output when `withErrors`.
 LimitedRun RunArchiverProgram(const MaintenanceSettings& settings, const std::string& program,
                               std::vector<std::string> arguments, bool withErrors) {
   arguments.insert(arguments.begin(), program);

@@ -88,37 +88,25 @@ std::string ShortTime(const char* sign, unsigned long long seconds, std::size_t 
 
 // A number of the kind right-aligned in `width` columns, its text at most `space` wide.
 void AppendNumber(std::string& line, FieldKind kind, long long value, std::size_t width, std::size_t space) {
-  if (kind == FieldKind::kKilobytes) {
-    long long kilobytes = RoundHalfEven(static_cast<double>(value) / 1024);
-    char text[32];
-    char* end = text + sizeof text;
-    char* at = PutDigits(end, Magnitude(kilobytes), true);
-    if (kilobytes < 0) *--at = '-';
-    auto length = static_cast<std::size_t>(end - at);
-    if (length <= space) {
-      line.append(width - length, ' ');
-      line.append(at, length);
-      return;
-    }
-  } else {
-    const bool grouped = kind == FieldKind::kBytes;
-    char text[32];
-    char* end = text + sizeof text;
-    char* at = PutDigits(end, Magnitude(value), grouped);
-    if (value < 0) *--at = '-';
-    auto length = static_cast<std::size_t>(end - at);
-    if (length <= space) {
-      line.append(width - length, ' ');
-      line.append(at, length);
-      return;
-    }
+  const long long whole = kind == FieldKind::kKilobytes ? RoundHalfEven(static_cast<double>(value) / 1024) : value;
+  char text[32];
+  char* end = text + sizeof text;
+  char* at = PutDigits(end, Magnitude(whole), kind != FieldKind::kCount);
+  if (whole < 0) *--at = '-';
+  const auto length = static_cast<std::size_t>(end - at);
+  if (length <= space) {
+    line.append(width - length, ' ');
+    line.append(at, length);
+    return;
   }
+  // Kilobytes too wide for their cell go by the bytes they stand for, as bytes do.
   const char* sign = value < 0 ? "-" : "";
-  std::string text = kind == FieldKind::kCount
-                         ? InUnits(sign, Magnitude(value), std::begin(kCountUnits), std::end(kCountUnits), false, space)
-                         : InUnits(sign, Magnitude(value), std::begin(kByteUnits), std::end(kByteUnits), true, space);
-  line.append(width - text.size(), ' ');
-  line += text;
+  std::string shorter =
+      kind == FieldKind::kCount
+          ? InUnits(sign, Magnitude(value), std::begin(kCountUnits), std::end(kCountUnits), false, space)
+          : InUnits(sign, Magnitude(value), std::begin(kByteUnits), std::end(kByteUnits), true, space);
+  line.append(width - shorter.size(), ' ');
+  line += shorter;
 }
 
 void AppendLeft(std::string& line, std::string_view text, std::size_t width) {

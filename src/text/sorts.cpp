@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
 #include "text/numbers.hpp"
 
@@ -20,15 +19,6 @@ std::string KeyField(long long part) {
   part = std::clamp(part, -32768LL, 32767LL);
   std::string text = part < 0 ? std::to_string(part) : " " + std::to_string(part);
   return text.size() < 6 ? std::string(6 - text.size(), ' ') + text : text;
-}
-
-template <typename T>
-void Reorder(std::vector<T>& list, const std::vector<std::size_t>& order) {
-  std::vector<T> sorted;
-  sorted.reserve(list.size());
-  sorted.push_back(std::move(list[0]));
-  for (std::size_t from : order) sorted.push_back(std::move(list[from]));
-  list = std::move(sorted);
 }
 
 }  // namespace
@@ -58,20 +48,4 @@ void SortByAddress(TextList& list) {
       }
     }
   }
-}
-
-void SortByCounter(TextList& names, std::vector<long long>& key, std::vector<long long>& second,
-                   std::vector<long long>& third, std::vector<long long>& fourth) {
-  if (names.size() < 2) return;
-  std::size_t n = names.size() - 1;
-  // Exchanging neighbours until no pass exchanges anything is a stable sort,
-  // largest first; a stable sort gives the same order without the n² passes.
-  std::vector<std::size_t> order(n);
-  std::iota(order.begin(), order.end(), 1);
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return key[a] > key[b]; });
-  Reorder(names, order);
-  Reorder(key, order);
-  Reorder(second, order);
-  Reorder(third, order);
-  Reorder(fourth, order);
 }

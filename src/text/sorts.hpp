@@ -14,8 +14,3 @@ std::string AddressSortKey(std::string_view address);
 /// Sorts slots 1..n of the list by AddressSortKey with the halving-gap Shell sort,
 /// so that addresses with equal keys end in that sort's own order.
 void SortByAddress(TextList& list);
-
-/// Sorts slots 1..n of five parallel lists by the key list, largest first;
-/// entries with equal keys keep their order.
-void SortByCounter(TextList& names, std::vector<long long>& key, std::vector<long long>& second,
-                   std::vector<long long>& third, std::vector<long long>& fourth);

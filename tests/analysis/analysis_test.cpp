@@ -96,7 +96,11 @@ struct Analysis {
   }
 
   // The transfer lines attributed to the address.
-  std::string TransfersOf(std::string_view address) { return CrLfLines(LinesOfAddress(sessions.transfers, address)); }
+  std::string TransfersOf(std::string_view address) {
+    std::vector<std::string> found;
+    ForEachLineOf(sessions.transfers, address, [&found](std::string_view line) { found.emplace_back(line); });
+    return CrLfLines(found);
+  }
 
   std::string Scratch(const char* name) const { return ReadBytes(dir / "temp" / name); }
 

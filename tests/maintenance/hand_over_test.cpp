@@ -57,7 +57,8 @@ std::string DatedFiles(const fs::path& temp) {
 }
 
 void WriteSetup(const ScratchDir& dir, const std::string& arc, const std::string& archive, const std::string& more = "") {
-  WriteBytes(dir / "QUILO.CFG", "LOG fido.log\r\nTEMP tmp\r\nDAYS 1\r\nARCLOG 9\r\nARC " + arc + "\r\nARCFILE " +
+  // An empty window: these runs are about the log's old lines, not its calls.
+  WriteBytes(dir / "QUILO.CFG", "LOG fido.log\r\nTEMP tmp\r\nDAYS 0\r\nARCLOG 9\r\nARC " + arc + "\r\nARCFILE " +
                                     archive + "\r\n" + more);
   fs::create_directories(dir / "tmp");
 }

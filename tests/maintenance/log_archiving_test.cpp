@@ -33,7 +33,8 @@ std::string Lines(const std::vector<std::string>& lines) {
 }
 
 void WriteSetup(const ScratchDir& dir, const std::string& archiverLines) {
-  WriteBytes(dir / "QUILO.CFG", "LOG bt.log\r\nTEMP tmp\r\nDAYS 1\r\nARCLOG 3\r\n" + archiverLines);
+  // An empty window: these runs are about the log's old lines, not its calls.
+  WriteBytes(dir / "QUILO.CFG", "LOG bt.log\r\nTEMP tmp\r\nDAYS 0\r\nARCLOG 3\r\n" + archiverLines);
   fs::create_directory(dir / "tmp");
   WriteBytes(dir / "bt.log", kOldLines + kKeptLines);
 }
@@ -141,7 +142,6 @@ TEST(ArchiveLog, AFailedArchiverKeepsTheOldLinesForTheNextRun) {
   struct FailCase { const char* config; int status; const char* why; };
   const FailCase kCases[] = {
       {"ARC ARJ\r\nARCPATH bin\r\n", 1, "bin/arj: exit status 1"},  // the archiver fails
-      {"ARC ARJ\r\nARCPATH nowhere\r\n", 0, "ARJ not found: looked for nowhere/arj.exe, nowhere/arj"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.config);
@@ -155,6 +155,14 @@ TEST(ArchiveLog, AFailedArchiverKeepsTheOldLinesForTheNextRun) {
     EXPECT_EQ(ReadBytes(dir / "tmp" / "20260320.log"), kOldLines);
     EXPECT_EQ(ReadBytes(dir / "bt.log"), kKeptLines);
   }
+  // No such program: the run is refused before the log is touched, naming the places looked at.
+  ScratchDir dir;
+  WriteSetup(dir, "ARC ARJ\r\nARCPATH nowhere\r\nARCFILE old.arj\r\n");
+  RunResult result = RunQuiloIn(dir.path, {}, "2026-03-20");
+  EXPECT_EQ(result.status, 255);
+  EXPECT_EQ(result.err, "QUILO.CFG:5: ARC ARJ: no arj.exe or arj in nowhere (ARCPATH)\n");
+  EXPECT_EQ(ReadBytes(dir / "bt.log"), kOldLines + kKeptLines);
+  EXPECT_EQ(DirectoryEntries(dir / "tmp"), std::vector<std::string>{});
 }
 
 TEST(ArchiveLog, AKeptDatedFileIsAppendedToAndArchivedLater) {

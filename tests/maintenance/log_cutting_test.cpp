@@ -71,7 +71,7 @@ TEST(CutLog, SwitchedOffSettingsLeaveTheLogAlone) {
 TEST(CutLog, RemovesOnlyTheLeadingOldLinesAfterTheHead) {
   SKIP_WITHOUT_FAKETIME();
   ScratchDir dir;
-  WriteBytes(dir / "QUILO.CFG", "LOG bt.log\r\nTEMP tmp\r\nDAYS 1\r\nCUTLOG 7\r\n");
+  WriteBytes(dir / "QUILO.CFG", "LOG bt.log\r\nTEMP tmp\r\nDAYS 0\r\nCUTLOG 7\r\n");
   fs::create_directory(dir / "tmp");
   WriteBytes(dir / "bt.log",
              CrLfLines({"no day stamp before the first one", "", "01 Jan 10:00:00 new year", "12 Mar 23:59:59 old",

@@ -174,7 +174,7 @@ TEST(LogSafety, AWriterThatKeepsTheLogOpenLeavesItUncut) {
   SKIP_WITHOUT_FAKETIME();
   ScratchDir dir;
   fs::create_directory(dir / "tmp");
-  WriteBytes(dir / "QUILO.CFG", "LOG fido.log\r\nTEMP tmp\r\nDAYS 1\r\nCUTLOG 9\r\n");
+  WriteBytes(dir / "QUILO.CFG", "LOG fido.log\r\nTEMP tmp\r\nDAYS 0\r\nCUTLOG 9\r\n");
   const std::string kLog = MarchLog(50);
   WriteBytes(dir / "fido.log", kLog);
   // A daemon mailer: the log stays open with O_APPEND and gets a line now and then.

@@ -66,6 +66,21 @@ std::vector<std::vector<std::string>> RankedAddresses(const std::string& report)
 
 }  // namespace
 
+// On-line times 5, 7, 5 and 9 rank 9, 7, 5, 5, the two fives in their earlier
+// order, and every row keeps its link's other figures.
+TEST(TopTensReport, RanksLargestFirstKeepingTies) {
+  ReportStage stage;
+  WriteTop(stage, {{"a", 1, 0, 5, 1}, {"b", 2, 0, 7, 2}, {"c", 3, 0, 5, 3}, {"d", 4, 0, 9, 4}});
+  stage.Write(WriteTopTensReport, 5);
+  const std::string block =
+      Cp866Lines({"TopTen On-Line", kHead[0], kHead[1], kHead[2],
+                  "│ d                     │ 00:00:09 │               4 │               0 │    4 │",
+                  "│ b                     │ 00:00:07 │               2 │               0 │    2 │",
+                  "│ a                     │ 00:00:05 │               1 │               0 │    1 │",
+                  "│ c                     │ 00:00:05 │               3 │               0 │    3 │", kBottom});
+  EXPECT_NE(stage.Report(5).find(block), std::string::npos);
+}
+
 TEST(TopTensReport, EqualKeysKeepTheOrderOfTheBlockBefore) {
   ReportStage stage;
   WriteTop(stage, {

@@ -237,11 +237,11 @@ TEST(PickFromShortList, TakesKeysTypedAhead) {
 
 namespace {
 
-// A file of numbered lines "line 1", "line 2", ... with CR LF ends.
-std::string NumberedLines(int count) {
+// Numbered lines "line 1", "line 2", ...
+std::vector<std::string> NumberedLines(int count) {
   std::vector<std::string> lines;
   for (int i = 1; i <= count; ++i) lines.push_back("line " + std::to_string(i));
-  return CrLfLines(lines);
+  return lines;
 }
 
 // The file line shown on each window row 2..24 ("" for a blank row), as numbers; 0 for a blank row.
@@ -264,19 +264,29 @@ std::vector<int> Range(int first, int last, int total = 23) {
   return numbers;
 }
 
-void View(Screen& screen, const std::filesystem::path& file) {
-  ViewTextFile(screen, 2, 1, 24, 80, file.string());
+// Shows the lines in the window as the browser's viewer does: drawn, then
+// moved by each two-byte key and drawn again, until Esc (or the keys run out).
+void View(Screen& screen, std::vector<std::string> lines, int top = 2, int left = 1, int bottom = 24,
+          int right = 80) {
+  const ViewedText text(std::move(lines));
+  ViewerPosition position;
+  DrawViewer(screen, top, left, bottom, right, text, position);
+  for (;;) {
+    Key key = WaitForKey(screen);
+    if (key == kEscKey) return;
+    if (key.extended && MoveInViewer(position, key.code, bottom - top + 1, text.lineCount)) {
+      DrawViewer(screen, top, left, bottom, right, text, position);
+    }
+  }
 }
 
 }  // namespace
 
-TEST(ViewTextFile, ShortFileStaysAtItsFirstLine) {
-  ScratchDir dir;
-  WriteBytes(dir / "10.txt", NumberedLines(10));
+TEST(Viewer, ShortTextStaysAtItsFirstLine) {
   TestScreen screen;
   SetColours(screen, 5, 6);
   screen.scriptedKeys = {kDown, kEnd, kPgDn, kUp, kHome, kPgUp};
-  View(screen, dir / "10.txt");
+  View(screen, NumberedLines(10));
   ASSERT_EQ(screen.shownScreens.size(), 7u);
   for (const VideoMemory& shown : screen.shownScreens) EXPECT_EQ(ShownLines(shown), Range(1, 10));
   EXPECT_EQ(CellText(screen.shownScreens[0], 2), PadRight("line 1", 80));
@@ -285,13 +295,11 @@ TEST(ViewTextFile, ShortFileStaysAtItsFirstLine) {
   EXPECT_EQ(CellText(screen.shownScreens[0], 1, 1, 1), std::string(1, '\0'));  // outside the window
 }
 
-TEST(ViewTextFile, DownAndEndStopAtTheLineBeforeTheLastPgDnPagesBeyond) {
-  ScratchDir dir;
-  WriteBytes(dir / "30.txt", NumberedLines(30));
+TEST(Viewer, DownAndEndStopAtTheLineBeforeTheLastPgDnPagesBeyond) {
   TestScreen screen;
   screen.scriptedKeys = {kEnd, kHome, kPgDn, kPgDn, kPgUp, kPgUp};
   for (Key key : Repeat(kDown, 7)) screen.scriptedKeys.push_back(key);
-  View(screen, dir / "30.txt");
+  View(screen, NumberedLines(30));
   const auto& shown = screen.shownScreens;
   ASSERT_EQ(shown.size(), 14u);
   EXPECT_EQ(ShownLines(shown[0]), Range(1, 23));
@@ -305,12 +313,10 @@ TEST(ViewTextFile, DownAndEndStopAtTheLineBeforeTheLastPgDnPagesBeyond) {
   EXPECT_EQ(ShownLines(shown[13]), Range(7, 29));  // the seventh stops
 }
 
-TEST(ViewTextFile, RightArrowShiftsEveryLineLeftArrowStopsAtTheFirstColumn) {
-  ScratchDir dir;
-  WriteBytes(dir / "f.txt", CrLfLines({"abcdefg", "abc", "", "abcd"}));
+TEST(Viewer, RightArrowShiftsEveryLineLeftArrowStopsAtTheFirstColumn) {
   TestScreen screen;
   screen.scriptedKeys = {kLeft, kRight, kRight, kRight, CharacterKey('M'), kLeft};
-  View(screen, dir / "f.txt");
+  View(screen, {"abcdefg", "abc", "", "abcd"});
   const auto& shown = screen.shownScreens;
   ASSERT_EQ(shown.size(), 7u);
   EXPECT_EQ(shown[1], shown[0]);
@@ -322,23 +328,19 @@ TEST(ViewTextFile, RightArrowShiftsEveryLineLeftArrowStopsAtTheFirstColumn) {
   EXPECT_EQ(CellText(shown[6], 2), PadRight("cdefg", 80));
 }
 
-TEST(ViewTextFile, NarrowWindowCutsLinesAndLeavesTheRestOfTheScreen) {
-  ScratchDir dir;
-  WriteBytes(dir / "f.txt", CrLfLines({"0123456789", "ab"}));
+TEST(Viewer, NarrowWindowCutsLinesAndLeavesTheRestOfTheScreen) {
   TestScreen screen;
-  ViewTextFile(screen, 5, 11, 7, 16, (dir / "f.txt").string());
+  View(screen, {"0123456789", "ab"}, 5, 11, 7, 16);
   const VideoMemory& shown = screen.shownScreens.back();
   EXPECT_EQ(CellText(shown, 5, 10, 17), std::string(1, '\0') + "012345" + std::string(1, '\0'));
   EXPECT_EQ(CellText(shown, 6, 11, 16), "ab    ");
   EXPECT_EQ(CellText(shown, 7, 11, 16), "      ");
 }
 
-TEST(ViewTextFile, HasNoLineLimit) {
-  ScratchDir dir;
-  WriteBytes(dir / "big.txt", NumberedLines(20000));
+TEST(Viewer, HasNoLineLimit) {
   TestScreen screen;
   screen.scriptedKeys = {kEnd, kUp};
-  View(screen, dir / "big.txt");
+  View(screen, NumberedLines(20000));
   EXPECT_EQ(ShownLines(screen.shownScreens[1]), Range(19977, 19999));
   EXPECT_EQ(ShownLines(screen.shownScreens[2]), Range(19976, 19998));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -83,3 +84,8 @@ RunResult RunQuiloWithFileSizeLimit(const std::filesystem::path& dir, unsigned l
 
 /// The names of the entries in a directory, sorted.
 std::vector<std::string> DirectoryEntries(const std::filesystem::path& dir);
+
+/// Every entry under the directory by its relative path, with its kind, mode,
+/// time of last change and (for a file) its bytes: two trees that compare equal
+/// were not touched in between.
+std::map<std::string, std::string> TreeOf(const std::filesystem::path& dir);

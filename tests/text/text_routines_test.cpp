@@ -115,15 +115,6 @@ TEST(SortByAddress, SortsByKeyWithTheShellSortOrder) {
   EXPECT_EQ(equal, (TextList{"", "1:1/1@a", "1:1/1", "2:2/2"}));
 }
 
-TEST(SortByCounter, SortsLargestFirstKeepingTies) {
-  TextList names = {"", "a", "b", "c", "d"};
-  std::vector<long long> key = {0, 5, 7, 5, 9}, x = {0, 1, 2, 3, 4}, y = x, z = x;
-  SortByCounter(names, key, x, y, z);
-  EXPECT_EQ(names, (TextList{"", "d", "b", "a", "c"}));
-  EXPECT_EQ(key, (std::vector<long long>{0, 9, 7, 5, 5}));
-  EXPECT_EQ(z, (std::vector<long long>{0, 4, 2, 1, 3}));
-}
-
 TEST(FormatClock, WritesTwoDigitsAtLeast) {
   struct Case { long long seconds; const char* text; };
   const Case kCases[] = {{0, "00:00:00"}, {3661, "01:01:01"}, {86399, "23:59:59"},

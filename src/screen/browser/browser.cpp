@@ -246,7 +246,7 @@ int ChooseCall(Screen& screen, const WindowModel& model, const BrowserFrame& fra
 }
 
 // Shows the call's lines below the help bar until Esc (true) or a new size (false).
-bool ViewCall(Screen& screen, const BrowserFrame& frame, ViewedText& text, ViewerPosition& at) {
+bool ViewCall(Screen& screen, const BrowserFrame& frame, const ViewedText& text, ViewerPosition& at) {
   const int bottom = screen.rows - 1;
   const int height = bottom - 1;
   DrawHelpBar(screen);
@@ -289,25 +289,16 @@ void BrowseCalls(const WindowModel& model, const BrowserFrame& frame, Screen& sc
       ClearScreen(screen);
       return;
     }
-    // The viewer reads a file: the chosen call's lines wait in the browser's
-    // own scratch file while they are shown.
-    TextWriter lines(frame.viewFile, TextWriter::Mode::kCreate);
-    for (const std::string& line : ReadCallLines(model, model.calls[static_cast<std::size_t>(choice) - 1])) {
-      lines.WriteLine(line);
-    }
-    lines.Close();
-    {
-      ViewedText text(frame.viewFile);
-      ViewerPosition at;
-      while (!ViewCall(screen, frame, text, at)) SetScreenRows(screen, screen.display->Rows());
-    }
-    RemoveFile(frame.viewFile);
+    ViewedText text(ReadCallLines(model, model.calls[static_cast<std::size_t>(choice) - 1]));
+    ViewerPosition at;
+    while (!ViewCall(screen, frame, text, at)) SetScreenRows(screen, screen.display->Rows());
   }
 }
 
 int RunCallBrowser(const WindowModel& model, const BrowserFrame& frame, Display* display) {
-  // The viewer's scratch file is the browser's own: one found in TEMP is cleared away.
-  RemoveFileIfPresent(frame.viewFile);
+  // Earlier versions showed a call through a scratch file of their own, which
+  // one that was killed left in TEMP: it is cleared away.
+  RemoveFileIfPresent(frame.staleViewFile);
   if (display == nullptr) {
     ConsoleLine("The call browser needs a terminal; the run goes on without it.");
     return 0;
@@ -321,6 +312,5 @@ int RunCallBrowser(const WindowModel& model, const BrowserFrame& frame, Display*
   } catch (const DisplayClosed& closed) {
     signalNumber = closed.signalNumber;
   }
-  RemoveFileIfPresent(frame.viewFile);  // left by a viewer that a signal or the display's end closed
   return signalNumber;
 }

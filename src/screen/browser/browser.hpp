@@ -9,7 +9,7 @@
 /// What the browser shows and uses besides the window's calls.
 struct BrowserFrame {
   std::string banner;    ///< centred on the last row
-  std::string viewFile;  ///< the scratch file that holds a chosen call's lines while the viewer shows them
+  std::string staleViewFile;  ///< the viewer's scratch file of earlier versions, removed when found
 };
 
 /// Shows the calls of the window on the display until the operator leaves with

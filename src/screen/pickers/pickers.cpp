@@ -185,26 +185,16 @@ int PickFromShortList(Screen& screen, const TextList& items, int top, int left, 
   }
 }
 
-ViewedText::ViewedText(std::string_view fileName) : reader(fileName), lineStarts(1) {
-  std::string line;
-  for (std::uint64_t start = reader.Offset(); reader.ReadLine(line); start = reader.Offset()) {
-    lineStarts.push_back(start);
-  }
-  lineCount = static_cast<int>(lineStarts.size()) - 1;
-}
+ViewedText::ViewedText(std::vector<std::string> textLines)
+    : lines(std::move(textLines)), lineCount(static_cast<int>(lines.size())) {}
 
-void DrawViewer(Screen& screen, int top, int left, int bottom, int right, ViewedText& text,
+void DrawViewer(Screen& screen, int top, int left, int bottom, int right, const ViewedText& text,
                 const ViewerPosition& position) {
-  std::string line;
-  bool atEnd = position.topLine > text.lineCount;
-  if (!atEnd) text.reader.Seek(text.lineStarts[position.topLine]);
   for (int row = top; row <= bottom; ++row) {
-    if (atEnd || !text.reader.ReadLine(line)) {
-      atEnd = true;
-      line.clear();
-    }
+    const int line = position.topLine + row - top;  // rows past the end stay blank
+    std::string_view shown = line >= 1 && line <= text.lineCount ? std::string_view(text.lines[line - 1]) : "";
     PlaceCursor(screen, row, left, false);
-    WriteText(screen, FitColumn(Mid(line, position.firstColumn), right - left + 1));
+    WriteText(screen, FitColumn(Mid(shown, position.firstColumn), right - left + 1));
   }
 }
 
@@ -249,18 +239,5 @@ bool MoveInViewer(ViewerPosition& position, int code, int height, int lineCount)
       return true;
     default:
       return false;
-  }
-}
-
-void ViewTextFile(Screen& screen, int top, int left, int bottom, int right, std::string_view fileName) {
-  ViewedText text(fileName);
-  ViewerPosition position;
-  DrawViewer(screen, top, left, bottom, right, text, position);
-  for (;;) {
-    Key key = WaitForKey(screen);
-    if (key == kEscKey) return;
-    if (key.extended && MoveInViewer(position, key.code, bottom - top + 1, text.lineCount)) {
-      DrawViewer(screen, top, left, bottom, right, text, position);
-    }
   }
 }

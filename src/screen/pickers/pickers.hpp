@@ -5,7 +5,6 @@
 #include <string_view>
 #include <vector>
 
-#include "host/files.hpp"
 #include "screen/primitives/screen.hpp"
 #include "text/split.hpp"
 
@@ -75,12 +74,10 @@ int MoveInShortList(int current, int count, Key key);
 int PickFromShortList(Screen& screen, const TextList& items, int top, int left, const PickerColours& colours,
                       std::string_view escMode, int startItem);
 
-/// A text file open in the viewer: where each line starts, never the text, so
-/// that only the lines of the window are read, afresh for every drawing.
+/// The lines that the viewer shows, held in memory: a call's lines are few.
 struct ViewedText {
-  explicit ViewedText(std::string_view fileName);
-  TextReader reader;
-  std::vector<std::uint64_t> lineStarts;  ///< entry i: the offset of line i (entry 0 unused)
+  explicit ViewedText(std::vector<std::string> textLines);
+  std::vector<std::string> lines;  ///< line i at index i - 1
   int lineCount = 0;
 };
 
@@ -91,13 +88,9 @@ struct ViewerPosition {
 };
 
 /// Writes the lines of the window in the current colours, blank rows past the end.
-void DrawViewer(Screen& screen, int top, int left, int bottom, int right, ViewedText& text,
+void DrawViewer(Screen& screen, int top, int left, int bottom, int right, const ViewedText& text,
                 const ViewerPosition& position);
 
 /// Acts on a two-byte key in the viewer of a window `height` rows high; true when the
 /// window is to be drawn again.
 bool MoveInViewer(ViewerPosition& position, int code, int height, int lineCount);
-
-/// Shows a text file in the window in the current colours and scrolls it with
-/// the arrows, PgUp, PgDn, Home and End until Esc.
-void ViewTextFile(Screen& screen, int top, int left, int bottom, int right, std::string_view fileName);

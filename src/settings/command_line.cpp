@@ -1,0 +1,61 @@
+#include "settings/command_line.hpp"
+
+#include <algorithm>
+#include <string_view>
+
+namespace {
+
+bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// A word that looks like a switch: "-" and a letter, or "/" and anything.
+bool IsSwitch(std::string_view word) {
+  return (word.size() >= 2 && word[0] == '-' && IsAsciiLetter(word[1])) || (word.size() >= 2 && word[0] == '/');
+}
+
+}  // namespace
+
+Arguments ReadArguments(const std::vector<std::string>& words) {
+  Arguments arguments;
+  if (words.size() == 1) {
+    const std::string& word = words[0];
+    static const char* const kHelp[] = {"-h", "-?", "/?", "/h", "/H", "--help"};
+    if (std::find(std::begin(kHelp), std::end(kHelp), word) != std::end(kHelp)) {
+      arguments.mode = Arguments::Mode::kHelp;
+      return arguments;
+    }
+    if (word == "--version") {
+      arguments.mode = Arguments::Mode::kVersion;
+      return arguments;
+    }
+    if (word == "--history") {
+      arguments.mode = Arguments::Mode::kHistory;
+      return arguments;
+    }
+  }
+  // The words after --export are its format and days, which are no offsets.
+  if (!words.empty() && words[0] == "--export") {
+    arguments.mode = Arguments::Mode::kExport;
+    arguments.rest.assign(words.begin() + 1, words.end());
+    return arguments;
+  }
+  std::vector<std::string_view> kept;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string& word = words[i];
+    if (word == "--check") {
+      arguments.mode = Arguments::Mode::kCheck;
+    } else if (word == "-q" || word == "/Q" || word == "/q") {
+      arguments.quiet = true;
+    } else if (IsSwitch(word) && word != "/V" && word != "/v") {
+      arguments.mode = Arguments::Mode::kRefused;
+      arguments.refused = word;
+      return arguments;
+    } else {
+      kept.push_back(word);
+    }
+  }
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    if (i > 0) arguments.tail += ' ';
+    arguments.tail += kept[i];
+  }
+  return arguments;
+}

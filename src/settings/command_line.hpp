@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+/// What the program's arguments ask for, before any file is looked at.
+struct Arguments {
+  enum class Mode {
+    kRun,      ///< an ordinary run over the tail
+    kCheck,    ///< --check: the findings and what a run would do, touching nothing
+    kHelp,     ///< the usage on stdout
+    kVersion,  ///< the banner
+    kHistory,  ///< --history: what the history store holds
+    kExport,   ///< --export and its words: the calls of some days on stdout
+    kRefused,  ///< a switch that the program does not know: the usage on stderr
+  };
+  Mode mode = Mode::kRun;
+  bool quiet = false;  ///< -q or /Q: nothing on stdout in a run that succeeds
+  std::string tail;    ///< the words left for the offset and /V, joined by single blanks
+  std::string refused;  ///< the word refused
+  std::vector<std::string> rest;  ///< the words after --export
+};
+
+/// Sorts the arguments into the mode, the quiet switch and the tail. --check
+/// may stand anywhere; help and
+/// the version are asked for by a command line of that one word; a word that
+/// begins with "-" and a letter, or with "/" and anything but V or Q, is no
+/// offset and refuses the run; "-1" and "X" stay offsets.
+Arguments ReadArguments(const std::vector<std::string>& words);
