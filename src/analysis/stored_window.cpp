@@ -41,7 +41,8 @@ void IndexStoredDays(HistoryStore& store, const std::vector<long long>& changedD
                      int sysopColumn, const std::string& windowFile, const std::string& transfersFile) {
   std::vector<long long> days;
   for (long long day : changedDays) {
-    days.push_back(day - 1);
+    // The day before changes only when one of its calls was still open.
+    if (store.DayHasOpenCall(day - 1)) days.push_back(day - 1);
     days.push_back(day);
   }
   std::sort(days.begin(), days.end());
@@ -60,14 +61,17 @@ void IndexStoredDays(HistoryStore& store, const std::vector<long long>& changedD
       if (dialStamp == stamp) totals.calls += count;
     }
     std::vector<StoredCall> calls;
+    bool openCall = false;
     for (const Call& call : sessions.calls) {
-      if (!call.closed || sessions.texts[call.startDay] != stamp) continue;
+      if (sessions.texts[call.startDay] != stamp) continue;
+      openCall = openCall || !call.closed;
+      if (!call.closed) continue;
       calls.push_back({day, std::string(sessions.texts[call.startClock]), std::string(sessions.texts[call.address]),
                        call.direction, call.bytesIn, call.bytesOut});
       ++totals.sessions;
       totals.bytesIn += call.bytesIn;
       totals.bytesOut += call.bytesOut;
     }
-    store.PutDayIndex(totals, calls);
+    store.PutDayIndex(totals, calls, openCall);
   }
 }

@@ -37,7 +37,7 @@ StoredLines ReadStoredLines(HistoryStore& store, long long first, long long last
 TextList StoredWindowStamps(long long first, long long last);
 
 /// Writes the totals and the calls of each day whose lines changed, and of the
-/// day before it (a call that began then may end on the changed day). A call
+/// day before it when one of its calls was still open (it may end on the changed day). A call
 /// belongs to the day it began; the lines of the day after are read with it, so
 /// that a call over midnight is closed. `windowFile` and `transfersFile` are the
 /// scratch names the analysis uses, removed afterwards.

@@ -119,6 +119,10 @@ struct DayRuns {
 }  // namespace
 
 std::string MergeDayLines(std::string_view held, std::string_view incoming) {
+  // Most often the lines are held already as they stand (a cut log read again).
+  for (std::size_t at = held.find(incoming); at != std::string_view::npos; at = held.find(incoming, at + 1)) {
+    if (at == 0 || held[at - 1] == '\n') return std::string(held);
+  }
   const std::vector<std::string_view> old = LinesOf(held);
   const std::vector<std::string_view> lines = LinesOf(incoming);
   // Where each line of the held ones stands, by its key, in order: a line read

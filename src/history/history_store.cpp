@@ -154,6 +154,7 @@ CREATE TABLE days(
   bytes_in INTEGER NOT NULL DEFAULT 0,
   bytes_out INTEGER NOT NULL DEFAULT 0,
   call_count INTEGER NOT NULL DEFAULT 0,  -- the closed calls that began that day
+  open_call INTEGER NOT NULL DEFAULT 1,   -- a call that began that day was still open when it was counted
   call_list BLOB                -- one line for each: start, address, direction, bytes in, out (tabs between), packed by zstd
 );
 CREATE TABLE readings(
@@ -303,14 +304,14 @@ std::vector<long long> HistoryStore::DaysBetween(long long first, long long last
   return days;
 }
 
-void HistoryStore::PutDayIndex(const DayTotals& totals, const std::vector<StoredCall>& calls) {
+void HistoryStore::PutDayIndex(const DayTotals& totals, const std::vector<StoredCall>& calls, bool openCall) {
   std::string list;
   for (const StoredCall& call : calls) {
     list += call.startClock + '\t' + call.address + '\t' + std::to_string(call.direction) + '\t' +
             std::to_string(call.bytesIn) + '\t' + std::to_string(call.bytesOut) + '\n';
   }
   Statement update(Prepare("UPDATE days SET calls = ?2, sessions = ?3, bytes_in = ?4, bytes_out = ?5, call_count = ?6, "
-                           "call_list = ?7 WHERE day = ?1"),
+                           "call_list = ?7, open_call = ?8 WHERE day = ?1"),
                    *this);
   update.Bind(1, totals.day)
       .Bind(2, totals.calls)
@@ -318,8 +319,15 @@ void HistoryStore::PutDayIndex(const DayTotals& totals, const std::vector<Stored
       .Bind(4, totals.bytesIn)
       .Bind(5, totals.bytesOut)
       .Bind(6, static_cast<long long>(calls.size()))
-      .BindBlob(7, Compress(list));
+      .BindBlob(7, Compress(list))
+      .Bind(8, openCall ? 1 : 0);
   update.Step();
+}
+
+bool HistoryStore::DayHasOpenCall(long long day) {
+  Statement select(Prepare("SELECT open_call FROM days WHERE day = ?1"), *this);
+  select.Bind(1, day);
+  return select.Step() && select.Integer(0) != 0;
 }
 
 std::vector<StoredCall> HistoryStore::DayCalls(long long day) {

@@ -109,8 +109,11 @@ class HistoryStore {
   void PutDayLines(long long day, std::string_view lines);
   /// The stored days from `first` to `last`, ascending.
   std::vector<long long> DaysBetween(long long first, long long last);
-  /// Replaces the day's totals and its calls.
-  void PutDayIndex(const DayTotals& totals, const std::vector<StoredCall>& calls);
+  /// Replaces the day's totals and its calls; `openCall`: a call that began that
+  /// day had no call-end line yet, so the next day's lines may change them.
+  void PutDayIndex(const DayTotals& totals, const std::vector<StoredCall>& calls, bool openCall = false);
+  /// True when the day is stored and a call of it was open when it was counted (or it never was).
+  bool DayHasOpenCall(long long day);
   /// The day's calls, in the order they began.
   std::vector<StoredCall> DayCalls(long long day);
 

@@ -244,3 +244,19 @@ TEST(HistoryRun, HistoryShowsWhatTheStoreHoldsAndNamesADamagedDay) {
   EXPECT_EQ(none.status, 255);
   EXPECT_EQ(none.err, "QUILO.CFG: HISTORY names no store, so there is no history to show\n");
 }
+
+TEST(HistoryRun, ACallOverMidnightCountsOnItsDayOnceItEnds) {
+  SKIP_WITHOUT_FAKETIME();
+  const CivilDate first{2026, 2, 24};
+  const std::string days[2] = {
+      DaysOfCalls(first, 1) + "24 Feb 23:59:00 + Outgoing call: 1:234/5\r\n24 Feb 23:59:05 * Establishing EMSI session\r\n",
+      "25 Feb 00:01:00 * # 1:234/5 [100/200] 00:01:55, avg 2 cps\r\n" + DaysOfCalls(AddDays(first, 1), 1)};
+  ScratchDir dir;
+  WriteBytes(dir / "QUILO.CFG", Config("DAYS 2\r\nHISTORY quilo.db\r\n"));
+  for (int night = 0; night < 2; ++night) {
+    WriteBytes(dir / "bt.log", ReadBytes(dir / "bt.log") + days[night]);
+    ASSERT_EQ(RunQuiloIn(dir.path, {}, FormatIsoDate(AddDays(first, night))).status, 0);
+  }
+  RunResult shown = RunQuiloIn(dir.path, {"--history"}, "2026-02-25");
+  EXPECT_NE(shown.out.find("Calls: 7 closed calls of 3 links\n"), std::string::npos) << shown.out;
+}

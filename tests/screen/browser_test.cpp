@@ -192,8 +192,9 @@ TEST(CallLines, CarryTheColumnsOfTheHistoryReport) {
   EXPECT_EQ(lines[3], Cp866("-10:03│ ih· 2:5020/3              │        100│        100│00:00:30│50   "));
   EXPECT_EQ(lines[4], Cp866("10:04-10:04│  z· 2:5020/4              │        100│        100│00:00:30│50   "));
   EXPECT_EQ(lines[5], Cp866("10:05-10:05│ iD· 2:5020/5              │        100│        100│00:00:30│50   "));
-  EXPECT_EQ(lines[6], Cp866("10:06-10:06│ i · 2:5020/6              │        100│%12,345,678,901│00:00:30│50   "));
-  for (int i : {1, 2, 4, 5}) EXPECT_EQ(lines[i].size(), 78u) << i;
+  EXPECT_EQ(lines[6], Cp866("10:06-10:06│ i · 2:5020/6              │        100│11,773.8 MB│00:00:30│50   "));
+  // A byte count past its cell is written shorter, so the row keeps the frame's width.
+  for (int i : {1, 2, 4, 5, 6}) EXPECT_EQ(lines[i].size(), 78u) << i;
 }
 
 TEST(CallBrowser, FifteenCallsFillTheWindowOfTheShortList) {

@@ -1,0 +1,155 @@
+#!/usr/bin/env bash
+# Benchmark of the history store (HISTORY), whole runs measured in the same run
+# on the same machine:
+#
+#   bench/history.sh [--quick] [DATA_DIR]
+#
+# Nights: a generated log of 60 days is fed one day a night (faketime, 23:30),
+#   CUTLOG 7 and HISTORY every night, and ARCLOG 7 (ZIP) with HISTORY in a second
+#   series; on the last night DAYS 60 must give the seven reports, ALLSTAT and the
+#   web page byte for byte as one run over the whole uncut log without HISTORY.
+# Night: what a night's additions cost: the last night once more from the state
+#   before it, with HISTORY and without, DAYS 1, against a run over the new day's
+#   lines alone (reading the new lines).
+# Year: case B of bench/run.sh (200 MB, a year, DAYS 400) from the store against
+#   the same report from the log, and the store's size against the log's.
+# --quick makes the logs ten times smaller. RUNS=n sets the repetitions (default 5).
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+quick=0
+if [ "${1:-}" = "--quick" ]; then quick=1; shift; fi
+build=$root/build-bench
+data=${1:-$build/data}
+runs=${RUNS:-5}
+first=2026-01-01
+nights=60
+
+for program in faketime zip; do
+  command -v $program >/dev/null || { echo "bench: $program is needed (Debian package $program)" >&2; exit 2; }
+done
+[ -x /usr/bin/time ] || { echo "bench: /usr/bin/time is needed (Debian package time)" >&2; exit 2; }
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$build" --target quilo quilo_loggen >/dev/null
+quilo=$build/quilo
+mkdir -p "$data"
+if [ $quick = 1 ]; then size_n=3M; size_b=20M; else size_n=33M; size_b=200M; fi
+
+day_of() { date -d "$first + $(($1 - 1)) days" +%F; }
+last=$(day_of $nights)
+log_n=$data/nights-$size_n.log
+log_b=$data/year-$size_b.log
+[ -s "$log_n" ] || "$build/bench/quilo_loggen" --size $size_n --days $nights --links 1000 --end "$last" --seed 3 >"$log_n"
+[ -s "$log_b" ] || "$build/bench/quilo_loggen" --size $size_b --days 365 --links 3000 --end 2026-03-02 --seed 1 >"$log_b"
+
+# The log cut into its days, one file a day (an undated line goes with the line before it).
+days_dir=$data/nights-days
+if [ ! -s "$days_dir/$nights" ]; then
+  rm -rf "$days_dir" && mkdir -p "$days_dir"
+  awk -v dir="$days_dir" '
+    substr($0, 1, 6) ~ /^[0-9][0-9] [A-Z][a-z][a-z]$/ && substr($0, 1, 6) != stamp { stamp = substr($0, 1, 6); n++ }
+    n > 0 { print > (dir "/" n) }' "$log_n"
+fi
+
+median() { sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
+seconds() { # command...: the wall time of one run, in seconds
+  local start end
+  start=$(date +%s.%N)
+  "$@" >/dev/null 2>&1
+  end=$(date +%s.%N)
+  awk -v s="$start" -v e="$end" 'BEGIN { printf "%.4f\n", e - s }'
+}
+config() { # dir days more...
+  local dir=$1 days=$2
+  shift 2
+  {
+    printf 'LOG bt.log\r\nTEMP tmp\r\nLANGUAGE ENG\r\nDAYS %s\r\nALLSTAT allstat.out\r\nHTMLSTAT quilo.html\r\n' "$days"
+    for line in "$@"; do printf '%s\r\n' "$line"; done
+  } >"$dir/QUILO.CFG"
+}
+same_outputs() { # dir dir: the reports, ALLSTAT and the page are the same bytes
+  local file
+  for file in quilo1.out quilo2.out quilo3.out quilo4.out quilo5.out quilo6.out quilo7.out allstat.out quilo.html; do
+    cmp -s "$1/$file" "$2/$file" || { echo "differs: $file"; return 1; }
+  done
+  echo "byte-identical"
+}
+
+# One run over the whole uncut log, without HISTORY.
+whole=$data/history-whole
+rm -rf "$whole" && mkdir -p "$whole/tmp"
+cp "$log_n" "$whole/bt.log"
+config "$whole" $nights "CUTLOG 0" "ARCLOG 0"
+(cd "$whole" && faketime "$last 23:30:00" "$quilo" >/dev/null)
+
+# series name settings...: the nights, each with its day added to the log first.
+series() {
+  local name=$1 dir=$data/history-$1 night total=0 t
+  shift
+  rm -rf "$dir" && mkdir -p "$dir/tmp"
+  : >"$dir/bt.log"
+  config "$dir" $nights "HISTORY quilo.db" "$@"
+  for night in $(seq $nights); do
+    # The state before the last night, for the cost of one night below.
+    [ "$night" = $nights ] && rm -rf "$dir.before" && cp -a "$dir" "$dir.before"
+    cat "$days_dir/$night" >>"$dir/bt.log"
+    t=$(cd "$dir" && seconds faketime "$(day_of "$night") 23:30:00" "$quilo")
+    total=$(awk -v a="$total" -v b="$t" 'BEGIN { print a + b }')
+  done
+  printf '%-9s %d nights in %6.2f s, the log at the end %6.1f MB (uncut %6.1f MB), store %6.1f MB; last night: %s\n' \
+    "$name" $nights "$total" "$(awk -v b="$(stat -c %s "$dir/bt.log")" 'BEGIN { print b / 1e6 }')" \
+    "$(awk -v b="$(stat -c %s "$log_n")" 'BEGIN { print b / 1e6 }')" \
+    "$(awk -v b="$(stat -c %s "$dir/quilo.db")" 'BEGIN { print b / 1e6 }')" "$(same_outputs "$dir" "$whole")"
+}
+series CUTLOG "CUTLOG 7" "ARCLOG 0"
+series ARCLOG "CUTLOG 0" "ARCLOG 7" "ARC ZIP" "ARCFILE old.zip"
+
+# One night again from the state before the last: with HISTORY (the additions
+# and a DAYS 1 window from the store) and without (the same log, the same window),
+# against reading the new lines alone.
+night_dir=$data/history-night
+times_with=() times_without=() times_new=()
+for _ in $(seq "$runs"); do
+  rm -rf "$night_dir" && cp -a "$data/history-CUTLOG.before" "$night_dir"
+  cat "$days_dir/$nights" >>"$night_dir/bt.log"
+  config "$night_dir" 1 "HISTORY quilo.db" "CUTLOG 0" "ARCLOG 0"
+  sync
+  times_with+=("$(cd "$night_dir" && seconds faketime "$last 23:30:00" "$quilo")")
+  config "$night_dir" 1 "CUTLOG 0" "ARCLOG 0"
+  sync
+  times_without+=("$(cd "$night_dir" && seconds faketime "$last 23:30:00" "$quilo")")
+  cp "$days_dir/$nights" "$night_dir/bt.log"
+  sync
+  times_new+=("$(cd "$night_dir" && seconds faketime "$last 23:30:00" "$quilo")")
+done
+with=$(printf '%s\n' "${times_with[@]}" | median)
+without=$(printf '%s\n' "${times_without[@]}" | median)
+new=$(printf '%s\n' "${times_new[@]}" | median)
+awk -v w="$with" -v o="$without" -v n="$new" -v b="$(stat -c %s "$days_dir/$nights")" 'BEGIN {
+  printf "night     with HISTORY %.3f s, without %.3f s (ratio %.2f); the additions %.3f s against %.3f s reading the new day (%.1f MB) alone: %.2f\n",
+    w, o, (o > 0 ? w / o : 0), w - o, n, b / 1e6, (n > 0 ? (w - o) / n : 0) }'
+
+# Case B from the store and from the log.
+year=$data/history-year
+rm -rf "$year" && mkdir -p "$year/tmp"
+config "$year" 400 "HISTORY quilo.db" "CUTLOG 0" "ARCLOG 0"
+sed -i "s|^LOG bt.log|LOG $log_b|; /^HTMLSTAT/d" "$year/QUILO.CFG"
+import=$(cd "$year" && seconds faketime "2026-03-02 12:00:00" "$quilo")
+store_bytes=$(stat -c %s "$year/quilo.db")
+plain=$data/history-year-log
+rm -rf "$plain" && mkdir -p "$plain/tmp"
+cp "$year/QUILO.CFG" "$plain/QUILO.CFG"
+sed -i '/^HISTORY/d' "$plain/QUILO.CFG"
+times_store=() times_log=()
+for _ in $(seq "$runs"); do
+  sync
+  times_store+=("$(cd "$year" && seconds faketime "2026-03-02 12:00:00" "$quilo")")
+  sync
+  times_log+=("$(cd "$plain" && seconds faketime "2026-03-02 12:00:00" "$quilo")")
+done
+from_store=$(printf '%s\n' "${times_store[@]}" | median)
+from_log=$(printf '%s\n' "${times_log[@]}" | median)
+awk -v s="$from_store" -v l="$from_log" -v i="$import" -v sb="$store_bytes" -v lb="$(stat -c %s "$log_b")" 'BEGIN {
+  printf "year      DAYS 400 from the store %.3f s, from the log %.3f s (ratio %.2f); first import %.2f s; store %.1f MB = %.1f%% of the log (%.1f MB)\n",
+    s, l, (l > 0 ? s / l : 0), i, sb / 1e6, 100 * sb / lb, lb / 1e6 }'
