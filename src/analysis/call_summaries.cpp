@@ -59,10 +59,10 @@ constexpr unsigned kAllWords = ((1u << (kWordsRead + 1)) - 1) & ~1u;
 
 }  // namespace
 
-CallSummariser::CallSummariser(const Vocabulary& words, int column, std::string transfersFile)
+CallSummariser::CallSummariser(const Vocabulary& words, int column, std::string scratchDir)
     : vocabulary(words),
       sysopColumn(column),
-      result{TextPool(), {}, TransferLines(std::move(transfersFile)), {}},
+      result{TextPool(), {}, TransferLines(std::move(scratchDir)), {}},
       unsetWords(kAllWords) {
   record.protectedMark = " ";
 }

@@ -63,8 +63,8 @@ std::array<char, N> Cells(std::string_view text, bool upper = false) {
 
 }  // namespace
 
-TransferLines::TransferLines(std::string spillFileName, std::size_t limit)
-    : spillFile(std::move(spillFileName)), memoryLimit(limit), pending(1), spilledParts(1) {}
+TransferLines::TransferLines(std::string dir, std::size_t limit)
+    : spillDir(std::move(dir)), memoryLimit(limit), pending(1), spilledParts(1) {}
 
 std::size_t TransferLines::GroupOf(std::string_view address) {
   const TextId id = addresses.Add(TrimBlanks(address));
@@ -92,7 +92,8 @@ void TransferLines::Add(std::size_t group, std::string_view line) {
 }
 
 void TransferLines::Flush() {
-  if (!spill) spill = std::make_unique<TextWriter>(spillFile, spilled ? TextWriter::Mode::kAppend : TextWriter::Mode::kCreate);
+  if (!spilled) spillFile = ScratchFile(spillDir, "quilo.lnk");
+  if (!spill) spill = std::make_unique<TextWriter>(spillFile);
   spilled = true;
   for (std::size_t group = 0; group < pending.size(); ++group) {
     if (pending[group].empty()) continue;

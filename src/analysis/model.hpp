@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "host/scratch_files.hpp"
 #include "text/split.hpp"
 
 /// The number of a text in a TextPool; 0 is the empty text.
@@ -145,7 +146,7 @@ using Calls = std::deque<Call>;
 
 /// The report window: its calls in log order and its links in address order.
 struct WindowModel {
-  std::string windowFile;   ///< the scratch file with the window's lines (the calls' lines are ranges of it)
+  ScratchFile windowFile;   ///< the scratch file with the window's lines (the calls' lines are ranges of it)
   TextPool texts;
   Calls calls;
   std::vector<Link> links;

@@ -23,6 +23,7 @@
 #include "host/files.hpp"
 #include "host/host_error.hpp"
 #include "host/process.hpp"
+#include "host/scratch_files.hpp"
 #include "maintenance/archive_contents.hpp"
 #include "maintenance/log_archiving.hpp"
 #include "maintenance/log_cutting.hpp"
@@ -181,15 +182,12 @@ int RunSteps(std::string_view commandTail, const CivilDate& today) {
   WriteWebPageIfNamed(model, run, store ? &*store : nullptr);
 
   if (BrowserWanted(run)) {
-    // Told to end while browsing: the scratch files go, and nothing of the
-    // log is touched.
+    // Told to end while browsing: nothing of the log is touched (the scratch
+    // files have no names to remove).
     int signalNumber = BrowseOnTerminal(model, BrowserFrame{std::string(kBanner), WorkingFilesOf(run).view});
-    if (signalNumber != 0) {
-      RemoveScratchFiles({model.windowFile});
-      return 128 + signalNumber;
-    }
+    if (signalNumber != 0) return 128 + signalNumber;
   }
-  FinishOutputFiles(run, {model.windowFile});
+  FinishOutputFiles(run, {});
 
   const MaintenanceSettings maintenance = MaintenanceSettingsOf(run);
   const CivilDate maintenanceDay = LocalToday();
@@ -261,7 +259,7 @@ HistoryAddition AddToHistory(HistoryStore& store, const RunSettings& run, const 
   HistoryAddition addition = AddNewLogLines(store, run.settings.log.value, today);
   IndexStoredDays(store, addition.changedDays, ChooseVocabulary(run.settings.language.value),
                   SysopColumnOf(run.settings.language.value),
-                  WorkingFilesOf(run).historyCalls, WorkingFilesOf(run).historyLines);
+                  ScratchName(run, ""));
   store.Commit();
   return addition;
 }
@@ -282,16 +280,16 @@ WindowModel AnalyseStoredWindow(const RunSettings& run, HistoryStore& store, std
 WindowModel AnalyseLines(const RunSettings& run, const LineBlocks& lines, const TextList& reportWindow) {
   const Vocabulary vocabulary = ChooseVocabulary(run.settings.language.value);
   const int sysopColumn = SysopColumnOf(run.settings.language.value);
-  const WorkingFiles working = WorkingFilesOf(run);
-  const std::string& transfersFile = working.transfers;
-  Window window = ExtractWindowFrom(lines, working.window, reportWindow, vocabulary, sysopColumn, transfersFile);
+  // The scratch files have no names in TEMP: another run there, a browser session
+  // and a cron run say, never meets them.
+  const std::string temp = ScratchName(run, "");
+  Window window = ExtractWindowFrom(lines, ScratchFile(temp, "quilo.tmp"), reportWindow, vocabulary, sysopColumn, temp);
   ConsoleLine("Analizing (pass #1 of 3), wait...");
-  CallSessions sessions = SummariseCalls(window, vocabulary, sysopColumn, transfersFile);
+  CallSessions sessions = SummariseCalls(window, vocabulary, sysopColumn, temp);
   ConsoleLine("Analizing (pass #2 of 3), wait...");
   std::vector<Link> links = BuildLinkList(sessions.texts, sessions.calls, window.dialled);
   ConsoleLine("Analizing (pass #3 of 3), wait...");
   links = GatherLinkTransfers(std::move(links), sessions.transfers, sessions.lastSplit, vocabulary, sessions.texts);
-  if (sessions.transfers.Spilled()) RemoveFile(sessions.transfers.spillFile);
   return WindowModel{window.file, std::move(sessions.texts), std::move(sessions.calls), std::move(links)};
 }
 
@@ -483,7 +481,6 @@ int ExportHistory(const std::vector<std::string_view>& words, const CivilDate& t
                                StoredWindowStamps(first, last)));
   }
   std::string text = ExportCalls(*model, first, last, format, ChooseVocabulary(run->settings.language.value));
-  RemoveScratchFiles({model->windowFile});
   WriteStandardOutput(text);
   return 0;
 }

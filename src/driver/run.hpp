@@ -13,7 +13,7 @@ class HistoryStore;
 #include "text/dates.hpp"
 
 /// The analysis of the log, from the window extraction to the links' transfers:
-/// the model of the report window. Its one scratch file left is the window file.
+/// the model of the report window, whose window file has no name in TEMP.
 WindowModel AnalyseLog(const RunSettings& run);
 
 /// The same analysis over the lines of the window's days that the store holds,
