@@ -281,6 +281,8 @@ FilePlace PlaceOf(std::string_view dosName) {
   return place;
 }
 
+std::string WholePathOf(std::string_view dosName) { return PlannedPath(LinkTarget(HostName(dosName))); }
+
 bool SameFile(const FilePlace& a, const FilePlace& b) {
   if (a.exists != b.exists) return false;
   if (!a.exists) return a.path == b.path;

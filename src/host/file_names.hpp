@@ -30,6 +30,10 @@ struct FilePlace {
 };
 FilePlace PlaceOf(std::string_view dosName);
 
+/// The absolute path that a name leads to as the run opens it, symbolic links
+/// followed, for a name not there yet as PlaceOf plans it.
+std::string WholePathOf(std::string_view dosName);
+
 /// True when two places are one file: the same regular file, or the same path to be created.
 bool SameFile(const FilePlace& a, const FilePlace& b);
 
