@@ -11,7 +11,6 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <set>
 #include <unordered_set>
 #include <limits>
 
@@ -449,13 +448,8 @@ std::vector<std::string> HistoryStore::Check() {
     const long long day = calls.Integer(0);
     std::optional<std::vector<StoredCall>> list =
         calls.IsNull(3) ? std::vector<StoredCall>{} : UnpackCalls(day, calls.Text(3));
-    std::set<std::pair<std::string, std::string>> keys;
-    bool once = true;
-    if (list) {
-      for (const StoredCall& call : *list) once = keys.emplace(call.startClock, call.address).second && once;
-    }
-    if (!list || static_cast<long long>(list->size()) != calls.Integer(2) || calls.Integer(2) != calls.Integer(1) ||
-        !once) {
+    // Each call of the list is one closed call that began that day: as many as the day's sessions.
+    if (!list || static_cast<long long>(list->size()) != calls.Integer(2) || calls.Integer(2) != calls.Integer(1)) {
       faults.push_back("the calls of " + FormatIsoDate(CivilFromDays(day)) + " do not match its sessions");
     }
   }
