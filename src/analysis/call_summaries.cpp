@@ -59,10 +59,10 @@ constexpr unsigned kAllWords = ((1u << (kWordsRead + 1)) - 1) & ~1u;
 
 }  // namespace
 
-CallSummariser::CallSummariser(const Vocabulary& words, int column, std::string transfersFile)
+CallSummariser::CallSummariser(const Vocabulary& words, int column, std::string scratchDir)
     : vocabulary(words),
       sysopColumn(column),
-      result{TextPool(), {}, TransferLines(std::move(transfersFile)), {}},
+      result{TextPool(), {}, TransferLines(std::move(scratchDir)), {}},
       unsetWords(kAllWords) {
   record.protectedMark = " ";
 }
@@ -110,6 +110,11 @@ int CallSummariser::TakeLine(std::string_view line) {
     record.sysop = pieces[1];
     record.phone = TrimBlanks(From(line, column + record.sysop.size() + 1));
   }
+  if (Same(word5, keyword[kStation])) {
+    // Like the sysop line's, the station's name carries over to a later call that has none.
+    std::size_t at = line.find(keyword[kStation]);
+    record.station = TrimBlanks(line.substr(at + keyword[kStation].size()));
+  }
   if (Same(word5, "#")) {
     if (unsetWords & (Bit(7) | Bit(8) | Bit(10))) readUnset = true;
     record.address = word6;
@@ -137,6 +142,7 @@ Call CallOfRecord(const SessionRecord& record, TextPool& texts) {
   call.endTime = texts.Add(record.endTime);
   call.onlineTime = texts.Add(record.onlineTime);
   call.mailer = texts.Add(record.mailer);
+  call.station = texts.Add(record.station);
   call.bytesIn = ReadBackInteger(record.bytesIn);
   call.bytesOut = ReadBackInteger(record.bytesOut);
   call.cps = record.cps;

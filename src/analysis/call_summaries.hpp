@@ -40,7 +40,7 @@ struct CallSessions {
 /// them: a protected mark is settled by Finish; any other such read makes the
 /// calls be read again, from the window file.
 struct CallSummariser {
-  CallSummariser(const Vocabulary& vocabulary, int sysopColumn, std::string transfersFile);
+  CallSummariser(const Vocabulary& vocabulary, int sysopColumn, std::string scratchDir);
 
   /// Takes a line of the open call (the first line starts the call); returns
   /// the number of its own words that the word list holds.

@@ -63,8 +63,8 @@ std::array<char, N> Cells(std::string_view text, bool upper = false) {
 
 }  // namespace
 
-TransferLines::TransferLines(std::string spillFileName, std::size_t limit)
-    : spillFile(std::move(spillFileName)), memoryLimit(limit), pending(1), spilledParts(1) {}
+TransferLines::TransferLines(std::string dir, std::size_t limit)
+    : spillDir(std::move(dir)), memoryLimit(limit), pending(1), spilledParts(1) {}
 
 std::size_t TransferLines::GroupOf(std::string_view address) {
   const TextId id = addresses.Add(TrimBlanks(address));
@@ -92,7 +92,8 @@ void TransferLines::Add(std::size_t group, std::string_view line) {
 }
 
 void TransferLines::Flush() {
-  if (!spill) spill = std::make_unique<TextWriter>(spillFile, spilled ? TextWriter::Mode::kAppend : TextWriter::Mode::kCreate);
+  if (!spilled) spillFile = ScratchFile(spillDir, "quilo.lnk");
+  if (!spill) spill = std::make_unique<TextWriter>(spillFile);
   spilled = true;
   for (std::size_t group = 0; group < pending.size(); ++group) {
     if (pending[group].empty()) continue;
@@ -124,7 +125,8 @@ void ReadTransferLine(TransferReader& reader, std::string_view line, LinkTransfe
   tally = RoundHalfEven(static_cast<double>(tally) + TallySize(number));
   const long long size = RoundHalfEven(number);  // ReadInteger of the word
   if (sorting.mail < 0) {
-    transfers.rows.push_back(FileRow{reader.texts->Add(time), received ? 'i' : 'o', nameField, size,
+    transfers.rows.push_back(FileRow{reader.texts->Add(line.substr(0, std::min<std::size_t>(line.size(), 6))),
+                                     reader.texts->Add(time), received ? 'i' : 'o', nameField, size,
                                      Cells<4>(words[10].size() > 4 ? "9999" : std::string_view(words[10]))});
   } else {
     MailSum& sum = transfers.mail[sorting.mail];

@@ -8,15 +8,16 @@
 
 #include "analysis/model.hpp"
 #include "host/files.hpp"
+#include "host/scratch_files.hpp"
 #include "settings/vocabulary.hpp"
 #include "text/strings.hpp"
 
 /// The transfer lines of the window's calls, grouped by the address of the link
 /// that each was attributed to (blanks trimmed), each group in log order. The
 /// lines wait in memory up to a limit; beyond it they go, group by group, to
-/// one scratch file, which is created only then.
+/// one scratch file in the directory `spillDir` (a TEMP prefix), which is created only then.
 struct TransferLines {
-  explicit TransferLines(std::string spillFile, std::size_t memoryLimit = std::size_t{8} << 20);
+  explicit TransferLines(std::string spillDir, std::size_t memoryLimit = std::size_t{8} << 20);
 
   /// The group of lines attributed to the address (blanks trimmed first).
   std::size_t GroupOf(std::string_view address);
@@ -33,7 +34,8 @@ struct TransferLines {
   static constexpr std::size_t kUnsettled = 0;
   std::string unsettledAddress;
 
-  std::string spillFile;
+  std::string spillDir;
+  ScratchFile spillFile;  ///< made at the first spill
   std::size_t memoryLimit;
   /// The group of lines attributed to the address (trimmed already), or kUnsettled when none was.
   std::size_t FindGroup(std::string_view address) const;

@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "host/scratch_files.hpp"
 #include "text/split.hpp"
 
 /// The number of a text in a TextPool; 0 is the empty text.
@@ -74,6 +75,7 @@ struct Call {
   TextId endTime = 0;     ///< word 3 of the call-end line
   TextId onlineTime = 0;  ///< word 8 of the call-end line without its last character
   TextId mailer = 0;      ///< the remote mailer's name and version
+  TextId station = 0;     ///< the remote system's name from the station line, trimmed
   TextId startDay = 0;    ///< the call-start line's day stamp "dd mmm"
   TextId startClock = 0;  ///< the call-start line's time of day (word 3), hh:mm:ss
   long long bytesIn = 0;
@@ -103,6 +105,7 @@ struct LinkTotals {
 
 /// A completed transfer of a file that is neither mail nor a tic: a row of the files list.
 struct FileRow {
+  TextId day = 0;                 ///< the transfer line's day stamp "dd mmm"
   TextId time = 0;                ///< the transfer time, widened to hh:mm:ss
   char direction = 'i';           ///< 'i' received, 'o' sent
   std::array<char, 18> name{};    ///< the name in upper case, in its 18 columns
@@ -143,7 +146,7 @@ using Calls = std::deque<Call>;
 
 /// The report window: its calls in log order and its links in address order.
 struct WindowModel {
-  std::string windowFile;   ///< the scratch file with the window's lines (the calls' lines are ranges of it)
+  ScratchFile windowFile;   ///< the scratch file with the window's lines (the calls' lines are ranges of it)
   TextPool texts;
   Calls calls;
   std::vector<Link> links;

@@ -18,6 +18,7 @@ struct SessionRecord {
   std::string endTime;
   std::string onlineTime;
   std::string mailer;
+  std::string station;
   int direction = 0;
   std::string protectedMark;
 };

@@ -38,7 +38,7 @@ TextList StoredWindowStamps(long long first, long long last) {
 }
 
 void IndexStoredDays(HistoryStore& store, const std::vector<long long>& changedDays, const Vocabulary& vocabulary,
-                     int sysopColumn, const std::string& windowFile, const std::string& transfersFile) {
+                     int sysopColumn, const std::string& scratchDir) {
   std::vector<long long> days;
   for (long long day : changedDays) {
     // The day before changes only when one of its calls was still open.
@@ -50,11 +50,10 @@ void IndexStoredDays(HistoryStore& store, const std::vector<long long>& changedD
   for (long long day : days) {
     StoredLines lines = ReadStoredLines(store, day, day + 1, "", 0);
     if (lines.days.empty() || lines.days.front() != day) continue;  // the day before is not stored
-    Window window = ExtractWindowFrom([&lines](std::string_view& block) { return lines.Next(block); }, windowFile,
-                                      StoredWindowStamps(day, day + 1), vocabulary, sysopColumn, transfersFile);
-    CallSessions sessions = SummariseCalls(window, vocabulary, sysopColumn, transfersFile);
-    if (sessions.transfers.Spilled()) RemoveFile(sessions.transfers.spillFile);
-    RemoveFile(windowFile);
+    Window window = ExtractWindowFrom([&lines](std::string_view& block) { return lines.Next(block); },
+                                      ScratchFile(scratchDir, "quilo.hst"), StoredWindowStamps(day, day + 1), vocabulary,
+                                      sysopColumn, scratchDir);
+    CallSessions sessions = SummariseCalls(window, vocabulary, sysopColumn, scratchDir);
     const std::string stamp = FormatDayStamp(CivilFromDays(day));
     DayTotals totals{day, 0, 0, 0, 0};
     for (const auto& [dialStamp, count] : window.dialsByStamp) {

@@ -39,7 +39,7 @@ TextList StoredWindowStamps(long long first, long long last);
 /// Writes the totals and the calls of each day whose lines changed, and of the
 /// day before it when one of its calls was still open (it may end on the changed day). A call
 /// belongs to the day it began; the lines of the day after are read with it, so
-/// that a call over midnight is closed. `windowFile` and `transfersFile` are the
-/// scratch names the analysis uses, removed afterwards.
+/// that a call over midnight is closed. The analysis's scratch files are made
+/// with the TEMP prefix `scratchDir`, without names there.
 void IndexStoredDays(HistoryStore& store, const std::vector<long long>& changedDays, const Vocabulary& vocabulary,
-                     int sysopColumn, const std::string& windowFile, const std::string& transfersFile);
+                     int sysopColumn, const std::string& scratchDir);

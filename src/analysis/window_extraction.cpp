@@ -177,18 +177,18 @@ WordChain<kWordsRead> LastWords(TextReader& file, std::uint64_t size) {
 
 }  // namespace
 
-Window ExtractWindow(std::string_view logName, const std::string& windowFile, const TextList& reportWindow,
-                     const Vocabulary& vocabulary, int sysopColumn, std::string transfersFile) {
+Window ExtractWindow(std::string_view logName, const ScratchFile& windowFile, const TextList& reportWindow,
+                     const Vocabulary& vocabulary, int sysopColumn, std::string scratchDir) {
   TextReader log(logName);
   return ExtractWindowFrom([&log](std::string_view& block) { return log.NextBlock(block); }, windowFile, reportWindow,
-                           vocabulary, sysopColumn, std::move(transfersFile));
+                           vocabulary, sysopColumn, std::move(scratchDir));
 }
 
-Window ExtractWindowFrom(const LineBlocks& nextBlock, const std::string& windowFile, const TextList& reportWindow,
-                         const Vocabulary& vocabulary, int sysopColumn, std::string transfersFile) {
+Window ExtractWindowFrom(const LineBlocks& nextBlock, const ScratchFile& windowFile, const TextList& reportWindow,
+                         const Vocabulary& vocabulary, int sysopColumn, std::string scratchDir) {
   const std::unordered_set<std::uint64_t> stamps = WindowStamps(reportWindow);
-  Window window{windowFile, {}, {}, {}, CallSummariser(vocabulary, sysopColumn, std::move(transfersFile))};
-  TextWriter kept(windowFile, TextWriter::Mode::kCreate);
+  Window window{windowFile, {}, {}, {}, CallSummariser(vocabulary, sysopColumn, std::move(scratchDir))};
+  TextWriter kept(windowFile);
   CallSplitter splitter{vocabulary, window, {}, {}, {}, false, {}};
 
   std::uint64_t written = 0;
@@ -237,11 +237,11 @@ Window ExtractWindowFrom(const LineBlocks& nextBlock, const std::string& windowF
   return window;
 }
 
-CallSessions SummariseCalls(Window& window, const Vocabulary& vocabulary, int sysopColumn, std::string transfersFile) {
+CallSessions SummariseCalls(Window& window, const Vocabulary& vocabulary, int sysopColumn, std::string scratchDir) {
   if (window.summariser.Finish(window.lastSplit)) return std::move(window.summariser.result);
 
   // The calls' lines again, now with the words that the window's last lines left.
-  CallSummariser summariser(vocabulary, sysopColumn, std::move(transfersFile));
+  CallSummariser summariser(vocabulary, sysopColumn, std::move(scratchDir));
   summariser.result.lastSplit = window.lastSplit;
   summariser.unsetWords = 0;
   summariser.unsetPiece = false;

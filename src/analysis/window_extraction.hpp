@@ -14,7 +14,7 @@
 
 /// The log's lines of the report window, kept in one scratch file and cut into calls.
 struct Window {
-  std::string file;               ///< the window file, lines ended by CR LF
+  ScratchFile file;               ///< the window file, lines ended by CR LF
   std::unordered_map<std::string, long long> dialled;  ///< dial attempts outside calls, by address
   /// Dial attempts outside calls by the day stamp of their line, a run of lines of one stamp at a time.
   std::vector<std::pair<std::string, long long>> dialsByStamp;
@@ -27,19 +27,19 @@ struct Window {
 using LineBlocks = std::function<bool(std::string_view& block)>;
 
 /// ExtractWindow over lines from elsewhere than the log's file (the history store).
-Window ExtractWindowFrom(const LineBlocks& nextBlock, const std::string& windowFile, const TextList& reportWindow,
-                         const Vocabulary& vocabulary, int sysopColumn, std::string transfersFile);
+Window ExtractWindowFrom(const LineBlocks& nextBlock, const ScratchFile& windowFile, const TextList& reportWindow,
+                         const Vocabulary& vocabulary, int sysopColumn, std::string scratchDir);
 
 /// Reads the log once and keeps every line whose day stamp is a window day, once
 /// (however often a window of more than a year holds the stamp), in `windowFile`; cuts the kept
 /// lines into calls, hands each call's lines to the call summaries as they come
-/// (with the sysop column and the scratch name for the transfer lines that they
-/// need) and counts the addresses dialled outside calls.
-Window ExtractWindow(std::string_view logName, const std::string& windowFile, const TextList& reportWindow,
-                     const Vocabulary& vocabulary, int sysopColumn, std::string transfersFile);
+/// (with the sysop column and the TEMP prefix for the scratch file of transfer
+/// lines that they need) and counts the addresses dialled outside calls.
+Window ExtractWindow(std::string_view logName, const ScratchFile& windowFile, const TextList& reportWindow,
+                     const Vocabulary& vocabulary, int sysopColumn, std::string scratchDir);
 
 /// The session records of the window's calls: those that the window extraction
 /// made on its way, or, when they needed words known only at its end, those of
-/// the calls' lines read again from the window file. `transfersFile` is the
-/// scratch name that the transfer lines go to when they are too many to wait in memory.
-CallSessions SummariseCalls(Window& window, const Vocabulary& vocabulary, int sysopColumn, std::string transfersFile);
+/// the calls' lines read again from the window file. `scratchDir` is the TEMP
+/// prefix of the scratch file that the transfer lines go to when they are too many to wait in memory.
+CallSessions SummariseCalls(Window& window, const Vocabulary& vocabulary, int sysopColumn, std::string scratchDir);

@@ -5,6 +5,7 @@
 #include "host/files.hpp"
 #include "host/host_error.hpp"
 #include "maintenance/archive_contents.hpp"
+#include "reports/web/web_site.hpp"
 #include "settings/settings.hpp"
 
 namespace {
@@ -71,6 +72,27 @@ std::vector<NamedFile> GuardedFiles(const RunSettings& run) {
   }
   if (settings.arcLog.value > 0) guarded.push_back({"TEMP", ScratchName(run, run.dateTag + ".log"), settings.temp.line});
   return guarded;
+}
+
+std::vector<NamedFile> ReplacedDirectories(const RunSettings& run) {
+  if (run.pageName.empty()) return {};
+  return {{"HTMLSTAT", SiteDirectoryOf(HostName(run.pageName)), run.settings.htmlStat.line}};
+}
+
+void ExpectOutsideReplacedDirectories(const std::vector<NamedFile>& directories, const std::vector<NamedFile>& outputs,
+                                      const std::vector<NamedFile>& guarded) {
+  for (const NamedFile& directory : directories) {
+    const std::string inside = WholePathOf(directory.name) + "/";
+    for (const std::vector<NamedFile>* files : {&outputs, &guarded}) {
+      for (const NamedFile& file : *files) {
+        if (!(WholePathOf(file.name) + "/").starts_with(inside)) continue;
+        const int line = directory.line > 0 ? directory.line : file.line;
+        std::string where = line > 0 ? "QUILO.CFG:" + std::to_string(line) + ": " : std::string();
+        throw HostError(where + "the web site of " + directory.setting + " replaces the directory " + directory.name +
+                        ", which holds " + Described(file) + "; nothing was written");
+      }
+    }
+  }
 }
 
 void ExpectSeparateOutputs(const std::vector<NamedFile>& outputs, const std::vector<NamedFile>& guarded) {

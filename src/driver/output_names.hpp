@@ -31,6 +31,14 @@ std::vector<NamedFile> OutputFiles(const RunSettings& run);
 /// lines among them when archiving is on).
 std::vector<NamedFile> GuardedFiles(const RunSettings& run);
 
+/// The directories that the run replaces as a whole: the web site's beside its index page.
+std::vector<NamedFile> ReplacedDirectories(const RunSettings& run);
+
+/// Throws HostError, naming both settings in one line, when an output or a
+/// guarded file lies inside a directory that the run replaces as a whole.
+void ExpectOutsideReplacedDirectories(const std::vector<NamedFile>& directories, const std::vector<NamedFile>& outputs,
+                                      const std::vector<NamedFile>& guarded);
+
 /// Throws HostError, naming both settings in one line, when two of the outputs
 /// or an output and a guarded file are one file, compared by where each name
 /// leads as the run opens it (a file's device and inode, or the path that a file

@@ -23,6 +23,7 @@
 #include "host/files.hpp"
 #include "host/host_error.hpp"
 #include "host/process.hpp"
+#include "host/scratch_files.hpp"
 #include "maintenance/archive_contents.hpp"
 #include "maintenance/log_archiving.hpp"
 #include "maintenance/log_cutting.hpp"
@@ -37,7 +38,7 @@
 #include "reports/sysops.hpp"
 #include "reports/top_tens.hpp"
 #include "reports/web/web_figures.hpp"
-#include "reports/web/web_page.hpp"
+#include "reports/web/web_site.hpp"
 #include "screen/browser/browser.hpp"
 #include "screen/terminal/terminal.hpp"
 #include "settings/command_line.hpp"
@@ -106,7 +107,13 @@ CheckedSettings SettleAndCheck(std::string_view commandTail, const CivilDate& to
   }
   // A report or the page written over the log, the archive, the configuration or
   // another output would destroy it: such names end the run before any file is written.
-  if (!checked.refused) ExpectSeparateOutputs(OutputFiles(checked.run), GuardedFiles(checked.run));
+  if (!checked.refused) {
+    ExpectSeparateOutputs(OutputFiles(checked.run), GuardedFiles(checked.run));
+    // The web site replaces its directory as a whole: nothing else of the run may stand in it.
+    ExpectOutsideReplacedDirectories(ReplacedDirectories(checked.run), OutputFiles(checked.run),
+                                     GuardedFiles(checked.run));
+    if (!checked.run.pageName.empty()) CheckSiteTarget(checked.run.pageName);
+  }
   return checked;
 }
 
@@ -172,18 +179,15 @@ int RunSteps(std::string_view commandTail, const CivilDate& today) {
   const WindowModel model = store ? AnalyseStoredWindow(run, *store, addition.storedTo) : AnalyseLog(run);
   WarnOfAWindowWithoutCalls(model);
   WriteReports(model, run);
-  WriteWebPageIfNamed(model, run);
+  WriteWebPageIfNamed(model, run, store ? &*store : nullptr);
 
   if (BrowserWanted(run)) {
-    // Told to end while browsing: the scratch files go, and nothing of the
-    // log is touched.
+    // Told to end while browsing: nothing of the log is touched (the scratch
+    // files have no names to remove).
     int signalNumber = BrowseOnTerminal(model, BrowserFrame{std::string(kBanner), WorkingFilesOf(run).view});
-    if (signalNumber != 0) {
-      RemoveScratchFiles({model.windowFile});
-      return 128 + signalNumber;
-    }
+    if (signalNumber != 0) return 128 + signalNumber;
   }
-  FinishOutputFiles(run, {model.windowFile});
+  FinishOutputFiles(run, {});
 
   const MaintenanceSettings maintenance = MaintenanceSettingsOf(run);
   const CivilDate maintenanceDay = LocalToday();
@@ -255,7 +259,7 @@ HistoryAddition AddToHistory(HistoryStore& store, const RunSettings& run, const 
   HistoryAddition addition = AddNewLogLines(store, run.settings.log.value, today);
   IndexStoredDays(store, addition.changedDays, ChooseVocabulary(run.settings.language.value),
                   SysopColumnOf(run.settings.language.value),
-                  WorkingFilesOf(run).historyCalls, WorkingFilesOf(run).historyLines);
+                  ScratchName(run, ""));
   store.Commit();
   return addition;
 }
@@ -276,16 +280,16 @@ WindowModel AnalyseStoredWindow(const RunSettings& run, HistoryStore& store, std
 WindowModel AnalyseLines(const RunSettings& run, const LineBlocks& lines, const TextList& reportWindow) {
   const Vocabulary vocabulary = ChooseVocabulary(run.settings.language.value);
   const int sysopColumn = SysopColumnOf(run.settings.language.value);
-  const WorkingFiles working = WorkingFilesOf(run);
-  const std::string& transfersFile = working.transfers;
-  Window window = ExtractWindowFrom(lines, working.window, reportWindow, vocabulary, sysopColumn, transfersFile);
+  // The scratch files have no names in TEMP: another run there, a browser session
+  // and a cron run say, never meets them.
+  const std::string temp = ScratchName(run, "");
+  Window window = ExtractWindowFrom(lines, ScratchFile(temp, "quilo.tmp"), reportWindow, vocabulary, sysopColumn, temp);
   ConsoleLine("Analizing (pass #1 of 3), wait...");
-  CallSessions sessions = SummariseCalls(window, vocabulary, sysopColumn, transfersFile);
+  CallSessions sessions = SummariseCalls(window, vocabulary, sysopColumn, temp);
   ConsoleLine("Analizing (pass #2 of 3), wait...");
   std::vector<Link> links = BuildLinkList(sessions.texts, sessions.calls, window.dialled);
   ConsoleLine("Analizing (pass #3 of 3), wait...");
   links = GatherLinkTransfers(std::move(links), sessions.transfers, sessions.lastSplit, vocabulary, sessions.texts);
-  if (sessions.transfers.Spilled()) RemoveFile(sessions.transfers.spillFile);
   return WindowModel{window.file, std::move(sessions.texts), std::move(sessions.calls), std::move(links)};
 }
 
@@ -304,15 +308,59 @@ void WriteReports(const WindowModel& model, const RunSettings& run) {
   }
 }
 
-void WriteWebPageIfNamed(const WindowModel& model, const RunSettings& run) {
+namespace {
+
+// What the store holds by month, and the window's days against as many before them.
+SiteHistory HistoryOfStore(HistoryStore& store, const RunSettings& run) {
+  SiteHistory history;
+  std::vector<PeriodTotals> months;
+  for (const MonthTotals& month : store.MonthlyTotals()) {
+    months.push_back({month.year, month.month, 1, month.calls, month.sessions, month.bytesIn, month.bytesOut});
+  }
+  history.periods = SitePeriods(months);
+  history.days = static_cast<long long>(run.reportWindow.size()) - 1;
+  const long long last = DaysFromCivil(run.endDay);
+  const long long first = last - history.days + 1;
+  for (const DayTotals& day : store.DailyTotals()) {
+    PeriodTotals* sum = day.day >= first && day.day <= last                   ? &history.window
+                        : day.day >= first - history.days && day.day < first ? &history.before
+                                                                             : nullptr;
+    if (sum == nullptr) continue;
+    sum->calls += day.calls;
+    sum->sessions += day.sessions;
+    sum->bytesIn = HeldSum(sum->bytesIn, day.bytesIn);
+    sum->bytesOut = HeldSum(sum->bytesOut, day.bytesOut);
+  }
+  return history;
+}
+
+}  // namespace
+
+void WriteWebPageIfNamed(const WindowModel& model, const RunSettings& run, HistoryStore* store) {
   const std::string& page = run.pageName;
   if (page.empty()) return;
-  std::vector<ReportFile> reports;
+  SiteOptions options;
+  options.title = TrimBlanks(run.settings.htmlTitle.value).empty() ? run.settings.log.value
+                                                                   : run.settings.htmlTitle.value;
   for (int report = 1; report <= 7; ++report) {
-    if (!ReportSwitchedOff(run.settings, report)) reports.push_back({report, run.reportName[report]});
+    SitePlace place = run.settings.htmlReports.value[static_cast<std::size_t>(report)];
+    if (place == SitePlace::kDefault) place = ReportSwitchedOff(run.settings, report) ? SitePlace::kNone : SitePlace::kIndex;
+    // The call history and the files list grow with every call: they have pages of their own.
+    if (place == SitePlace::kIndex && (report == 2 || report == 4)) place = SitePlace::kPage;
+    // Left to the site, the reports of a node of many links go to pages of their own.
+    options.reports[static_cast<std::size_t>(report)] =
+        place == SitePlace::kNone    ? ReportPlace::kNone
+        : place == SitePlace::kPage  ? ReportPlace::kPage
+        : run.settings.htmlReports.value[static_cast<std::size_t>(report)] == SitePlace::kDefault
+            ? ReportPlace::kIndexWhenShort
+            : ReportPlace::kIndex;
   }
-  const PageWords& words = WordsOf(run.settings.language.value == Language::kEnglish ? PageLanguage::kEnglish : PageLanguage::kRussian);
-  WriteWebPage(page, GatherWebFigures(model, run.endDay, run.reportWindow), reports, words);
+  if (store != nullptr) options.history = HistoryOfStore(*store, run);
+  options.made = LocalNow();
+  options.today = run.today;
+  const PageWords& words =
+      WordsOf(run.settings.language.value == Language::kEnglish ? PageLanguage::kEnglish : PageLanguage::kRussian);
+  WriteWebSite(model, run, page, options, words);
 }
 
 namespace {
@@ -346,11 +394,11 @@ void PrintUsage(void (*print)(std::string_view)) {
       "days of the window, TEMP the directory for scratch files.",
       "The reports go to quilo1.out .. quilo7.out in the current directory, or to the",
       "names that OUTSTAT1 .. OUTSTAT7 give (DATE: yyyymmdd.ouN, OFF: no report);",
-      "ALLSTAT names a file that joins them, HTMLSTAT a web page with charts of the",
-      "window and the reports (DATE: yyyymmdd.htm). HISTORY names a store that keeps",
-      "every line of the log, so that the window reaches past the lines cut away;",
-      "--history shows and checks it, --export writes the calls of the days from FROM",
-      "to TO (yyyy-mm-dd) to stdout. See quilo(1).",
+      "ALLSTAT names a file that joins them, HTMLSTAT the index page of a web site with",
+      "charts, the reports and a page per link (DATE: yyyymmdd.htm). HISTORY names a",
+      "store that keeps every line of the log, so that the window reaches past the",
+      "lines cut away; --history shows and checks it, --export writes the calls of",
+      "the days from FROM to TO (yyyy-mm-dd) to stdout. See quilo(1).",
   };
   for (const char* line : kUsage) print(line);
 }
@@ -433,7 +481,6 @@ int ExportHistory(const std::vector<std::string_view>& words, const CivilDate& t
                                StoredWindowStamps(first, last)));
   }
   std::string text = ExportCalls(*model, first, last, format, ChooseVocabulary(run->settings.language.value));
-  RemoveScratchFiles({model->windowFile});
   WriteStandardOutput(text);
   return 0;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+class HistoryStore;
+
 #include <functional>
 #include <string_view>
 
@@ -11,7 +13,7 @@
 #include "text/dates.hpp"
 
 /// The analysis of the log, from the window extraction to the links' transfers:
-/// the model of the report window. Its one scratch file left is the window file.
+/// the model of the report window, whose window file has no name in TEMP.
 WindowModel AnalyseLog(const RunSettings& run);
 
 /// The same analysis over the lines of the window's days that the store holds,
@@ -29,7 +31,8 @@ HistoryAddition AddToHistory(HistoryStore& store, const RunSettings& run, const 
 void WriteReports(const WindowModel& model, const RunSettings& run);
 
 /// The web page over the model and the reports that are switched on, when HTMLSTAT names one.
-void WriteWebPageIfNamed(const WindowModel& model, const RunSettings& run);
+/// With a history store, the site shows its months and the window against the one before.
+void WriteWebPageIfNamed(const WindowModel& model, const RunSettings& run, HistoryStore* store = nullptr);
 
 /// One whole run in the current directory with the given command tail and today's
 /// date; returns the exit status (0, 255 after a failure, 128 + the signal that ended the browser).

@@ -14,6 +14,7 @@
 #include <unordered_map>
 
 #include "host/host_error.hpp"
+#include "host/scratch_files.hpp"
 
 namespace {
 
@@ -162,6 +163,11 @@ HostError::HostError(std::string_view message) : std::runtime_error(std::string(
 
 std::string HostName(std::string_view dosName) { return Resolve(dosName).Path(); }
 
+std::string_view DirectoryPartOf(std::string_view name) {
+  std::size_t separator = name.find_last_of("\\/");
+  return separator == std::string_view::npos ? std::string_view() : name.substr(0, separator + 1);
+}
+
 bool NameExists(std::string_view name) { return EntryExists(HostName(name)); }
 
 std::string UnreadableReason(std::string_view name) {
@@ -244,13 +250,24 @@ TextReader::TextReader(std::string_view name) : name_(name) {
   if (fd_ < 0) {
     throw HostError(errno == ENOENT ? "File not found" : "Cannot open", name, errno == ENOENT ? "" : Reason());
   }
+  Prepare();
+}
+
+TextReader::TextReader(const ScratchFile& file) : name_(file.Name()) {
+  // Its own descriptor: the reads take their place from the reader, not from the file.
+  fd_ = file.Descriptor() < 0 ? -1 : fcntl(file.Descriptor(), F_DUPFD_CLOEXEC, 0);
+  if (fd_ < 0) throw HostError("Cannot open", name_, Reason());
+  Prepare();
+}
+
+void TextReader::Prepare() {
   // Only regular files are read: a FIFO or a device could block the run for good.
   // The non-blocking flag that guards the opening means nothing for a regular file.
   struct stat info {};
   if (fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
     close(fd_);
     fd_ = -1;
-    throw HostError("Cannot read", name, S_ISDIR(info.st_mode) ? "it is a directory" : "not a regular file");
+    throw HostError("Cannot read", name_, S_ISDIR(info.st_mode) ? "it is a directory" : "not a regular file");
   }
   // A small file gets a buffer of its own size: clearing a full chunk for it
   // would cost more than reading it.
@@ -270,11 +287,12 @@ bool TextReader::Fill() {
   }
   if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
   for (;;) {
-    ssize_t got = read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+    ssize_t got = pread(fd_, buffer_.data() + end_, buffer_.size() - end_, static_cast<off_t>(position_));
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) throw HostError("Read error", name_, Reason());
     if (got == 0) eof_ = true;
     end_ += static_cast<std::size_t>(got);
+    position_ += static_cast<std::uint64_t>(got);
     return got > 0;
   }
 }
@@ -336,7 +354,7 @@ bool TextReader::TakeRest(std::string_view& rest) {
 }
 
 void TextReader::Seek(std::uint64_t offset) {
-  if (lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) throw HostError("Seek error", name_, Reason());
+  position_ = offset;
   begin_ = end_ = 0;
   eof_ = false;
   consumed_ = offset;
@@ -424,6 +442,8 @@ FilePlace PlaceOf(std::string_view dosName) {
   return place;
 }
 
+std::string WholePathOf(std::string_view dosName) { return PlannedPath(LinkTarget(HostName(dosName))); }
+
 bool SameFile(const FilePlace& a, const FilePlace& b) {
   if (a.exists != b.exists) return false;
   if (!a.exists) return a.path == b.path;
@@ -477,11 +497,18 @@ TextWriter::TextWriter(std::string_view name, Mode mode) : name_(name) {
   }
   int status = mode == Mode::kAppend ? O_APPEND : 0;
   // Opening without blocking keeps a FIFO without a reader from stopping the run;
-  // writing then blocks as usual.
-  fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | status | (mode == Mode::kAppend ? 0 : O_TRUNC),
-             0666);
+  // writing then blocks as usual. A file appended to is one of the run's own in
+  // TEMP, made before: a link put in its place is not followed.
+  fd_ = open(path.c_str(),
+             O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | status | (mode == Mode::kAppend ? O_NOFOLLOW : O_TRUNC), 0666);
   if (fd_ < 0) throw HostError("Cannot create", name, Reason());
   fcntl(fd_, F_SETFL, status);
+  buffer_.reserve(kWriteChunk + 4096);
+}
+
+TextWriter::TextWriter(const ScratchFile& file) : name_(file.Name()) {
+  fd_ = file.Descriptor() < 0 ? -1 : fcntl(file.Descriptor(), F_DUPFD_CLOEXEC, 0);
+  if (fd_ < 0 || lseek(fd_, 0, SEEK_END) < 0) throw HostError("Cannot open", name_, Reason());
   buffer_.reserve(kWriteChunk + 4096);
 }
 

@@ -12,6 +12,11 @@
 /// The POSIX path that a DOS-style name refers to (existing entries matched case-insensitively).
 std::string HostName(std::string_view dosName);
 
+/// The directory part of a DOS-style name, up to and with its last "\" or "/";
+/// empty for a name in the current directory. What follows it begins every name
+/// made from a prefix such as TEMP ("tmp\q" makes "tmp\qquilo.tmp").
+std::string_view DirectoryPartOf(std::string_view name);
+
 /// Where a name leads as the run opens it ("\\" a separator, entries matched
 /// without regard to case, a symbolic link followed to the file it names).
 struct FilePlace {
@@ -24,6 +29,10 @@ struct FilePlace {
   std::string path;
 };
 FilePlace PlaceOf(std::string_view dosName);
+
+/// The absolute path that a name leads to as the run opens it, symbolic links
+/// followed, for a name not there yet as PlaceOf plans it.
+std::string WholePathOf(std::string_view dosName);
 
 /// True when two places are one file: the same regular file, or the same path to be created.
 bool SameFile(const FilePlace& a, const FilePlace& b);
@@ -47,12 +56,16 @@ bool RemoveFileIfPresent(std::string_view name);
 /// Renames a file, replacing the target; throws HostError when it cannot.
 void RenameFile(std::string_view from, std::string_view to);
 
+class ScratchFile;
+
 /// Reads a text file line by line: a line ends at LF, a CR before it is dropped,
 /// a last line without a line end is still a line, and a single Ctrl-Z that is
 /// the very last byte of the file is ignored.
 class TextReader {
  public:
   explicit TextReader(std::string_view name);
+  /// Reads the scratch file from its start, whatever else reads or writes it.
+  explicit TextReader(const ScratchFile& file);
   ~TextReader();
   TextReader(const TextReader&) = delete;
   TextReader& operator=(const TextReader&) = delete;
@@ -81,6 +94,9 @@ class TextReader {
   /// What the buffer holds after the last line end, a final Ctrl-Z dropped; false when nothing.
   bool TakeRest(std::string_view& rest);
 
+  /// Sizes the buffer for the open file, which must be a regular one.
+  void Prepare();
+
   std::string name_;
   int fd_ = -1;
   std::vector<char> buffer_;
@@ -88,6 +104,7 @@ class TextReader {
   std::size_t end_ = 0;
   bool eof_ = false;
   std::uint64_t consumed_ = 0;
+  std::uint64_t position_ = 0;  ///< where the next read of the file starts
 };
 
 /// Writes a text file whose every line ends with CR LF, through a large buffer.
@@ -106,10 +123,12 @@ class TextWriter {
     kReplace,
     /// A working file of the run's own: created, or cut to nothing, in place.
     kCreate,
-    /// Appended to, and created when missing.
+    /// Appended to, and created when missing; never through a symbolic link (a working file of the run's own).
     kAppend,
   };
   explicit TextWriter(std::string_view name, Mode mode = Mode::kReplace);
+  /// Adds to the end of the scratch file.
+  explicit TextWriter(const ScratchFile& file);
   ~TextWriter();
   TextWriter(const TextWriter&) = delete;
   TextWriter& operator=(const TextWriter&) = delete;

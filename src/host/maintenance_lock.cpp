@@ -73,8 +73,10 @@ MaintenanceLock LockMaintenance(std::string_view log, std::string_view temp, dou
   std::string logPath = HostName(log);
   char resolved[PATH_MAX];
   if (realpath(logPath.c_str(), resolved) != nullptr) logPath = resolved;
-  std::string tempPath = HostName(temp.empty() ? std::string_view(".") : temp);
-  std::vector<LockTarget> targets{TargetOf(ParentOf(logPath), log), TargetOf(tempPath, temp.empty() ? "." : temp)};
+  // TEMP's directory: a TEMP that ends in the start of a name ("." or "tmp\q") begins names in it.
+  std::string_view tempDirectory = DirectoryPartOf(temp);
+  if (tempDirectory.empty()) tempDirectory = ".";
+  std::vector<LockTarget> targets{TargetOf(ParentOf(logPath), log), TargetOf(HostName(tempDirectory), tempDirectory)};
   // Always in the same order, so that two runs that want both never wait for each other for good.
   std::sort(targets.begin(), targets.end(), [](const LockTarget& a, const LockTarget& b) {
     return std::pair(a.info.st_dev, a.info.st_ino) < std::pair(b.info.st_dev, b.info.st_ino);

@@ -188,7 +188,11 @@ void ReplaceLog(const LogReader& log, std::uint64_t taken, std::string_view fres
 }
 
 void TruncateFile(std::string_view name, std::uint64_t size) {
-  if (truncate(HostName(name).c_str(), static_cast<off_t>(size)) != 0) throw HostError("Cannot truncate", name, ErrnoReason());
+  // A file of the run's own in TEMP: a link put in its place is not followed.
+  Descriptor file(open(HostName(name).c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
+  if (file.fd < 0 || ftruncate(file.fd, static_cast<off_t>(size)) != 0) {
+    throw HostError("Cannot truncate", name, ErrnoReason());
+  }
 }
 
 std::uint64_t FileSize(std::string_view name) {

@@ -32,42 +32,84 @@ std::string HostDirectory(std::string_view dir) {
   return path;
 }
 
+// A new file for writing only, made here and now: never one that exists, never through a link.
+int OpenNew(const std::string& path) { return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600); }
+
 void SyncDirectoryOf(std::string_view name) { SyncParentDirectory(HostName(name)); }
 
 }  // namespace
 
 namespace {
 
-// Creates a new entry of a name unique to this run; `make` gives 0, or -1 with errno.
+// Creates a new entry of a name unique to this run; `make` gives 0, or -1 with
+// errno. A failure names the entry as `shownAs` does, when given.
 template <typename Make>
-std::string CreateUnique(std::string_view dir, std::string_view suffix, Make make) {
-  // Small letters only, so the name never needs the case-insensitive index.
+std::string CreateUnique(std::string_view dir, std::string_view suffix, Make make, std::string_view shownAs = {}) {
+  // Small letters only, so the name never needs the case-insensitive index. The
+  // process, a count and the clock's nanoseconds make it the run's own, and one
+  // that another user of a shared TEMP cannot foresee.
   static unsigned counter = 0;
-  const auto now = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
   for (int attempt = 0; attempt < 100; ++attempt) {
+    const auto now = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
     char unique[64];
     std::snprintf(unique, sizeof unique, "quilo%x%x%llx", static_cast<unsigned>(getpid()), counter++,
-                  (now + static_cast<unsigned long long>(attempt)) & 0xfff);
+                  now & 0xffffffffffULL);
     std::string name = std::string(dir) + unique + std::string(suffix);
     if (make(HostName(name)) == 0) return name;
-    if (errno != EEXIST) throw HostError("Cannot create", name, ErrnoReason());
+    if (errno != EEXIST) throw HostError("Cannot create", shownAs.empty() ? name : shownAs, ErrnoReason());
   }
   throw HostError("Cannot create a file of its own in", dir.empty() ? "." : dir);
 }
 
 }  // namespace
 
+ScratchFile::ScratchFile(std::string_view dir, std::string_view role) : name_(std::string(dir) + std::string(role)) {
+  int fd = -1;
+  const std::string_view extension = role.substr(std::min(role.size(), role.rfind('.')));
+  CreateUnique(
+      dir, extension,
+      [&fd](const std::string& path) {
+        fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) return -1;
+        // The file is the descriptor's alone from now on.
+        if (unlink(path.c_str()) != 0) {
+          const int error = errno;
+          close(fd);
+          errno = error;
+          return -1;
+        }
+        return 0;
+      },
+      name_);
+  fd_ = std::shared_ptr<const int>(new int(fd), [](const int* descriptor) {
+    close(*descriptor);
+    delete descriptor;
+  });
+}
+
 std::string CreateUniqueFile(std::string_view dir, std::string_view suffix) {
   return CreateUnique(dir, suffix, [](const std::string& path) {
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    int fd = OpenNew(path);
     if (fd < 0) return -1;
     close(fd);
     return 0;
   });
 }
 
+bool IsUniqueName(std::string_view own, std::string_view suffix) {
+  constexpr std::string_view kStart = "quilo";
+  if (!own.starts_with(kStart) || !own.ends_with(suffix) || own.size() <= kStart.size() + suffix.size()) return false;
+  std::string_view digits = own.substr(kStart.size(), own.size() - kStart.size() - suffix.size());
+  return digits.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+bool IsPlainFile(std::string_view name) {
+  struct stat info {};
+  return lstat(HostName(name).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 void CreateNewFile(std::string_view name) {
-  int fd = open(HostName(name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  int fd = OpenNew(HostName(name));
   if (fd < 0) throw HostError("Cannot create", name, ErrnoReason());
   close(fd);
 }
@@ -82,16 +124,20 @@ void RemoveDirectory(std::string_view name) {
 
 std::vector<std::string> FilesNamed(std::string_view dir, std::string_view prefix, std::string_view suffix) {
   std::vector<std::string> names;
-  DIR* handle = opendir(HostDirectory(dir).c_str());
+  // The part of the prefix after its directory begins the names sought.
+  const std::string_view directory = DirectoryPartOf(dir);
+  const std::string hostDirectory = HostDirectory(directory);
+  DIR* handle = opendir(hostDirectory.c_str());
   if (handle == nullptr) return names;
-  const std::string lowPrefix = Lower(prefix), lowSuffix = Lower(suffix);
+  const std::string lowPrefix = Lower(dir.substr(directory.size())) + Lower(prefix), lowSuffix = Lower(suffix);
   while (dirent* entry = readdir(handle)) {
     struct stat info {};
-    std::string path = HostDirectory(dir) + "/" + entry->d_name;
-    if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    std::string path = hostDirectory + "/" + entry->d_name;
     std::string own = Lower(entry->d_name);
     if (own.size() < lowPrefix.size() + lowSuffix.size()) continue;
-    if (own.starts_with(lowPrefix) && own.ends_with(lowSuffix)) names.push_back(std::string(dir) + entry->d_name);
+    if (!own.starts_with(lowPrefix) || !own.ends_with(lowSuffix)) continue;
+    if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    names.push_back(std::string(directory) + entry->d_name);
   }
   closedir(handle);
   std::sort(names.begin(), names.end());
@@ -102,7 +148,9 @@ void WriteFileDurably(std::string_view name, std::string_view bytes) {
   std::string path = HostName(name);
   std::string fresh = path + ".new";
   {
-    Descriptor out(open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    // One left by a run killed while it wrote is this file's own, and made anew.
+    if (unlink(fresh.c_str()) != 0 && errno != ENOENT) throw HostError("Cannot delete", fresh, ErrnoReason());
+    Descriptor out(OpenNew(fresh));
     if (out.fd < 0) throw HostError("Cannot create", fresh, ErrnoReason());
     try {
       WriteAll(out.fd, bytes.data(), bytes.size(), fresh);
@@ -122,7 +170,7 @@ void WriteFileDurably(std::string_view name, std::string_view bytes) {
 void AppendFileDurably(std::string_view from, std::string_view to) {
   Descriptor source(open(HostName(from).c_str(), O_RDONLY | O_CLOEXEC));
   if (source.fd < 0) throw HostError("Cannot open", from, ErrnoReason());
-  Descriptor target(open(HostName(to).c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
+  Descriptor target(open(HostName(to).c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC));
   if (target.fd < 0) throw HostError("Cannot open", to, ErrnoReason());
   std::vector<char> chunk(1 << 20);
   for (;;) {

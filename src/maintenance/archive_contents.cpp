@@ -85,7 +85,7 @@ std::vector<ArchiveEntry> EntriesOfListing(std::string_view kind, std::string_vi
 }
 
 std::optional<std::string> FreeDatedName(std::string_view datedName, const std::vector<std::string>& taken) {
-  std::string_view stem = datedName.substr(0, datedName.find('.'));
+  std::string_view stem = datedName.substr(0, datedName.rfind('.'));
   for (int number = 1; number <= 99; ++number) {
     char suffix[8];
     std::snprintf(suffix, sizeof suffix, ".l%02d", number);

@@ -43,6 +43,10 @@ std::string FormatHandOverRecord(const HandOverRecord& r) {
   return text;
 }
 
+bool BeginsHandOverRecord(std::string_view text) {
+  return text.starts_with(kFirstLine) && text.substr(kFirstLine.size()).starts_with("\n");
+}
+
 std::optional<HandOverRecord> ParseHandOverRecord(std::string_view text) {
   std::map<std::string, std::string> fields;
   bool first = true, ended = false;
@@ -88,7 +92,10 @@ std::optional<HandOverRecord> ParseHandOverRecord(std::string_view text) {
   r.pending = fields["pending"];
   r.dated = fields["dated"];
   r.handing = fields["handing"];
-  if (r.fresh.empty() || r.pending.empty() || (r.state != HandOverRecord::State::kWriting && (r.log.empty() || r.dated.empty()))) {
+  // A cut keeps no old lines: its record names only the new log, and never gets further than writing.
+  const bool cut = r.pending.empty() && r.dated.empty();
+  if (r.fresh.empty() || (cut ? r.state != HandOverRecord::State::kWriting : r.pending.empty()) ||
+      (r.state != HandOverRecord::State::kWriting && (r.log.empty() || r.dated.empty()))) {
     return std::nullopt;
   }
   return r;

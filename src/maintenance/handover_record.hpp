@@ -23,7 +23,7 @@ struct HandOverRecord {
   std::uint64_t inode = 0;
   std::uint64_t logSize = 0;     ///< bytes of the log taken
   std::string fresh;             ///< the new log before it takes the log's name
-  std::string pending;           ///< the old lines before they join the dated file
+  std::string pending;           ///< the old lines before they join the dated file; empty for a cut, which keeps none
   std::string dated;             ///< the dated file
   std::int64_t datedSize = -1;   ///< the dated file's size before it grows; -1: there was none
   std::string handing;           ///< the free name the dated file takes to enter the archive, if any
@@ -31,6 +31,10 @@ struct HandOverRecord {
 
 /// The record as the lines of its file.
 std::string FormatHandOverRecord(const HandOverRecord& record);
+
+/// True when the text begins with a record's first line: the file is a record,
+/// whole or damaged, and not another file of a name like a record's.
+bool BeginsHandOverRecord(std::string_view text);
 
 /// The record that the lines of a file hold; nothing when they are damaged.
 std::optional<HandOverRecord> ParseHandOverRecord(std::string_view text);

@@ -189,21 +189,42 @@ std::string Sibling(const std::string& record, std::string_view suffix) {
   return record.substr(0, record.size() - 4) + std::string(suffix);
 }
 
-std::vector<RecordFile> Records(const MaintenanceSettings& settings) {
+// A record goes with the file that its rewrite left, if a kill came in between.
+void RemoveRecord(const std::string& name) {
+  RemoveFileIfPresent(name + ".new");
+  RemoveFile(name);
+}
+
+// True for a record of the run's log: the log it read (until the new log took its
+// name), or the log's name (after that). Another log that shares TEMP has its own records.
+bool OfThisLog(const HandOverRecord& record, const std::string& logPath, const std::optional<FileIdentity>& log) {
+  return record.log == logPath || (log && *log == FileIdentity{record.device, record.inode});
+}
+
+// The records of hand-overs and cuts in TEMP, oldest first: this log's, or with
+// `others` those of the other logs that share TEMP. A record is known by the name
+// that CreateUniqueFile gave it and by its first line: any other file of a name
+// like it (a user's "quilo-session.rec") is not touched.
+std::vector<RecordFile> Records(const MaintenanceSettings& settings, bool others = false) {
+  const std::string logPath = AbsolutePathOf(settings.log);
+  const std::optional<FileIdentity> log = IdentityOf(settings.log);
   std::vector<RecordFile> records;
   for (const std::string& name : FilesNamed(settings.temp, "quilo", ".rec")) {
+    if (!IsUniqueName(std::string_view(name).substr(settings.temp.size()), ".rec")) continue;
+    std::string text = ReadWholeFile(name);
     // A record gets its content in one rename: an empty one was killed before it
     // named anything, and the files of its name were not made yet.
-    if (FileSize(name) == 0 && !IdentityOf(Sibling(name, ".new")) && !IdentityOf(Sibling(name, ".old"))) {
-      RemoveFile(name);
+    if (text.empty() && !IdentityOf(Sibling(name, ".new")) && !IdentityOf(Sibling(name, ".old"))) {
+      RemoveRecord(name);
       continue;
     }
-    std::optional<HandOverRecord> record = ParseHandOverRecord(ReadWholeFile(name));
+    if (!text.empty() && !BeginsHandOverRecord(text)) continue;
+    std::optional<HandOverRecord> record = ParseHandOverRecord(text);
     if (!record) {
       throw HostError("The hand-over record " + name +
                       " is damaged; the files it names stay in TEMP and the log was left as it is");
     }
-    records.push_back(RecordFile{name, *record});
+    if (OfThisLog(*record, logPath, log) != others) records.push_back(RecordFile{name, *record});
   }
   std::sort(records.begin(), records.end(),
             [](const RecordFile& a, const RecordFile& b) { return a.record.created < b.record.created; });
@@ -226,7 +247,7 @@ void MarkDated(RecordFile& file, const std::vector<RecordFile>& others) {
   for (const RecordFile& other : others) {
     if (other.name != file.name && AwaitsArchiver(other.record) &&
         StoredName(other.record.dated) == StoredName(file.record.dated) && other.record.handing.empty()) {
-      RemoveFile(file.name);
+      RemoveRecord(file.name);
       RemoveFileIfPresent(file.record.pending);
       return;
     }
@@ -294,7 +315,7 @@ void HandOver(const MaintenanceSettings& settings, RecordFile& file) {
     // Gone after the archiver was given it, or after its free name was chosen: the
     // archiver took it before the run was killed.
     if (file.record.state == State::kArchiving || !file.record.handing.empty()) {
-      RemoveFile(file.name);
+      RemoveRecord(file.name);
       return;
     }
     Unaccounted(file);
@@ -312,7 +333,9 @@ void HandOver(const MaintenanceSettings& settings, RecordFile& file) {
   if (!before.entries) throw HostError(failed + before.why);
 
   const FileDigest digest = DigestOf(dated);
-  const std::string own = dated.substr(dated.find_last_of('\\') == std::string::npos ? 0 : dated.find_last_of('\\') + 1);
+  // The dated file's directory and its own name there, TEMP's start of a name included.
+  const std::string directory(DirectoryPartOf(dated));
+  const std::string own = dated.substr(directory.size());
   std::vector<std::string> taken;
   bool clash = false;
   for (const ArchiveEntry& entry : *before.entries) {
@@ -321,18 +344,18 @@ void HandOver(const MaintenanceSettings& settings, RecordFile& file) {
     if (HoldsFile(settings, *archiver, program.program, entry, digest, false)) {
       // Stored by a run killed before the file was removed.
       RemoveFile(dated);
-      RemoveFile(file.name);
+      RemoveRecord(file.name);
       return;
     }
     clash = true;
   }
   if (clash) {
-    for (const std::string& name : FilesNamed(settings.temp, own.substr(0, own.find('.')), "")) {
+    for (const std::string& name : FilesNamed(directory, own.substr(0, own.rfind('.')), "")) {
       taken.push_back(StoredName(name));
     }
     std::optional<std::string> free = FreeDatedName(own, taken);
     if (!free) throw HostError(failed + "the archive holds all 99 other names of " + own);
-    file.record.handing = settings.temp + *free;
+    file.record.handing = directory + *free;
     Save(file);
     RenameDurably(dated, file.record.handing);
     dated = file.record.handing;
@@ -380,42 +403,67 @@ void HandOver(const MaintenanceSettings& settings, RecordFile& file) {
   // A moving archiver has already taken the file away.
   RemoveFileIfPresent(dated);
   RemoveFile(KeptName(file));
-  RemoveFile(file.name);
+  RemoveRecord(file.name);
+}
+
+// The dated file that takes this run's old lines: the day's name, unless TEMP
+// holds a file of that name that a record of another log names (its kept dated
+// file): that one is left alone, and the old lines take the next free name of the day.
+std::string DatedFileFor(const MaintenanceSettings& settings) {
+  const std::vector<RecordFile> others = Records(settings, true);
+  std::string dated = settings.temp + settings.dateTag + ".log";
+  const std::string directory(DirectoryPartOf(dated));
+  const std::string own = dated.substr(directory.size());
+  std::vector<std::string> taken;
+  for (;;) {
+    if (!NameExists(dated)) return dated;
+    const std::optional<FileIdentity> present = IdentityOf(dated);
+    // Anything but a plain file under the name (a link, say) is not this run's to write to.
+    bool foreign = !IsPlainFile(dated);
+    for (const RecordFile& file : others) {
+      for (const std::string& name : {file.record.dated, file.record.handing}) {
+        foreign = foreign || (!name.empty() && IdentityOf(name) == present);
+      }
+    }
+    if (!foreign) return dated;
+    taken.push_back(StoredName(dated));
+    std::optional<std::string> free = FreeDatedName(own, taken);
+    if (!free) throw HostError("No free name of the day for the old lines in TEMP; the log was left as it is");
+    dated = directory + *free;
+  }
 }
 
 }  // namespace
 
 void RecoverHandOvers(const MaintenanceSettings& settings) {
   std::vector<RecordFile> records = Records(settings);
-  std::vector<std::string> named;
   for (RecordFile& file : records) {
     HandOverRecord& r = file.record;
-    named.push_back(StoredName(r.fresh));
     if (AwaitsArchiver(r)) continue;
     std::optional<FileIdentity> now = IdentityOf(r.log);
     bool replaced = r.state == State::kReady && !(now && *now == FileIdentity{r.device, r.inode});
+    // Once in the log's place the new log has no name of its own in TEMP; before
+    // that it is a copy of lines the log still holds. Each file goes before the
+    // record that names it, so that a kill in between leaves nothing unnamed.
+    RemoveFileIfPresent(r.fresh);
     if (replaced) {
       JoinDatedFile(file, records);
     } else {
       // The new log never took the log's name: its old lines are all still in the log.
-      RemoveFileIfPresent(r.pending);
-      RemoveFile(file.name);
+      if (!r.pending.empty()) RemoveFileIfPresent(r.pending);
+      RemoveRecord(file.name);
     }
-    RemoveFileIfPresent(r.fresh);
-  }
-  // New logs of a killed cut are copies of lines the log still holds.
-  for (const std::string& fresh : FilesNamed(settings.temp, "quilo", ".new")) {
-    if (std::find(named.begin(), named.end(), StoredName(fresh)) == named.end()) RemoveFileIfPresent(fresh);
   }
 }
 
 void ArchiveLog(const MaintenanceSettings& settings, const CivilDate& today, bool warnAfterTomorrow) {
   ConsoleLine("Creating temp file for archiving...");
+  const std::string dated = DatedFileFor(settings);
   RecordFile file{CreateUniqueFile(settings.temp, ".rec"), HandOverRecord{}};
   HandOverRecord& r = file.record;
   r.created = Now();
   r.log = AbsolutePathOf(settings.log);
-  r.dated = settings.temp + settings.dateTag + ".log";
+  r.dated = dated;
   bool replaced = false;
   try {
     r.fresh = Sibling(file.name, ".new");
@@ -442,6 +490,7 @@ void ArchiveLog(const MaintenanceSettings& settings, const CivilDate& today, boo
       if (!replaced) {
         RemoveFileIfPresent(Sibling(file.name, ".new"));
         RemoveFileIfPresent(Sibling(file.name, ".old"));
+        RemoveFileIfPresent(file.name + ".new");
         RemoveFileIfPresent(file.name);
       }
     } catch (const HostError&) {
@@ -452,8 +501,8 @@ void ArchiveLog(const MaintenanceSettings& settings, const CivilDate& today, boo
 
   std::vector<RecordFile> records = Records(settings);
   if (FileSize(r.pending) == 0) {
-    RemoveFile(file.name);
     RemoveFile(r.pending);
+    RemoveRecord(file.name);
   } else {
     JoinDatedFile(file, records);
   }

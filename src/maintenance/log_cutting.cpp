@@ -1,6 +1,7 @@
 #include "maintenance/log_cutting.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "host/log_writers.hpp"
 #include "host/replace.hpp"
 #include "host/scratch_files.hpp"
+#include "maintenance/handover_record.hpp"
 #include "text/dates.hpp"
 
 namespace {
@@ -92,18 +94,30 @@ void PutNewLogInPlace(SortedLog& sorted, bool& replaced) {
 
 void CutLog(const MaintenanceSettings& settings, const CivilDate& today) {
   ConsoleLine("Cutting logfile...");
-  const std::string fresh = CreateUniqueFile(settings.temp, ".new");
+  // A record names the new log until it is in the log's place, so that the next
+  // run clears away what a kill in between left in TEMP, and nothing else.
+  const std::string record = CreateUniqueFile(settings.temp, ".rec");
+  HandOverRecord cut;
+  cut.created = static_cast<std::uint64_t>(
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch()).count());
+  cut.log = AbsolutePathOf(settings.log);
+  cut.fresh = record.substr(0, record.size() - 4) + ".new";
   bool replaced = false;
   try {
-    SortedLog sorted = SortLogLines(settings.log, today, settings.cutDays, fresh, nullptr);
+    WriteFileDurably(record, FormatHandOverRecord(cut));
+    CreateNewFile(cut.fresh);
+    SortedLog sorted = SortLogLines(settings.log, today, settings.cutDays, cut.fresh, nullptr);
     PutNewLogInPlace(sorted, replaced);
     if (sorted.afterTomorrow > 0) ConsoleError(LinesAfterTomorrow(settings.log, sorted.afterTomorrow));
   } catch (const HostError&) {
     try {
-      if (!replaced) RemoveFileIfPresent(fresh);
+      if (!replaced) RemoveFileIfPresent(cut.fresh);
+      RemoveFileIfPresent(record + ".new");
+      RemoveFileIfPresent(record);
     } catch (const HostError&) {
       // the first failure is the one the run reports
     }
     throw;
   }
+  RemoveFile(record);
 }

@@ -10,14 +10,7 @@
 
 namespace {
 
-// A link's figures as the rankings take them.
-struct Ranked {
-  std::string address;
-  long long bytesIn = 0;
-  long long bytesOut = 0;
-  long long onlineSeconds = 0;
-  long long cps = 0;
-};
+using Ranked = RankedLink;
 
 const BoxTable kTable{{
     {{FieldKind::kBlank, 1}, {FieldKind::kText, 22}},
@@ -39,7 +32,8 @@ std::vector<Ranked> RankedLinks(const WindowModel& model) {
     std::string rate;
     AppendField(rate, {FieldKind::kRate, 4}, totals.cps);
     ranked.push_back({std::string(TrimBlanks(addressCell)), ReadBackInteger(totals.bytesIn),
-                      ReadBackInteger(totals.bytesOut), ReadBackInteger(totals.OnlineSeconds()), ReadInteger(rate)});
+                      ReadBackInteger(totals.bytesOut), ReadBackInteger(totals.OnlineSeconds()), ReadInteger(rate),
+                      ranked.size()});
   }
   return ranked;
 }
@@ -49,6 +43,11 @@ std::vector<Ranked> RankedLinks(const WindowModel& model) {
 void RankBy(std::vector<Ranked>& links, long long Ranked::*figure) {
   std::stable_sort(links.begin(), links.end(),
                    [figure](const Ranked& a, const Ranked& b) { return a.*figure > b.*figure; });
+}
+
+// The ten first of the ranking.
+std::vector<Ranked> TenOf(const std::vector<Ranked>& links) {
+  return {links.begin(), links.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(10, links.size()))};
 }
 
 void WriteBlock(TextWriter& report, const std::vector<Ranked>& links, std::string_view caption) {
@@ -68,18 +67,25 @@ void WriteBlock(TextWriter& report, const std::vector<Ranked>& links, std::strin
 
 }  // namespace
 
+std::array<std::vector<RankedLink>, 4> TopTenRankings(const WindowModel& model) {
+  std::vector<Ranked> links = RankedLinks(model);
+  std::array<std::vector<RankedLink>, 4> rankings;
+  long long Ranked::* const kFigures[4] = {&Ranked::onlineSeconds, &Ranked::bytesIn, &Ranked::bytesOut, &Ranked::cps};
+  for (std::size_t block = 0; block < 4; ++block) {
+    RankBy(links, kFigures[block]);
+    rankings[block] = TenOf(links);
+  }
+  return rankings;
+}
+
 void WriteTopTensReport(const WindowModel& model, const ReportFrame& frame, const std::string& file) {
   TextWriter report(file);
   WriteReportTitle(report, "> TopTens (", frame);
-  std::vector<Ranked> links = RankedLinks(model);
-  RankBy(links, &Ranked::onlineSeconds);
-  WriteBlock(report, links, "TopTen On-Line");
-  RankBy(links, &Ranked::bytesIn);
-  WriteBlock(report, links, "TopTen In");
-  RankBy(links, &Ranked::bytesOut);
-  WriteBlock(report, links, "TopTen Out");
-  RankBy(links, &Ranked::cps);
-  WriteBlock(report, links, "TopTen CPS");
+  const std::array<std::vector<RankedLink>, 4> rankings = TopTenRankings(model);
+  WriteBlock(report, rankings[0], "TopTen On-Line");
+  WriteBlock(report, rankings[1], "TopTen In");
+  WriteBlock(report, rankings[2], "TopTen Out");
+  WriteBlock(report, rankings[3], "TopTen CPS");
   report.WriteLine(frame.banner);
   report.Close();
 }

@@ -164,6 +164,31 @@ void SetLanguage(Settings& s, const Value& value) {
   Take(s.language, value, language);
 }
 
+// "1 3 5+" puts reports 1 and 3 on the index page and report 5 on a page of its
+// own; NONE puts none on the site; no value leaves the choice to OUTSTAT1..7.
+SiteReports ReadSiteReports(const Value& value) {
+  SiteReports places{};
+  std::string_view text = TrimBlanks(value.text);
+  if (text.empty()) return places;
+  std::fill(places.begin() + 1, places.end(), SitePlace::kNone);
+  if (UpperAscii(text) == "NONE" || UpperAscii(text) == "OFF") return places;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = std::min(text.find(' ', start), text.size());
+    std::string_view word = text.substr(start, end - start);
+    start = end + 1;
+    if (word.empty()) continue;
+    bool ownPage = word.size() == 2 && word[1] == '+';
+    if ((word.size() == 1 || ownPage) && word[0] >= '1' && word[0] <= '7') {
+      places[static_cast<std::size_t>(word[0] - '0')] = ownPage ? SitePlace::kPage : SitePlace::kIndex;
+    } else {
+      value.Warn("HTMLREPORTS " + Quoted(value.text) + ": " + Quoted(word) +
+                 " is no report 1 to 7 (a \"+\" after one gives it a page of its own); it is left out");
+    }
+  }
+  return places;
+}
+
 template <int N>
 void SetReport(Settings& s, const Value& value) {
   Take(s.outStat[N], value, ReadOutputName(value, N));
@@ -199,6 +224,8 @@ const Keyword kKeywords[] = {
        Take(s.days, v, std::min(ReadDays(v, "the window is empty", false), kMostWindowDays));
      }},
     {"HTMLSTAT", [](Settings& s, const Value& v) { Take(s.htmlStat, v, ReadOutputName(v, 0)); }},
+    {"HTMLTITLE", [](Settings& s, const Value& v) { SetText(s.htmlTitle, v); }},
+    {"HTMLREPORTS", [](Settings& s, const Value& v) { Take(s.htmlReports, v, ReadSiteReports(v)); }},
     {"HISTORY",
      [](Settings& s, const Value& v) {
        std::string name(TrimBlanks(v.text));

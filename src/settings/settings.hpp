@@ -34,6 +34,17 @@ struct OutputName {
   std::string name;  ///< for kNamed
 };
 
+/// Where the web site shows a report.
+enum class SitePlace {
+  kDefault,  ///< no HTMLREPORTS: the reports that are on, the long ones on pages of their own
+  kNone,     ///< not on the site
+  kIndex,    ///< on the index page (the call history and the files list: on a page of their own)
+  kPage,     ///< on a page of its own that the index links to
+};
+
+/// HTMLREPORTS: by report number 1..7 (0 unused).
+using SiteReports = std::array<SitePlace, 8>;
+
 /// QUILO.CFG read into the values the run uses, each with its line.
 struct Settings {
   Setting<std::string> log;       ///< LOG: the mailer's log, as written
@@ -50,6 +61,8 @@ struct Settings {
   Setting<ArchiverKind> arc;      ///< ARC
   Setting<long long> days;        ///< DAYS: the days of the report window, 0..kMostWindowDays
   Setting<OutputName> htmlStat;   ///< HTMLSTAT: the web page
+  Setting<std::string> htmlTitle; ///< HTMLTITLE: the site's title; empty: the LOG's name
+  Setting<SiteReports> htmlReports;  ///< HTMLREPORTS: the reports on the site, and where
   Setting<std::string> history;   ///< HISTORY: the history store, blanks trimmed; empty (absent, empty, OFF): none
   Setting<double> arcTime;        ///< ARCTIME: the minutes the archiver may take; 0: kArchiverMinutes
 };

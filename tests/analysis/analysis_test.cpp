@@ -41,10 +41,12 @@ struct Analysis {
   Lines log;  // the log's lines, log[1] the first
   std::optional<Window> window;
   CallSessions sessions{TextPool(), {}, TransferLines(""), {}};
+  std::string temp;  // TEMP as the run gives it to the analysis
   std::vector<Link> links;
 
   Analysis(const std::string& logBytes, const char* languageText, const Lines& days) {
     std::filesystem::create_directory(dir / "temp");
+    temp = (dir / "temp").string() + "/";
     WriteBytes(dir / "bt.log", logBytes);
     log = SplitCrLf(logBytes);
     log.insert(log.begin(), std::string());
@@ -55,10 +57,9 @@ struct Analysis {
   }
 
   void Analyse() {
-    std::string transfersFile = (dir / "temp" / "quilo.lnk").string();
-    window.emplace(ExtractWindow((dir / "bt.log").string(), (dir / "temp" / "quilo.tmp").string(), reportWindow,
-                                 vocabulary, SysopColumnOf(language), transfersFile));
-    sessions = SummariseCalls(*window, vocabulary, SysopColumnOf(language), transfersFile);
+    window.emplace(ExtractWindow((dir / "bt.log").string(), ScratchFile(temp, "quilo.tmp"), reportWindow, vocabulary,
+                                 SysopColumnOf(language), temp));
+    sessions = SummariseCalls(*window, vocabulary, SysopColumnOf(language), temp);
     links = BuildLinkList(sessions.texts, sessions.calls, window->dialled);
   }
 
@@ -102,7 +103,13 @@ struct Analysis {
     return CrLfLines(found);
   }
 
-  std::string Scratch(const char* name) const { return ReadBytes(dir / "temp" / name); }
+  // The bytes of the window file.
+  std::string WindowFile() const {
+    TextReader file(window->file);
+    std::string bytes;
+    for (std::string part; !(part = file.ReadAt(bytes.size(), 1 << 16)).empty();) bytes += part;
+    return bytes;
+  }
 
   // Log lines first..last, and more lines after them.
   Lines LogLines(int first, int last, const Lines& more = {}) const {
@@ -144,7 +151,7 @@ class EnglishLog : public ::testing::Test {
 TEST_F(EnglishLog, KeepsTheWindowLinesAndCutsThemIntoCalls) {
   const Analysis& a = analysis;
   // Lines 35 and 36 (an empty line and "01 Ma") are shorter than a day stamp.
-  EXPECT_EQ(a.Scratch("quilo.tmp"), CrLfLines(a.Joined({a.LogLines(4, 34), a.LogLines(37, 58)})));
+  EXPECT_EQ(a.WindowFile(), CrLfLines(a.Joined({a.LogLines(4, 34), a.LogLines(37, 58)})));
   EXPECT_EQ(a.sessions.calls.size(), 7u);
   EXPECT_EQ(a.CallLines(1), CrLfLines(a.LogLines(6, 14, {""})));
   // The dial attempt and the second call start inside call 2 stay in it.
@@ -201,7 +208,7 @@ TEST_F(EnglishLog, GathersTransfersByTheRemoteMailerLine) {
 TEST(RussianLog, UsesTheRussianKeywordsAndSysopColumn) {
   Analysis a(Fixture("russian.log"), "RUS", {"02 Mar"});
   a.Analyse();
-  EXPECT_EQ(a.Scratch("quilo.tmp"), CrLfLines(a.LogLines(1, 15)));
+  EXPECT_EQ(a.WindowFile(), CrLfLines(a.LogLines(1, 15)));
   EXPECT_EQ(a.window->dialled, (std::unordered_map<std::string, long long>{{"2:5030/5", 1}}));
   EXPECT_EQ(a.sessions.calls.size(), 2u);
   EXPECT_EQ(a.CallLines(1), CrLfLines(a.LogLines(2, 9, {""})));
@@ -268,7 +275,7 @@ TEST(WindowExtraction, KeepsEachLineOnceInAWindowOfMoreThanAYear) {
     ComputeReportWindow(run, CivilDate{2026, 3, 2});
     a.reportWindow = run.reportWindow;
     a.Analyse();
-    EXPECT_EQ(a.Scratch("quilo.tmp"), CrLfLines(a.Picked({1, 2, 3, 4})));
+    EXPECT_EQ(a.WindowFile(), CrLfLines(a.Picked({1, 2, 3, 4})));
     EXPECT_EQ(a.sessions.calls.size(), 1u);
     EXPECT_EQ(a.CallLines(1), CrLfLines(a.Joined({a.Picked({3, 4}), {""}})));
     EXPECT_EQ(a.window->dialled, (std::unordered_map<std::string, long long>{{"1:1/1", 1}}));
@@ -305,17 +312,18 @@ TEST(WindowExtraction, FindsEveryWindowLineAmongLongRunsOfOtherDays) {
   add("01 Mar", true, "");  // the last line, without its line end
   Analysis a(bytes, "ENG", {"01 Mar"});
   a.Analyse();
-  EXPECT_EQ(a.Scratch("quilo.tmp"), CrLfLines(kept));
+  EXPECT_EQ(a.WindowFile(), CrLfLines(kept));
 }
 
 TEST(WindowExtraction, NoLineOfTheWindowGivesAnEmptyWindowFileAndNoCalls) {
   Analysis a(CrLfLines({"01 Mar 10:00:00 + Incoming call: 9600"}), "ENG", {"02 Mar"});
   a.Analyse();
-  EXPECT_EQ(a.Scratch("quilo.tmp"), "");
+  EXPECT_EQ(a.WindowFile(), "");
   EXPECT_TRUE(a.window->dialled.empty());
   EXPECT_TRUE(a.sessions.calls.empty());
   EXPECT_TRUE(a.links.empty());
-  EXPECT_EQ(DirectoryEntries(a.dir / "temp"), (std::vector<std::string>{"quilo.tmp"}));
+  // The window file has no name in TEMP, where no other run can meet it.
+  EXPECT_EQ(DirectoryEntries(a.dir / "temp"), std::vector<std::string>{});
 }
 
 TEST(Analysis, SurvivesBadInputAndWritesOnlyIntoTemp) {
@@ -375,7 +383,7 @@ TEST(LinkTransfers, KeepTheOrderOfManyMegabytesOfLinesPerLink) {
   EXPECT_TRUE(a.TransfersOf("1:1/2") == CrLfLines(toLink[1]));
   // What does not wait in memory waits in one scratch file, whatever the number of links.
   EXPECT_TRUE(a.sessions.transfers.Spilled());
-  EXPECT_EQ(DirectoryEntries(a.dir / "temp"), (std::vector<std::string>{"quilo.lnk", "quilo.tmp"}));
+  EXPECT_EQ(DirectoryEntries(a.dir / "temp"), std::vector<std::string>{});
 }
 
 TEST(CallSummaries, TheFirstCallReadsTheWordsThatTheWindowsLastLineLeft) {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -59,6 +61,7 @@ struct ExamplePage {
     result = RunQuiloIn(dir.path, {});
   }
   std::string Url() const { return "file://" + (dir / "quilo.html").string(); }
+  std::string LinkUrl() const { return "file://" + (dir / "quilo" / "2-5020-52.html").string(); }
   ScratchDir dir;
   RunResult result;
 };
@@ -124,10 +127,11 @@ TEST(WebPageInBrowser, ScreenshotsAtDesktopAndPhoneWidthAreNotBlank) {
   const SchemeCase kSchemes[] = {{"", Opaque(0x2c6db0)}, {"--force-dark-mode ", Opaque(0x5d9ee3)}};
   for (int width : {1280, 390}) {
     for (const SchemeCase& scheme : kSchemes) {
-      SCOPED_TRACE(std::to_string(width) + " " + scheme.flag);
+     for (const std::string& url : {example.Url(), example.LinkUrl()}) {
+      SCOPED_TRACE(std::to_string(width) + " " + scheme.flag + url);
       std::filesystem::path shot = example.dir / "shot.png";
       std::string arguments = std::string(scheme.flag) + "--window-size=" + std::to_string(width) +
-                              ",2000 --screenshot=" + Quoted(shot.string()) + " " + Quoted(example.Url());
+                              ",2000 --screenshot=" + Quoted(shot.string()) + " " + Quoted(url);
       ASSERT_EQ(RunChromium(example.dir, arguments, example.dir / "chromium.out"), 0)
           << ReadBytes(example.dir / "chromium.err");
       Picture picture = ReadPng(shot);
@@ -135,8 +139,12 @@ TEST(WebPageInBrowser, ScreenshotsAtDesktopAndPhoneWidthAreNotBlank) {
       EXPECT_EQ(picture.height, 2000u);
       // Text, frames and bars give hundreds of colours; a blank page has one.
       EXPECT_GE(std::set<std::uint32_t>(picture.pixels.begin(), picture.pixels.end()).size(), 64u);
-      EXPECT_GE(std::count(picture.pixels.begin(), picture.pixels.end(), scheme.inColour), 200);
+      // A link's page of the example has one pale bar, which a phone shows only when its chart is scrolled.
+      if (url == example.Url()) {
+        EXPECT_GE(std::count(picture.pixels.begin(), picture.pixels.end(), scheme.inColour), 200);
+      }
       std::filesystem::remove(shot);
+     }
     }
   }
 #endif
@@ -152,8 +160,12 @@ TEST(WebPageInBrowser, NothingIsWiderThanAPhoneOrADesktopWindow) {
   std::string page = ReadBytes(example.dir / "quilo.html");
   std::size_t end = page.rfind("</body>");
   ASSERT_NE(end, std::string::npos);
-  page.insert(end, "<script>parent.document.body.insertAdjacentHTML('beforeend', '<p id=width>' + "
-                   "document.documentElement.scrollWidth + '</p>')</script>");
+  // With it, the smallest text of the charts as drawn: its font size times the chart's scale.
+  page.insert(end, "<script>var least = 1e9; for (const t of document.querySelectorAll('svg.chart text')) {"
+                   " const svg = t.ownerSVGElement; const scale = svg.getBoundingClientRect().width / svg.viewBox.baseVal.width;"
+                   " least = Math.min(least, parseFloat(getComputedStyle(t).fontSize) * scale); }"
+                   "parent.document.body.insertAdjacentHTML('beforeend', '<p id=width>' + "
+                   "document.documentElement.scrollWidth + '</p><p id=font>' + (least >= 11 ? 'readable' : least) + '</p>')</script>");
   std::string attribute;
   for (char c : page) attribute += c == '&' ? "&amp;" : c == '"' ? "&quot;" : std::string(1, c);
   for (int width : {390, 1280}) {
@@ -166,7 +178,50 @@ TEST(WebPageInBrowser, NothingIsWiderThanAPhoneOrADesktopWindow) {
                           example.dir / "dom.html"),
               0)
         << ReadBytes(example.dir / "chromium.err");
-    EXPECT_NE(ReadBytes(example.dir / "dom.html").find("<p id=\"width\">" + std::to_string(width) + "</p>"),
-              std::string::npos);
+    std::string dom = ReadBytes(example.dir / "dom.html");
+    EXPECT_NE(dom.find("<p id=\"width\">" + std::to_string(width) + "</p>"), std::string::npos);
+    EXPECT_NE(dom.find("<p id=\"font\">readable</p>"), std::string::npos) << dom.substr(dom.rfind("<p id="));
   }
+}
+
+TEST(WebSiteInBrowser, EveryInternalLinkLeadsToAPageAndAnIdOfIt) {
+  SKIP_WITHOUT_FAKETIME();
+  SKIP_WITHOUT_PROGRAM("chromium", "chromium");
+  ExamplePage example;
+  ASSERT_EQ(example.result.status, 0) << example.result.err;
+  namespace fs = std::filesystem;
+  // Every page as the browser reads it: its links (resolved against the page) and its ids.
+  std::set<std::string> seen = {fs::weakly_canonical(example.dir / "quilo.html").string()};
+  std::vector<std::string> pages(seen.begin(), seen.end());
+  std::vector<std::pair<std::string, std::string>> targets;  // page, id
+  std::map<std::string, std::set<std::string>> ids;
+  static const std::regex kHref("href=\"([^\"]*)\"");
+  static const std::regex kId(" id=\"([^\"]*)\"");
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    const std::string page = pages[i];
+    SCOPED_TRACE(page);
+    ASSERT_EQ(RunChromium(example.dir, "--dump-dom " + Quoted("file://" + page), example.dir / "dom.html"), 0)
+        << ReadBytes(example.dir / "chromium.err");
+    std::string dom = ReadBytes(example.dir / "dom.html");
+    EXPECT_NE(dom.find("</main>"), std::string::npos);
+    for (std::sregex_iterator it(dom.begin(), dom.end(), kId), end; it != end; ++it) ids[page].insert((*it)[1]);
+    for (std::sregex_iterator it(dom.begin(), dom.end(), kHref), end; it != end; ++it) {
+      std::string href = (*it)[1];
+      EXPECT_EQ(href.find(':'), std::string::npos) << href;  // nothing outside the site
+      std::string file = href.substr(0, href.find('#'));
+      std::string id = href.find('#') == std::string::npos ? "" : href.substr(href.find('#') + 1);
+      std::string target = file.empty() ? page : fs::weakly_canonical(fs::path(page).parent_path() / file).string();
+      if (target.rfind(example.dir.path.string(), 0) != 0) ADD_FAILURE() << href << " leaves the site";
+      if (!id.empty()) targets.emplace_back(target, id);
+      if (fs::path(target).extension() == ".html" && seen.insert(target).second) {
+        EXPECT_TRUE(fs::is_regular_file(target)) << href;
+        if (fs::is_regular_file(target)) pages.push_back(target);
+      } else if (fs::path(target).extension() != ".html") {
+        EXPECT_TRUE(fs::is_regular_file(target)) << href;  // the style sheet
+      }
+    }
+  }
+  EXPECT_EQ(pages.size(), 6u);  // the index, three links, the history and the files list
+  for (const auto& [page, id] : targets) EXPECT_EQ(ids[page].count(id), 1u) << page << "#" << id;
+  EXPECT_GE(targets.size(), 9u);
 }

@@ -44,6 +44,26 @@ void ExpectSameOutputs(const fs::path& written, const fs::path& expected) {
   }
 }
 
+// The web site's index without the section that only a store gives (its months
+// and the window against the one before), and every page of the site's directory.
+std::string WindowPart(std::string page) {
+  const std::string entry = "<li><a href=\"#history\">History</a></li>\n";
+  if (std::size_t at = page.find(entry); at != std::string::npos) page.erase(at, entry.size());
+  std::size_t begin = page.find("<h2 id=\"history\">");
+  std::size_t end = page.find("<h2 id=\"reports\">");
+  if (begin != std::string::npos && end != std::string::npos && begin < end) page.erase(begin, end - begin);
+  return page;
+}
+
+void ExpectSameSite(const fs::path& written, const fs::path& expected) {
+  EXPECT_NE(ReadBytes(written / "quilo.html").find("<h2 id=\"history\">"), std::string::npos);
+  EXPECT_EQ(WindowPart(ReadBytes(written / "quilo.html")), ReadBytes(expected / "quilo.html"));
+  EXPECT_EQ(DirectoryEntries(written / "quilo"), DirectoryEntries(expected / "quilo"));
+  for (const std::string& name : DirectoryEntries(expected / "quilo")) {
+    EXPECT_EQ(ReadBytes(written / "quilo" / name), ReadBytes(expected / "quilo" / name)) << name;
+  }
+}
+
 }  // namespace
 
 TEST(HistoryRun, TheReportsOfTheStoreAreThoseOfTheLog) {
@@ -63,7 +83,7 @@ TEST(HistoryRun, TheReportsOfTheStoreAreThoseOfTheLog) {
     RunResult result = RunQuiloIn(dir.path, {});
     ASSERT_EQ(result.status, 0) << result.err;
     ExpectSameOutputs(dir.path, plain.path);
-    EXPECT_EQ(ReadBytes(dir / "quilo.html"), ReadBytes(plain / "quilo.html"));
+    ExpectSameSite(dir.path, plain.path);
   }
   EXPECT_EQ(ReadBytes(dir / "bt.log"), log);
 }
@@ -91,7 +111,7 @@ TEST(HistoryRun, NightsOfCuttingGiveTheReportsOfTheUncutLog) {
   }
   EXPECT_EQ(ReadBytes(nightly / "bt.log"), DaysOfCalls(AddDays(first, kNights - 2), 2));
   ExpectSameOutputs(nightly.path, whole.path);
-  EXPECT_EQ(ReadBytes(nightly / "quilo.html"), ReadBytes(whole / "quilo.html"));
+  ExpectSameSite(nightly.path, whole.path);
 }
 
 TEST(HistoryRun, AStoreThatCannotBeUsedStopsTheRunBeforeTheLogIsTouched) {

@@ -50,6 +50,13 @@ TEST(OutputClash, AnOutputThatLeadsToAnotherFileOfTheRunEndsItBeforeAnyWrite) {
        "QUILO.CFG:6: OUTSTAT7 (TMP\\QUILO.TMP) and TEMP (tmp\\quilo.tmp) name the same file"},
       {"TEMP tmp\r\nARCLOG 1\r\nARC ZIP\r\nARCFILE old.zip\r\nOUTSTAT1 tmp/20260302.log\r\n", [](const ScratchDir& d) { fs::create_directory(d / "tmp"); },
        "QUILO.CFG:9: OUTSTAT1 (tmp/20260302.log) and TEMP (tmp\\20260302.log) name the same file"},
+      // The web site's directory is replaced as a whole: nothing of the run may stand in it.
+      {"HTMLSTAT site.html\r\nOUTSTAT1 site\\r1.out\r\n", nothing,
+       "QUILO.CFG:5: the web site of HTMLSTAT replaces the directory site, which holds OUTSTAT1 (site\\r1.out)"},
+      {"HISTORY site\\quilo.db\r\nHTMLSTAT site.htm\r\n", [](const ScratchDir& d) { fs::create_directory(d / "site"); },
+       "QUILO.CFG:6: the web site of HTMLSTAT replaces the directory site, which holds HISTORY (site\\quilo.db)"},
+      {"TEMP www\\index\r\nHTMLSTAT www\\index.html\r\n", [](const ScratchDir& d) { fs::create_directories(d / "www" / "index"); },
+       "QUILO.CFG:6: the web site of HTMLSTAT replaces the directory www/index, which holds TEMP (www\\index\\quilo.tmp)"},
   };
   for (const ClashCase& c : kCases) {
     SCOPED_TRACE(c.settings);

@@ -162,6 +162,35 @@ TEST(CallBrowserRun, OperatorBrowsesTheCallsInATerminal) {
   }
 }
 
+TEST(CallBrowserRun, ACronRunBesideABrowserSessionLeavesItAlone) {
+  SKIP_WITHOUT_PROGRAM("tmux", "tmux");
+  SKIP_WITHOUT_FAKETIME();
+  ScratchDir dir;
+  std::filesystem::create_directory(dir / "tmp");
+  WriteBytes(dir / "QUILO.CFG", "LOG bt.log\r\nTEMP tmp\r\nLANGUAGE ENG\r\nDAYS 1\r\n");
+  WriteBytes(dir / "bt.log", CrLfLines(std::vector<std::string>(std::begin(kLog), std::end(kLog))));
+
+  // The sysop browses the calls while the night's cron run comes and goes in the same directory.
+  TmuxWindow window(dir.path);
+  ASSERT_TRUE(window.Start("cd " + Quoted(dir.path.string()) + " && LANG=C.UTF-8 faketime '2026-03-02 12:00:00' " +
+                           Quoted(QUILO_BINARY) + " /V; echo $? >status.part; mv status.part status"));
+  ASSERT_TRUE(window.WaitFor({"ESC - выход, ENTER - просмотр, курсорные клавиши", "> Quilo 1.403"})) << window.screen;
+  RunResult cron = RunQuiloIn(dir.path, {});
+  EXPECT_EQ(cron.status, 0) << cron.err;
+
+  // The browser still finds a call by its lines and shows them.
+  window.Send("/ R i t a Enter");
+  ASSERT_TRUE(window.WaitFor({"call 2 of 2"})) << window.screen;
+  window.Send("Enter");
+  ASSERT_TRUE(window.WaitFor({"02 Mar 10:22:14 * Sysop: Rita Archer, 7-812-555-4567"})) << window.screen;
+  window.Send("Escape");
+  ASSERT_TRUE(window.WaitFor({"│Time       │     Address"})) << window.screen;
+  window.Send("Escape");
+  ASSERT_TRUE(WaitForFile(dir / "status")) << window.Capture();
+  EXPECT_EQ(ReadBytes(dir / "status"), "0\n");
+  EXPECT_TRUE(DirectoryEntries(dir / "tmp").empty());
+}
+
 TEST(CallBrowserRun, WithoutATerminalTheRunGoesOn) {
   SKIP_WITHOUT_FAKETIME();
   ScratchDir dir;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "analysis/session_record.hpp"
+#include "host/files.hpp"
 #include "screen/browser/browser.hpp"
 #include "screen/cells.hpp"
 #include "screen/test_screen.hpp"
@@ -46,7 +47,7 @@ SessionRecord OrdinaryCall(int i) {
 // that holds two lines of each call and a line outside the calls after each.
 struct BrowserRun {
   explicit BrowserRun(const std::vector<SessionRecord>& records) {
-    model.windowFile = (dir / "quilo.tmp").string();
+    model.windowFile = ScratchFile(dir.path.string() + "/", "quilo.tmp");
     frame = BrowserFrame{kBanner, (dir / "quilox.ttt").string()};
     std::vector<std::string> lines;
     for (std::size_t i = 0; i < records.size(); ++i) {
@@ -62,7 +63,20 @@ struct BrowserRun {
       call.closed = true;
       model.calls.push_back(call);
     }
-    WriteBytes(model.windowFile, CrLfLines(lines));
+    WriteWindowFile(CrLfLines(lines));
+  }
+
+  // A window file of the bytes in place of the one before.
+  void WriteWindowFile(const std::string& bytes) {
+    model.windowFile = ScratchFile(dir.path.string() + "/", "quilo.tmp");
+    TextWriter file(model.windowFile);
+    file.Write(bytes);
+    file.Close();
+  }
+
+  std::string WindowFile() const {
+    TextReader file(model.windowFile);
+    return file.ReadAt(0, 1 << 20);
   }
 
   // Browses with the keys; returns the screens shown while waiting for keys.
@@ -192,8 +206,9 @@ TEST(CallLines, CarryTheColumnsOfTheHistoryReport) {
   EXPECT_EQ(lines[3], Cp866("-10:03│ ih· 2:5020/3              │        100│        100│00:00:30│50   "));
   EXPECT_EQ(lines[4], Cp866("10:04-10:04│  z· 2:5020/4              │        100│        100│00:00:30│50   "));
   EXPECT_EQ(lines[5], Cp866("10:05-10:05│ iD· 2:5020/5              │        100│        100│00:00:30│50   "));
-  EXPECT_EQ(lines[6], Cp866("10:06-10:06│ i · 2:5020/6              │        100│%12,345,678,901│00:00:30│50   "));
-  for (int i : {1, 2, 4, 5}) EXPECT_EQ(lines[i].size(), 78u) << i;
+  EXPECT_EQ(lines[6], Cp866("10:06-10:06│ i · 2:5020/6              │        100│11,773.8 MB│00:00:30│50   "));
+  // A byte count past its cell is written shorter, so the row keeps the frame's width.
+  for (int i : {1, 2, 4, 5, 6}) EXPECT_EQ(lines[i].size(), 78u) << i;
 }
 
 TEST(CallBrowser, FifteenCallsFillTheWindowOfTheShortList) {
@@ -283,7 +298,7 @@ TEST(CallBrowser, EnterShowsTheCallAndEscReturnsToTheSameLine) {
     EXPECT_EQ(back, list);
     ExpectLeftCleared(browser.screen);
     // The call's lines waited in the browser's own file only while they were shown.
-    EXPECT_EQ(DirectoryEntries(browser.dir.path), std::vector<std::string>{"quilo.tmp"});
+    EXPECT_EQ(DirectoryEntries(browser.dir.path), std::vector<std::string>{});
   }
 }
 
@@ -415,10 +430,10 @@ TEST(CallBrowser, SearchGoesToTheNextCallWhoseLinesHoldTheText) {
 TEST(CallBrowser, SearchComparesOtherCharactersAsTheirBytes) {
   BrowserRun browser(OrdinaryCalls(5));
   // Call 4's first line gets Cyrillic capitals in place of "starts" (as many bytes in code page 866).
-  std::string window = ReadBytes(browser.model.windowFile);
+  std::string window = browser.WindowFile();
   const std::string from = "call 4 starts";
   window.replace(window.find(from), from.size(), "call 4 " + Cp866("ЖУРНАЛ"));
-  WriteBytes(browser.model.windowFile, window);
+  browser.WriteWindowFile(window);
   const std::deque<Key> find = {CharacterKey('/')};
   std::deque<Key> keys = find + Typed(Cp866("журнал")) + std::deque<Key>{kEnter};  // small letters are other bytes
   keys = keys + find + Typed(Cp866("ЖУР")) + std::deque<Key>{kEnter};

@@ -286,3 +286,37 @@ TEST(Vocabulary, OnlyExactEngSelectsEnglish) {
     EXPECT_EQ(SysopColumnOf(settings.language.value), c.english ? 24 : 27);
   }
 }
+
+TEST(Configuration, ReadsWhichReportsTheSiteShowsAndWhere) {
+  using P = SitePlace;
+  struct Case {
+    const char* line;
+    SiteReports places;
+    const char* finding;  ///< "" for none
+  };
+  const SiteReports kAsOutStat{};
+  const Case kCases[] = {
+      {"HTMLREPORTS", kAsOutStat, ""},
+      {"HTMLREPORTS  ", kAsOutStat, ""},
+      {"HTMLREPORTS 1 3 5+", {P::kDefault, P::kIndex, P::kNone, P::kIndex, P::kNone, P::kPage, P::kNone, P::kNone}, ""},
+      {"HtmlReports  7  2 ", {P::kDefault, P::kNone, P::kIndex, P::kNone, P::kNone, P::kNone, P::kNone, P::kIndex}, ""},
+      {"HTMLREPORTS none", {P::kDefault, P::kNone, P::kNone, P::kNone, P::kNone, P::kNone, P::kNone, P::kNone}, ""},
+      {"HTMLREPORTS 1 9 x2", {P::kDefault, P::kIndex, P::kNone, P::kNone, P::kNone, P::kNone, P::kNone, P::kNone},
+       "QUILO.CFG:1: HTMLREPORTS '1 9 x2': '9' is no report 1 to 7 (a \"+\" after one gives it a page of its own); it "
+       "is left out"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.line);
+    ReadSettings read = Read(c.line);
+    EXPECT_EQ(read.settings.htmlReports.value, c.places);
+    if (*c.finding == '\0') {
+      EXPECT_TRUE(read.findings.empty());
+    } else {
+      ASSERT_FALSE(read.findings.empty());
+      EXPECT_EQ(FindingLine(read.findings[0]), c.finding);
+    }
+  }
+  EXPECT_EQ(Read("HTMLREPORTS 1 9 x2").findings.size(), 2u);
+  EXPECT_EQ(SettingsOf("HTMLTITLE Old Harbour BBS 2:5020/52").htmlTitle.value, "Old Harbour BBS 2:5020/52");
+  EXPECT_EQ(SettingsOf("HTMLTITLE").htmlTitle.value, "");
+}

@@ -25,6 +25,8 @@ struct Bar {
   double second = 0;
   std::string value;  ///< already HTML text
   std::string tip;    ///< already HTML text
+  std::string href{};   ///< the page that the label links to, or none
+  bool partial = false;  ///< the bar covers part of its day or week only
 };
 
 // What one chart draws, besides its bars.
@@ -53,20 +55,38 @@ double TextWidth(std::string_view utf8, double fontSize) {
   return characters * fontSize * 0.6;
 }
 
-// A value axis from 0 to a round top, in four or five steps of 1, 2 or 5 times a power of ten.
+// A value axis from a round bottom (0, or below it when a damaged log gave a
+// negative figure) to a round top, in at most five steps of 1, 2 or 5 times a power of ten.
 struct ValueAxis {
+  double bottom = 0;
   double top = 1;
   double step = 1;
 };
 
-ValueAxis AxisFor(double most) {
-  if (most <= 0) return {};
+ValueAxis AxisFor(double least, double most) {
+  least = std::min(least, 0.0);
+  most = std::max(most, 0.0);
+  double span = most - least;
+  if (span <= 0) return {};
   for (double magnitude = 1;; magnitude *= 10) {
     for (double factor : {1.0, 2.0, 5.0}) {
       double step = factor * magnitude;
-      if (step * 5 >= most) return {std::ceil(most / step) * step, step};
+      double bottom = std::floor(least / step) * step;
+      double top = std::ceil(most / step) * step;
+      if (top - bottom <= step * 5) return {bottom, top == bottom ? bottom + step : top, step};
     }
   }
+}
+
+// The smallest and the largest end of the bars' stacked parts.
+std::pair<double, double> RangeOf(const std::vector<Bar>& bars) {
+  double least = 0;
+  double most = 0;
+  for (const Bar& bar : bars) {
+    least = std::min({least, bar.first, bar.first + bar.second});
+    most = std::max({most, bar.first, bar.first + bar.second});
+  }
+  return {least, most};
 }
 
 std::string Text(std::string_view cls, double x, double y, std::string_view anchor, std::string_view text,
@@ -81,7 +101,16 @@ std::string Text(std::string_view cls, double x, double y, std::string_view anch
   return out + ">" + std::string(text) + "</text>\n";
 }
 
+// A rectangle between two corners in any order: never a negative width or height.
 std::string Rect(std::string_view cls, double x, double y, double width, double height) {
+  if (width < 0) {
+    x += width;
+    width = -width;
+  }
+  if (height < 0) {
+    y += height;
+    height = -height;
+  }
   return "<rect class=\"" + std::string(cls) + "\" x=\"" + Coordinate(x) + "\" y=\"" + Coordinate(y) + "\" width=\"" +
          Coordinate(width) + "\" height=\"" + Coordinate(height) + "\"/>";
 }
@@ -98,12 +127,12 @@ std::string OpenChart(const ChartFrame& frame, double height) {
   svg += "<title>" + std::string(frame.title) + "</title>\n";
   svg += "<text class=\"title\" x=\"16\" y=\"26\">" + std::string(frame.title) + "</text>\n";
   double legendWidth = 0;
-  for (const auto& entry : frame.legend) legendWidth += TextWidth(entry.second, 12) + 34;
+  for (const auto& entry : frame.legend) legendWidth += TextWidth(entry.second, 13) + 34;
   // A legend that would touch a long title goes on the line under it.
   double baseline = 16 + TextWidth(frame.title, 16) * 1.05 + legendWidth > kWidth - 16 ? 48 : 26;
   double x = kWidth - 16;
   for (auto it = frame.legend.rbegin(); it != frame.legend.rend(); ++it) {
-    x -= TextWidth(it->second, 12) + 8;
+    x -= TextWidth(it->second, 13) + 8;
     svg += "<text class=\"legend\" x=\"" + Coordinate(x + 4) + "\" y=\"" + Coordinate(baseline) + "\">" +
            std::string(it->second) + "</text>";
     x -= 12;
@@ -119,15 +148,14 @@ std::string ColumnChart(const ChartFrame& frame, const std::vector<Bar>& bars, b
   constexpr double kBottom = 250;
   constexpr double kHeight = 312;
   std::string svg = OpenChart(frame, kHeight);
-  double most = 0;
-  for (const Bar& bar : bars) most = std::max(most, bar.first + bar.second);
-  ValueAxis axis = AxisFor(most);
-  auto y = [&](double value) { return kBottom - value / axis.top * (kBottom - kTop); };
-  for (double tick = 0; tick <= axis.top + axis.step / 2; tick += axis.step) {
+  auto [least, most] = RangeOf(bars);
+  ValueAxis axis = AxisFor(least, most);
+  auto y = [&](double value) { return kBottom - (value - axis.bottom) / (axis.top - axis.bottom) * (kBottom - kTop); };
+  for (double tick = axis.bottom; tick <= axis.top + axis.step / 2; tick += axis.step) {
     svg += Line("grid", kPlotLeft, y(tick), kPlotRight, y(tick));
     svg += Text("tick", kPlotLeft - 6, y(tick) + 4, "end", frame.tickText(tick));
   }
-  svg += Line("axis", kPlotLeft, kBottom, kPlotRight, kBottom);
+  svg += Line("axis", kPlotLeft, y(0), kPlotRight, y(0));
   svg += Text("axis-title", (kPlotLeft + kPlotRight) / 2, kHeight - 10, "middle", frame.categoryAxis);
   svg += Text("axis-title", 16, (kTop + kBottom) / 2, "middle", frame.valueAxis, "rotate(-90)");
   if (bars.empty()) {
@@ -143,14 +171,20 @@ std::string ColumnChart(const ChartFrame& frame, const std::vector<Bar>& bars, b
     double x = kPlotLeft + slot * static_cast<double>(i) + (slot - width) / 2;
     double centre = x + width / 2;
     svg += "<g class=\"bar\"><title>" + bar.tip + "</title>";
-    svg += Rect(frame.legend[0].first, x, y(bar.first), width, kBottom - y(bar.first));
+    // The parts of a bar that covers less than its whole day or week are drawn paler.
+    std::string first(frame.legend[0].first);
+    if (bar.partial) first += " partial";
+    svg += Rect(first, x, y(bar.first), width, y(0) - y(bar.first));
     if (frame.legend.size() > 1) {
-      svg += Rect(frame.legend[1].first, x, y(bar.first + bar.second), width, y(bar.first) - y(bar.first + bar.second));
+      std::string second(frame.legend[1].first);
+      if (bar.partial) second += " partial";
+      svg += Rect(second, x, y(bar.first + bar.second), width, y(bar.first) - y(bar.first + bar.second));
     }
     svg += "</g>\n";
     if (valuesOnBars && bar.first + bar.second > 0) {
       svg += Text("value", centre + 4, y(bar.first + bar.second) - 4, {}, bar.value, "rotate(-90)");
     }
+    if (bar.partial) svg += Text("mark", centre, kTop - 6, "middle", "*");
     if (i % labelEvery == 0) svg += Text("tick", centre, kBottom + 16, "middle", bar.label);
   }
   return svg + "</svg>\n";
@@ -166,40 +200,48 @@ std::string RowChart(const ChartFrame& frame, const std::vector<Bar>& bars) {
   double bottom = kTop + rows * kRow;
   double height = bottom + 52;
   std::string svg = OpenChart(frame, height);
-  double most = 0;
-  for (const Bar& bar : bars) most = std::max(most, bar.first + bar.second);
-  ValueAxis axis = AxisFor(most);
-  auto x = [&](double value) { return kLeft + value / axis.top * kLongest; };
-  for (double tick = 0; tick <= axis.top + axis.step / 2; tick += axis.step) {
+  auto [least, most] = RangeOf(bars);
+  ValueAxis axis = AxisFor(least, most);
+  auto x = [&](double value) { return kLeft + (value - axis.bottom) / (axis.top - axis.bottom) * kLongest; };
+  for (double tick = axis.bottom; tick <= axis.top + axis.step / 2; tick += axis.step) {
     svg += Line("grid", x(tick), kTop, x(tick), bottom);
     svg += Text("tick", x(tick), bottom + 16, "middle", frame.tickText(tick));
   }
-  svg += Line("axis", kLeft, kTop, kLeft, bottom);
-  svg += Text("axis-title", x(axis.top / 2), height - 10, "middle", frame.valueAxis);
+  svg += Line("axis", x(0), kTop, x(0), bottom);
+  svg += Text("axis-title", x((axis.top + axis.bottom) / 2), height - 10, "middle", frame.valueAxis);
   svg += Text("axis-title", 16, (kTop + bottom) / 2, "middle", frame.categoryAxis, "rotate(-90)");
   if (bars.empty()) {
-    return svg + Text("empty", x(axis.top / 2), (kTop + bottom) / 2, "middle", frame.emptyText) + "</svg>\n";
+    return svg + Text("empty", x((axis.top + axis.bottom) / 2), (kTop + bottom) / 2, "middle", frame.emptyText) +
+           "</svg>\n";
   }
+  std::string hits;
   for (std::size_t i = 0; i < bars.size(); ++i) {
     const Bar& bar = bars[i];
     double top = kTop + kRow * static_cast<double>(i) + 4;
     double middle = top + (kRow - 8) / 2 + 4;
     svg += "<g class=\"bar\"><title>" + bar.tip + "</title>";
-    svg += Rect(frame.legend[0].first, kLeft, top, x(bar.first) - kLeft, kRow - 8);
+    svg += Rect(frame.legend[0].first, x(0), top, x(bar.first) - x(0), kRow - 8);
     if (frame.legend.size() > 1) {
       svg += Rect(frame.legend[1].first, x(bar.first), top, x(bar.first + bar.second) - x(bar.first), kRow - 8);
     }
     svg += "</g>\n";
     svg += Text("label", kLeft - 6, middle, "end", bar.label);
-    svg += Text("value", x(bar.first + bar.second) + 6, middle, "start", bar.value);
+    double end = std::max({x(0), x(bar.first), x(bar.first + bar.second)});
+    svg += Text("value", end + 6, middle, "start", bar.value);
+    // A link over the row's label: the chart itself stays a picture.
+    if (!bar.href.empty()) {
+      hits += "<a class=\"hit\" href=\"" + bar.href + "\" style=\"top:" + Coordinate((top - 4) / height * 100) +
+              "%;height:" + Coordinate(kRow / height * 100) + "%\">" + bar.label + "</a>\n";
+    }
   }
-  return svg + "</svg>\n";
+  svg += "</svg>\n";
+  return hits.empty() ? svg : "<div class=\"plot\">\n" + svg + hits + "</div>\n";
 }
 
 // Log text cut to a label's width, with an ellipsis where it was cut.
 std::string LabelText(std::string_view cp866, std::size_t width) {
-  if (cp866.size() <= width) return HtmlText(cp866);
-  return HtmlText(cp866.substr(0, width - 1)) + "\u2026";
+  if (cp866.size() <= width) return LogText(cp866);
+  return LogText(cp866.substr(0, width - 1)) + "\u2026";
 }
 
 std::string BytesTip(std::string_view what, long long bytesIn, long long bytesOut, const PageWords& words) {
@@ -207,15 +249,27 @@ std::string BytesTip(std::string_view what, long long bytesIn, long long bytesOu
          std::string(words.bytesOut) + " " + GroupedNumber(bytesOut, words);
 }
 
+// Three significant digits and a unit, for any count a damaged log can give:
+// never an exponent, a negative count as its size with a minus sign.
 std::string ShortBytesOf(double bytes, const PageWords& words) {
   std::size_t unit = 0;
-  while (unit + 1 < words.byteUnits.size() && bytes >= 999.5) {
-    bytes /= 1000;
+  double size = std::fabs(bytes);
+  while (unit + 1 < words.byteUnits.size() && size >= 999.5) {
+    size /= 1000;
     ++unit;
   }
-  char text[32];
-  std::snprintf(text, sizeof text, unit == 0 ? "%.0f" : "%.3g", bytes);
-  std::string number(text);
+  char text[48];
+  if (unit == 0 || size >= 99.95) {
+    std::snprintf(text, sizeof text, "%.0f", size);
+  } else {
+    std::snprintf(text, sizeof text, size >= 9.995 ? "%.1f" : "%.2f", size);
+    // "4.10" and "12.0" read as 4.1 and 12.
+    std::string trimmed(text);
+    while (trimmed.back() == '0') trimmed.pop_back();
+    if (trimmed.back() == '.') trimmed.pop_back();
+    std::snprintf(text, sizeof text, "%s", trimmed.c_str());
+  }
+  std::string number = (bytes < 0 && std::string_view(text) != "0" ? "-" : "") + std::string(text);
   if (auto point = number.find('.'); point != std::string::npos) number.replace(point, 1, words.decimalPoint);
   return number + "\u00A0" + std::string(words.byteUnits[unit]);
 }
@@ -258,23 +312,63 @@ std::string HourLoadChart(const WebFigures& figures, const PageWords& words) {
 }
 
 std::string TrafficChart(const WebFigures& figures, const PageWords& words) {
-  ChartFrame frame{"traffic",
-                   figures.byWeek ? words.weekTitle : words.dayTitle,
-                   figures.byWeek ? words.weekAxis : words.dayAxis,
+  return TrafficChartOf(figures.traffic, figures.byWeek, figures.callCount > 0, "traffic",
+                        figures.byWeek ? words.weekTitle : words.dayTitle, words);
+}
+
+std::string TrafficChartOf(const std::vector<DayTraffic>& traffic, bool byWeek, bool anyCall, std::string_view id,
+                           std::string_view title, const PageWords& words) {
+  ChartFrame frame{id,
+                   title,
+                   byWeek ? words.weekAxis : words.dayAxis,
                    words.bytesAxis,
                    {{"in", words.bytesIn}, {"out", words.bytesOut}},
                    [&](double tick) { return ShortBytesOf(tick, words); },
                    words.noCalls};
   std::vector<Bar> bars;
-  if (figures.callCount > 0) {
-    for (const DayTraffic& day : figures.traffic) {
-      std::string stamp = FormatDayStamp(day.first);
-      bars.push_back({stamp, static_cast<double>(day.bytesIn), static_cast<double>(day.bytesOut),
-                      ShortBytes(HeldSum(day.bytesIn, day.bytesOut), words),
-                      BytesTip(stamp + " " + std::to_string(day.first.year), day.bytesIn, day.bytesOut, words)});
+  if (anyCall) {
+    for (const DayTraffic& day : traffic) {
+      std::string what = PageDate(day.first, words);
+      // A bar that covers less than its whole day or week says so in its tooltip and by a mark over it.
+      bool partial = day.running || (byWeek && day.days < 7);
+      if (byWeek && day.days < 7) {
+        what += " (" + std::string(words.partialWeek) + ": " + std::to_string(day.days) + " " +
+                std::string(words.daysOf) + ")";
+      } else if (day.running) {
+        what += " (" + std::string(byWeek ? words.partialWeek : words.partialDay) + ", " + std::string(words.soFar) + ")";
+      }
+      Bar bar{PageDay(day.first, words), static_cast<double>(day.bytesIn), static_cast<double>(day.bytesOut),
+              ShortBytes(HeldSum(day.bytesIn, day.bytesOut), words), BytesTip(what, day.bytesIn, day.bytesOut, words)};
+      bar.partial = partial;
+      bars.push_back(std::move(bar));
     }
   }
   return ColumnChart(frame, bars, bars.size() <= 31);
+}
+
+std::string PeriodChart(const std::vector<PeriodTotals>& periods, const PageWords& words) {
+  bool byQuarter = !periods.empty() && periods.front().months == 3;
+  ChartFrame frame{"history",
+                   byQuarter ? words.quarterTitle : words.monthTitle,
+                   byQuarter ? words.quarterAxis : words.monthAxis,
+                   words.bytesAxis,
+                   {{"in", words.bytesIn}, {"out", words.bytesOut}},
+                   [&](double tick) { return ShortBytesOf(tick, words); },
+                   words.noCalls};
+  std::vector<Bar> bars;
+  for (const PeriodTotals& period : periods) {
+    std::string name = PeriodName(period, words);
+    // Under the bar the month's first three letters (or the quarter) and the year's last two digits.
+    std::string year = std::to_string(period.year % 100);
+    if (year.size() < 2) year = "0" + year;
+    std::string label = period.months == 3
+                            ? name.substr(0, name.size() - 4) + year
+                            : PageDay(CivilDate{period.year, period.month, 1}, words).substr(3) + " " + year;
+    bars.push_back({label, static_cast<double>(period.bytesIn), static_cast<double>(period.bytesOut),
+                    ShortBytes(HeldSum(period.bytesIn, period.bytesOut), words),
+                    BytesTip(name, period.bytesIn, period.bytesOut, words)});
+  }
+  return ColumnChart(frame, bars, bars.size() <= 24);
 }
 
 std::string TopLinksChart(const WebFigures& figures, const PageWords& words) {
@@ -284,11 +378,12 @@ std::string TopLinksChart(const WebFigures& figures, const PageWords& words) {
   std::vector<Bar> bars;
   if (figures.callCount > 0) {
     for (const LinkTraffic& link : figures.topLinks) {
-      std::string address = HtmlText(link.address);
-      bars.push_back({LabelText(link.address, 26), static_cast<double>(link.bytesIn),
-                      static_cast<double>(link.bytesOut),
-                      ShortBytes(link.bytesIn, words) + " / " + ShortBytes(link.bytesOut, words),
-                      BytesTip(address, link.bytesIn, link.bytesOut, words)});
+      std::string address = LogText(link.address);
+      Bar bar{LabelText(link.address, 26), static_cast<double>(link.bytesIn), static_cast<double>(link.bytesOut),
+              ShortBytes(link.bytesIn, words) + " / " + ShortBytes(link.bytesOut, words),
+              BytesTip(address, link.bytesIn, link.bytesOut, words)};
+      bar.href = link.page;
+      bars.push_back(std::move(bar));
     }
   }
   return RowChart(frame, bars);
@@ -301,7 +396,7 @@ std::string MailerChart(const WebFigures& figures, const PageWords& words) {
   if (figures.callCount > 0) {
     for (const MailerUse& use : figures.mailers) {
       std::string label = use.mailer.empty() ? std::string(words.noMailer) : LabelText(use.mailer, 26);
-      std::string name = use.mailer.empty() ? std::string(words.noMailer) : HtmlText(use.mailer);
+      std::string name = use.mailer.empty() ? std::string(words.noMailer) : LogText(use.mailer);
       std::string count = GroupedNumber(use.links, words);
       bars.push_back({label, static_cast<double>(use.links), 0, count,
                       name + ": " + count + " " + std::string(words.links)});

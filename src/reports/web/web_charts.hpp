@@ -1,8 +1,11 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "reports/web/web_figures.hpp"
+#include "reports/web/web_history.hpp"
 #include "reports/web/web_words.hpp"
 
 // The charts of the web page: figures in, inline SVG (UTF-8) out. Every bar is
@@ -14,6 +17,13 @@ std::string HourLoadChart(const WebFigures& figures, const PageWords& words);
 
 /// Bytes in and out stacked, per day of the window or per week.
 std::string TrafficChart(const WebFigures& figures, const PageWords& words);
+
+/// Bytes in and out stacked over the bars given (a link's page draws its own).
+std::string TrafficChartOf(const std::vector<DayTraffic>& traffic, bool byWeek, bool anyCall, std::string_view id,
+                           std::string_view title, const PageWords& words);
+
+/// Bytes in and out stacked per month (or quarter) of a history store.
+std::string PeriodChart(const std::vector<PeriodTotals>& periods, const PageWords& words);
 
 /// The top ten links by traffic as horizontal bars, in and out stacked.
 std::string TopLinksChart(const WebFigures& figures, const PageWords& words);

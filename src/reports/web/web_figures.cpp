@@ -20,25 +20,11 @@ int HourOf(std::string_view clock) {
   return hour < 24 ? hour : -1;
 }
 
-// The days back from the report day of every stamp of the window. A stamp has
-// no year: one that the window holds twice names its newer day.
-std::unordered_map<std::string_view, long long> DaysBackOfStamps(const TextList& reportWindow) {
-  std::unordered_map<std::string_view, long long> daysBack;
-  for (std::size_t i = 1; i < reportWindow.size(); ++i) daysBack.try_emplace(reportWindow[i], i - 1);
-  return daysBack;
-}
-
 // The calls by the hour and by the day of their start lines, in one pass over them.
 void GatherHoursAndTraffic(const WindowModel& model, const CivilDate& endDay, const TextList& reportWindow,
-                           WebFigures& figures) {
+                           const CivilDate& today, WebFigures& figures) {
   figures.byWeek = figures.days > kMostDailyBars;
-  long long span = figures.byWeek ? 7 : 1;
-  long long slots = (figures.days + span - 1) / span;
-  // Slot 0 holds the report day (or the week that ends on it); the chart shows the oldest first.
-  std::vector<DayTraffic> traffic(static_cast<std::size_t>(slots));
-  for (long long slot = 0; slot < slots; ++slot) {
-    traffic[slot].first = AddDays(endDay, -std::min(slot * span + span - 1, figures.days - 1));
-  }
+  std::vector<DayTraffic> traffic = TrafficSlots(figures.days, endDay, today);
   std::unordered_map<std::string_view, long long> daysBack = DaysBackOfStamps(reportWindow);
   // The calls of one day follow each other: the slot of the last day is looked up once.
   TextId lastDay = 0;
@@ -50,7 +36,7 @@ void GatherHoursAndTraffic(const WindowModel& model, const CivilDate& endDay, co
     if (hour >= 0 && call.direction == 2) ++figures.hours[hour].outgoing;
     if (!looked || call.startDay != lastDay) {
       auto found = daysBack.find(model.Text(call.startDay));
-      lastSlot = found == daysBack.end() ? -1 : found->second / span;
+      lastSlot = found == daysBack.end() ? -1 : static_cast<long long>(traffic.size() - 1 - SlotOfDaysBack(found->second, figures.days));
       lastDay = call.startDay;
       looked = true;
     }
@@ -59,7 +45,7 @@ void GatherHoursAndTraffic(const WindowModel& model, const CivilDate& endDay, co
     slot.bytesIn = HeldSum(slot.bytesIn, call.bytesIn);
     slot.bytesOut = HeldSum(slot.bytesOut, call.bytesOut);
   }
-  figures.traffic.assign(traffic.rbegin(), traffic.rend());
+  figures.traffic = std::move(traffic);
 }
 
 void GatherTopLinks(const WindowModel& model, WebFigures& figures) {
@@ -70,7 +56,7 @@ void GatherTopLinks(const WindowModel& model, WebFigures& figures) {
   order.resize(std::min(order.size(), kRanked));
   for (std::size_t k : order) {
     const Link& link = model.links[k];
-    figures.topLinks.push_back({link.address, link.totals.bytesIn, link.totals.bytesOut});
+    figures.topLinks.push_back({link.address, link.totals.bytesIn, link.totals.bytesOut, k, {}});
   }
 }
 
@@ -90,7 +76,33 @@ void GatherMailers(const WindowModel& model, WebFigures& figures) {
 
 }  // namespace
 
-WebFigures GatherWebFigures(const WindowModel& model, const CivilDate& endDay, const TextList& reportWindow) {
+std::unordered_map<std::string_view, long long> DaysBackOfStamps(const TextList& reportWindow) {
+  std::unordered_map<std::string_view, long long> daysBack;
+  for (std::size_t i = 1; i < reportWindow.size(); ++i) daysBack.try_emplace(reportWindow[i], i - 1);
+  return daysBack;
+}
+
+std::vector<DayTraffic> TrafficSlots(long long days, const CivilDate& endDay, const CivilDate& today) {
+  long long span = days > kMostDailyBars ? 7 : 1;
+  long long slots = (std::max(0LL, days) + span - 1) / span;
+  // Slot 0 holds the report day (or the week that ends on it); the chart shows the oldest first.
+  std::vector<DayTraffic> traffic(static_cast<std::size_t>(slots));
+  for (long long slot = 0; slot < slots; ++slot) {
+    DayTraffic& bar = traffic[static_cast<std::size_t>(slots - 1 - slot)];
+    long long oldest = std::min(slot * span + span - 1, days - 1);
+    bar.first = AddDays(endDay, -oldest);
+    bar.days = static_cast<int>(oldest - slot * span + 1);
+    bar.running = slot == 0 && endDay == today;
+  }
+  return traffic;
+}
+
+std::size_t SlotOfDaysBack(long long daysBack, long long days) {
+  return static_cast<std::size_t>(daysBack / (days > kMostDailyBars ? 7 : 1));
+}
+
+WebFigures GatherWebFigures(const WindowModel& model, const CivilDate& endDay, const TextList& reportWindow,
+                            const CivilDate& today) {
   WebFigures figures;
   figures.days = static_cast<long long>(reportWindow.size()) - 1;
   figures.lastDay = endDay;
@@ -98,7 +110,7 @@ WebFigures GatherWebFigures(const WindowModel& model, const CivilDate& endDay, c
   figures.callCount = static_cast<long long>(model.calls.size());
   figures.linkCount = static_cast<long long>(model.links.size());
   figures.totals = GrandTotals(model.links);
-  GatherHoursAndTraffic(model, endDay, reportWindow, figures);
+  GatherHoursAndTraffic(model, endDay, reportWindow, today, figures);
   GatherTopLinks(model, figures);
   GatherMailers(model, figures);
   return figures;

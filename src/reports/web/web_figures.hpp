@@ -2,6 +2,8 @@
 
 #include <array>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "analysis/model.hpp"
@@ -19,6 +21,8 @@ struct DayTraffic {
   CivilDate first;  ///< the day, or the first day of the week inside the window
   long long bytesIn = 0;
   long long bytesOut = 0;
+  int days = 1;          ///< the days of the window that the bar covers (a week's oldest may have fewer than 7)
+  bool running = false;  ///< it holds the day that the run falls on, which is not over yet
 };
 
 /// One link's traffic, for the top ten.
@@ -26,6 +30,8 @@ struct LinkTraffic {
   std::string address;  ///< CP866, as the log has it
   long long bytesIn = 0;
   long long bytesOut = 0;
+  std::size_t link = 0;  ///< its index among the model's links
+  std::string page{};    ///< the page that its bar links to, or none
 };
 
 /// How many links announced one mailer on their first call of the window.
@@ -54,5 +60,18 @@ struct WebFigures {
 inline constexpr long long kMostDailyBars = 62;
 
 /// The figures of the window: the calls by the hour and the day of their call-start
-/// lines, the links by traffic and the mailers of the links' first calls.
-WebFigures GatherWebFigures(const WindowModel& model, const CivilDate& endDay, const TextList& reportWindow);
+/// lines, the links by traffic and the mailers of the links' first calls. `today`
+/// is the day of the run: a window that ends on it ends with a day not yet over.
+WebFigures GatherWebFigures(const WindowModel& model, const CivilDate& endDay, const TextList& reportWindow,
+                            const CivilDate& today);
+
+/// The days of the window by their day stamps: the days back from the report day
+/// of every stamp. A stamp has no year: one that the window holds twice names its newer day.
+std::unordered_map<std::string_view, long long> DaysBackOfStamps(const TextList& reportWindow);
+
+/// The empty bars of the traffic chart, oldest first: by day, or by week for a
+/// window of more than kMostDailyBars days, in weeks that end on the report day.
+std::vector<DayTraffic> TrafficSlots(long long days, const CivilDate& endDay, const CivilDate& today);
+
+/// The bar of TrafficSlots that a day of so many days back from the report day falls into.
+std::size_t SlotOfDaysBack(long long daysBack, long long days);

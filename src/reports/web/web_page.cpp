@@ -1,6 +1,5 @@
 #include "reports/web/web_page.hpp"
 
-#include "host/files.hpp"
 #include "reports/web/web_charts.hpp"
 #include "reports/web/web_text.hpp"
 #include "text/clock_text.hpp"
@@ -27,10 +26,10 @@ h3{font-size:1rem;margin:0 0 .5em}
 .charts{display:grid;grid-template-columns:repeat(auto-fit,minmax(min(100%,540px),1fr));gap:16px}
 figure{margin:0;padding:8px}
 svg.chart{display:block;width:100%;height:auto}
-svg text{fill:var(--fg);font-family:system-ui,sans-serif;font-size:12px}
+svg text{fill:var(--fg);font-family:system-ui,sans-serif;font-size:13px}
 svg .title{font-size:16px;font-weight:600}
 svg .tick,svg .axis-title{fill:var(--muted)}
-svg .value{font-size:11px}
+svg .value{font-size:13px}
 svg .empty{font-size:18px;fill:var(--muted)}
 svg .grid{stroke:var(--grid)}
 svg .axis{stroke:var(--muted)}
@@ -39,15 +38,33 @@ svg .out{fill:var(--out)}
 svg .links{fill:var(--links)}
 .report{padding:10px 12px;margin:0 0 16px}
 pre{margin:0;overflow-x:auto;font:13px/1.15 "DejaVu Sans Mono","Liberation Mono",Menlo,Consolas,monospace}
+a{color:inherit}
+.made{margin:0;color:var(--muted)}
+nav.contents{margin:12px 0 0}
+nav.contents ul{margin:0;padding:0;list-style:none;display:flex;flex-wrap:wrap;gap:4px 16px}
+.plot{position:relative}
+.plot .hit{position:absolute;left:0;width:33%;color:transparent;overflow:hidden;white-space:nowrap;text-decoration:none}
+.plot .hit:focus,.plot .hit:hover{outline:2px solid var(--in)}
+svg .mark{font-size:14px;fill:var(--muted)}
+svg .partial{opacity:.55}
+@media (max-width:700px){figure{overflow-x:auto}svg.chart{min-width:640px}}
+.scroll{overflow-x:auto}
+table{border-collapse:collapse;font-size:.9rem;font-variant-numeric:tabular-nums}
+th,td{padding:2px 8px;text-align:left;white-space:nowrap;border-bottom:1px solid var(--grid)}
+th{position:sticky;top:0;background:var(--card)}
+tfoot td{font-weight:600}
+.r1 td+td,.r3 td+td,.r5 td+td,.r2 td:nth-child(n+5),.r2.own td:nth-child(n+4),.r4 td:nth-child(n+6),.r4.own td:nth-child(n+5){text-align:right}
+.r2 td:nth-child(3),.r4 td:nth-child(4),.r4.own td:nth-child(3){font-family:"DejaVu Sans Mono","Liberation Mono",Menlo,Consolas,monospace;white-space:pre}
+.r4 tr.group td{border-top:1px solid var(--line)}
+pre.codes{font-size:12px;margin:0 0 8px}
+.months{columns:12em}
+.info{display:grid;grid-template-columns:max-content 1fr;gap:2px 12px;margin:8px 0}
+.info dt{color:var(--muted)}
+.info dd{margin:0}
+p.nav{margin:0}
 )";
 
-std::string LongDate(const CivilDate& date) { return FormatDayStamp(date) + " " + std::to_string(date.year); }
-
-std::string WindowText(const WebFigures& figures, const PageWords& words) {
-  if (figures.days <= 0) return std::string(words.noDay);
-  if (figures.days == 1) return LongDate(figures.lastDay);
-  return LongDate(figures.firstDay) + " \u2013 " + LongDate(figures.lastDay);
-}
+std::string TwoDigits(int value) { return (value < 10 ? "0" : "") + std::to_string(value); }
 
 void AppendTotal(std::string& page, std::string_view label, const std::string& figure) {
   page += "<li><span class=\"label\">" + std::string(label) + "</span><span class=\"figure\">" + figure + "</span></li>\n";
@@ -55,15 +72,45 @@ void AppendTotal(std::string& page, std::string_view label, const std::string& f
 
 }  // namespace
 
-std::string WebPageHead(const WebFigures& figures, const PageWords& words) {
-  std::string window = WindowText(figures, words);
+std::string_view SiteStyle() { return kStyle; }
+
+std::string PageOpen(std::string_view title, const PageWords& words, std::string_view style) {
   std::string page = "<!DOCTYPE html>\n<html lang=\"" + std::string(words.htmlLang) + "\">\n<head>\n";
   page += "<meta charset=\"utf-8\">\n";
   page += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
-  page += "<title>" + std::string(words.pageTitle) + ", " + window + "</title>\n";
-  page += "<style>\n" + std::string(kStyle) + "</style>\n</head>\n<body>\n<header>\n";
-  page += "<h1>" + std::string(words.pageTitle) + "</h1>\n";
-  page += "<p class=\"window\">" + std::string(words.window) + ": " + window + "</p>\n<ul class=\"totals\">\n";
+  page += "<title>" + std::string(title) + "</title>\n";
+  if (style.empty()) {
+    page += "<link rel=\"stylesheet\" href=\"" + std::string(kStyleFile) + "\">\n";
+  } else {
+    page += "<style>\n" + std::string(style) + "</style>\n";
+  }
+  return page + "</head>\n<body>\n";
+}
+
+std::string PageClose() { return "</body>\n</html>\n"; }
+
+std::string WindowText(const WebFigures& figures, const PageWords& words) {
+  if (figures.days <= 0) return std::string(words.noDay);
+  if (figures.days == 1) return PageDate(figures.lastDay, words);
+  return PageDate(figures.firstDay, words) + " \u2013 " + PageDate(figures.lastDay, words);
+}
+
+std::string BytesTotal(long long bytes, const PageWords& words) {
+  return "<span title=\"" + GroupedNumber(bytes, words) + "\">" + ShortBytes(bytes, words) + "</span>";
+}
+
+std::string WebPageHead(const WebFigures& figures, const SiteHead& head, const PageWords& words) {
+  std::string window = WindowText(figures, words);
+  std::string page = PageOpen(head.title + " \u2013 " + std::string(words.pageTitle) + ", " + window, words, kStyle);
+  page += "<header>\n<h1>" + head.title + "</h1>\n";
+  page += "<p class=\"window\">" + std::string(words.window) + ": " + window + "</p>\n";
+  page += "<p class=\"made\">" + std::string(words.made) + ": " + PageDate(head.made.date, words) + " " +
+          TwoDigits(head.made.hour) + ":" + TwoDigits(head.made.minute) + "</p>\n";
+  page += "<nav class=\"contents\" id=\"contents\">\n<h2>" + std::string(words.contents) + "</h2>\n<ul>\n";
+  for (const ContentsEntry& entry : head.contents) {
+    page += "<li><a href=\"" + entry.href + "\">" + entry.text + "</a></li>\n";
+  }
+  page += "</ul>\n</nav>\n<ul class=\"totals\" id=\"totals\">\n";
   AppendTotal(page, words.outgoingCalls, GroupedNumber(figures.totals.calls, words));
   AppendTotal(page, words.outgoingSessions,
               GroupedNumber(figures.totals.outgoing, words) + " (" + FormatClock(figures.totals.outgoingSeconds) + ")");
@@ -71,39 +118,13 @@ std::string WebPageHead(const WebFigures& figures, const PageWords& words) {
               GroupedNumber(figures.totals.incoming, words) + " (" + FormatClock(figures.totals.incomingSeconds) + ")");
   AppendTotal(page, words.abortedSessions, GroupedNumber(figures.totals.aborted, words));
   AppendTotal(page, words.links, GroupedNumber(figures.linkCount, words));
-  AppendTotal(page, words.bytesIn, GroupedNumber(figures.totals.bytesIn, words));
-  AppendTotal(page, words.bytesOut, GroupedNumber(figures.totals.bytesOut, words));
+  AppendTotal(page, words.bytesIn, BytesTotal(figures.totals.bytesIn, words));
+  AppendTotal(page, words.bytesOut, BytesTotal(figures.totals.bytesOut, words));
   AppendTotal(page, words.online, FormatClock(figures.totals.OnlineSeconds()));
-  page += "</ul>\n</header>\n<main>\n<h2>" + std::string(words.charts) + "</h2>\n<div class=\"charts\">\n";
+  page += "</ul>\n</header>\n<main>\n<h2 id=\"charts\">" + std::string(words.charts) + "</h2>\n<div class=\"charts\">\n";
   for (const std::string& chart : {HourLoadChart(figures, words), TrafficChart(figures, words),
                                    TopLinksChart(figures, words), MailerChart(figures, words)}) {
     page += "<figure>\n" + chart + "</figure>\n";
   }
   return page + "</div>\n";
-}
-
-void WriteWebPage(std::string_view name, const WebFigures& figures, const std::vector<ReportFile>& reports,
-                  const PageWords& words) {
-  TextWriter page(name);
-  std::string chunk = WebPageHead(figures, words);
-  if (!reports.empty()) chunk += "<h2>" + std::string(words.reports) + "</h2>\n";
-  for (const ReportFile& report : reports) {
-    chunk += "<section class=\"report\" id=\"report-" + std::to_string(report.number) + "\">\n<h3>" +
-             std::to_string(report.number) + ". " + std::string(words.reportNames[report.number]) + "</h3>\n<pre>";
-    TextReader text(report.name);
-    std::string_view block;
-    bool lineOpen = false;
-    // Reports of hundreds of thousands of lines go out block by block.
-    while (text.NextBlock(block)) {
-      AppendHtmlText(chunk, block);
-      lineOpen = !block.empty() && block.back() != '\n';
-      page.Write(chunk);
-      chunk.clear();
-    }
-    if (lineOpen) chunk += '\n';
-    chunk += "</pre>\n</section>\n";
-  }
-  chunk += "</main>\n</body>\n</html>\n";
-  page.Write(chunk);
-  page.Close();
 }

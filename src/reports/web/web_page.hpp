@@ -4,19 +4,45 @@
 #include <string_view>
 #include <vector>
 
+#include "host/clock.hpp"
 #include "reports/web/web_figures.hpp"
 #include "reports/web/web_words.hpp"
 
-/// A report that the page shows: its number (1..7) and the file it was written to.
-struct ReportFile {
-  int number = 0;
-  std::string name;
+// The frame of every page of the site, and the index page's head.
+
+/// The site's style sheet: the index page holds it inline, the pages of the
+/// directory read it from its own file there.
+std::string_view SiteStyle();
+
+/// The style sheet's file in the site's directory.
+inline constexpr std::string_view kStyleFile = "quilo.css";
+
+/// A page up to the start of its body: `title` is HTML text; `style` is the style
+/// sheet inline, or empty to read kStyleFile beside the page.
+std::string PageOpen(std::string_view title, const PageWords& words, std::string_view style);
+
+/// The end of a page.
+std::string PageClose();
+
+/// One entry of the table of contents: where it points (a "#id" or a page) and its text (HTML).
+struct ContentsEntry {
+  std::string href;
+  std::string text;
 };
 
-/// The page up to its reports: the head with the window's totals and the four charts.
-std::string WebPageHead(const WebFigures& figures, const PageWords& words);
+/// What the index page's head shows besides the figures.
+struct SiteHead {
+  std::string title;  ///< the node's identity, HTML text
+  LocalMoment made;   ///< when the site was made
+  std::vector<ContentsEntry> contents;
+};
 
-/// Writes the web page: a self-contained HTML5 file in UTF-8, with the style
-/// sheet and the charts inline, then the text of every report given, in its order.
-void WriteWebPage(std::string_view name, const WebFigures& figures, const std::vector<ReportFile>& reports,
-                  const PageWords& words);
+/// The window's days as the head names them: "28 Feb 2026 – 02 Mar 2026".
+std::string WindowText(const WebFigures& figures, const PageWords& words);
+
+/// The index page up to its reports: the head with the node, the window, the
+/// time the site was made, the table of contents and the window's totals, then the charts.
+std::string WebPageHead(const WebFigures& figures, const SiteHead& head, const PageWords& words);
+
+/// A total in the units of the charts, with the exact count as its tooltip.
+std::string BytesTotal(long long bytes, const PageWords& words);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "text/cp866.hpp"
+#include "text/strings.hpp"
 
 namespace {
 
@@ -60,6 +61,20 @@ void AppendHtmlText(std::string& out, std::string_view cp866) {
     }
     out.append(converted, static_cast<std::size_t>(write - converted));
   }
+}
+
+void AppendLogText(std::string& out, std::string_view cp866) {
+  if (HoldsControlBytes(cp866)) {
+    AppendHtmlText(out, MaskControlBytes(cp866));
+  } else {
+    AppendHtmlText(out, cp866);
+  }
+}
+
+std::string LogText(std::string_view cp866) {
+  std::string out;
+  AppendLogText(out, cp866);
+  return out;
 }
 
 std::string HtmlText(std::string_view cp866) {

@@ -13,3 +13,10 @@ void AppendHtmlText(std::string& out, std::string_view cp866);
 
 /// CP866 text as UTF-8 escaped for HTML (see AppendHtmlText).
 std::string HtmlText(std::string_view cp866);
+
+/// Appends a text of the log as the page shows it: escaped, a control byte as "?"
+/// as the reports show it (the reports' own marks keep their glyphs through AppendHtmlText).
+void AppendLogText(std::string& out, std::string_view cp866);
+
+/// A text of the log as the page shows it (see AppendLogText).
+std::string LogText(std::string_view cp866);

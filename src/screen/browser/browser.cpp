@@ -11,7 +11,6 @@
 #include "screen/primitives/primitives.hpp"
 #include "text/box_table.hpp"
 #include "text/cp866.hpp"
-#include "text/numbers.hpp"
 #include "text/strings.hpp"
 
 namespace {
@@ -36,14 +35,15 @@ const std::string kBar = Cp866("│");
 // The columns of the list between its frame lines: the history's, the CPS one column wider.
 const std::vector<std::size_t> kListColumns = {11, 27, 11, 11, 8, 5};
 
-// A call's line shows its figures whole, as wide as they are: the list's window cuts what passes its frame.
+// A call's line: its figures in the cells of the list's columns, a byte count too wide for its cell in
+// the reports' shorter form.
 std::string CallLine(const WindowModel& model, const Call& call) {
   // Unlike the history's rows, a time span that a missing start time left short is not filled out.
   std::string line = CallTimeSpan(model, call);
   line += kBar + SessionCodes(model, call) + " " + FitColumn(model.Text(call.address), 22) + kBar;
-  AppendPicture(line, call.bytesIn, "###,###,###");
+  AppendField(line, {FieldKind::kBytes, 11}, call.bytesIn);
   line += kBar;
-  AppendPicture(line, call.bytesOut, "###,###,###");
+  AppendField(line, {FieldKind::kBytes, 11}, call.bytesOut);
   line += kBar + CallOnlineText(model, call) + kBar;
   AppendField(line, {FieldKind::kRate, 4}, call.cps);
   return line + " ";

@@ -50,7 +50,7 @@ WebFigures FiguresOf(const std::vector<std::string>& log, const std::string& day
   Settings settings = SettingsOf("LOG " + (dir / "bt.log").string() + "\nTEMP " + dir.path.string() +
                                  "\nLANGUAGE ENG\nDAYS " + days + "\n");
   RunSettings run = SettleRun(settings, "", CivilDate{2026, 3, 2});
-  return GatherWebFigures(AnalyseLog(run), run.endDay, run.reportWindow);
+  return GatherWebFigures(AnalyseLog(run), run.endDay, run.reportWindow, run.today);
 }
 
 }  // namespace
@@ -121,10 +121,11 @@ TEST(WebFigures, ALongWindowIsCountedInWeeksThatEndOnTheReportDay) {
     const char* days;
     std::size_t weeks;
     CivilDate oldest;  ///< the first day of the oldest week
+    int oldestDays;    ///< the days of the window in the oldest week
   };
   // 64 days: nine weeks and one day; 400 days hold the stamps of 35 days twice,
   // and a stamp counts on its newer day.
-  const WeekCase kCases[] = {{"63", 9, {2025, 12, 30}}, {"64", 10, {2025, 12, 29}}, {"400", 58, {2025, 1, 27}}};
+  const WeekCase kCases[] = {{"63", 9, {2025, 12, 30}, 7}, {"64", 10, {2025, 12, 29}, 1}, {"400", 58, {2025, 1, 27}, 1}};
   std::vector<std::string> log = kFourLinks;
   log.push_back("23 Feb 12:00:00 + Incoming call: 33600/ARQ/V34");
   log.push_back("23 Feb 12:01:00 * # 8:8/8 [70000/0] 00:00:58, avg 8 cps");
@@ -134,6 +135,11 @@ TEST(WebFigures, ALongWindowIsCountedInWeeksThatEndOnTheReportDay) {
     EXPECT_TRUE(figures.byWeek);
     ASSERT_EQ(figures.traffic.size(), c.weeks);
     EXPECT_EQ(figures.traffic.front().first, c.oldest);
+    EXPECT_EQ(figures.traffic.front().days, c.oldestDays);
+    EXPECT_EQ(figures.traffic[1].days, 7);
+    // The run falls on the report day: its week is not over.
+    EXPECT_TRUE(figures.traffic.back().running);
+    EXPECT_FALSE(figures.traffic.front().running);
     EXPECT_EQ(figures.traffic.back().first, (CivilDate{2026, 2, 24}));
     EXPECT_EQ(figures.traffic.back().bytesIn, 13500);  // 24 Feb .. 02 Mar: all but the call of 23 Feb
     EXPECT_EQ(figures.traffic.back().bytesOut, 14100);

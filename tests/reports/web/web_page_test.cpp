@@ -8,6 +8,7 @@
 #include "reports/web/web_text.hpp"
 #include "support/programs.hpp"
 #include "support/scratch.hpp"
+#include "host/clock.hpp"
 #include "text/cp866.hpp"
 
 namespace {
@@ -44,8 +45,6 @@ WebFigures SmallFigures() {
   return figures;
 }
 
-}  // namespace
-
 TEST(WebText, ShowsCp866AsUtf8WithScreenGlyphsAndEscapes) {
   struct TextCase {
     std::string cp866;
@@ -80,7 +79,10 @@ TEST(WebCharts, NumbersAreGroupedAndBytesShortened) {
       {217600, "217,600", "218\u00A0kB"},
       {999999, "999,999", "1\u00A0MB"},
       {12500000, "12,500,000", "12.5\u00A0MB"},
-      {-1234, "-1,234", "-1234\u00A0B"},
+      {-1234, "-1,234", "-1.23\u00A0kB"},
+      {-5, "-5", "-5\u00A0B"},
+      {999999999999999, "999,999,999,999,999", "1\u00A0PB"},
+      {9223372036854775807LL, "9,223,372,036,854,775,807", "9.22\u00A0EB"},
   };
   for (const NumberCase& c : kCases) {
     SCOPED_TRACE(c.value);
@@ -148,43 +150,56 @@ TEST(WebCharts, AWindowWithoutCallsDrawsEmptyChartsThatSaySo) {
   EXPECT_NE(HourLoadChart(figures, WordsOf(PageLanguage::kRussian)).find(">нет звонков</text>"), std::string::npos);
 }
 
-TEST(WebPage, HoldsTheHeadTheChartsAndTheReportsAsText) {
-  ScratchDir dir;
-  WriteBytes(dir / "r1.out", CrLfLines({Cp866("> Summary link statistics (02 Mar)"), "", Cp866("│\x10 a│")}));
-  WriteBytes(dir / "r6.out", CrLfLines({Cp866("> Information about SysOps (02 Mar)")}));
-  WriteWebPage((dir / "page.htm").string(), SmallFigures(), {{1, (dir / "r1.out").string()}, {6, (dir / "r6.out").string()}},
-               English());
-  std::string page = ReadBytes(dir / "page.htm");
+// The index page's head over the small figures, closed as a page.
+std::string HeadPage(const WebFigures& figures, const PageWords& words, std::string title = "Old Harbour") {
+  SiteHead head{title, LocalMoment{{2026, 3, 2}, 7, 5}, {{"#charts", "Charts"}, {"index/report-2.html", "History"}}};
+  return WebPageHead(figures, head, words) + "</main>\n" + PageClose();
+}
+
+}  // namespace
+
+TEST(WebPage, HoldsTheNodeTheWindowTheTimeMadeTheContentsAndTheTotals) {
+  std::string page = HeadPage(SmallFigures(), English());
   EXPECT_EQ(page.rfind("<!DOCTYPE html>\n<html lang=\"en\">", 0), 0u);
+  EXPECT_NE(page.find("<h1>Old Harbour</h1>"), std::string::npos);
   EXPECT_NE(page.find("Report window: 28 Feb 2026 \u2013 02 Mar 2026"), std::string::npos);
+  EXPECT_NE(page.find("Made: 02 Mar 2026 07:05"), std::string::npos);
+  EXPECT_NE(page.find("<li><a href=\"#charts\">Charts</a></li>\n<li><a href=\"index/report-2.html\">History</a></li>"),
+            std::string::npos);
+  // Byte totals in the charts' units, the exact count in their tooltip.
   for (const char* total : {"Outgoing calls</span><span class=\"figure\">4<",
                             "Outgoing sessions</span><span class=\"figure\">1 (00:00:58)<",
                             "Incoming sessions</span><span class=\"figure\">2 (01:02:03)<",
                             "Aborted sessions</span><span class=\"figure\">1<", "Links</span><span class=\"figure\">2<",
-                            "In</span><span class=\"figure\">1,234,567<", "Out</span><span class=\"figure\">4,096<",
+                            "In</span><span class=\"figure\"><span title=\"1,234,567\">1.23\u00A0MB</span><",
+                            "Out</span><span class=\"figure\"><span title=\"4,096\">4.1\u00A0kB</span><",
                             "On-line</span><span class=\"figure\">01:03:01<"}) {
     EXPECT_NE(page.find(total), std::string::npos) << total;
   }
   EXPECT_EQ(Count(page, "<svg "), 4u);
-  EXPECT_NE(page.find("<h3>1. Summary link statistics</h3>\n<pre>&gt; Summary link statistics (02 Mar)\n\n│► a│\n</pre>"),
-            std::string::npos);
-  EXPECT_NE(page.find("<h3>6. SysOp information</h3>"), std::string::npos);
   EXPECT_EQ(page.find("<script"), std::string::npos);
   EXPECT_EQ(page.find("http"), std::string::npos);  // nothing is fetched from anywhere
   EXPECT_EQ(page.find('\r'), std::string::npos);
 }
 
+TEST(WebPage, ARussianPageNamesItsMonthsInRussian) {
+  std::string page = HeadPage(SmallFigures(), WordsOf(PageLanguage::kRussian));
+  EXPECT_NE(page.find("Окно отчёта: 28 февраля 2026 \u2013 02 марта 2026"), std::string::npos);
+  EXPECT_NE(page.find("Создано: 02 марта 2026 07:05"), std::string::npos);
+  EXPECT_NE(page.find(">01 мар</text>"), std::string::npos);  // a day under the traffic chart
+  for (const char* english : {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"}) {
+    EXPECT_EQ(page.find(english), std::string::npos) << english;
+  }
+}
+
 TEST(WebPage, TextsFromTheLogRunNothing) {
-  ScratchDir dir;
   WebFigures figures = SmallFigures();
   figures.topLinks[0].address = "<script>alert(1)</script>";
   figures.mailers[0].mailer = "\"><img src=x onerror=alert(1)>";
-  WriteBytes(dir / "r6.out", CrLfLines({"\x01<script>alert(1)</script>\x7f"}));
-  WriteWebPage((dir / "page.htm").string(), figures, {{6, (dir / "r6.out").string()}}, English());
-  std::string page = ReadBytes(dir / "page.htm");
+  std::string page = HeadPage(figures, English(), HtmlText("\x01<script>alert(1)</script>\x7f"));
   EXPECT_EQ(page.find("<script"), std::string::npos);
   EXPECT_EQ(page.find("<img"), std::string::npos);
-  EXPECT_NE(page.find("☺&lt;script&gt;alert(1)&lt;/script&gt;⌂"), std::string::npos);
+  EXPECT_NE(page.find("<h1>☺&lt;script&gt;alert(1)&lt;/script&gt;⌂</h1>"), std::string::npos);
   EXPECT_NE(page.find(">&lt;script&gt;alert(1)&lt;/script&gt;</text>"), std::string::npos);
   EXPECT_NE(page.find("<title>&quot;&gt;&lt;img src=x onerror=alert(1)&gt;: 1 Links</title>"), std::string::npos);
   for (char c : page) {
@@ -195,9 +210,9 @@ TEST(WebPage, TextsFromTheLogRunNothing) {
 TEST(WebPage, PassesTheHtmlChecker) {
   SKIP_WITHOUT_PROGRAM("tidy", "tidy");
   ScratchDir dir;
-  WriteBytes(dir / "r1.out", CrLfLines({Cp866("> Summary link statistics (02 Mar)"), "", Cp866("│\x10 <a>│")}));
   WebFigures hostile = SmallFigures();
   hostile.mailers[0].mailer = "\"><img src=x onerror=alert(1)>";
+  hostile.topLinks[0].page = "index/2-5020-52.html";
   struct PageCase {
     const char* name;
     WebFigures figures;
@@ -208,9 +223,30 @@ TEST(WebPage, PassesTheHtmlChecker) {
                              {"empty.htm", WebFigures{}, PageLanguage::kEnglish}};
   for (const PageCase& c : kPages) {
     SCOPED_TRACE(c.name);
-    WriteWebPage((dir / c.name).string(), c.figures, {{1, (dir / "r1.out").string()}}, WordsOf(c.language));
+    WriteBytes(dir / c.name, HeadPage(c.figures, WordsOf(c.language)));
     std::string command = "tidy -errors -quiet '" + (dir / c.name).string() + "' >'" + (dir / "tidy.txt").string() + "' 2>&1";
     int status = std::system(command.c_str());
     EXPECT_EQ(status, 0) << ReadBytes(dir / "tidy.txt");
   }
+}
+
+TEST(WebCharts, DamagedByteCountsAreDrawnInsideThePlotWithReadableLabels) {
+  WebFigures figures = SmallFigures();
+  figures.traffic = {{{2026, 2, 28}, -5, 3}, {{2026, 3, 1}, 999999999999999, 0}, {{2026, 3, 2}, 9223372036854775807LL, 9223372036854775807LL}};
+  figures.topLinks = {{"2:2/2", -5, 3}, {"3:3/3", 999999999999999, 0}};
+  for (const std::string& svg : {TrafficChart(figures, English()), TopLinksChart(figures, English())}) {
+    EXPECT_EQ(svg.find("width=\"-"), std::string::npos) << svg;
+    EXPECT_EQ(svg.find("height=\"-"), std::string::npos);
+    EXPECT_EQ(svg.find("e+"), std::string::npos);
+    EXPECT_EQ(svg.find("nan"), std::string::npos);
+    EXPECT_EQ(svg.find("inf"), std::string::npos);
+    // Every coordinate lies within the chart's 640 units of width.
+    for (std::size_t at = svg.find(" x=\""); at != std::string::npos; at = svg.find(" x=\"", at + 1)) {
+      double x = std::stod(svg.substr(at + 4));
+      EXPECT_GE(x, 0);
+      EXPECT_LE(x, 640);
+    }
+  }
+  EXPECT_NE(TopLinksChart(figures, English()).find(">-5\u00A0B / 3\u00A0B</text>"), std::string::npos);
+  EXPECT_NE(TopLinksChart(figures, English()).find(">1\u00A0PB / 0\u00A0B</text>"), std::string::npos);
 }

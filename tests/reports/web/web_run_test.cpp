@@ -31,27 +31,38 @@ RunResult RunFixture(const ScratchDir& dir, const std::string& language, const s
 
 }  // namespace
 
-TEST(WebPageRun, ADatedPageHoldsTheReportsThatAreOnAsTheyWereWritten) {
+TEST(WebPageRun, ADatedSiteHoldsTheReportsThatAreOnWithALinkPageForEachLink) {
   SKIP_WITHOUT_FAKETIME();
   ScratchDir dir;
   RunResult result = RunFixture(dir, "english", "LANGUAGE ENG\r\nHTMLSTAT date\r\nOUTSTAT2 off\r\n");
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(DirectoryEntries(dir.path),
-            (std::vector<std::string>{"20260302.htm", "QUILO.CFG", "bt.log", "quilo1.out", "quilo3.out", "quilo4.out",
-                                      "quilo5.out", "quilo6.out", "quilo7.out"}));
+            (std::vector<std::string>{"20260302", "20260302.htm", "QUILO.CFG", "bt.log", "quilo1.out", "quilo3.out",
+                                      "quilo4.out", "quilo5.out", "quilo6.out", "quilo7.out"}));
+  EXPECT_EQ(DirectoryEntries(dir / "20260302"),
+            (std::vector<std::string>{"1-234-5.html", "2-5020-52.7.html", "2-5020-52.html", "quilo.css",
+                                      "report-4.html"}));
   std::string page = ReadBytes(dir / "20260302.htm");
   EXPECT_NE(page.find("<html lang=\"en\">"), std::string::npos);
+  EXPECT_NE(page.find("<h1>bt.log</h1>"), std::string::npos);  // no title of its own: the log's name
   EXPECT_NE(page.find("Report window: 01 Mar 2026 \u2013 02 Mar 2026"), std::string::npos);
+  EXPECT_NE(page.find("Made: 02 Mar 2026 12:00"), std::string::npos);
   EXPECT_NE(page.find("Outgoing calls</span><span class=\"figure\">3<"), std::string::npos);
   EXPECT_NE(page.find("On-line</span><span class=\"figure\">00:03:01<"), std::string::npos);
   EXPECT_EQ(Count(page, "<svg "), 4u);
   for (int report : {1, 3, 4, 5, 6, 7}) {
     SCOPED_TRACE(report);
-    std::string name = "quilo" + std::to_string(report) + ".out";
-    EXPECT_NE(page.find("<pre>" + HtmlText(ReadBytes(dir / name)) + "</pre>"), std::string::npos);
+    std::string id = "report-" + std::to_string(report);
+    EXPECT_NE(page.find("<li><a href=\"#" + id + "\">"), std::string::npos);
+    EXPECT_NE(page.find("<section class=\"report\" id=\"" + id + "\">"), std::string::npos);
   }
+  // The short reports stand on the index, the files list on a page of its own.
+  EXPECT_NE(page.find("<td><a href=\"20260302/2-5020-52.7.html\">2:5020/52.7</a><td>0<td>0<td>1<td>0<td>300<td>102,400<td>"
+                      "00:01:27<td>1180\n"),
+            std::string::npos);
+  EXPECT_NE(page.find("<a href=\"20260302/report-4.html\">"), std::string::npos);
   EXPECT_EQ(page.find("id=\"report-2\""), std::string::npos);
-  EXPECT_EQ(page.find("Inbound/Outbound"), std::string::npos);
+  EXPECT_EQ(page.find("Inbound/outbound"), std::string::npos);
 }
 
 TEST(WebPageRun, ARussianLogGivesARussianPage) {
@@ -61,6 +72,7 @@ TEST(WebPageRun, ARussianLogGivesARussianPage) {
   ASSERT_EQ(result.status, 0) << result.err;
   std::string page = ReadBytes(dir / "stat.html");
   EXPECT_NE(page.find("<html lang=\"ru\">"), std::string::npos);
+  EXPECT_NE(page.find("Окно отчёта: 01 марта 2026 \u2013 02 марта 2026"), std::string::npos);
   EXPECT_NE(page.find("Исходящие звонки"), std::string::npos);
   EXPECT_NE(page.find(">Нагрузка по часам суток</text>"), std::string::npos);
   EXPECT_NE(page.find("Татьяна Соколова"), std::string::npos);  // report 6, from CP866
@@ -84,6 +96,11 @@ TEST(WebPageRun, NamesFromTheLogAreShownAndNeverRun) {
   EXPECT_EQ(page.find("<img"), std::string::npos);
   EXPECT_NE(page.find("&lt;script&gt;alert(1)&lt;/script&gt;"), std::string::npos);       // report 6
   EXPECT_NE(page.find("&quot;&gt;&lt;img src=x onerror=alert(1)&gt;"), std::string::npos);  // chart and report 7
+  std::string link = ReadBytes(dir / "page" / "2-2-2.html");
+  EXPECT_EQ(link.find("<script"), std::string::npos);
+  EXPECT_EQ(link.find("<img"), std::string::npos);
+  EXPECT_NE(link.find("<dt>SysOp</dt><dd>&lt;script&gt;alert(1)&lt;/script&gt;</dd>"), std::string::npos);
+  EXPECT_NE(link.find("<dt>Station</dt><dd>??[2J</dd>"), std::string::npos);
 }
 
 TEST(WebPageRun, AWindowWithoutCallsGivesTheHeadEmptyChartsAndTheReports) {
@@ -98,9 +115,10 @@ TEST(WebPageRun, AWindowWithoutCallsGivesTheHeadEmptyChartsAndTheReports) {
   EXPECT_EQ(Count(page, ">no calls</text>"), 4u);
   EXPECT_EQ(Count(page, "<g class=\"bar\">"), 0u);
   EXPECT_EQ(Count(page, "<section class=\"report\""), 7u);
+  EXPECT_EQ(DirectoryEntries(dir / "page"), (std::vector<std::string>{"quilo.css", "report-2.html", "report-4.html"}));
 }
 
-TEST(WebPageRun, APageThatCannotBeWrittenFailsWithOneLineAfterTheReports) {
+TEST(WebPageRun, APageThatCannotBeWrittenFailsWithOneLineBeforeAnythingIsWritten) {
   SKIP_WITHOUT_FAKETIME();
   struct PageCase {
     const char* name;
@@ -108,7 +126,7 @@ TEST(WebPageRun, APageThatCannotBeWrittenFailsWithOneLineAfterTheReports) {
   };
   const PageCase kCases[] = {
       {"web", "Cannot create: web (Is a directory)\n"},
-      {"fifo", "Cannot create: fifo (No such device or address)\n"},  // no reader: no wait
+      {"fifo", "Cannot create: fifo (not a regular file)\n"},  // no reader: no wait
       {"nowhere\\page.htm", "Cannot create: nowhere\\page.htm (No such file or directory)\n"},
   };
   for (const PageCase& c : kCases) {
@@ -119,10 +137,7 @@ TEST(WebPageRun, APageThatCannotBeWrittenFailsWithOneLineAfterTheReports) {
     RunResult result = RunFixture(dir, "english", std::string("LANGUAGE ENG\r\nHTMLSTAT ") + c.name + "\r\n");
     EXPECT_EQ(result.status, 255);
     EXPECT_EQ(result.err, c.error);
-    for (int report = 1; report <= 7; ++report) {
-      std::string name = "quilo" + std::to_string(report) + ".out";
-      EXPECT_EQ(ReadBytes(dir / name), ReadBytes(kFixtures / "english" / name)) << name;
-    }
+    EXPECT_EQ(DirectoryEntries(dir.path), (std::vector<std::string>{"QUILO.CFG", "bt.log", "fifo", "web"}));
     EXPECT_EQ(DirectoryEntries(dir / "web"), std::vector<std::string>{});
   }
 }

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "reports/web/web_words.hpp"
+
+// What a history store adds to the site: the traffic and calls of every month
+// it holds, and the window against the window before it.
+
+/// The calls of a month, of a quarter, or of a run of days.
+struct PeriodTotals {
+  int year = 0;
+  int month = 0;     ///< the first month of the period, 1..12
+  int months = 1;    ///< 1 for a month, 3 for a quarter
+  long long calls = 0;     ///< dial attempts outside calls
+  long long sessions = 0;  ///< calls closed by their call-end line
+  long long bytesIn = 0;
+  long long bytesOut = 0;
+};
+
+/// The most months the site draws one by one; a longer store is drawn by quarter.
+inline constexpr std::size_t kMostMonthlyBars = 36;
+
+/// The months of the store, ascending, as the site draws them: the months
+/// themselves, or for more than kMostMonthlyBars of them their quarters.
+std::vector<PeriodTotals> SitePeriods(const std::vector<PeriodTotals>& months);
+
+/// What the site shows of a history store.
+struct SiteHistory {
+  std::vector<PeriodTotals> periods;  ///< as SitePeriods gives them
+  PeriodTotals window;                ///< the report window's days
+  PeriodTotals before;                ///< as many days just before them
+  long long days = 0;                 ///< the window's days
+};
+
+/// A period as the site names it: "March 2026", or "Q1 2026" for a quarter.
+std::string PeriodName(const PeriodTotals& period, const PageWords& words);
+
+/// The history section of the index page: its heading (id "history"), a chart
+/// of the bytes by period, the periods' table and the window against the one before.
+std::string HistorySection(const SiteHistory& history, const PageWords& words);

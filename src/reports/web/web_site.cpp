@@ -1,0 +1,440 @@
+#include "reports/web/web_site.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <set>
+#include <vector>
+
+#include "host/files.hpp"
+#include "host/host_error.hpp"
+#include "host/scratch_files.hpp"
+#include "host/site_files.hpp"
+#include "reports/layout.hpp"
+#include "reports/summary.hpp"
+#include "reports/web/site_names.hpp"
+#include "reports/web/web_charts.hpp"
+#include "reports/web/web_figures.hpp"
+#include "reports/web/web_page.hpp"
+#include "reports/web/web_tables.hpp"
+#include "reports/web/web_text.hpp"
+#include "text/clock_text.hpp"
+#include "text/numbers.hpp"
+#include "text/strings.hpp"
+
+namespace {
+
+std::string ReportPageName(int report) { return "report-" + std::to_string(report) + ".html"; }
+
+std::string ReportTitle(int report, const PageWords& words) {
+  return std::to_string(report) + ". " + std::string(words.reportNames[report]);
+}
+
+// The pages of the site's directory, written one by one into the fresh directory.
+struct SiteWriter {
+  std::string dir;         ///< the fresh directory, host path
+  std::string indexHref;   ///< the index page as a page of the directory links to it
+  const PageWords& words;
+  std::set<std::string> written;
+
+  void Write(const std::string& name, std::string_view bytes) {
+    WriteNewFile(dir + "/" + name, bytes);
+    written.insert(name);
+  }
+
+  // A page of the directory: its title, a line of links back, its body.
+  void WritePage(const std::string& name, const std::string& title, const std::string& back, const std::string& body) {
+    std::string page = PageOpen(title + " \u2013 " + std::string(words.pageTitle), words, {});
+    page.reserve(page.size() + body.size() + 512);
+    page += "<header>\n<p class=\"nav\"><a href=\"" + indexHref + "\">" + std::string(words.indexPage) + "</a>" + back +
+            "</p>\n<h1>" + title + "</h1>\n</header>\n<main>\n";
+    page += body;
+    page += "</main>\n";
+    page += PageClose();
+    Write(name, page);
+  }
+};
+
+std::string TwoDigits(int value) { return (value < 10 ? "0" : "") + std::to_string(value); }
+
+std::string DayPageName(std::string_view stem, const CivilDate& day) {
+  return std::string(stem) + "_d" + std::to_string(day.year) + "-" + TwoDigits(day.month) + "-" + TwoDigits(day.day) +
+         ".html";
+}
+
+std::string Scroll(const std::string& table) { return "<div class=\"scroll\">\n" + table + "</div>\n"; }
+
+// A table of rows by day, whole when it is short, else one page per month (and
+// per day of a long month) with the list of them in its place. `counts` holds
+// the rows of each day of the window from its first day; `render` gives the
+// table of the days from..to (days since 1970).
+struct DatedTable {
+  std::string stem;    ///< the stem of the month and day pages
+  std::string title;   ///< HTML: the title of the month and day pages
+  std::string back;    ///< HTML: the back links of those pages, from the index on
+  std::string note;    ///< HTML that stands above each table
+};
+
+std::string WriteDatedTable(SiteWriter& site, const DatedTable& table, long long firstDay,
+                            const std::vector<std::size_t>& counts,
+                            const std::function<std::string(long long, long long)>& render) {
+  std::size_t total = 0;
+  for (std::size_t count : counts) total += count;
+  long long lastDay = firstDay + static_cast<long long>(counts.size()) - 1;
+  if (total <= kMostRowsOfAPage) return table.note + Scroll(render(firstDay, lastDay));
+  const PageWords& words = site.words;
+  std::string list = "<h3>" + std::string(words.months) + "</h3>\n<ul class=\"months\">\n";
+  for (std::size_t begin = 0; begin < counts.size();) {
+    CivilDate first = CivilFromDays(firstDay + static_cast<long long>(begin));
+    std::size_t end = begin;
+    std::size_t rows = 0;
+    while (end < counts.size() && CivilFromDays(firstDay + static_cast<long long>(end)).month == first.month) {
+      rows += counts[end];
+      ++end;
+    }
+    if (rows == 0) {
+      begin = end;
+      continue;
+    }
+    std::string month = PageMonth(first.year, first.month, words);
+    std::string name = MonthPageName(table.stem, first.year, first.month);
+    std::string body;
+    long long from = firstDay + static_cast<long long>(begin);
+    long long to = firstDay + static_cast<long long>(end) - 1;
+    std::string monthBack = table.back + " \u203a <a href=\"" + name + "\">" + month + "</a>";
+    if (rows <= kMostRowsOfAPage) {
+      body = table.note + Scroll(render(from, to));
+    } else {
+      body = "<ul class=\"months\">\n";
+      for (long long day = from; day <= to; ++day) {
+        std::size_t dayRows = counts[static_cast<std::size_t>(day - firstDay)];
+        if (dayRows == 0) continue;
+        std::string dayName = DayPageName(table.stem, CivilFromDays(day));
+        std::string date = PageDate(CivilFromDays(day), words);
+        site.WritePage(dayName, table.title + ", " + date, monthBack, table.note + Scroll(render(day, day)));
+        body += "<li><a href=\"" + dayName + "\">" + date + "</a> (" + GroupedNumber(static_cast<long long>(dayRows), words) +
+                " " + std::string(words.rows) + ")</li>\n";
+      }
+      body += "</ul>\n";
+    }
+    site.WritePage(name, table.title + ", " + month, table.back, body);
+    list += "<li><a href=\"" + name + "\">" + month + "</a> (" + GroupedNumber(static_cast<long long>(rows), words) + " " +
+            std::string(words.rows) + ")</li>\n";
+    begin = end;
+  }
+  return list + "</ul>\n";
+}
+
+// Calls or file rows by the day of the window they fall on, from its first day.
+struct ByDay {
+  long long firstDay = 0;
+  std::vector<std::vector<std::size_t>> items;
+  std::vector<std::size_t> Counts() const {
+    std::vector<std::size_t> counts;
+    for (const auto& day : items) counts.push_back(day.size());
+    return counts;
+  }
+  std::vector<std::size_t> Between(long long from, long long to) const {
+    std::vector<std::size_t> all;
+    for (long long day = from; day <= to; ++day) {
+      const auto& these = items[static_cast<std::size_t>(day - firstDay)];
+      all.insert(all.end(), these.begin(), these.end());
+    }
+    return all;
+  }
+};
+
+ByDay CallsByDay(const SiteIndex& index, const std::vector<std::size_t>& calls, long long firstDay, long long days) {
+  ByDay byDay{firstDay, std::vector<std::vector<std::size_t>>(static_cast<std::size_t>(std::max(1LL, days)))};
+  for (std::size_t call : calls) {
+    long long day = std::clamp(index.callDays[call] - firstDay, 0LL, std::max(1LL, days) - 1);
+    byDay.items[static_cast<std::size_t>(day)].push_back(call);
+  }
+  return byDay;
+}
+
+std::vector<std::size_t> AllCalls(const WindowModel& model) {
+  std::vector<std::size_t> calls(model.calls.size());
+  for (std::size_t i = 0; i < calls.size(); ++i) calls[i] = i;
+  return calls;
+}
+
+// The file rows of the links given, by day; an item is the link's index times a
+// stride plus the row's, so that a day's items stay in link order.
+struct FileItems {
+  ByDay byDay;
+  std::size_t stride = 1;
+};
+
+FileItems FilesByDay(const PageLinks& links, const std::vector<std::size_t>& linkList, long long firstDay, long long days) {
+  FileItems files{{firstDay, std::vector<std::vector<std::size_t>>(static_cast<std::size_t>(std::max(1LL, days)))}, 1};
+  for (std::size_t k : linkList) files.stride = std::max(files.stride, links.model.links[k].transfers.rows.size());
+  for (std::size_t k : linkList) {
+    const auto& rows = links.model.links[k].transfers.rows;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      long long day = std::clamp(StampDay(links.site, links.model.Text(rows[r].day)) - firstDay, 0LL,
+                                 std::max(1LL, days) - 1);
+      files.byDay.items[static_cast<std::size_t>(day)].push_back(k * files.stride + r);
+    }
+  }
+  return files;
+}
+
+std::vector<FileEntry> EntriesOf(const FileItems& files, const std::vector<std::size_t>& items) {
+  std::vector<FileEntry> entries;
+  entries.reserve(items.size());
+  for (std::size_t item : items) entries.push_back({item / files.stride, item % files.stride});
+  return entries;
+}
+
+// Every file row and mail sum of the links given, in the files list's order.
+std::vector<FileEntry> AllFileEntries(const WindowModel& model, const std::vector<std::size_t>& linkList, bool files,
+                                      bool mail) {
+  std::vector<FileEntry> entries;
+  for (std::size_t k : linkList) {
+    const Link& link = model.links[k];
+    if (files) {
+      for (std::size_t r = 0; r < link.transfers.rows.size(); ++r) entries.push_back({k, r});
+    }
+    if (mail) {
+      for (std::size_t kind = 0; kind < 3; ++kind) {
+        if (link.transfers.mail[kind].bytes > 0) entries.push_back({k, FileEntry::kMail + kind});
+      }
+    }
+  }
+  return entries;
+}
+
+struct Window {
+  long long firstDay = 0;
+  long long days = 0;
+};
+
+std::string LinkPageBody(SiteWriter& site, const PageLinks& links, std::size_t k, const Window& window,
+                         const CivilDate& today) {
+  const WindowModel& model = links.model;
+  const PageWords& w = links.words;
+  const Link& link = model.links[k];
+  const Call& first = FirstCallOf(model, link);
+  std::string body = "<dl class=\"info\">\n";
+  auto info = [&](std::string_view label, TextId text) {
+    body += "<dt>" + std::string(label) + "</dt><dd>" + LogText(TrimBlanks(model.Text(text))) + "</dd>\n";
+  };
+  info(w.sysop, first.sysop);
+  info(w.phone, first.phone);
+  info(w.station, first.station);
+  info(w.mailer, first.mailer);
+  body += "</dl>\n<ul class=\"totals\">\n";
+  const LinkTotals& t = link.totals;
+  auto total = [&](std::string_view label, const std::string& figure) {
+    body += "<li><span class=\"label\">" + std::string(label) + "</span><span class=\"figure\">" + figure + "</span></li>\n";
+  };
+  total(w.outgoingCalls, GroupedNumber(t.calls, w));
+  total(w.outgoingSessions, GroupedNumber(t.outgoing, w) + " (" + FormatClock(t.outgoingSeconds) + ")");
+  total(w.incomingSessions, GroupedNumber(t.incoming, w) + " (" + FormatClock(t.incomingSeconds) + ")");
+  total(w.abortedSessions, GroupedNumber(t.aborted, w));
+  total(w.bytesIn, BytesTotal(t.bytesIn, w));
+  total(w.bytesOut, BytesTotal(t.bytesOut, w));
+  total(w.online, FormatClock(t.OnlineSeconds()));
+  total(w.cps, std::to_string(std::min(t.cps, 9999LL)));
+  body += "</ul>\n";
+
+  // Its traffic by day, or by week, as the index draws the window's.
+  CivilDate endDay = links.site.endDay;
+  std::vector<DayTraffic> traffic = TrafficSlots(window.days, endDay, today);
+  const std::vector<std::size_t>& calls = links.site.linkCalls[k];
+  for (std::size_t i : calls) {
+    long long back = DaysFromCivil(endDay) - links.site.callDays[i];
+    std::size_t slot = SlotOfDaysBack(back, window.days);
+    if (back < 0 || slot >= traffic.size()) continue;
+    DayTraffic& bar = traffic[traffic.size() - 1 - slot];
+    bar.bytesIn = HeldSum(bar.bytesIn, model.calls[i].bytesIn);
+    bar.bytesOut = HeldSum(bar.bytesOut, model.calls[i].bytesOut);
+  }
+  body += "<div class=\"charts\">\n<figure>\n" +
+          TrafficChartOf(traffic, window.days > kMostDailyBars, !calls.empty(), "link-traffic", w.linkTraffic, w) +
+          "</figure>\n</div>\n";
+
+  std::string pageStem = links.site.linkPages[k].substr(0, links.site.linkPages[k].size() - 5);
+  std::string title = std::string(w.linkTitle) + " " + LogText(link.address);
+  std::string back = " \u203a <a href=\"" + links.site.linkPages[k] + "\">" + title + "</a>";
+  body += "<h2 id=\"calls\">" + std::string(w.calls) + "</h2>\n";
+  ByDay byDay = CallsByDay(links.site, calls, window.firstDay, window.days);
+  body += WriteDatedTable(site, {pageStem, title + ", " + std::string(w.calls), back, SessionCodesNote()},
+                          window.firstDay, byDay.Counts(), [&](long long from, long long to) {
+                            return HistoryTable(links, byDay.Between(from, to), false);
+                          });
+  body += "<h2 id=\"files\">" + std::string(w.files) + "</h2>\n";
+  body += Scroll(FilesTable(links, AllFileEntries(model, {k}, true, true), false));
+  return body;
+}
+
+// The body of a report's section on the index, or of its own page.
+std::string ReportTable(int report, const PageLinks& links) {
+  switch (report) {
+    case 1: return Scroll(SummaryTable(links));
+    case 3: return Scroll(FileTypesTable(links));
+    case 5: return TopTensTables(links);
+    case 6: return Scroll(SysopTable(links));
+    case 7: return Scroll(MailerTable(links));
+    default: return {};
+  }
+}
+
+// A long report's own page: the history by day, the files list by the day of its files.
+std::string LongReportBody(SiteWriter& site, int report, const PageLinks& links, const Window& window) {
+  const WindowModel& model = links.model;
+  std::string stem = "report-" + std::to_string(report);
+  std::string title = ReportTitle(report, links.words);
+  std::string back = " \u203a <a href=\"" + ReportPageName(report) + "\">" + title + "</a>";
+  if (report == 2) {
+    ByDay byDay = CallsByDay(links.site, AllCalls(model), window.firstDay, window.days);
+    return WriteDatedTable(site, {stem, title, back, SessionCodesNote()}, window.firstDay, byDay.Counts(),
+                           [&](long long from, long long to) {
+                             return HistoryTable(links, byDay.Between(from, to), true);
+                           });
+  }
+  std::vector<std::size_t> all(model.links.size());
+  for (std::size_t k = 0; k < all.size(); ++k) all[k] = k;
+  std::size_t rows = 0;
+  for (const Link& link : model.links) rows += FileRowsOf(link);
+  if (rows <= kMostRowsOfAPage) return Scroll(FilesTable(links, AllFileEntries(model, all, true, true), true));
+  // Long: the mail sums of the window here, the files by month on pages of their own.
+  FileItems files = FilesByDay(links, all, window.firstDay, window.days);
+  std::string body = Scroll(FilesTable(links, AllFileEntries(model, all, false, true), true));
+  body += WriteDatedTable(site, {stem, title, back, {}}, window.firstDay, files.byDay.Counts(),
+                          [&](long long from, long long to) {
+                            return FilesTable(links, EntriesOf(files, files.byDay.Between(from, to)), true);
+                          });
+  return body;
+}
+
+std::string IndexPage(const WindowModel& model, const RunSettings& run, const SiteOptions& options,
+                      const PageWords& words, SiteIndex& index, const std::string& dirHref,
+                      std::vector<int>& pageReports) {
+  WebFigures figures = GatherWebFigures(model, run.endDay, run.reportWindow, options.today);
+  for (LinkTraffic& link : figures.topLinks) link.page = dirHref + index.linkPages[link.link];
+  PageLinks links{model, index, words, dirHref};
+  SiteHead head{HtmlText(options.title), options.made, {}};
+  head.contents.push_back({"#totals", std::string(words.window)});
+  head.contents.push_back({"#charts", std::string(words.charts)});
+  if (options.history) head.contents.push_back({"#history", std::string(words.history)});
+  std::string reports;
+  for (int report = 1; report <= 7; ++report) {
+    ReportPlace place = options.reports[static_cast<std::size_t>(report)];
+    if (place == ReportPlace::kNone) continue;
+    std::string id = "report-" + std::to_string(report);
+    head.contents.push_back({"#" + id, ReportTitle(report, words)});
+    reports += "<section class=\"report\" id=\"" + id + "\">\n<h3>" + ReportTitle(report, words) + "</h3>\n";
+    // Reports 1, 3, 6 and 7 have a row per link, the top tens at most forty rows.
+    if (place == ReportPlace::kIndexWhenShort) {
+      place = report == 5 || model.links.size() <= kMostRowsOfTheIndex ? ReportPlace::kIndex : ReportPlace::kPage;
+    }
+    if (place == ReportPlace::kIndex && report != 2 && report != 4) {
+      reports += ReportTable(report, links);
+    } else {
+      pageReports.push_back(report);
+      reports += "<p><a href=\"" + dirHref + ReportPageName(report) + "\">" + std::string(words.wholeReport) + "</a></p>\n";
+    }
+    reports += "</section>\n";
+  }
+  std::string page = WebPageHead(figures, head, words);
+  if (options.history) page += HistorySection(*options.history, words);
+  if (!reports.empty()) page += "<h2 id=\"reports\">" + std::string(words.reports) + "</h2>\n" + reports;
+  return page + "</main>\n" + PageClose();
+}
+
+std::string LastComponent(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+
+std::string ParentOf(const std::string& path) {
+  std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+}  // namespace
+
+std::string SiteDirectoryOf(const std::string& indexPath) {
+  std::string name = LastComponent(indexPath);
+  std::size_t dot = name.find_last_of('.');
+  if (dot == std::string::npos || dot == 0) return indexPath + ".d";
+  return indexPath.substr(0, indexPath.size() - (name.size() - dot));
+}
+
+void CheckSiteTarget(const std::string& indexName) {
+  const std::string indexPath = HostName(indexName);
+  EntryKind index = KindOf(indexPath);
+  if (index == EntryKind::kDirectory) throw HostError("Cannot create", indexName, std::strerror(EISDIR));
+  if (index == EntryKind::kOther) throw HostError("Cannot create", indexName, "not a regular file");
+  std::string parent = ParentOf(indexPath);
+  if (!parent.empty() && KindOf(parent.substr(0, parent.size() - 1)) != EntryKind::kDirectory &&
+      parent != "/") {
+    throw HostError("Cannot create", indexName, std::strerror(ENOENT));
+  }
+  const std::string dir = SiteDirectoryOf(indexPath);
+  EntryKind kind = KindOf(dir);
+  if (kind == EntryKind::kNone) return;
+  if (kind != EntryKind::kDirectory) throw HostError("Cannot create directory", dir, std::strerror(EEXIST));
+  std::vector<std::string> entries = EntriesOf(dir);
+  if (!entries.empty() && !std::binary_search(entries.begin(), entries.end(), std::string(kStyleFile))) {
+    throw HostError("Cannot replace", dir, "a directory that is not a site made by Quilo; move it away or name another page");
+  }
+}
+
+void WriteWebSite(const WindowModel& model, const RunSettings& run, const std::string& indexName,
+                  const SiteOptions& options, const PageWords& words) {
+  CheckSiteTarget(indexName);
+  const std::string indexPath = HostName(indexName);
+  const std::string dir = SiteDirectoryOf(indexPath);
+  const std::string dirName = LastComponent(dir);
+  const std::string fresh = ParentOf(dir) + "." + dirName + ".new";
+  const std::string freshIndex = ParentOf(indexPath) + "." + LastComponent(indexPath) + ".new";
+  // What a run that was stopped half-way left.
+  RemoveTree(fresh);
+  RemoveTree(fresh + "~");
+  RemoveTree(freshIndex);
+  MakeDirectory(fresh);
+  try {
+    SiteWriter site{fresh, "../" + LastComponent(indexPath), words, {}};
+    site.Write(std::string(kStyleFile), SiteStyle());
+    std::set<std::string> reserved;
+    for (int report = 1; report <= 7; ++report) reserved.insert(ReportPageName(report));
+    SiteIndex index = IndexSite(model, LinkPageNames(model.links, reserved), run.endDay, run.reportWindow);
+    Window window{DaysFromCivil(run.endDay) - std::max(0LL, static_cast<long long>(run.reportWindow.size()) - 2),
+                  static_cast<long long>(run.reportWindow.size()) - 1};
+
+    std::vector<int> pageReports;
+    std::string indexPage = IndexPage(model, run, options, words, index, dirName + "/", pageReports);
+
+    PageLinks links{model, index, words, ""};
+    for (std::size_t k = 0; k < model.links.size(); ++k) {
+      std::string title = std::string(words.linkTitle) + " " + LogText(model.links[k].address);
+      site.WritePage(index.linkPages[k], title, {}, LinkPageBody(site, links, k, window, options.today));
+    }
+    for (int report : pageReports) {
+      std::string body = report == 2 || report == 4 ? LongReportBody(site, report, links, window)
+                                                     : ReportTable(report, links);
+      site.WritePage(ReportPageName(report), ReportTitle(report, words), {}, body);
+    }
+
+    // A page that only the old index links to stays until the new index is in place.
+    std::vector<std::string> stale;
+    if (KindOf(dir) == EntryKind::kDirectory) {
+      for (const std::string& name : EntriesOf(dir)) {
+        if (site.written.count(name) > 0 || KindOf(dir + "/" + name) != EntryKind::kFile) continue;
+        LinkFile(dir + "/" + name, fresh + "/" + name);
+        stale.push_back(name);
+      }
+    }
+    WriteNewFile(freshIndex, indexPage);
+    SwapDirectoryIn(fresh, dir);
+    RenameOver(freshIndex, indexPath);
+    for (const std::string& name : stale) RemoveTree(dir + "/" + name);
+  } catch (...) {
+    RemoveTree(fresh);
+    RemoveTree(freshIndex);
+    throw;
+  }
+  // The old site, now under the fresh directory's name.
+  RemoveTree(fresh);
+}

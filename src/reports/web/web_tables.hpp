@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "analysis/model.hpp"
+#include "reports/web/web_words.hpp"
+#include "text/dates.hpp"
+
+// The reports as HTML tables, built from the model: every figure in full, every
+// link's address a link to its page. Cells that stand for the log's texts are
+// escaped; table rows leave out the end tags that HTML lets them leave out.
+
+/// What the site's pages know of the window besides the model: each link's page,
+/// each call's day and link.
+struct SiteIndex {
+  std::vector<std::string> linkPages;     ///< by link: the page's file name in the site's directory
+  std::vector<long long> callDays;        ///< by call: the day of its call-start line, as DaysFromCivil
+  std::vector<std::size_t> callLink;      ///< by call: its link, or kNoLink
+  std::vector<std::vector<std::size_t>> linkCalls;  ///< by link: its calls in log order
+  CivilDate endDay;                                 ///< the report day
+  std::unordered_map<std::string_view, long long> daysBack;  ///< DaysBackOfStamps of the window
+  static constexpr std::size_t kNoLink = ~std::size_t{0};
+};
+
+/// The days and links of the calls; `linkPages` is given.
+SiteIndex IndexSite(const WindowModel& model, std::vector<std::string> linkPages, const CivilDate& endDay,
+                    const TextList& reportWindow);
+
+/// How a page refers to the site's pages: "index/" from the index page, "" from a page in the directory.
+struct PageLinks {
+  const WindowModel& model;
+  const SiteIndex& site;
+  const PageWords& words;
+  std::string prefix;
+  /// The address as a link to its link's page (escaped text alone when it has none).
+  std::string Address(std::string_view address, std::size_t link) const;
+};
+
+/// A byte count as a table cell: in full, with its digits grouped.
+std::string BytesFigure(long long bytes, const PageWords& words);
+
+/// Report 1: the summary link statistics, one row per link, with the totals.
+std::string SummaryTable(const PageLinks& links);
+
+/// Report 3: the kilobytes of each kind of file in and out per link, with the totals.
+std::string FileTypesTable(const PageLinks& links);
+
+/// Report 5: the four rankings of ten links.
+std::string TopTensTables(const PageLinks& links);
+
+/// Report 6: each link's sysop and phone.
+std::string SysopTable(const PageLinks& links);
+
+/// Report 7: each link's mailer.
+std::string MailerTable(const PageLinks& links);
+
+/// The legend of the session codes, as the history report and the call browser have it.
+std::string SessionCodesNote();
+
+/// Report 2: one row per call given (indices into the model's calls), in their
+/// order, with the address column unless `withAddress` is false (a link's page).
+std::string HistoryTable(const PageLinks& links, const std::vector<std::size_t>& calls, bool withAddress);
+
+/// A row of the files list: a file row of a link, or one of its mail sums.
+struct FileEntry {
+  std::size_t link = 0;
+  std::size_t row = 0;  ///< an index into the link's file rows, or kMail + the MailKind
+  static constexpr std::size_t kMail = ~std::size_t{0} - 3;
+};
+
+/// The files list's rows given, grouped by link as they come, the address on a
+/// group's first row unless `withAddress` is false (a link's page).
+std::string FilesTable(const PageLinks& links, const std::vector<FileEntry>& entries, bool withAddress);
+
+/// The rows that FilesTable would show of a link (its file rows and mail sums).
+std::size_t FileRowsOf(const Link& link);
+
+/// The day of a day stamp as days since 1970: the window's newest day of that stamp,
+/// the report day for a stamp that the window does not hold.
+long long StampDay(const SiteIndex& site, std::string_view stamp);
