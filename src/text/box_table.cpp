@@ -11,18 +11,6 @@ namespace {
 
 const std::string kBar = Cp866("│");
 
-// The digits of a number from the end of `end` backwards, a comma after every third when grouped.
-char* PutDigits(char* end, unsigned long long magnitude, bool grouped) {
-  int digits = 0;
-  do {
-    if (grouped && digits > 0 && digits % 3 == 0) *--end = ',';
-    *--end = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-    ++digits;
-  } while (magnitude != 0);
-  return end;
-}
-
 std::string Digits(unsigned long long magnitude, bool grouped) {
   char text[32];
   char* end = text + sizeof text;

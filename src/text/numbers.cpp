@@ -69,6 +69,17 @@ long long HeldSum(long long a, long long b) {
 
 long long ReadInteger(std::string_view text) { return RoundHalfEven(ReadNumber(text)); }
 
+char* PutDigits(char* end, unsigned long long magnitude, bool grouped) {
+  int digits = 0;
+  do {
+    if (grouped && digits > 0 && digits % 3 == 0) *--end = ',';
+    *--end = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+    ++digits;
+  } while (magnitude != 0);
+  return end;
+}
+
 std::string FormatPicture(long long value, std::string_view picture) {
   std::string text;
   AppendPicture(text, value, picture);
@@ -79,16 +90,9 @@ void AppendPicture(std::string& out, long long value, std::string_view picture) 
   bool grouped = picture.find(',') != std::string_view::npos;
   unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
                                            : static_cast<unsigned long long>(value);
-  // The text is put together from its end: digits, a comma after every third when grouped, the sign.
+  // The text is put together from its end: the digits, then the sign.
   char text[32];
-  char* at = text + sizeof text;
-  int digits = 0;
-  do {
-    if (grouped && digits > 0 && digits % 3 == 0) *--at = ',';
-    *--at = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-    ++digits;
-  } while (magnitude != 0);
+  char* at = PutDigits(text + sizeof text, magnitude, grouped);
   if (value < 0) *--at = '-';
   std::size_t length = static_cast<std::size_t>(text + sizeof text - at);
   if (length > picture.size()) {

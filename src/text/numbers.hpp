@@ -27,6 +27,10 @@ long long ReadInteger(std::string_view text);
 /// number too wide for the picture written whole behind a "%".
 std::string FormatPicture(long long value, std::string_view picture);
 
+/// Writes the digits of `magnitude` backwards from `end`, a comma after every
+/// third when `grouped`; gives where they begin. The buffer holds 27 bytes or more.
+char* PutDigits(char* end, unsigned long long magnitude, bool grouped);
+
 /// FormatPicture appended to a text.
 void AppendPicture(std::string& text, long long value, std::string_view picture);
 
