@@ -101,6 +101,11 @@ struct DayRuns {
 
   void Flush() {
     if (!day || lines.empty()) return;
+    // A whole day that the store holds as it stands (a cut log read again) is known by its size and CRC.
+    if (auto digest = store.DayDigest(*day); digest && digest->first == lines.size() && digest->second == Crc(lines)) {
+      lines.clear();
+      return;
+    }
     std::optional<std::string> held = store.DayLines(*day);
     if (!held) {
       store.PutDayLines(*day, lines);

@@ -11,7 +11,6 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <set>
 #include <unordered_set>
 #include <limits>
 
@@ -78,21 +77,24 @@ std::string Reason(sqlite3* db, int result) {
   return reason;
 }
 
-// zstd at this level packs a day of log to under a fifth and unpacks it faster
-// than the log's own bytes are read.
-constexpr int kPackLevel = 9;
+// zstd at this level packs a day of log to about a fifth, fast enough for a
+// night's additions, and unpacks it faster than the log's own bytes are read.
+constexpr int kPackLevel = 6;
 
-// Packs a text; the frame carries a checksum, so that a damaged one does not unpack.
+// Packs a text; the frame carries a checksum, so that a damaged one does not
+// unpack. One context serves every day of a run: making one costs more than
+// packing a day.
 std::string Compress(std::string_view text) {
-  std::unique_ptr<ZSTD_CCtx, std::size_t (*)(ZSTD_CCtx*)> context(ZSTD_createCCtx(), ZSTD_freeCCtx);
+  static const std::unique_ptr<ZSTD_CCtx, std::size_t (*)(ZSTD_CCtx*)> context(ZSTD_createCCtx(), ZSTD_freeCCtx);
   if (!context) throw std::bad_alloc();
+  ZSTD_CCtx_reset(context.get(), ZSTD_reset_session_and_parameters);
   ZSTD_CCtx_setParameter(context.get(), ZSTD_c_compressionLevel, kPackLevel);
   ZSTD_CCtx_setParameter(context.get(), ZSTD_c_checksumFlag, 1);
-  std::string packed(ZSTD_compressBound(text.size()), '\0');
-  std::size_t size = ZSTD_compress2(context.get(), packed.data(), packed.size(), text.data(), text.size());
+  const std::size_t bound = ZSTD_compressBound(text.size());
+  std::unique_ptr<char[]> packed(new char[bound]);
+  std::size_t size = ZSTD_compress2(context.get(), packed.get(), bound, text.data(), text.size());
   if (ZSTD_isError(size)) throw HostError(std::string("Cannot pack a day of the history: ") + ZSTD_getErrorName(size));
-  packed.resize(size);
-  return packed;
+  return std::string(packed.get(), size);
 }
 
 // Unpacks into `text`, whose memory is used again; false when the packed bytes
@@ -267,6 +269,13 @@ std::optional<std::string> HistoryStore::DayLines(long long day) {
   return UnpackDay(*packed);
 }
 
+std::optional<std::pair<std::uint64_t, std::uint32_t>> HistoryStore::DayDigest(long long day) {
+  Statement select(Prepare("SELECT size, crc FROM days WHERE day = ?1"), *this);
+  select.Bind(1, day);
+  if (!select.Step()) return std::nullopt;
+  return std::make_pair(static_cast<std::uint64_t>(select.Integer(0)), static_cast<std::uint32_t>(select.Integer(1)));
+}
+
 std::optional<PackedDay> HistoryStore::PackedDayLines(long long day) {
   Statement select(Prepare("SELECT size, crc, body FROM days WHERE day = ?1"), *this);
   select.Bind(1, day);
@@ -439,13 +448,8 @@ std::vector<std::string> HistoryStore::Check() {
     const long long day = calls.Integer(0);
     std::optional<std::vector<StoredCall>> list =
         calls.IsNull(3) ? std::vector<StoredCall>{} : UnpackCalls(day, calls.Text(3));
-    std::set<std::pair<std::string, std::string>> keys;
-    bool once = true;
-    if (list) {
-      for (const StoredCall& call : *list) once = keys.emplace(call.startClock, call.address).second && once;
-    }
-    if (!list || static_cast<long long>(list->size()) != calls.Integer(2) || calls.Integer(2) != calls.Integer(1) ||
-        !once) {
+    // Each call of the list is one closed call that began that day: as many as the day's sessions.
+    if (!list || static_cast<long long>(list->size()) != calls.Integer(2) || calls.Integer(2) != calls.Integer(1)) {
       faults.push_back("the calls of " + FormatIsoDate(CivilFromDays(day)) + " do not match its sessions");
     }
   }

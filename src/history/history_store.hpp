@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -103,6 +104,8 @@ class HistoryStore {
 
   /// The day's lines (each ended by LF), or nothing when the day is not stored.
   std::optional<std::string> DayLines(long long day);
+  /// The size and CRC-32 of the day's text, or nothing when the day is not stored.
+  std::optional<std::pair<std::uint64_t, std::uint32_t>> DayDigest(long long day);
   /// The day's lines still packed, or nothing when the day is not stored.
   std::optional<PackedDay> PackedDayLines(long long day);
   /// Replaces the day's lines.

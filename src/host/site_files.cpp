@@ -3,11 +3,13 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <string>
 
 #include "host/descriptor.hpp"
 #include "host/host_error.hpp"
@@ -69,6 +71,24 @@ void SwapDirectoryIn(const std::string& fresh, const std::string& target) {
   RenameOver(target, aside);
   RenameOver(fresh, target);
   RenameOver(aside, fresh);
+}
+
+std::string FreshNameBeside(const std::string& parent, const std::string& name) {
+  return parent + "." + name + ".new-" + std::to_string(getpid());
+}
+
+void RemoveLeftoversBeside(const std::string& parent, const std::string& name) {
+  const std::string prefix = "." + name + ".new-";
+  for (const std::string& entry : EntriesOf(parent.empty() ? "." : parent)) {
+    if (entry.compare(0, prefix.size(), prefix) != 0) continue;
+    std::string digits = entry.substr(prefix.size());
+    if (!digits.empty() && digits.back() == '~') digits.pop_back();
+    if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+    const pid_t pid = static_cast<pid_t>(std::stol(digits));
+    // Another run's site on its way stays; this run's own name is free to take.
+    if (pid != getpid() && (kill(pid, 0) == 0 || errno != ESRCH)) continue;
+    RemoveTree(parent + entry);
+  }
 }
 
 void RenameOver(const std::string& from, const std::string& to) {

@@ -33,5 +33,13 @@ void RemoveTree(const std::string& path);
 /// names, the old one is renamed to `fresh` + "~" first and comes under `fresh` after.
 void SwapDirectoryIn(const std::string& fresh, const std::string& target);
 
+/// A name beside `parent` + `name` that is this run's own, for a new file or
+/// directory that is to take its place: "." + name + ".new-" + the process id.
+std::string FreshNameBeside(const std::string& parent, const std::string& name);
+
+/// Removes what runs that ended half-way left under FreshNameBeside(parent, name)
+/// (and its name with "~"): the names of processes that no longer run.
+void RemoveLeftoversBeside(const std::string& parent, const std::string& name);
+
 /// Renames a file over another in one step.
 void RenameOver(const std::string& from, const std::string& to);

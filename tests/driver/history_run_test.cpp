@@ -260,3 +260,24 @@ TEST(HistoryRun, ACallOverMidnightCountsOnItsDayOnceItEnds) {
   RunResult shown = RunQuiloIn(dir.path, {"--history"}, "2026-02-25");
   EXPECT_NE(shown.out.find("Calls: 7 closed calls of 3 links\n"), std::string::npos) << shown.out;
 }
+
+TEST(HistoryRun, TwoRunsAtOnceStoreEachLineOnce) {
+  SKIP_WITHOUT_FAKETIME();
+  ScratchDir dir;
+  const std::string log = DaysOfCalls(CivilDate{2026, 2, 24}, 2);
+  WriteBytes(dir / "bt.log", log);
+  WriteBytes(dir / "QUILO.CFG", Config("DAYS 2\r\nHISTORY quilo.db\r\n"));
+  fs::create_directory(dir / "second");
+  WriteBytes(dir / "second" / "QUILO.CFG",
+             "LOG ../bt.log\r\nLANGUAGE ENG\r\nDAYS 2\r\nHISTORY ../quilo.db\r\nALLSTAT allstat.out\r\n");
+  BackgroundRun first = StartQuiloIn(dir.path, {}, "2026-02-25");
+  BackgroundRun second = StartQuiloIn(dir / "second", {}, "2026-02-25");
+  RunResult a = FinishQuilo(first);
+  RunResult b = FinishQuilo(second);
+  ASSERT_EQ(a.status, 0) << a.err;
+  ASSERT_EQ(b.status, 0) << b.err;
+  EXPECT_EQ(ReadBytes(dir / "allstat.out"), ReadBytes(dir / "second" / "allstat.out"));
+  RunResult shown = RunQuiloIn(dir.path, {"--history"}, "2026-02-25");
+  EXPECT_NE(shown.out.find("2 days stored, 68 lines\nCalls: 6 closed calls"), std::string::npos) << shown.out;
+  EXPECT_EQ(ReadBytes(dir / "bt.log"), log);
+}

@@ -387,12 +387,12 @@ void WriteWebSite(const WindowModel& model, const RunSettings& run, const std::s
   const std::string indexPath = HostName(indexName);
   const std::string dir = SiteDirectoryOf(indexPath);
   const std::string dirName = LastComponent(dir);
-  const std::string fresh = ParentOf(dir) + "." + dirName + ".new";
-  const std::string freshIndex = ParentOf(indexPath) + "." + LastComponent(indexPath) + ".new";
-  // What a run that was stopped half-way left.
-  RemoveTree(fresh);
-  RemoveTree(fresh + "~");
-  RemoveTree(freshIndex);
+  // Names of this run's own: another run on the same site at the same time writes its own.
+  const std::string fresh = FreshNameBeside(ParentOf(dir), dirName);
+  const std::string freshIndex = FreshNameBeside(ParentOf(indexPath), LastComponent(indexPath));
+  // What runs that were stopped half-way left.
+  RemoveLeftoversBeside(ParentOf(dir), dirName);
+  RemoveLeftoversBeside(ParentOf(indexPath), LastComponent(indexPath));
   MakeDirectory(fresh);
   try {
     SiteWriter site{fresh, "../" + LastComponent(indexPath), words, {}};

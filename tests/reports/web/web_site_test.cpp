@@ -143,11 +143,16 @@ TEST(WebSite, ANewSiteTakesThePlaceOfTheOldAndItsStalePagesGo) {
   ScratchDir dir;
   fs::create_directory(dir / "www");
   ASSERT_EQ(RunSite(dir, kPointLog).status, 0);
+  // What runs stopped half-way left goes; what a run still going writes stays.
+  fs::create_directories(dir / "www" / ".index.new-999999999" / "x");
+  WriteBytes(dir / "www" / ".index.new-999999998~", "old");
+  WriteBytes(dir / "www" / ".index.html.new-999999997", "half");
+  fs::create_directory(dir / "www" / ".index.new-1");
   std::vector<std::string> log;
   AddCall(log, "02 Mar", 600, "3:3/3");
   RunResult result = RunSite(dir, log);
   ASSERT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(DirectoryEntries(dir / "www"), (std::vector<std::string>{"index", "index.html"}));
+  EXPECT_EQ(DirectoryEntries(dir / "www"), (std::vector<std::string>{".index.new-1", "index", "index.html"}));
   EXPECT_EQ(DirectoryEntries(dir / "www" / "index"),
             (std::vector<std::string>{"3-3-3.html", "quilo.css", "report-2.html", "report-4.html"}));
   EXPECT_EQ(ReadBytes(dir / "www" / "index.html").find("2:5020/1.7"), std::string::npos);
