@@ -1,13 +1,14 @@
 #include "analysis/stored_window.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "analysis/call_summaries.hpp"
 #include "text/dates.hpp"
 
 StoredLines ReadStoredLines(HistoryStore& store, long long first, long long last, std::string_view logName,
                             std::uint64_t storedTo) {
-  StoredLines lines{store, store.DaysBetween(first, last), 0, {}, nullptr};
+  StoredLines lines{store, store.DaysBetween(first, last), 0, {}, nullptr, {}};
   if (!logName.empty()) {
     lines.tail = std::make_unique<TextReader>(logName);
     lines.tail->Seek(storedTo);
@@ -15,13 +16,24 @@ StoredLines ReadStoredLines(HistoryStore& store, long long first, long long last
   return lines;
 }
 
-bool StoredLines::Next(std::string_view& block) {
+void StoredLines::Unpack(std::string spare) {
   while (next < days.size()) {
     std::optional<PackedDay> packed = store.PackedDayLines(days[next++]);
-    if (!packed) continue;
-    // The day read last is done with: its memory takes the next one.
-    day = UnpackDay(*packed, std::move(day));
-    if (day.empty()) continue;
+    if (!packed || packed->size == 0) continue;
+    // Only the unpacking runs on the other thread: the store is read on this one.
+    coming = std::async(std::launch::async, [packed = std::move(*packed), spare = std::move(spare)]() mutable {
+      return UnpackDay(packed, std::move(spare));
+    });
+    return;
+  }
+}
+
+bool StoredLines::Next(std::string_view& block) {
+  if (next == 0 && !coming.valid()) Unpack({});
+  if (coming.valid()) {
+    // The day handed over before is done with: its memory takes the day after this one.
+    std::string done = std::exchange(day, coming.get());
+    Unpack(std::move(done));
     block = day;
     return true;
   }

@@ -5,6 +5,7 @@
 // through the same extraction and summaries as the log's own lines.
 
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,16 +17,20 @@
 #include "settings/vocabulary.hpp"
 
 /// The stored lines of the days from `first` to `last`, a day at a time, then
-/// the log's bytes from `storedTo` on (the lines not stored yet).
+/// the log's bytes from `storedTo` on (the lines not stored yet). While a day
+/// is read, the next one is unpacked on a second thread.
 struct StoredLines {
   HistoryStore& store;
   std::vector<long long> days;
   std::size_t next = 0;
   std::string day;                   ///< the text of the day handed over last
   std::unique_ptr<TextReader> tail;  ///< the log, from where the store ends; none when not wanted
+  std::future<std::string> coming;   ///< the next stored day with lines, unpacking; none after the last
 
   /// The next block of lines; false after the last.
   bool Next(std::string_view& block);
+  /// Starts unpacking the next stored day with lines into the memory of `spare`.
+  void Unpack(std::string spare);
 };
 
 /// The lines of the days from `first` to `last`, and after them the log's from `storedTo` on (no log: none).

@@ -252,8 +252,9 @@ HistoryAddition AddNewLogLines(HistoryStore& store, std::string_view logName, co
   addition.changedDays.erase(std::unique(addition.changedDays.begin(), addition.changedDays.end()),
                              addition.changedDays.end());
   if (identity) {
-    store.PutReading(logPath, LogReading{identity->device, identity->inode, addition.storedTo,
-                                         TailHash(log, addition.storedTo), lastDay});
+    LogReading now{identity->device, identity->inode, addition.storedTo, TailHash(log, addition.storedTo), lastDay};
+    // A run that finds no new line writes nothing: the store is then only read, and closing it costs no sync.
+    if (now != reading) store.PutReading(logPath, now);
   }
   return addition;
 }

@@ -56,6 +56,7 @@ struct LogReading {
   std::uint64_t offset = 0;     ///< the end of the last complete line stored
   std::uint32_t tailHash = 0;   ///< CRC-32 of the bytes before the offset (kHashedBytes at most)
   std::optional<long long> lastDay;  ///< the day of the last dated line before the offset
+  friend bool operator==(const LogReading&, const LogReading&) = default;
 };
 
 /// How many bytes before a reading's offset its hash covers.
