@@ -24,12 +24,7 @@ std::string JoinedReports(const RunSettings& run) {
 
 }  // namespace
 
-void RemoveScratchFiles(const std::vector<std::string>& scratchFiles) {
-  for (const std::string& name : scratchFiles) RemoveFile(name);
-}
-
-void FinishOutputFiles(const RunSettings& run, const std::vector<std::string>& scratchFiles) {
-  RemoveScratchFiles(scratchFiles);
+void FinishOutputFiles(const RunSettings& run) {
   const std::string& allStat = run.settings.allStat.value;
   if (allStat.empty()) return;
   std::string joined = JoinedReports(run);

@@ -187,7 +187,7 @@ int RunSteps(std::string_view commandTail, const CivilDate& today) {
     int signalNumber = BrowseOnTerminal(model, BrowserFrame{std::string(kBanner), WorkingFilesOf(run).view});
     if (signalNumber != 0) return 128 + signalNumber;
   }
-  FinishOutputFiles(run, {});
+  FinishOutputFiles(run);
 
   const MaintenanceSettings maintenance = MaintenanceSettingsOf(run);
   const CivilDate maintenanceDay = LocalToday();

@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     WindowModel model = AnalyseLog(run);
     WriteReports(model, run);
     WriteWebPageIfNamed(model, run);
-    FinishOutputFiles(run, {});
+    FinishOutputFiles(run);
   } catch (const HostError&) {
     // a failing file operation is a clean end of the run
   }

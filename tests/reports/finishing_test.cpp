@@ -7,8 +7,8 @@
 
 namespace {
 
-// Seven reports and the run's window file in a scratch directory, next to a
-// user's own files of the names that scratch files once had.
+// Seven reports in a scratch directory, next to a user's own files of the
+// names that scratch files once had.
 struct Finishing {
   Finishing() {
     for (int n = 1; n <= 7; ++n) {
@@ -17,7 +17,6 @@ struct Finishing {
     }
     for (const char* name : {"quilo.tmp", "1.tmp", "1.lnk", "3.ari"}) WriteBytes(dir / name, "x\r\n");
   }
-  std::vector<std::string> Scratch() const { return {(dir / "quilo.tmp").string()}; }
 
   ScratchDir dir;
   RunSettings run;
@@ -25,11 +24,11 @@ struct Finishing {
 
 }  // namespace
 
-TEST(FinishOutputFiles, RemovesTheRunsScratchFilesAndNothingElse) {
+TEST(FinishOutputFiles, LeavesEveryFileOfTheOldScratchNamesAlone) {
   Finishing finishing;
-  FinishOutputFiles(finishing.run, finishing.Scratch());
+  FinishOutputFiles(finishing.run);
   EXPECT_EQ(DirectoryEntries(finishing.dir.path),
-            (std::vector<std::string>{"1.lnk", "1.tmp", "3.ari", "quilo1.out", "quilo2.out", "quilo3.out",
+            (std::vector<std::string>{"1.lnk", "1.tmp", "3.ari", "quilo.tmp", "quilo1.out", "quilo2.out", "quilo3.out",
                                       "quilo4.out", "quilo5.out", "quilo6.out", "quilo7.out"}));
 }
 
@@ -38,7 +37,7 @@ TEST(FinishOutputFiles, JoinsTheReportsInKeywordOrder) {
   RunSettings& run = finishing.run;
   WriteBytes(run.reportName[4], "four\r\nwithout a line end");
   run.settings.allStat.value = (finishing.dir / "all.out").string();
-  FinishOutputFiles(run, finishing.Scratch());
+  FinishOutputFiles(run);
   EXPECT_EQ(ReadBytes(finishing.dir / "all.out"),
             CrLfLines({"report 1", "", "report 2", "", "report 3", "", "four", "without a line end", "", "report 5", "",
                        "report 6", "", "report 7", ""}));
@@ -51,7 +50,7 @@ TEST(FinishOutputFiles, ASwitchedOffReportLeavesItsEmptyLineAndItsNameAlone) {
   run.settings.outStat[2].value.kind = OutputName::Kind::kOff;
   run.reportName[2] = "2";  // switched off: no report was written to this name
   run.settings.allStat.value = (finishing.dir / "all.out").string();
-  FinishOutputFiles(run, finishing.Scratch());
+  FinishOutputFiles(run);
   EXPECT_EQ(ReadBytes(finishing.dir / "all.out"),
             CrLfLines({"report 1", "", "", "report 3", "", "report 4", "", "report 5", "", "report 6", "", "report 7",
                        ""}));
@@ -61,14 +60,15 @@ TEST(FinishOutputFiles, JoinedReportMayReplaceOneOfTheReports) {
   Finishing finishing;
   RunSettings& run = finishing.run;
   run.settings.allStat.value = run.reportName[3];
-  FinishOutputFiles(run, finishing.Scratch());
+  FinishOutputFiles(run);
   EXPECT_EQ(ReadBytes(run.reportName[3]),
             CrLfLines({"report 1", "", "report 2", "", "report 3", "", "report 4", "", "report 5", "", "report 6", "",
                        "report 7", ""}));
 }
 
-TEST(FinishOutputFiles, AMissingScratchFileEndsTheRun) {
+TEST(FinishOutputFiles, AMissingReportEndsTheRun) {
   Finishing finishing;
-  std::filesystem::remove(finishing.dir / "quilo.tmp");
-  EXPECT_THROW(FinishOutputFiles(finishing.run, finishing.Scratch()), HostError);
+  finishing.run.settings.allStat.value = (finishing.dir / "all.out").string();
+  std::filesystem::remove(finishing.run.reportName[5]);
+  EXPECT_THROW(FinishOutputFiles(finishing.run), HostError);
 }
