@@ -77,9 +77,10 @@ std::string Reason(sqlite3* db, int result) {
   return reason;
 }
 
-// zstd at this level packs a day of log to about a fifth, fast enough for a
-// night's additions, and unpacks it faster than the log's own bytes are read.
-constexpr int kPackLevel = 6;
+// zstd at this level packs a day of log to about a fifth (a store of 23% of
+// the log's bytes) at three times the speed of level 6 (a store of 21%): the
+// packing is most of what a night's additions cost. Any level unpacks alike.
+constexpr int kPackLevel = 3;
 
 // Packs a text; the frame carries a checksum, so that a damaged one does not
 // unpack. One context serves every day of a run: making one costs more than
