@@ -7,10 +7,12 @@
 #include <zstd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <thread>
 #include <unordered_set>
 #include <limits>
 
@@ -200,7 +202,7 @@ HistoryStore::HistoryStore(std::string_view name, Access access, double waitSeco
   double millis = std::clamp(waitSeconds * 1000.0, 0.0, static_cast<double>(std::numeric_limits<int>::max()));
   sqlite3_busy_timeout(db_, static_cast<int>(millis));
   try {
-    CheckSchema(access);
+    CheckSchema(access, waitSeconds);
   } catch (...) {
     sqlite3_close(db_);
     db_ = nullptr;
@@ -227,7 +229,20 @@ sqlite3_stmt* HistoryStore::Prepare(const char* sql) {
   return statement;
 }
 
-void HistoryStore::CheckSchema(Access access) {
+// Changing the journal takes the file for this connection alone, and SQLite
+// does not wait for that by the busy timeout: another run that opens the same
+// new store at the same moment is waited for here, as long as the timeout.
+void HistoryStore::UseWalJournal(double waitSeconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(waitSeconds);
+  for (;;) {
+    int result = sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    if (result == SQLITE_OK) return;
+    if (result != SQLITE_BUSY || std::chrono::steady_clock::now() >= end) Fail(Reason(db_, result));
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+void HistoryStore::CheckSchema(Access access, double waitSeconds) {
   auto count = [this](const char* sql) {
     Statement statement(Prepare(sql), *this);
     statement.Step();
@@ -239,15 +254,20 @@ void HistoryStore::CheckSchema(Access access) {
     Fail("schema " + std::to_string(schema) + " is newer than this Quilo's " + std::to_string(kHistorySchema));
   }
   if (schema == kHistorySchema) {
-    if (access == Access::kAdd) Execute("PRAGMA journal_mode=WAL");
+    if (access == Access::kAdd) UseWalJournal(waitSeconds);
     return;
   }
-  if (count("SELECT count(*) FROM sqlite_master") != 0) Fail("a SQLite file, but not a history store of Quilo");
-  if (access == Access::kRead) Fail("empty, nothing stored yet");
-  Execute("PRAGMA journal_mode=WAL");
+  const char* const kForeign = "a SQLite file, but not a history store of Quilo";
+  if (access == Access::kRead) {
+    if (count("SELECT count(*) FROM sqlite_master") != 0) Fail(kForeign);
+    Fail("empty, nothing stored yet");
+  }
+  UseWalJournal(waitSeconds);
+  // What the file holds is looked at again inside the transaction: another run
+  // may have made the schema since the version was read.
   Begin();
-  // Another run may have made the schema meanwhile.
   if (count("PRAGMA user_version") == 0) {
+    if (count("SELECT count(*) FROM sqlite_master") != 0) Fail(kForeign);
     Execute(kSchema);
     Execute(("PRAGMA user_version=" + std::to_string(kHistorySchema)).c_str());
   }

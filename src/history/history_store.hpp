@@ -141,7 +141,8 @@ class HistoryStore {
   [[noreturn]] void Fail(std::string_view what) const;
   void Execute(const char* sql);
   sqlite3_stmt* Prepare(const char* sql);
-  void CheckSchema(Access access);
+  void CheckSchema(Access access, double waitSeconds);
+  void UseWalJournal(double waitSeconds);
 
   std::string name_;
   sqlite3* db_ = nullptr;
