@@ -44,12 +44,6 @@ char UpperCaseLetter(char c) {
   return c;
 }
 
-std::string UpperCaseText(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) c = UpperCaseLetter(c);
-  return upper;
-}
-
 std::string_view Mid(std::string_view text, std::size_t first, std::size_t count) {
   if (first < 1 || first > text.size()) return {};
   return text.substr(first - 1, count);

@@ -22,9 +22,6 @@ std::string UpperAscii(std::string_view text);
 /// A character in upper case, the small Russian letters of CP866 included (ё stays).
 char UpperCaseLetter(char c);
 
-/// The text in upper case, the small Russian letters of CP866 included (ё stays).
-std::string UpperCaseText(std::string_view text);
-
 /// Characters first..first+count-1 of the text (1-based), as far as the text has them.
 std::string_view Mid(std::string_view text, std::size_t first, std::size_t count = std::string_view::npos);
 

@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FormatPicture(whole, "####");
   FormatClock(whole);
   ParseClock(text);
-  UpperCaseText(text);
+  for (char c : text) UpperCaseLetter(c);
   PadRight(text, size % 100);
   return 0;
 }

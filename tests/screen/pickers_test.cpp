@@ -5,7 +5,6 @@
 
 #include "screen/cells.hpp"
 #include "screen/pickers/pickers.hpp"
-#include "screen/primitives/primitives.hpp"
 #include "screen/test_screen.hpp"
 #include "support/scratch.hpp"
 #include "text/strings.hpp"
@@ -54,20 +53,47 @@ int HighlightedRow(const VideoMemory& video) {
   return found;
 }
 
-int PickLong(Screen& screen, const TextList& items, LongListPosition& position, std::vector<std::int16_t>& buffer) {
-  return PickFromLongList(screen, items, 9, 2, 23, 79, kColours, position, buffer);
+// Lets the user choose from a long list as the browser's call list does: shown
+// at its position, then each two-byte key moves it, until Enter (the item
+// chosen) or Esc (0).
+int PickLong(Screen& screen, const TextList& items, LongListPosition& position) {
+  const ListWindow window{9, 2, 23, 79, kColours};
+  ShowInLongList(screen, items, window, position, position.currentItem);
+  for (;;) {
+    Key key = WaitForKey(screen);
+    if (key == kEscKey) return 0;
+    if (key == kEnter) return position.currentItem;
+    if (key.extended) MoveInLongList(screen, items, window, position, key.code);
+  }
+}
+
+// Lets the user choose from a short list as the browser's call list does:
+// every item written, the current one highlighted, and each key moving the
+// highlight, until Enter (the item chosen) or Esc (0).
+int PickShort(Screen& screen, const TextList& items, int startItem) {
+  const ListWindow window{9, 2, 23, 79, kColours};
+  const int count = static_cast<int>(items.size()) - 1;
+  int current = startItem;
+  for (int i = 1; i <= count; ++i) DrawShortListItem(screen, items, window, i, i == current);
+  for (;;) {
+    Key key = WaitForKey(screen);
+    if (key == kEscKey) return 0;
+    if (key == kEnter) return current;
+    DrawShortListItem(screen, items, window, current, false);
+    current = MoveInShortList(current, count, key);
+    DrawShortListItem(screen, items, window, current, true);
+  }
 }
 
 }  // namespace
 
-TEST(PickFromLongList, MovesLineByLineAndScrollsOnlyAtTheBottomRow) {
+TEST(LongList, MovesLineByLineAndScrollsOnlyAtTheBottomRow) {
   TestScreen screen;
   TextList items = Items(20);
   LongListPosition position;
-  std::vector<std::int16_t> buffer(4001, 0);
   screen.scriptedKeys = Repeat(kDown, 22);
   screen.scriptedKeys.push_back(kEnter);
-  EXPECT_EQ(PickLong(screen, items, position, buffer), 20);
+  EXPECT_EQ(PickLong(screen, items, position), 20);
   const auto& shown = screen.shownScreens;
   ASSERT_EQ(shown.size(), 23u);
 
@@ -93,17 +119,15 @@ TEST(PickFromLongList, MovesLineByLineAndScrollsOnlyAtTheBottomRow) {
 
   EXPECT_EQ(position.currentItem, 20);
   EXPECT_EQ(position.currentRow, 15);
-  EXPECT_EQ(position.restoreFlag, 1);
 }
 
-TEST(PickFromLongList, UpScrollsBackAtTheTopRowAndStopsAtItemOne) {
+TEST(LongList, UpScrollsBackAtTheTopRowAndStopsAtItemOne) {
   TestScreen screen;
   TextList items = Items(20);
   LongListPosition position;
-  std::vector<std::int16_t> buffer(4001, 0);
   screen.scriptedKeys = Repeat(kDown, 17);
   for (Key key : Repeat(kUp, 20)) screen.scriptedKeys.push_back(key);
-  EXPECT_EQ(PickLong(screen, items, position, buffer), 0);  // the script's end answers Esc
+  EXPECT_EQ(PickLong(screen, items, position), 0);  // the script's end answers Esc
   const auto& shown = screen.shownScreens;
   ASSERT_EQ(shown.size(), 38u);
   EXPECT_EQ(ItemOnRow(shown[17], 9), "Item 4");
@@ -119,31 +143,72 @@ TEST(PickFromLongList, UpScrollsBackAtTheTopRowAndStopsAtItemOne) {
   EXPECT_EQ(ItemOnRow(shown[34], 9), "Item 1");
   EXPECT_EQ(ItemOnRow(shown[34], 23), "Item 15");
   EXPECT_EQ(shown[37], shown[34]);
-  // Esc hands nothing back.
+  // The Up arrows past item 1 leave it on the top row.
   EXPECT_EQ(position.currentItem, 1);
   EXPECT_EQ(position.currentRow, 1);
-  EXPECT_EQ(position.restoreFlag, 0);
 }
 
-TEST(PickFromLongList, OtherKeysChangeNothing) {
+TEST(LongList, OtherKeysChangeNothing) {
   TestScreen screen;
   TextList items = Items(20);
   LongListPosition position;
-  std::vector<std::int16_t> buffer(4001, 0);
-  screen.scriptedKeys = {kDown,       CharacterKey(32), CharacterKey(9), ScanKey(59), kLeft, kRight,
-                         ScanKey(82), ScanKey(83),      CharacterKey('P'), CharacterKey('Q'), kEnter};
-  EXPECT_EQ(PickLong(screen, items, position, buffer), 2);
+  // H, P, K and M share their codes with arrows' scan codes; F1, F2, Alt-X, Insert and Delete are
+  // extended keys of no use here.
+  screen.scriptedKeys = {kDown,       CharacterKey(32), CharacterKey(9), ScanKey(59),       kLeft,
+                         kRight,      ScanKey(82),      ScanKey(83),     CharacterKey('P'), CharacterKey('Q'),
+                         CharacterKey('H'), CharacterKey('K'), CharacterKey('M'), CharacterKey('7'),
+                         ScanKey(60), ScanKey(45),      kEnter};
+  EXPECT_EQ(PickLong(screen, items, position), 2);
+  EXPECT_TRUE(screen.scriptedKeys.empty());
   for (std::size_t i = 2; i < screen.shownScreens.size(); ++i) EXPECT_EQ(screen.shownScreens[i], screen.shownScreens[1]);
 }
 
-TEST(PickFromLongList, PagesByAWindowAndGoesToTheEnds) {
+TEST(LongList, WhatEachKeyOfTheNavigationSetDoes) {
+  struct Case {
+    Key key;
+    int chosen;  // after a Down arrow from item 1, the key, then Enter; 0 for Esc
+  };
+  const Case kCases[] = {{CharacterKey(9), 2}, {kEnter, 2},       {kEscKey, 0},     {CharacterKey(32), 2},
+                         {ScanKey(59), 2},     {kHome, 1},        {kUp, 1},         {kPgUp, 1},
+                         {kLeft, 2},           {kRight, 2},       {kEnd, 20},       {kDown, 3},
+                         {kPgDn, 17},          {ScanKey(82), 2},  {ScanKey(83), 2}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.key.code);
+    TestScreen screen;
+    TextList items = Items(20);
+    LongListPosition position;
+    screen.scriptedKeys = {kDown, c.key, kEnter};
+    EXPECT_EQ(PickLong(screen, items, position), c.chosen);
+  }
+}
+
+TEST(LongList, KeysTypedAheadAreKeptAndTakenBeforeTheScreenIsShown) {
+  TestScreen screen;
+  TextList items = Items(20);
+  LongListPosition position;
+  screen.waitingKeys = {CharacterKey('x'), CharacterKey('7'), kDown, kDown};
+  screen.scriptedKeys = {kUp, kEnter};
+  EXPECT_EQ(PickLong(screen, items, position), 2);
+  ASSERT_EQ(screen.shownScreens.size(), 2u);
+  EXPECT_EQ(HighlightedRow(screen.shownScreens[0]), 11);  // both Down arrows taken before it was shown
+  EXPECT_EQ(HighlightedRow(screen.shownScreens[1]), 10);
+}
+
+TEST(LongList, AnExhaustedScriptAnswersEsc) {
+  TestScreen screen;
+  TextList items = Items(20);
+  LongListPosition position;
+  EXPECT_EQ(PickLong(screen, items, position), 0);
+  EXPECT_EQ(screen.shownScreens.size(), 1u);
+}
+
+TEST(LongList, PagesByAWindowAndGoesToTheEnds) {
   TestScreen screen;
   TextList items = Items(40);
   LongListPosition position;
-  std::vector<std::int16_t> buffer(4001, 0);
   // Down twice, then a page down, another, a third (which stops at the end), End, Home, PgUp at the top.
   screen.scriptedKeys = {kDown, kDown, kPgDn, kPgDn, kPgDn, kPgUp, kEnd, kHome, kPgUp, kEnter};
-  EXPECT_EQ(PickLong(screen, items, position, buffer), 1);
+  EXPECT_EQ(PickLong(screen, items, position), 1);
   struct Shown {
     int top;
     int highlightedRow;
@@ -158,35 +223,33 @@ TEST(PickFromLongList, PagesByAWindowAndGoesToTheEnds) {
   }
 }
 
-TEST(PickFromLongList, RestoredAfterEnterShowsTheScreenOfThatEnter) {
+TEST(LongList, ShownAgainAfterEnterItStandsAsAtThatEnter) {
   TestScreen screen;
   TextList items = Items(20);
   LongListPosition position;
-  std::vector<std::int16_t> buffer(4001, 0);
   screen.scriptedKeys = Repeat(kDown, 17);
   for (Key key : Repeat(kUp, 3)) screen.scriptedKeys.push_back(key);
   screen.scriptedKeys.push_back(kEnter);
-  EXPECT_EQ(PickLong(screen, items, position, buffer), 15);
+  EXPECT_EQ(PickLong(screen, items, position), 15);
   VideoMemory atEnter = screen.video;
   EXPECT_EQ(position.currentItem, 15);
   EXPECT_EQ(position.currentRow, 12);
-  for (int k = 0; k < kVideoBytes; ++k) ASSERT_EQ(buffer[k], atEnter[k]);
 
-  SetColours(screen, 7, 0);
-  ClearScreen(screen);
+  // The browser lays the screen out afresh when it comes back to the list.
+  SetScreenRows(screen, kScreenRows);
   screen.shownScreens.clear();
   screen.scriptedKeys = {kEnter};
-  EXPECT_EQ(PickLong(screen, items, position, buffer), 15);
+  EXPECT_EQ(PickLong(screen, items, position), 15);
   EXPECT_EQ(screen.shownScreens[0], atEnter);
   EXPECT_EQ(HighlightedRow(screen.shownScreens[0]), 20);
   EXPECT_EQ(ItemOnRow(screen.shownScreens[0], 9), "Item 4");
 }
 
-TEST(PickFromShortList, WrapsAroundAndJumpsToTheEnds) {
+TEST(ShortList, WrapsAroundAndJumpsToTheEnds) {
   TestScreen screen;
   TextList items = Items(5);
   screen.scriptedKeys = {kUp, kDown, kPgDn, kPgUp, kDown, kDown, kPgDn, kDown, kEnter};
-  EXPECT_EQ(PickFromShortList(screen, items, 9, 2, kColours, "ON", 1), 1);
+  EXPECT_EQ(PickShort(screen, items, 1), 1);
   const int expectedRows[] = {9, 13, 9, 13, 9, 10, 11, 13, 9};
   ASSERT_EQ(screen.shownScreens.size(), 9u);
   for (std::size_t i = 0; i < screen.shownScreens.size(); ++i) {
@@ -198,12 +261,12 @@ TEST(PickFromShortList, WrapsAroundAndJumpsToTheEnds) {
   EXPECT_EQ(ItemOnRow(screen.shownScreens[0], 14), "");
 }
 
-TEST(PickFromShortList, TypedCapitalsNavigateSmallLettersDoNot) {
+TEST(ShortList, TypedCapitalsNavigateSmallLettersDoNot) {
   TestScreen screen;
   TextList items = Items(5);
   screen.scriptedKeys = {CharacterKey('p'), CharacterKey('P'), CharacterKey('h'), CharacterKey('H'),
                          CharacterKey('Q'), CharacterKey('I'), CharacterKey('H'), kEnter};
-  EXPECT_EQ(PickFromShortList(screen, items, 9, 2, kColours, "ON", 3), 5);
+  EXPECT_EQ(PickShort(screen, items, 3), 5);
   const int expectedRows[] = {11, 11, 12, 12, 11, 13, 9, 13};
   ASSERT_EQ(screen.shownScreens.size(), 8u);
   for (std::size_t i = 0; i < screen.shownScreens.size(); ++i) {
@@ -212,27 +275,18 @@ TEST(PickFromShortList, TypedCapitalsNavigateSmallLettersDoNot) {
   }
 }
 
-TEST(PickFromShortList, EscLeavesOnlyInModeOn) {
+TEST(ShortList, EscLeaves) {
+  TestScreen screen;
   TextList items = Items(5);
-  for (const char* mode : {"ON", "on", "On"}) {
-    SCOPED_TRACE(mode);
-    TestScreen screen;
-    screen.scriptedKeys = {kDown, kEscKey, kEnter};
-    EXPECT_EQ(PickFromShortList(screen, items, 9, 2, kColours, mode, 1), 0);
-  }
-  for (const char* mode : {"OFF", "", "ON "}) {
-    SCOPED_TRACE(mode);
-    TestScreen screen;
-    screen.scriptedKeys = {kDown, kEscKey, kEscKey, kEnter};
-    EXPECT_EQ(PickFromShortList(screen, items, 9, 2, kColours, mode, 1), 2);
-  }
+  screen.scriptedKeys = {kDown, kEscKey, kEnter};
+  EXPECT_EQ(PickShort(screen, items, 1), 0);
 }
 
-TEST(PickFromShortList, TakesKeysTypedAhead) {
+TEST(ShortList, TakesKeysTypedAhead) {
   TestScreen screen;
   TextList items = Items(5);
   screen.waitingKeys = {kDown, kDown, kEnter};
-  EXPECT_EQ(PickFromShortList(screen, items, 9, 2, kColours, "ON", 1), 3);
+  EXPECT_EQ(PickShort(screen, items, 1), 3);
 }
 
 namespace {

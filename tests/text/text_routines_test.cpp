@@ -142,10 +142,14 @@ TEST(PadRight, FillsToTheWidthAndLeavesLongerTexts) {
   EXPECT_EQ(FitColumn("abcdef", 3), "abc");
 }
 
-TEST(UpperCaseText, UpperCasesLatinAndRussianLetters) {
-  EXPECT_EQ(UpperCaseText(Cp866("ab.Гд")), Cp866("AB.ГД"));
-  EXPECT_EQ(UpperCaseText(Cp866("абвгдежзийклмнопрстуфхцчшщъыьэюя")), Cp866("АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ"));
-  EXPECT_EQ(UpperCaseText(Cp866("ё─")), Cp866("ё─"));
+TEST(UpperCaseLetter, UpperCasesLatinAndRussianLetters) {
+  auto upper = [](std::string text) {
+    for (char& c : text) c = UpperCaseLetter(c);
+    return text;
+  };
+  EXPECT_EQ(upper(Cp866("ab.Гд")), Cp866("AB.ГД"));
+  EXPECT_EQ(upper(Cp866("абвгдежзийклмнопрстуфхцчшщъыьэюя")), Cp866("АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ"));
+  EXPECT_EQ(upper(Cp866("ё─")), Cp866("ё─"));
 }
 
 TEST(ReadNumber, TakesTheLeadingDecimalNumber) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "screen/primitives/primitives.hpp"
 #include "text/strings.hpp"
@@ -116,30 +117,6 @@ void ShowInLongList(Screen& screen, const TextList& items, const ListWindow& win
   DrawLongList(screen, items, window, position);
 }
 
-int PickFromLongList(Screen& screen, const TextList& items, int top, int left, int bottom, int right,
-                     const PickerColours& colours, LongListPosition& position,
-                     std::vector<std::int16_t>& screenBuffer) {
-  const ListWindow window{top, left, bottom, right, colours};
-  // Esc hands nothing back: the position moves on a copy until Enter.
-  LongListPosition moving = position;
-  if (position.restoreFlag == 1) {
-    RestoreScreenRows(screen, 1, screen.rows, screenBuffer);
-  } else {
-    DrawLongList(screen, items, window, moving);
-  }
-  for (;;) {
-    int code = ReadKey(screen);
-    if (code == kEscapeKey) return 0;
-    if (code == kEnterKey) {
-      position = moving;
-      position.restoreFlag = 1;
-      SaveScreenRows(screen, 1, screen.rows, screenBuffer);
-      return position.currentItem;
-    }
-    MoveInLongList(screen, items, window, moving, code);
-  }
-}
-
 void DrawShortListItem(Screen& screen, const TextList& items, const ListWindow& window, int item, bool highlighted) {
   const PickerColours& colours = window.colours;
   WriteItem(screen, items[item], window.top + item - 1, window.left,
@@ -161,28 +138,6 @@ int MoveInShortList(int current, int count, Key key) {
   if (current > count) current = 1;
   if (current < 1) current = count;
   return current;
-}
-
-int PickFromShortList(Screen& screen, const TextList& items, int top, int left, const PickerColours& colours,
-                      std::string_view escMode, int startItem) {
-  const ListWindow window{top, left, top, left, colours};
-  const bool escLeaves = UpperCaseText(escMode) == "ON";
-  const int count = ItemCount(items);
-  if (count == 0) return 0;  // nothing to choose
-  for (int i = 1; i <= count; ++i) DrawShortListItem(screen, items, window, i, false);
-  int current = std::clamp(startItem, 1, count);
-  for (;;) {
-    DrawShortListItem(screen, items, window, current, true);
-    // Keys typed ahead are taken as they come.
-    Key key = WaitForKey(screen);
-    if (key == kEscKey) {
-      if (escLeaves) return 0;
-      continue;
-    }
-    if (key == CharacterKey(kEnterKey)) return current;
-    DrawShortListItem(screen, items, window, current, false);
-    current = MoveInShortList(current, count, key);
-  }
 }
 
 ViewedText::ViewedText(std::vector<std::string> textLines)

@@ -1,16 +1,13 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "screen/primitives/screen.hpp"
 #include "text/split.hpp"
 
-// The interactive routines of the browser: two list pickers and a text viewer,
-// each also as the steps it is made of (drawing, and acting on one key), from
-// which the browser builds its own key loop.
+// The steps the browser's call list and viewer are made of (drawing, and acting
+// on one key), from which the browser builds its own key loop.
 // Item lists are TextLists: items 1..n, the item count is the highest index.
 
 /// Colours of a picker's lines: the normal ones and those of the highlighted line.
@@ -31,12 +28,10 @@ struct ListWindow {
 };
 
 /// Where a long list stands: its highlighted item and that item's row in the
-/// window (1 for the top row), and whether the screen saved at the last Enter
-/// is to be shown again.
+/// window (1 for the top row).
 struct LongListPosition {
   int currentItem = 1;
   int currentRow = 1;
-  int restoreFlag = 0;
 };
 
 /// Writes the long list's window, from the item on its top row on, with the current item highlighted.
@@ -53,26 +48,12 @@ bool MoveInLongList(Screen& screen, const TextList& items, const ListWindow& win
 void ShowInLongList(Screen& screen, const TextList& items, const ListWindow& window, LongListPosition& position,
                     int item);
 
-/// Lets the user choose a line of a list longer than its window with Up, Down, PgUp,
-/// PgDn, Home and End; returns the item chosen with Enter, or 0 for Esc.
-/// Enter keeps the position and saves the screen into the buffer for the next call.
-int PickFromLongList(Screen& screen, const TextList& items, int top, int left, int bottom, int right,
-                     const PickerColours& colours, LongListPosition& position,
-                     std::vector<std::int16_t>& screenBuffer);
-
 /// Writes one item of a short list at its row, highlighted or not.
 void DrawShortListItem(Screen& screen, const TextList& items, const ListWindow& window, int item, bool highlighted);
 
 /// The item a key makes current in a short list of `count` items, with wrap-around:
 /// Down and Up (or P and H) the next and previous, PgDn and PgUp (or Q and I) the last and first.
 int MoveInShortList(int current, int count, Key key);
-
-/// Lets the user choose a line of a list that fits below the top row, with
-/// wrap-around, PgUp/PgDn to the first and last line, and the capitals P, H, Q
-/// and I for Down, Up, PgDn and PgUp; returns the item chosen with Enter, or 0
-/// for Esc when the Esc mode is "ON" (Esc is ignored otherwise).
-int PickFromShortList(Screen& screen, const TextList& items, int top, int left, const PickerColours& colours,
-                      std::string_view escMode, int startItem);
 
 /// The lines that the viewer shows, held in memory: a call's lines are few.
 struct ViewedText {

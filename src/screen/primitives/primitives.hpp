@@ -1,8 +1,6 @@
 #pragma once
 
-#include <cstdint>
 #include <string_view>
-#include <vector>
 
 #include "screen/primitives/screen.hpp"
 
@@ -21,13 +19,3 @@ enum class ScrollDirection { kUp, kDown };
 /// Scrolls the rectangle by the line count; the rows freed become blanks on the background.
 void ScrollWindow(Screen& screen, int top, int left, int bottom, int right, int lines, int background,
                   ScrollDirection direction);
-
-/// Copies video bytes of rows first..last into the same offsets of the buffer, which grows to hold them.
-void SaveScreenRows(const Screen& screen, int first, int last, std::vector<std::int16_t>& buffer);
-
-/// Copies the low bytes of the buffer back into video bytes of rows first..last.
-void RestoreScreenRows(Screen& screen, int first, int last, const std::vector<std::int16_t>& buffer);
-
-/// Waits for a navigation key (or takes one typed ahead) and returns its code;
-/// letters and digits never end it.
-int ReadKey(Screen& screen);

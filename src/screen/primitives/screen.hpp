@@ -36,7 +36,7 @@ struct Key {
   bool operator==(const Key&) const = default;
 };
 
-/// Key codes that ReadKey returns: the character code of a one-byte key, the scan code of a two-byte one.
+/// Key codes: the character code of a one-byte key, the scan code of a two-byte one.
 enum KeyCode : int {
   kTabKey = 9,
   kEnterKey = 13,
