@@ -68,11 +68,17 @@ config() { # dir days more...
     for line in "$@"; do printf '%s\r\n' "$line"; done
   } >"$dir/QUILO.CFG"
 }
-same_outputs() { # dir dir: the reports, ALLSTAT and the page are the same bytes
+# The page without its history section, which only a page made with a store has.
+page_figures() {
+  awk '/^<li><a href="#history">History<\/a><\/li>$/ { next }
+       /^<h2 id="history">/ { skip = 1 } /^<h2 id="reports">/ { skip = 0 } !skip' "$1"
+}
+same_outputs() { # dir dir: the reports, ALLSTAT and the page's figures are the same bytes
   local file
-  for file in quilo1.out quilo2.out quilo3.out quilo4.out quilo5.out quilo6.out quilo7.out allstat.out quilo.html; do
+  for file in quilo1.out quilo2.out quilo3.out quilo4.out quilo5.out quilo6.out quilo7.out allstat.out; do
     cmp -s "$1/$file" "$2/$file" || { echo "differs: $file"; return 1; }
   done
+  cmp -s <(page_figures "$1/quilo.html") <(page_figures "$2/quilo.html") || { echo "differs: quilo.html"; return 1; }
   echo "byte-identical"
 }
 
@@ -107,16 +113,20 @@ series ARCLOG "CUTLOG 0" "ARCLOG 7" "ARC ZIP" "ARCFILE old.zip"
 
 # One night again from the state before the last: with HISTORY (the additions
 # and a DAYS 1 window from the store) and without (the same log, the same window),
-# against reading the new lines alone.
+# against reading the new lines alone. The nights write no page: with a store the
+# page gains its history section and the site a page per month and day, which are
+# not what the additions cost.
 night_dir=$data/history-night
 times_with=() times_without=() times_new=()
 for _ in $(seq "$runs"); do
   rm -rf "$night_dir" && cp -a "$data/history-CUTLOG.before" "$night_dir"
   cat "$days_dir/$nights" >>"$night_dir/bt.log"
   config "$night_dir" 1 "HISTORY quilo.db" "CUTLOG 0" "ARCLOG 0"
+  sed -i '/^HTMLSTAT/d' "$night_dir/QUILO.CFG"
   sync
   times_with+=("$(cd "$night_dir" && seconds faketime "$last 23:30:00" "$quilo")")
   config "$night_dir" 1 "CUTLOG 0" "ARCLOG 0"
+  sed -i '/^HTMLSTAT/d' "$night_dir/QUILO.CFG"
   sync
   times_without+=("$(cd "$night_dir" && seconds faketime "$last 23:30:00" "$quilo")")
   cp "$days_dir/$nights" "$night_dir/bt.log"
