@@ -15,16 +15,9 @@
 
 #include "host/descriptor.hpp"
 #include "host/host_error.hpp"
+#include "text/strings.hpp"
 
 namespace {
-
-std::string FoldCase(std::string_view name) {
-  std::string folded(name);
-  for (char& c : folded) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return folded;
-}
 
 bool HasCapital(std::string_view name) {
   return std::any_of(name.begin(), name.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
@@ -40,12 +33,12 @@ bool EntryExists(const std::string& path) {
 // without regard to case, else the one in small letters, else the name as written.
 std::string EntryName(const std::string& dir, const std::string& name) {
   if (EntryExists(dir + name)) return name;
-  const std::string folded = FoldCase(name);
+  const std::string folded = LowerAscii(name);
   if (DIR* handle = opendir(dir.empty() ? "." : dir.c_str())) {
     std::string found;
     while (dirent* entry = readdir(handle)) {
       std::string_view entryName = entry->d_name;
-      if (entryName.size() == folded.size() && HasCapital(entryName) && FoldCase(entryName) == folded) {
+      if (entryName.size() == folded.size() && HasCapital(entryName) && LowerAscii(entryName) == folded) {
         found = entryName;
         break;
       }
@@ -159,7 +152,7 @@ std::string PlannedPath(const std::string& path) {
           std::size_t slash = planned.find_last_of('/');
           planned.resize(slash == std::string::npos ? 0 : slash);
         } else {
-          planned += "/" + FoldCase(parts[i]);
+          planned += "/" + LowerAscii(parts[i]);
         }
       }
       return planned.empty() ? "/" : planned;

@@ -16,16 +16,9 @@
 #include "host/descriptor.hpp"
 #include "host/file_names.hpp"
 #include "host/host_error.hpp"
+#include "text/strings.hpp"
 
 namespace {
-
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
-}
 
 std::string HostDirectory(std::string_view dir) {
   std::string path = HostName(dir.empty() ? std::string_view(".") : dir);
@@ -130,11 +123,11 @@ std::vector<std::string> ListDirectory(std::string_view dir, std::string_view pr
   const std::string hostDirectory = HostDirectory(directory);
   DIR* handle = opendir(hostDirectory.c_str());
   if (handle == nullptr) return names;
-  const std::string lowPrefix = Lower(dir.substr(directory.size())) + Lower(prefix), lowSuffix = Lower(suffix);
+  const std::string lowPrefix = LowerAscii(dir.substr(directory.size())) + LowerAscii(prefix), lowSuffix = LowerAscii(suffix);
   while (dirent* entry = readdir(handle)) {
     struct stat info {};
     std::string path = hostDirectory + "/" + entry->d_name;
-    std::string own = Lower(entry->d_name);
+    std::string own = LowerAscii(entry->d_name);
     if (own.size() < lowPrefix.size() + lowSuffix.size()) continue;
     if (!own.starts_with(lowPrefix) || !own.ends_with(lowSuffix)) continue;
     if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;

@@ -35,6 +35,14 @@ std::string UpperAscii(std::string_view text) {
   return upper;
 }
 
+std::string LowerAscii(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
+
 char UpperCaseLetter(char c) {
   unsigned char byte = static_cast<unsigned char>(c);
   if (c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');

@@ -19,6 +19,9 @@ std::string_view TrimBlanks(std::string_view text);
 /// The text with the ASCII letters a-z in upper case.
 std::string UpperAscii(std::string_view text);
 
+/// The text with the ASCII letters A-Z in lower case.
+std::string LowerAscii(std::string_view text);
+
 /// A character in upper case, the small Russian letters of CP866 included (ё stays).
 char UpperCaseLetter(char c);
 
