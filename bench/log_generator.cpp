@@ -15,6 +15,8 @@
 #include "text/cp866.hpp"
 #include "text/dates.hpp"
 
+using namespace quilo;
+
 namespace {
 
 struct Random {

@@ -1,3 +1,3 @@
 #include "driver/run.hpp"
 
-int main(int argc, char** argv) { return RunQuiloMain(argc, argv); }
+int main(int argc, char** argv) { return quilo::RunQuiloMain(argc, argv); }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace quilo {
+
 // The sources read top to bottom: a file includes files of its own layer and
 // of the layers below it, never one above, and no headers include one another
 // in a circle. These tests read the includes of every file under src/.
@@ -147,3 +149,5 @@ TEST(Layers, NoModulesIncludeOneAnotherInACircle) {
 }
 
 }  // namespace
+
+}  // namespace quilo

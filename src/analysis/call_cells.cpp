@@ -3,6 +3,8 @@
 #include "text/cp866.hpp"
 #include "text/strings.hpp"
 
+namespace quilo {
+
 namespace {
 
 // A session that ended normally shows the middle dot of the DOS font, an
@@ -60,3 +62,5 @@ const std::array<std::string, 4>& SessionCodesLegend() {
   };
   return kLegend;
 }
+
+}  // namespace quilo

@@ -7,6 +7,8 @@
 
 #include "analysis/model.hpp"
 
+namespace quilo {
+
 // What the history report and the call browser both show of a call: its
 // columns' heads, its time span, codes and on-line time, and the legend of the codes.
 
@@ -24,3 +26,5 @@ std::string CallOnlineText(const WindowModel& model, const Call& call);
 
 /// The four legend lines that explain the codes, above the history table and the call browser's list.
 const std::array<std::string, 4>& SessionCodesLegend();
+
+}  // namespace quilo

@@ -12,6 +12,8 @@
 #include "text/split.hpp"
 #include "text/strings.hpp"
 
+namespace quilo {
+
 namespace {
 
 // The text from character `from` on (0-based); empty when the text is shorter.
@@ -182,3 +184,5 @@ bool CallSummariser::Finish(const LineWords& windowWords) {
   }
   return true;
 }
+
+}  // namespace quilo

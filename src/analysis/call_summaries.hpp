@@ -10,6 +10,8 @@
 #include "analysis/session_record.hpp"
 #include "settings/vocabulary.hpp"
 
+namespace quilo {
+
 /// A call of the window as the splitting finds it: where its lines are in the window file.
 struct WindowCall {
   LineRange lines;      ///< the call-start line through the call-end line, line ends included
@@ -66,3 +68,5 @@ struct CallSummariser {
   unsigned protectedWords = 0;  ///< which of words 8, 9 and 11 that was
   std::vector<std::pair<std::size_t, unsigned>> protectedLater;  ///< by call: the words that may protect it
 };
+
+}  // namespace quilo

@@ -7,6 +7,8 @@
 #include "text/sorts.hpp"
 #include "text/strings.hpp"
 
+namespace quilo {
+
 TextList ListLinkAddresses(const TextPool& texts, const Calls& calls) {
   // An address takes the place of its first call; the exact text decides, so
   // addresses that differ only in case or in a domain are links of their own.
@@ -66,3 +68,5 @@ std::vector<Link> BuildLinkList(const TextPool& texts, const Calls& calls,
                                 const std::unordered_map<std::string, long long>& dialled) {
   return TotalLinks(ListLinkAddresses(texts, calls), texts, calls, dialled);
 }
+
+}  // namespace quilo

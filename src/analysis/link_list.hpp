@@ -6,6 +6,8 @@
 
 #include "analysis/model.hpp"
 
+namespace quilo {
+
 /// The distinct addresses that ended a call, each where its first call stands,
 /// sorted by address.
 TextList ListLinkAddresses(const TextPool& texts, const Calls& calls);
@@ -24,3 +26,5 @@ long long LinkCps(const LinkTotals& totals);
 
 /// The on-line seconds of a call: its on-line time with the sixth character taken for a colon.
 long long OnlineSecondsOf(std::string_view onlineTime);
+
+}  // namespace quilo

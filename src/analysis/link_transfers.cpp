@@ -9,6 +9,8 @@
 #include "text/split.hpp"
 #include "text/strings.hpp"
 
+namespace quilo {
+
 namespace {
 
 bool IsDayCode(std::string_view code) {
@@ -147,3 +149,5 @@ std::vector<Link> GatherLinkTransfers(std::vector<Link> links, TransferLines& li
   }
   return links;
 }
+
+}  // namespace quilo

@@ -12,6 +12,8 @@
 #include "settings/vocabulary.hpp"
 #include "text/strings.hpp"
 
+namespace quilo {
+
 /// The transfer lines of the window's calls, grouped by the address of the link
 /// that each was attributed to (blanks trimmed), each group in log order. The
 /// lines wait in memory up to a limit; beyond it they go, group by group, to
@@ -103,3 +105,5 @@ std::vector<Link> GatherLinkTransfers(std::vector<Link> links, TransferLines& li
 /// The widened transfer time: a time of 1 to 7 characters gets the front of "00:00:00"
 /// that makes it 8 characters (M:SS becomes 00:0M:SS); others stay as they are.
 std::string WidenTransferTime(std::string_view time);
+
+}  // namespace quilo

@@ -4,6 +4,8 @@
 
 #include "host/files.hpp"
 
+namespace quilo {
+
 namespace {
 
 // A hash of the bytes taken eight at a time, folded to 32 bits; never 0, which
@@ -79,3 +81,5 @@ std::vector<std::string> ReadCallLines(const WindowModel& model, const Call& cal
   if (call.closed) lines.emplace_back();
   return lines;
 }
+
+}  // namespace quilo

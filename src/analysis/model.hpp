@@ -16,6 +16,8 @@
 #include "host/working_files.hpp"
 #include "text/split.hpp"
 
+namespace quilo {
+
 /// The number of a text in a TextPool; 0 is the empty text.
 using TextId = std::uint32_t;
 
@@ -157,3 +159,5 @@ struct WindowModel {
 /// The lines of a call as the window file holds them, and the empty line that
 /// follows a call closed by its call-end line.
 std::vector<std::string> ReadCallLines(const WindowModel& model, const Call& call);
+
+}  // namespace quilo

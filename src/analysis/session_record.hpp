@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+namespace quilo {
+
 /// What the pass over a call's lines gathers about the call: the call's session
 /// record while it is being read (the model keeps it as a Call).
 struct SessionRecord {
@@ -22,3 +24,5 @@ struct SessionRecord {
   int direction = 0;
   std::string protectedMark;
 };
+
+}  // namespace quilo

@@ -6,6 +6,8 @@
 #include "analysis/call_summaries.hpp"
 #include "text/dates.hpp"
 
+namespace quilo {
+
 StoredLines ReadStoredLines(HistoryStore& store, long long first, long long last, std::string_view logName,
                             std::uint64_t storedTo) {
   StoredLines lines{store, store.DaysBetween(first, last), 0, {}, nullptr, {}};
@@ -86,3 +88,5 @@ void IndexStoredDays(HistoryStore& store, const std::vector<long long>& changedD
     store.PutDayIndex(totals, calls, openCall);
   }
 }
+
+}  // namespace quilo

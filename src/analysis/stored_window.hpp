@@ -16,6 +16,8 @@
 #include "host/files.hpp"
 #include "settings/vocabulary.hpp"
 
+namespace quilo {
+
 /// The stored lines of the days from `first` to `last`, a day at a time, then
 /// the log's bytes from `storedTo` on (the lines not stored yet). While a day
 /// is read, the next one is unpacked on a second thread.
@@ -48,3 +50,5 @@ TextList StoredWindowStamps(long long first, long long last);
 /// with the TEMP prefix `scratchDir`, without names there.
 void IndexStoredDays(HistoryStore& store, const std::vector<long long>& changedDays, const Vocabulary& vocabulary,
                      int sysopColumn, const std::string& scratchDir);
+
+}  // namespace quilo

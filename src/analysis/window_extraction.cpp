@@ -13,6 +13,8 @@
 #include <emmintrin.h>
 #endif
 
+namespace quilo {
+
 namespace {
 
 constexpr std::size_t kStampLength = 6;
@@ -262,3 +264,5 @@ CallSessions SummariseCalls(Window& window, const Vocabulary& vocabulary, int sy
   }
   return std::move(summariser.result);
 }
+
+}  // namespace quilo

@@ -12,6 +12,8 @@
 #include "settings/vocabulary.hpp"
 #include "text/split.hpp"
 
+namespace quilo {
+
 /// The log's lines of the report window, kept in one scratch file and cut into calls.
 struct Window {
   ScratchFile file;               ///< the window file, lines ended by CR LF
@@ -43,3 +45,5 @@ Window ExtractWindow(std::string_view logName, const ScratchFile& windowFile, co
 /// the calls' lines read again from the window file. `scratchDir` is the TEMP
 /// prefix of the scratch file that the transfer lines go to when they are too many to wait in memory.
 CallSessions SummariseCalls(Window& window, const Vocabulary& vocabulary, int sysopColumn, std::string scratchDir);
+
+}  // namespace quilo

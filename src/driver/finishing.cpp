@@ -5,6 +5,8 @@
 #include "host/files.hpp"
 #include "settings/report_window.hpp"
 
+namespace quilo {
+
 namespace {
 
 // The reports that are on, in the order 1 to 7, each followed by one empty line.
@@ -32,3 +34,5 @@ void FinishOutputFiles(const RunSettings& run) {
   joinedFile.Write(joined);
   joinedFile.Close();
 }
+
+}  // namespace quilo

@@ -2,7 +2,11 @@
 
 #include "settings/report_window.hpp"
 
+namespace quilo {
+
 /// Joins the reports that are switched on into ALLSTAT, each followed by an
 /// empty line (a report switched off leaves only its empty line). The run's
 /// scratch files have no names to remove: each is unlinked as it is made.
 void FinishOutputFiles(const RunSettings& run);
+
+}  // namespace quilo

@@ -7,6 +7,8 @@
 #include "reports/web/web_site.hpp"
 #include "settings/settings.hpp"
 
+namespace quilo {
+
 namespace {
 
 std::string Described(const NamedFile& file) {
@@ -109,3 +111,5 @@ void ExpectSeparateOutputs(const std::vector<NamedFile>& outputs, const std::vec
     }
   }
 }
+
+}  // namespace quilo

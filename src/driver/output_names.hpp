@@ -5,6 +5,8 @@
 
 #include "settings/report_window.hpp"
 
+namespace quilo {
+
 /// A file that a setting names: the setting's keyword, the name as the run uses
 /// it, and the line of QUILO.CFG that set it (0 for a default).
 struct NamedFile {
@@ -44,3 +46,5 @@ void ExpectOutsideReplacedDirectories(const std::vector<NamedFile>& directories,
 /// leads as the run opens it (a file's device and inode, or the path that a file
 /// not there yet will have). ALLSTAT may name a report: it joins that report too.
 void ExpectSeparateOutputs(const std::vector<NamedFile>& outputs, const std::vector<NamedFile>& guarded);
+
+}  // namespace quilo

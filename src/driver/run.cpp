@@ -48,6 +48,8 @@
 #include "text/numbers.hpp"
 #include "text/strings.hpp"
 
+namespace quilo {
+
 namespace {
 
 /// The program's banner, printed at start and closing every report.
@@ -543,3 +545,5 @@ int RunQuiloMain(int argc, char** argv) {
   if (arguments.quiet) QuietConsole();
   return RunQuilo(arguments.tail, LocalToday());
 }
+
+}  // namespace quilo

@@ -1,7 +1,5 @@
 #pragma once
 
-class HistoryStore;
-
 #include <functional>
 #include <string_view>
 
@@ -11,6 +9,8 @@ class HistoryStore;
 #include "history/history_store.hpp"
 #include "settings/report_window.hpp"
 #include "text/dates.hpp"
+
+namespace quilo {
 
 /// The analysis of the log, from the window extraction to the links' transfers:
 /// the model of the report window, whose window file has no name in TEMP.
@@ -48,3 +48,5 @@ int RunCommand(const std::function<int()>& command);
 
 /// The run that the program's arguments ask for, on today's date from the clock.
 int RunQuiloMain(int argc, char** argv);
+
+}  // namespace quilo

@@ -11,6 +11,8 @@
 #include "host/files.hpp"
 #include "host/log_file.hpp"
 
+namespace quilo {
+
 namespace {
 
 constexpr std::size_t kStampLength = 6;
@@ -258,3 +260,5 @@ HistoryAddition AddNewLogLines(HistoryStore& store, std::string_view logName, co
   }
   return addition;
 }
+
+}  // namespace quilo

@@ -8,6 +8,8 @@
 #include "history/history_store.hpp"
 #include "text/dates.hpp"
 
+namespace quilo {
+
 /// What adding the log to the store did.
 struct HistoryAddition {
   std::vector<long long> changedDays;  ///< the days whose lines changed, ascending
@@ -29,3 +31,5 @@ HistoryAddition AddNewLogLines(HistoryStore& store, std::string_view logName, co
 
 /// The day that a stamp names when read on `today`, by the rule of log cutting.
 std::optional<long long> StoredDayOf(std::string_view line, const CivilDate& today);
+
+}  // namespace quilo

@@ -20,6 +20,8 @@
 #include "host/host_error.hpp"
 #include "text/dates.hpp"
 
+namespace quilo {
+
 namespace {
 
 // One prepared statement, finalised when it goes out of scope; the values are bound.
@@ -476,3 +478,5 @@ std::vector<std::string> HistoryStore::Check() {
   }
   return faults;
 }
+
+}  // namespace quilo

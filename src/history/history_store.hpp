@@ -16,6 +16,8 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
+namespace quilo {
+
 /// The schema that this program writes and reads, kept in the file's user_version.
 inline constexpr int kHistorySchema = 1;
 
@@ -148,3 +150,5 @@ class HistoryStore {
   sqlite3* db_ = nullptr;
   bool inTransaction_ = false;
 };
+
+}  // namespace quilo

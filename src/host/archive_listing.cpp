@@ -4,6 +4,8 @@
 
 #include "host/files.hpp"
 
+namespace quilo {
+
 std::optional<std::vector<ArchiveEntry>> ListZipArchive(std::string_view archive, std::string* reason) {
   int error = 0;
   zip_t* zip = zip_open(HostName(archive).c_str(), ZIP_RDONLY, &error);
@@ -35,3 +37,5 @@ std::optional<std::vector<ArchiveEntry>> ListZipArchive(std::string_view archive
   zip_discard(zip);
   return entries;
 }
+
+}  // namespace quilo

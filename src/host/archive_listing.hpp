@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+namespace quilo {
+
 /// One file stored in an archive, as far as its listing tells.
 struct ArchiveEntry {
   std::string name;                  ///< the stored path
@@ -16,3 +18,5 @@ struct ArchiveEntry {
 /// The entries of a ZIP archive from its central directory; nothing when the
 /// file cannot be read as a ZIP archive, and then why in `reason` when it is given.
 std::optional<std::vector<ArchiveEntry>> ListZipArchive(std::string_view archive, std::string* reason = nullptr);
+
+}  // namespace quilo

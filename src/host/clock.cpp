@@ -2,6 +2,8 @@
 
 #include <ctime>
 
+namespace quilo {
+
 CivilDate LocalToday() {
   std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -15,3 +17,5 @@ LocalMoment LocalNow() {
   localtime_r(&now, &local);
   return LocalMoment{CivilDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday}, local.tm_hour, local.tm_min};
 }
+
+}  // namespace quilo

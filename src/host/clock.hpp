@@ -2,6 +2,8 @@
 
 #include "text/dates.hpp"
 
+namespace quilo {
+
 /// Today's local date from the system clock.
 CivilDate LocalToday();
 
@@ -14,3 +16,5 @@ struct LocalMoment {
 
 /// The local date and time of day from the system clock.
 LocalMoment LocalNow();
+
+}  // namespace quilo

@@ -7,6 +7,8 @@
 #include "text/cp866.hpp"
 #include "text/strings.hpp"
 
+namespace quilo {
+
 namespace {
 
 // A console line is one line of plain text: a control byte in a name that it
@@ -36,3 +38,5 @@ void WriteStandardOutput(std::string_view bytes) {
     throw HostError("Write error", "standard output");
   }
 }
+
+}  // namespace quilo

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+namespace quilo {
+
 /// Prints one console line of CP866 text on stdout, as UTF-8 (nothing once the console is quiet).
 void ConsoleLine(std::string_view text);
 
@@ -13,3 +15,5 @@ void ConsoleError(std::string_view text);
 
 /// Writes bytes to stdout as they are (UTF-8 already); throws HostError when stdout takes them not.
 void WriteStandardOutput(std::string_view bytes);
+
+}  // namespace quilo

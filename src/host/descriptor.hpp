@@ -14,6 +14,8 @@
 
 #include "host/host_error.hpp"
 
+namespace quilo {
+
 /// The system's words for the last failure.
 inline std::string ErrnoReason() { return std::strerror(errno); }
 
@@ -76,3 +78,5 @@ inline void SyncParentDirectory(const std::string& path) {
   Descriptor handle(open(ParentOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (handle.fd >= 0) fsync(handle.fd);
 }
+
+}  // namespace quilo

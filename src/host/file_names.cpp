@@ -17,6 +17,8 @@
 #include "host/host_error.hpp"
 #include "text/strings.hpp"
 
+namespace quilo {
+
 namespace {
 
 bool HasCapital(std::string_view name) {
@@ -281,3 +283,5 @@ bool SameFile(const FilePlace& a, const FilePlace& b) {
   if (!a.exists) return a.path == b.path;
   return a.regular && b.regular && a.device == b.device && a.inode == b.inode;
 }
+
+}  // namespace quilo

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+namespace quilo {
+
 // The names of files as the host resolves them. Every name given here is a DOS-style name:
 // "\" and "/" both separate directories, and a name that matches no entry
 // exactly refers to the entry that matches it case-insensitively.
@@ -64,3 +66,5 @@ std::string ExactHostName(std::string_view dosName);
 /// The file that a write to the path reaches: symbolic links of the last
 /// component followed to the entry that they name, which need not exist yet.
 std::string LinkTarget(std::string path);
+
+}  // namespace quilo

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace quilo {
+
 /// The one error that a failing operation of the host raises: it names the
 /// operation and the file, and the driver prints it as one line.
 class HostError : public std::runtime_error {
@@ -12,3 +14,5 @@ class HostError : public std::runtime_error {
   /// A failure that its own message names in full.
   explicit HostError(std::string_view message);
 };
+
+}  // namespace quilo

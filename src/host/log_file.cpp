@@ -12,6 +12,8 @@
 #include "host/file_names.hpp"
 #include "host/host_error.hpp"
 
+namespace quilo {
+
 namespace {
 
 FileIdentity IdentityFrom(const struct stat& info) {
@@ -51,3 +53,5 @@ bool LogReader::ReadLine(std::string& line) {
   line.assign(whole);
   return true;
 }
+
+}  // namespace quilo

@@ -8,6 +8,8 @@
 
 #include "host/text_reader.hpp"
 
+namespace quilo {
+
 /// Which file a name stands for: the same device and inode is the same file.
 struct FileIdentity {
   std::uint64_t device = 0;
@@ -44,3 +46,5 @@ class LogReader {
   TextReader lines_;
   FileIdentity identity_;
 };
+
+}  // namespace quilo

@@ -12,6 +12,8 @@
 #include <thread>
 #include <utility>
 
+namespace quilo {
+
 namespace {
 
 using Holder = std::pair<int, int>;  // pid, descriptor
@@ -102,3 +104,5 @@ WriterSearch FindKeepOpenWriters(const FileIdentity& file) {
   }
   return search;
 }
+
+}  // namespace quilo

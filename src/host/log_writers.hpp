@@ -5,6 +5,8 @@
 
 #include "host/log_file.hpp"
 
+namespace quilo {
+
 /// A process that has the log open for writing.
 struct LogWriter {
   int pid = 0;
@@ -21,3 +23,5 @@ struct WriterSearch {
 /// opens, appends and closes per line is not a holder; one that stays for about
 /// a second keeps the file open and would go on writing into it after a rename.
 WriterSearch FindKeepOpenWriters(const FileIdentity& file);
+
+}  // namespace quilo

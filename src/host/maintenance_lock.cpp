@@ -21,6 +21,8 @@
 #include "host/files.hpp"
 #include "host/host_error.hpp"
 
+namespace quilo {
+
 namespace {
 
 struct LockTarget {
@@ -102,3 +104,5 @@ MaintenanceLock LockMaintenance(std::string_view log, std::string_view temp, dou
   }
   return lock;
 }
+
+}  // namespace quilo

@@ -19,6 +19,8 @@
 #include "host/descriptor.hpp"
 #include "host/host_error.hpp"
 
+namespace quilo {
+
 void IgnoreFileSizeLimitSignal() { signal(SIGXFSZ, SIG_IGN); }
 
 namespace {
@@ -225,3 +227,5 @@ std::string InstalledExampleConfiguration() {
       (program.parent_path() / QUILO_DOCDIR_FROM_BINDIR / "QUILO.CFG").lexically_normal();
   return std::filesystem::is_regular_file(example, error) ? example.string() : "";
 }
+
+}  // namespace quilo

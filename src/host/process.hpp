@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace quilo {
+
 /// Makes a write beyond the process's file-size limit fail as a write error
 /// instead of ending the process, so that the run can report it.
 void IgnoreFileSizeLimitSignal();
@@ -52,3 +54,5 @@ bool IsExecutableFile(const std::string& path);
 /// (its documentation directory beside the program's own), as a path of the
 /// host; empty when there is none, as for a program run from its build tree.
 std::string InstalledExampleConfiguration();
+
+}  // namespace quilo

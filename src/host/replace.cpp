@@ -19,6 +19,8 @@
 #include "host/files.hpp"
 #include "host/host_error.hpp"
 
+namespace quilo {
+
 namespace {
 
 constexpr const char* kAccessAcl = "system.posix_acl_access";
@@ -197,3 +199,5 @@ std::uint64_t FileSize(std::string_view name) {
   if (stat(HostName(name).c_str(), &info) != 0) return 0;
   return static_cast<std::uint64_t>(info.st_size);
 }
+
+}  // namespace quilo

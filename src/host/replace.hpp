@@ -7,6 +7,8 @@
 
 #include "host/log_file.hpp"
 
+namespace quilo {
+
 struct Descriptor;
 
 /// The new log in the log's place, still open for the bytes that the old file
@@ -47,3 +49,5 @@ void TruncateFile(std::string_view name, std::uint64_t size);
 
 /// The size of a file in bytes; 0 when there is none.
 std::uint64_t FileSize(std::string_view name);
+
+}  // namespace quilo

@@ -14,6 +14,8 @@
 #include "host/descriptor.hpp"
 #include "host/host_error.hpp"
 
+namespace quilo {
+
 EntryKind KindOf(const std::string& path) {
   struct stat info {};
   if (lstat(path.c_str(), &info) != 0) return EntryKind::kNone;
@@ -94,3 +96,5 @@ void RemoveLeftoversBeside(const std::string& parent, const std::string& name) {
 void RenameOver(const std::string& from, const std::string& to) {
   if (rename(from.c_str(), to.c_str()) != 0) throw HostError("Cannot rename", from, ErrnoReason());
 }
+
+}  // namespace quilo

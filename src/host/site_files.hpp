@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+namespace quilo {
+
 // The files of the web site: a directory of pages beside the index page. The
 // names here are host paths (as HostName gives them), and a page is written
 // whole from memory.
@@ -43,3 +45,5 @@ void RemoveLeftoversBeside(const std::string& parent, const std::string& name);
 
 /// Renames a file over another in one step.
 void RenameOver(const std::string& from, const std::string& to);
+
+}  // namespace quilo

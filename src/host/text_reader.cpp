@@ -13,6 +13,8 @@
 #include "host/host_error.hpp"
 #include "host/working_files.hpp"
 
+namespace quilo {
+
 namespace {
 
 constexpr std::size_t kReadChunk = 1 << 20;
@@ -164,3 +166,5 @@ std::string ReadWholeFile(std::string_view name) {
   while (std::size_t got = ReadOrFail(file.fd, chunk, sizeof chunk, name)) content.append(chunk, got);
   return content;
 }
+
+}  // namespace quilo

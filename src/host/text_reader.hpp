@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+namespace quilo {
+
 class ScratchFile;
 
 /// Reads a text file line by line: a line ends at LF, a CR before it is dropped,
@@ -65,3 +67,5 @@ class TextReader {
 
 /// The whole content of a file as bytes.
 std::string ReadWholeFile(std::string_view name);
+
+}  // namespace quilo

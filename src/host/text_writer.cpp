@@ -12,6 +12,8 @@
 #include "host/host_error.hpp"
 #include "host/working_files.hpp"
 
+namespace quilo {
+
 namespace {
 
 constexpr std::size_t kWriteChunk = 1 << 18;
@@ -136,3 +138,4 @@ void TextWriter::Close() {
   fresh_.clear();
 }
 
+}  // namespace quilo

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+namespace quilo {
+
 class ScratchFile;
 
 /// Writes a text file whose every line ends with CR LF, through a large buffer.
@@ -53,3 +55,5 @@ class TextWriter {
   std::string fresh_;   ///< the new file while it is written, when it replaces `target_`
   std::string target_;
 };
+
+}  // namespace quilo

@@ -18,6 +18,8 @@
 #include "host/host_error.hpp"
 #include "text/strings.hpp"
 
+namespace quilo {
+
 namespace {
 
 std::string HostDirectory(std::string_view dir) {
@@ -211,3 +213,5 @@ void LinkFile(std::string_view from, std::string_view to) {
   CreateNewFile(to);
   AppendFileDurably(from, to);
 }
+
+}  // namespace quilo

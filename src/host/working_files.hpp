@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace quilo {
+
 // The run's working files in the TEMP directory: scratch files of its own, files
 // of names unique to the run, and the durable writes and renames by which the
 // log's maintenance hands its lines over. Directories are given as
@@ -80,3 +82,5 @@ FileDigest DigestOf(std::string_view name);
 /// Makes `to` a second name of the file `from` (a copy where the filesystem has
 /// no hard links), failing when `to` exists.
 void LinkFile(std::string_view from, std::string_view to);
+
+}  // namespace quilo

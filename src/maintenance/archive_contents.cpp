@@ -6,6 +6,8 @@
 
 #include "text/strings.hpp"
 
+namespace quilo {
+
 namespace {
 
 std::vector<std::string_view> Words(std::string_view line) {
@@ -94,3 +96,5 @@ std::optional<std::string> FreeDatedName(std::string_view datedName, const std::
   }
   return std::nullopt;
 }
+
+}  // namespace quilo

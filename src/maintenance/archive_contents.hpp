@@ -8,6 +8,8 @@
 #include "host/archive_listing.hpp"
 #include "settings/settings.hpp"
 
+namespace quilo {
+
 /// One archiver: its program names in the order tried, the words that store and
 /// remove a file, the words that list an archive, and its default extension.
 struct Archiver {
@@ -33,3 +35,5 @@ std::string StoredName(std::string_view path);
 /// "yyyymmdd.l01", ".l02", …; `taken` holds the names in use (StoredName form).
 /// Nothing when all 99 are taken.
 std::optional<std::string> FreeDatedName(std::string_view datedName, const std::vector<std::string>& taken);
+
+}  // namespace quilo

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <map>
 
+namespace quilo {
+
 namespace {
 
 constexpr std::string_view kFirstLine = "quilo hand-over record 1";
@@ -100,3 +102,5 @@ std::optional<HandOverRecord> ParseHandOverRecord(std::string_view text) {
   }
   return r;
 }
+
+}  // namespace quilo

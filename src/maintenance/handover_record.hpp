@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+namespace quilo {
+
 /// The record of one hand-over of old lines from the log to a dated file, kept
 /// in TEMP from before the new log is written until the archiver has stored the
 /// dated file, so that a run killed at any moment is finished by the next one.
@@ -38,3 +40,5 @@ bool BeginsHandOverRecord(std::string_view text);
 
 /// The record that the lines of a file hold; nothing when they are damaged.
 std::optional<HandOverRecord> ParseHandOverRecord(std::string_view text);
+
+}  // namespace quilo

@@ -21,6 +21,8 @@
 #include "maintenance/log_sorting.hpp"
 #include "text/strings.hpp"
 
+namespace quilo {
+
 namespace {
 
 using State = HandOverRecord::State;
@@ -513,3 +515,5 @@ void ArchiveLog(const MaintenanceSettings& settings, const CivilDate& today, boo
     if (AwaitsArchiver(waiting.record)) HandOver(settings, waiting);
   }
 }
+
+}  // namespace quilo

@@ -7,6 +7,8 @@
 #include "maintenance/maintenance_settings.hpp"
 #include "text/dates.hpp"
 
+namespace quilo {
+
 /// Where the archiver's program was looked for, and what was found.
 struct ArchiverProgram {
   std::string program;                ///< the program to run, a path of the host; empty when none was found
@@ -29,3 +31,5 @@ void ArchiveLog(const MaintenanceSettings& settings, const CivilDate& today, boo
 /// Finishes or undoes what a run killed during archiving left in TEMP, so that
 /// every old line is in the log or in a dated file exactly once.
 void RecoverHandOvers(const MaintenanceSettings& settings);
+
+}  // namespace quilo

@@ -12,6 +12,8 @@
 #include "maintenance/handover_record.hpp"
 #include "maintenance/log_sorting.hpp"
 
+namespace quilo {
+
 void CutLog(const MaintenanceSettings& settings, const CivilDate& today) {
   ConsoleLine("Cutting logfile...");
   // A record names the new log until it is in the log's place, so that the next
@@ -41,3 +43,5 @@ void CutLog(const MaintenanceSettings& settings, const CivilDate& today) {
   }
   RemoveFile(record);
 }
+
+}  // namespace quilo

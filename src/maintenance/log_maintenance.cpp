@@ -8,6 +8,8 @@
 #include "maintenance/log_cutting.hpp"
 #include "maintenance/log_sorting.hpp"
 
+namespace quilo {
+
 MaintenancePlan PlanMaintenance(const MaintenanceSettings& settings, const CivilDate& today) {
   MaintenancePlan plan;
   plan.cutDays = settings.cutDays;
@@ -60,3 +62,5 @@ void MaintainLog(const MaintenanceSettings& settings, const CivilDate& today) {
   // The lines dated after tomorrow that the cut kept are the ones archiving keeps.
   if (archive) ArchiveLog(settings, today, !cut);
 }
+
+}  // namespace quilo

@@ -6,6 +6,8 @@
 #include "maintenance/maintenance_settings.hpp"
 #include "text/dates.hpp"
 
+namespace quilo {
+
 /// What a run's maintenance would do to the log as it stands now, found by the
 /// very rule that the cut and the archiving apply.
 struct MaintenancePlan {
@@ -34,3 +36,5 @@ MaintenancePlan PlanMaintenance(const MaintenanceSettings& settings, const Civil
 /// Cuts and then archives the log, each when its setting switches it on; `today`
 /// is the date taken from the clock as maintenance starts.
 void MaintainLog(const MaintenanceSettings& settings, const CivilDate& today);
+
+}  // namespace quilo

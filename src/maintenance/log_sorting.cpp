@@ -11,6 +11,8 @@
 #include "maintenance/maintenance_error.hpp"
 #include "text/dates.hpp"
 
+namespace quilo {
+
 namespace {
 
 // Far more days than a log can span: a cutoff this far back keeps every line.
@@ -89,3 +91,5 @@ void PutNewLogInPlace(SortedLog& sorted, bool& replaced) {
   }
   ReplaceLog(*sorted.log, sorted.taken, sorted.fresh, replaced);
 }
+
+}  // namespace quilo

@@ -9,6 +9,8 @@
 #include "host/log_file.hpp"
 #include "text/dates.hpp"
 
+namespace quilo {
+
 // How cutting and archiving sort the log's lines into those kept and those
 // taken away, and put the new log in the log's place.
 
@@ -67,3 +69,5 @@ SortedLog SortLogLines(const std::string& logName, const CivilDate& today, long 
 /// Puts the new log in the log's place, unless another process keeps the log
 /// open for writing (then HostError). Until `replaced` is set the log is as it was.
 void PutNewLogInPlace(SortedLog& sorted, bool& replaced);
+
+}  // namespace quilo

@@ -4,6 +4,8 @@
 
 #include "settings/settings.hpp"
 
+namespace quilo {
+
 /// What the maintenance of the log reads of the run's settings.
 struct MaintenanceSettings {
   std::string log;      ///< LOG: the log's name
@@ -17,3 +19,5 @@ struct MaintenanceSettings {
   double lockWaitSeconds = 60;  ///< how long a run waits for another one that maintains the log
   double archiverSeconds = kArchiverMinutes * 60.0;  ///< how long the archiver may take, listings included
 };
+
+}  // namespace quilo

@@ -9,6 +9,8 @@
 #include "text/split.hpp"
 #include "text/strings.hpp"
 
+namespace quilo {
+
 namespace {
 
 // A transfer line of a call: Send or Recv as word 5, the file between the ends
@@ -156,3 +158,5 @@ std::string ExportCalls(const WindowModel& model, long long first, long long las
   if (format == ExportFormat::kJson) out += model.calls.empty() ? "]}\n" : "\n]}\n";
   return out;
 }
+
+}  // namespace quilo

@@ -5,6 +5,8 @@
 #include "analysis/model.hpp"
 #include "settings/vocabulary.hpp"
 
+namespace quilo {
+
 /// What --export writes.
 enum class ExportFormat { kJson, kCsv };
 
@@ -17,3 +19,5 @@ inline constexpr int kExportFormat = 1;
 /// calls before it stand on whose stamp its call-start line bears.
 std::string ExportCalls(const WindowModel& model, long long first, long long last, ExportFormat format,
                         const Vocabulary& vocabulary);
+
+}  // namespace quilo

@@ -4,6 +4,8 @@
 #include "reports/layout.hpp"
 #include "text/numbers.hpp"
 
+namespace quilo {
+
 namespace {
 
 // The report's columns: netmail, arcmail and other, each received then sent.
@@ -49,3 +51,5 @@ void WriteFileTypesReport(const WindowModel& model, const ReportFrame& frame, co
   report.WriteLine(BoxRule(RuleKind::kBottom, kTable));
   CloseReport(report, frame);
 }
+
+}  // namespace quilo

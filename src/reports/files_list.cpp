@@ -3,6 +3,8 @@
 #include "host/files.hpp"
 #include "reports/layout.hpp"
 
+namespace quilo {
+
 namespace {
 
 // A file's row: the address on the link's first row only, the time, the
@@ -86,3 +88,5 @@ void WriteFilesReport(const WindowModel& model, const ReportFrame& frame, const 
   report.WriteLine(BoxRule(RuleKind::kBottom, kFileTable));
   CloseReport(report, frame);
 }
+
+}  // namespace quilo

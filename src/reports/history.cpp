@@ -5,6 +5,8 @@
 #include "reports/layout.hpp"
 #include "text/box_table.hpp"
 
+namespace quilo {
+
 void WriteHistoryReport(const WindowModel& model, const ReportFrame& frame, const std::string& file) {
   static const BoxTable kTable{{
       {{FieldKind::kText, 11}},
@@ -33,3 +35,5 @@ void WriteHistoryReport(const WindowModel& model, const ReportFrame& frame, cons
   report.WriteLine(BoxRule(RuleKind::kBottom, kTable));
   CloseReport(report, frame);
 }
+
+}  // namespace quilo

@@ -1,5 +1,7 @@
 #include "reports/layout.hpp"
 
+namespace quilo {
+
 void WriteReportTitle(TextWriter& report, std::string_view caption, const ReportFrame& frame) {
   report.WriteLine(std::string(caption) + frame.reportDay + ")");
   report.WriteLine("");
@@ -36,3 +38,5 @@ void WriteFirstCallsReport(const WindowModel& model, const ReportFrame& frame, c
   report.WriteLine(BoxRule(RuleKind::kBottom, table));
   CloseReport(report, frame);
 }
+
+}  // namespace quilo

@@ -8,6 +8,8 @@
 #include "host/files.hpp"
 #include "text/box_table.hpp"
 
+namespace quilo {
+
 // What every report shares: the title line and the closing lines.
 
 /// What a report shows besides the window's figures: the report day in its title and the banner at its end.
@@ -30,3 +32,5 @@ const Call& FirstCallOf(const WindowModel& model, const Link& link);
 void WriteFirstCallsReport(const WindowModel& model, const ReportFrame& frame, const std::string& file,
                            std::string_view caption, const BoxTable& table, const std::vector<std::string_view>& heads,
                            const std::vector<TextId Call::*>& texts);
+
+}  // namespace quilo

@@ -2,6 +2,8 @@
 
 #include "reports/layout.hpp"
 
+namespace quilo {
+
 void WriteMailerReport(const WindowModel& model, const ReportFrame& frame, const std::string& file) {
   static const BoxTable kTable{{
       {{FieldKind::kBlank, 1}, {FieldKind::kText, 22}},
@@ -9,3 +11,5 @@ void WriteMailerReport(const WindowModel& model, const ReportFrame& frame, const
   }};
   WriteFirstCallsReport(model, frame, file, "> Mailers usage (", kTable, {" Address", " Mailer"}, {&Call::mailer});
 }
+
+}  // namespace quilo

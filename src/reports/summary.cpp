@@ -11,6 +11,8 @@
 #include "text/numbers.hpp"
 #include "text/strings.hpp"
 
+namespace quilo {
+
 LinkTotals GrandTotals(const std::vector<Link>& links) {
   LinkTotals sum;
   for (const Link& link : links) {
@@ -76,3 +78,5 @@ void WriteSummaryReport(const WindowModel& model, const ReportFrame& frame, cons
   report.WriteLine(BoxRule(RuleKind::kBottom, kTable));
   CloseReport(report, frame);
 }
+
+}  // namespace quilo

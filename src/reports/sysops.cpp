@@ -2,6 +2,8 @@
 
 #include "reports/layout.hpp"
 
+namespace quilo {
+
 void WriteSysopReport(const WindowModel& model, const ReportFrame& frame, const std::string& file) {
   static const BoxTable kTable{{
       {{FieldKind::kBlank, 1}, {FieldKind::kText, 22}},
@@ -11,3 +13,5 @@ void WriteSysopReport(const WindowModel& model, const ReportFrame& frame, const 
   WriteFirstCallsReport(model, frame, file, "> Information about SysOps (", kTable, {" Address", " SysOp", " Phone"},
                         {&Call::sysop, &Call::phone});
 }
+
+}  // namespace quilo

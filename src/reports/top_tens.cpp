@@ -8,6 +8,8 @@
 #include "text/numbers.hpp"
 #include "text/strings.hpp"
 
+namespace quilo {
+
 namespace {
 
 using Ranked = RankedLink;
@@ -89,3 +91,5 @@ void WriteTopTensReport(const WindowModel& model, const ReportFrame& frame, cons
   report.WriteLine(frame.banner);
   report.Close();
 }
+
+}  // namespace quilo

@@ -8,6 +8,8 @@
 #include "analysis/model.hpp"
 #include "reports/layout.hpp"
 
+namespace quilo {
+
 /// A link's figures as the rankings take them: each as the link's row of the
 /// summary shows it, the address as its cell holds it, the CPS as its text reads.
 struct RankedLink {
@@ -25,3 +27,5 @@ std::array<std::vector<RankedLink>, 4> TopTenRankings(const WindowModel& model);
 
 /// Ranks the links by on-line time, bytes in, bytes out and CPS (OUTSTAT5), into the file.
 void WriteTopTensReport(const WindowModel& model, const ReportFrame& frame, const std::string& file);
+
+}  // namespace quilo

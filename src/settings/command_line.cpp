@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+namespace quilo {
+
 namespace {
 
 bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
@@ -59,3 +61,5 @@ Arguments ReadArguments(const std::vector<std::string>& words) {
   }
   return arguments;
 }
+
+}  // namespace quilo

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+namespace quilo {
+
 /// What the program's arguments ask for, before any file is looked at.
 struct Arguments {
   enum class Mode {
@@ -27,3 +29,5 @@ struct Arguments {
 /// begins with "-" and a letter, or with "/" and anything but V or Q, is no
 /// offset and refuses the run; "-1" and "X" stay offsets.
 Arguments ReadArguments(const std::vector<std::string>& words);
+
+}  // namespace quilo

@@ -6,6 +6,8 @@
 #include "text/numbers.hpp"
 #include "text/strings.hpp"
 
+namespace quilo {
+
 namespace {
 
 // The report window's newest day stays inside the years 1..9999, where its
@@ -80,3 +82,4 @@ bool BrowserWanted(const RunSettings& run) {
   return run.viewSwitch == "ON" || run.settings.viewer.value;
 }
 
+}  // namespace quilo

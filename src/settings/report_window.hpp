@@ -8,6 +8,8 @@
 #include "text/dates.hpp"
 #include "text/split.hpp"
 
+namespace quilo {
+
 /// What the configuration, the command line and today settle for one run: the
 /// settings, the report window and the names of the output files.
 struct RunSettings {
@@ -41,3 +43,5 @@ void ComputeReportWindow(RunSettings& run, const CivilDate& today);
 
 /// Names the files of the seven reports and of the web page, for the window's date tag.
 void CompleteOutputNames(RunSettings& run);
+
+}  // namespace quilo

@@ -9,6 +9,8 @@
 #include "text/split.hpp"
 #include "text/strings.hpp"
 
+namespace quilo {
+
 namespace {
 
 // A line longer than this is no setting: no file name or number is as long.
@@ -378,3 +380,5 @@ ReadSettings ReadConfiguration(std::string_view fileName) {
 bool ReportSwitchedOff(const Settings& settings, int report) {
   return settings.outStat[report].value.kind == OutputName::Kind::kOff;
 }
+
+}  // namespace quilo

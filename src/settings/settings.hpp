@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace quilo {
+
 /// A value of QUILO.CFG, the text it was read from and the line that set it
 /// (0 when no line did and the value is the default).
 template <typename T>
@@ -115,3 +117,5 @@ ReadSettings ReadConfiguration(std::string_view fileName);
 
 /// True when report N (1..7) is switched off.
 bool ReportSwitchedOff(const Settings& settings, int report);
+
+}  // namespace quilo

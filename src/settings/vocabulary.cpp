@@ -2,6 +2,8 @@
 
 #include "text/cp866.hpp"
 
+namespace quilo {
+
 Vocabulary ChooseVocabulary(Language language) {
   static const char* const kEnglish[14] = {"",       "Incoming", "Outgoing", "Establishing", "Sysop:",
                                            "Station:", "Protocol:", "aborted", "SEND:",        "RECV:",
@@ -15,3 +17,5 @@ Vocabulary ChooseVocabulary(Language language) {
 }
 
 int SysopColumnOf(Language language) { return language == Language::kEnglish ? 24 : 27; }
+
+}  // namespace quilo

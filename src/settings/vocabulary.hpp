@@ -5,6 +5,8 @@
 
 #include "settings/settings.hpp"
 
+namespace quilo {
+
 /// The slots of the log vocabulary.
 enum VocabularySlot : int {
   kIncoming = 1,
@@ -32,3 +34,5 @@ Vocabulary ChooseVocabulary(Language language);
 
 /// The column after which a sysop line's name begins: 24 in English, 27 in Russian.
 int SysopColumnOf(Language language);
+
+}  // namespace quilo

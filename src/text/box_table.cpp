@@ -7,6 +7,8 @@
 #include "text/numbers.hpp"
 #include "text/strings.hpp"
 
+namespace quilo {
+
 namespace {
 
 const std::string kBar = Cp866("│");
@@ -213,3 +215,5 @@ std::string BoxRow(const BoxTable& table, std::initializer_list<CellValue> value
   BoxRow(line, table, values);
   return line;
 }
+
+}  // namespace quilo

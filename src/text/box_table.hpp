@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+namespace quilo {
+
 // The box-drawn tables of the reports: columns between bars, each holding one
 // or more fields; the frame lines and heads drawn from the columns' widths,
 // and rows written from their values alone. A value never leaves its field: a
@@ -75,3 +77,5 @@ std::string BoxRow(const BoxTable& table, std::initializer_list<CellValue> value
 
 /// A value written as its field shows it, exactly the field's width wide.
 void AppendField(std::string& line, const Field& field, const CellValue& value);
+
+}  // namespace quilo

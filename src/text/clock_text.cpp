@@ -2,6 +2,8 @@
 
 #include "text/numbers.hpp"
 
+namespace quilo {
+
 namespace {
 
 std::string TwoDigits(long long part) {
@@ -29,3 +31,5 @@ long long ParseClock(std::string_view text) {
   long long seconds = ReadInteger(Characters(text, 6, 2));
   return (hours * 60 + minutes) * 60 + seconds;
 }
+
+}  // namespace quilo

@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace quilo {
+
 namespace {
 
 // Bytes 128-255 of code page 866.
@@ -98,3 +100,5 @@ std::string Utf8FromCp866(std::string_view cp866) {
   for (char c : cp866) AppendUtf8(out, UnicodeOfCp866(static_cast<unsigned char>(c)));
   return out;
 }
+
+}  // namespace quilo

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+namespace quilo {
+
 /// The Unicode character of a CP866 byte as text shows it (bytes below 128 are ASCII).
 char32_t UnicodeOfCp866(unsigned char byte);
 
@@ -21,3 +23,5 @@ std::string Utf8FromCp866(std::string_view cp866);
 
 /// Appends the UTF-8 form of a Unicode character.
 void AppendUtf8(std::string& out, char32_t character);
+
+}  // namespace quilo

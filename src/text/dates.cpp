@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+namespace quilo {
+
 namespace {
 
 constexpr const char* kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -107,3 +109,5 @@ std::optional<CivilDate> LatestDayStamp(std::string_view stamp, const CivilDate&
 std::optional<CivilDate> LogLineDate(std::string_view line, const CivilDate& today) {
   return LatestDayStamp(line, AddDays(today, kClockAhead));
 }
+
+}  // namespace quilo

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace quilo {
+
 /// A calendar date without time of day.
 struct CivilDate {
   int year = 1970;
@@ -48,3 +50,5 @@ std::optional<CivilDate> LogLineDate(std::string_view line, const CivilDate& tod
 /// The latest date not after `notAfter` whose "dd mmm" stamp this is (a 29 Feb is
 /// that of the latest leap year that fits); nothing when it names no day.
 std::optional<CivilDate> LatestDayStamp(std::string_view stamp, const CivilDate& notAfter);
+
+}  // namespace quilo

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+namespace quilo {
+
 namespace {
 
 struct Scan {
@@ -108,3 +110,5 @@ long long ReadBackInteger(long long value) {
   if (value > -kExact && value < kExact) return value;
   return ReadInteger(std::to_string(value));
 }
+
+}  // namespace quilo

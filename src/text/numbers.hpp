@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+namespace quilo {
+
 /// The leading decimal number of a text (leading blanks skipped, an optional
 /// sign, digits, an optional decimal point and fraction); 0 when there is none.
 double ReadNumber(std::string_view text);
@@ -37,3 +39,5 @@ void AppendPicture(std::string& text, long long value, std::string_view picture)
 /// The number written in plain decimal and read back with ReadInteger: the same
 /// number up to 2^53, beyond it the nearest that the reading keeps.
 long long ReadBackInteger(long long value);
+
+}  // namespace quilo

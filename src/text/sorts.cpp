@@ -5,6 +5,8 @@
 
 #include "text/numbers.hpp"
 
+namespace quilo {
+
 namespace {
 
 std::string_view After(std::string_view text, char mark) {
@@ -49,3 +51,5 @@ void SortByAddress(TextList& list) {
     }
   }
 }
+
+}  // namespace quilo

@@ -1,5 +1,7 @@
 #include "text/split.hpp"
 
+namespace quilo {
+
 int SplitText(std::string_view text, char delimiter, TextList& list) {
   int slot = 1;
   std::size_t start = 0;
@@ -46,3 +48,5 @@ int CommaSplit(std::string_view text, TextList& list, int maxCount) {
   }
   return count;
 }
+
+}  // namespace quilo

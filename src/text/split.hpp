@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace quilo {
+
 /// A list of text slots addressed from 1 (slot 0 is unused).
 using TextList = std::vector<std::string>;
 
@@ -87,3 +89,5 @@ class WordChain {
   std::size_t start_[kSlots + 1] = {};
   std::size_t length_[kSlots + 1] = {};
 };
+
+}  // namespace quilo

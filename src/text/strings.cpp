@@ -4,6 +4,8 @@
 #include <emmintrin.h>
 #endif
 
+namespace quilo {
+
 std::string PadRight(std::string_view text, std::size_t width, std::string_view fill) {
   std::string padded(text);
   if (padded.size() < width && !fill.empty()) padded.append(width - padded.size(), fill.front());
@@ -88,3 +90,5 @@ std::string MaskControlBytes(std::string_view text) {
   }
   return masked;
 }
+
+}  // namespace quilo

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+namespace quilo {
+
 /// The text filled out to the width with the first character of the fill;
 /// a text already as wide or wider comes back unchanged.
 std::string PadRight(std::string_view text, std::size_t width, std::string_view fill = " ");
@@ -33,3 +35,5 @@ bool HoldsControlBytes(std::string_view text);
 
 /// The text with each control byte (below 0x20, or 0x7F) replaced by "?".
 std::string MaskControlBytes(std::string_view text);
+
+}  // namespace quilo

@@ -17,6 +17,8 @@
 #include "support/scratch.hpp"
 #include "text/cp866.hpp"
 
+namespace quilo {
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -419,3 +421,5 @@ TEST(CallSummaries, AProtectedMarkFromTheWindowsLastLineIsSettledAtTheEnd) {
               (Lines{std::string(R"("1:1/1","","","",0,1,2,5,"","10:00:01","00:00:03","",1,")") + c.mark + "\""}));
   }
 }
+
+}  // namespace quilo

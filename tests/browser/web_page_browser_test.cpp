@@ -18,6 +18,8 @@
 #include <png.h>
 #endif
 
+namespace quilo {
+
 namespace {
 
 std::string Quoted(std::string_view text) {
@@ -225,3 +227,5 @@ TEST(WebSiteInBrowser, EveryInternalLinkLeadsToAPageAndAnIdOfIt) {
   for (const auto& [page, id] : targets) EXPECT_EQ(ids[page].count(id), 1u) << page << "#" << id;
   EXPECT_GE(targets.size(), 9u);
 }
+
+}  // namespace quilo

@@ -7,6 +7,8 @@
 #include "support/scratch.hpp"
 #include "text/dates.hpp"
 
+namespace quilo {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -281,3 +283,5 @@ TEST(HistoryRun, TwoRunsAtOnceStoreEachLineOnce) {
   EXPECT_NE(shown.out.find("2 days stored, 68 lines\nCalls: 6 closed calls"), std::string::npos) << shown.out;
   EXPECT_EQ(ReadBytes(dir / "bt.log"), log);
 }
+
+}  // namespace quilo

@@ -19,6 +19,8 @@
 
 #include "support/scratch.hpp"
 
+namespace quilo {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -311,3 +313,5 @@ TEST(HostileRun, ConsoleLinesShowControlBytesAsQuestionMarks) {
   }
   EXPECT_EQ(ReadBytes(dir / logName), kLog);
 }
+
+}  // namespace quilo

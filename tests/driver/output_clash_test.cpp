@@ -10,6 +10,8 @@
 
 #include "support/scratch.hpp"
 
+namespace quilo {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -86,3 +88,5 @@ TEST(OutputClash, TheJoinedReportMayTakeTheNameOfAReport) {
   EXPECT_NE(joined.find("> Transfered files types"), std::string::npos);
   EXPECT_NE(joined.find("> Mailers usage"), std::string::npos);
 }
+
+}  // namespace quilo

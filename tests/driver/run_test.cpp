@@ -4,6 +4,8 @@
 
 #include "support/scratch.hpp"
 
+namespace quilo {
+
 namespace {
 
 const char* const kBannerLine = "> Quilo 1.403 - mailer log statistics";
@@ -124,3 +126,5 @@ TEST(Run, ConfigurationThatIsADirectoryFailsWithOneLine) {
   EXPECT_NE(result.err.find("QUILO.CFG"), std::string::npos);
   EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;  // no hint: it is there
 }
+
+}  // namespace quilo

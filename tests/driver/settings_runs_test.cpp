@@ -14,6 +14,8 @@
 #include "settings/command_line.hpp"
 #include "support/scratch.hpp"
 
+namespace quilo {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -346,3 +348,5 @@ TEST(SettingsRun, CheckSaysWhatARunWouldDoAndTouchesNothing) {
                         "would archive 0 lines into old.arj as 20260301.log with bin/arj\n");
   EXPECT_EQ(TreeOf(node.dir.path), before);
 }
+
+}  // namespace quilo

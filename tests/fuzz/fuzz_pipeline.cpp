@@ -16,6 +16,8 @@
 #include "settings/vocabulary.hpp"
 #include "support/settings_text.hpp"
 
+using namespace quilo;
+
 namespace {
 
 const std::string& ScratchRoot() {

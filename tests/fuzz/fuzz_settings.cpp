@@ -11,6 +11,8 @@
 #include "settings/vocabulary.hpp"
 #include "support/settings_text.hpp"
 
+using namespace quilo;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view input(reinterpret_cast<const char*>(data), size);
   std::size_t end = input.find('\n');

@@ -11,6 +11,8 @@
 #include "text/split.hpp"
 #include "text/strings.hpp"
 
+using namespace quilo;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
   TextList words(21);

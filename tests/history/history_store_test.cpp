@@ -11,6 +11,8 @@
 #include "host/host_error.hpp"
 #include "support/scratch.hpp"
 
+namespace quilo {
+
 namespace {
 
 // Runs SQL on the store's file as another program would, bypassing the store.
@@ -247,3 +249,5 @@ TEST(HistoryStore, ChecksEveryDayAndItsCalls) {
               "History store: " + (dir / "quilo.db").string() + " (damaged: the lines of 2026-03-20 do not unpack)");
   }
 }
+
+}  // namespace quilo

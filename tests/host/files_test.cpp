@@ -11,6 +11,8 @@
 #include "host/host_error.hpp"
 #include "support/scratch.hpp"
 
+namespace quilo {
+
 namespace {
 
 std::vector<std::string> LinesOf(const std::filesystem::path& file) {
@@ -176,3 +178,5 @@ TEST(TextReader, RefusesDirectoriesAndMissingFiles) {
   EXPECT_THROW(TextReader(dir.path.string()), HostError);
   EXPECT_THROW(TextWriter((dir / "no" / "such.txt").string()), HostError);
 }
+
+}  // namespace quilo

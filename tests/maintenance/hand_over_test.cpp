@@ -18,6 +18,8 @@
 #include "maintenance/stand_in_archiver.hpp"
 #include "support/scratch.hpp"
 
+namespace quilo {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -360,3 +362,5 @@ TEST(HandOver, RarAndHaListingsKeepAnEntryFromBeingReplaced) {
     EXPECT_EQ(DirectoryEntries(dir / "tmp"), std::vector<std::string>{});
   }
 }
+
+}  // namespace quilo

@@ -18,6 +18,8 @@
 #include "support/scratch.hpp"
 #include "support/settings_text.hpp"
 
+namespace quilo {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -442,3 +444,5 @@ TEST(PlanMaintenance, CountsWhatTheCutAndTheArchivingDo) {
   EXPECT_EQ(plan.cutLines + plan.archivedLines, 0);
   EXPECT_EQ(plan.keptLines, 1);
 }
+
+}  // namespace quilo

@@ -26,6 +26,8 @@
 #include "maintenance/march_log.hpp"
 #include "support/scratch.hpp"
 
+namespace quilo {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -365,3 +367,5 @@ TEST(LogSafety, TheReplacementRefusesALogWhoseNameMovedOn) {
   EXPECT_EQ(ReadBytes(log), kNew);
   EXPECT_EQ(ReadBytes(dir / "fido.log.1"), kLog);
 }
+
+}  // namespace quilo

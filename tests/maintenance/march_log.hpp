@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+namespace quilo {
+
 /// Lines of the days 01..20 Mar, numbered so that a lost or doubled one shows.
 inline std::string MarchLog(int linesPerDay) {
   std::string text;
@@ -15,3 +17,5 @@ inline std::string MarchLog(int linesPerDay) {
   }
   return text;
 }
+
+}  // namespace quilo

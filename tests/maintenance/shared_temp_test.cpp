@@ -16,6 +16,8 @@
 #include "maintenance/march_log.hpp"
 #include "support/scratch.hpp"
 
+namespace quilo {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -244,3 +246,5 @@ TEST(SharedTemp, TwoLogsInOneTempRunAtOnce) {
     EXPECT_EQ(DirectoryEntries(dir / "shared"), std::vector<std::string>{});
   }
 }
+
+}  // namespace quilo

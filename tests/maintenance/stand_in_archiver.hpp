@@ -5,6 +5,8 @@
 
 #include "support/scratch.hpp"
 
+namespace quilo {
+
 /// Writes a stand-in archiver at `program`. Called to store a file (the last
 /// word) in an archive (the word before it), it notes how it was called in
 /// called.txt and the file's lines in archived.txt; with `status` 0 it stores
@@ -30,3 +32,5 @@ inline void WriteStandInArchiver(const std::filesystem::path& program, int statu
                  "rm \"$last\"\n");
   std::filesystem::permissions(program, std::filesystem::perms::owner_all);
 }
+
+}  // namespace quilo

@@ -2,6 +2,8 @@
 
 #include "support/scratch.hpp"
 
+namespace quilo {
+
 namespace {
 
 const char* const kBannerLine = "> Quilo 1.403 - mailer log statistics";
@@ -70,3 +72,5 @@ TEST(HelpAndVersion, HelpWithMoreWordsStillNeedsTheConfiguration) {
   EXPECT_EQ(result.out, "");
   EXPECT_NE(result.err.find("QUILO.CFG"), std::string::npos);
 }
+
+}  // namespace quilo

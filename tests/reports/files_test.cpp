@@ -5,6 +5,8 @@
 #include "reports/files_list.hpp"
 #include "reports/report_stage.hpp"
 
+namespace quilo {
+
 namespace {
 
 const char* const kFilesTop = "┌────────────────────────┬──────────┬──────────────────────┬─────────────┬────┐";
@@ -168,3 +170,5 @@ TEST(FilesReport, TransferTimesWidenToEightCharacters) {
     EXPECT_EQ(WidenTransferTime(c.time), c.widened);
   }
 }
+
+}  // namespace quilo

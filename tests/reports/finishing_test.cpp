@@ -5,6 +5,8 @@
 #include "settings/report_window.hpp"
 #include "support/scratch.hpp"
 
+namespace quilo {
+
 namespace {
 
 // Seven reports in a scratch directory, next to a user's own files of the
@@ -72,3 +74,5 @@ TEST(FinishOutputFiles, AMissingReportEndsTheRun) {
   std::filesystem::remove(finishing.run.reportName[5]);
   EXPECT_THROW(FinishOutputFiles(finishing.run), HostError);
 }
+
+}  // namespace quilo

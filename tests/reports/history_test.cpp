@@ -3,6 +3,8 @@
 #include "reports/history.hpp"
 #include "reports/report_stage.hpp"
 
+namespace quilo {
+
 namespace {
 
 SessionRecord Session(std::string address, std::string start, std::string end, std::string protocol,
@@ -65,3 +67,5 @@ TEST(HistoryReport, NoCallsGiveTheEmptyTable) {
   stage.Write(WriteHistoryReport, 2);
   EXPECT_EQ(stage.Report(2), Cp866Lines(History({})));
 }
+
+}  // namespace quilo

@@ -4,6 +4,8 @@
 #include "reports/report_stage.hpp"
 #include "reports/sysops.hpp"
 
+namespace quilo {
+
 namespace {
 
 SessionRecord Caller(std::string address, std::string sysop, std::string phone, std::string mailer) {
@@ -105,3 +107,5 @@ TEST(PerLinkReports, AnEmptyAddressIsALinkLikeAnyOther) {
                 Cp866Lines({"│                       │                                                     │"})),
             std::string::npos);
 }
+
+}  // namespace quilo

@@ -9,6 +9,8 @@
 #include "support/model_calls.hpp"
 #include "text/cp866.hpp"
 
+namespace quilo {
+
 void ReportStage::Links(const std::vector<std::string>& list) { addresses = list; }
 
 void ReportStage::Totals(const std::vector<std::pair<std::string, LinkTotals>>& links) { totals = links; }
@@ -77,3 +79,5 @@ std::string Cp866Lines(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) text += Cp866(line) + "\r\n";
   return text;
 }
+
+}  // namespace quilo

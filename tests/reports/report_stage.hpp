@@ -11,6 +11,8 @@
 #include "reports/layout.hpp"
 #include "support/scratch.hpp"
 
+namespace quilo {
+
 /// The banner line that closes every report.
 inline constexpr const char* kBannerLine = "> Quilo 1.403 - mailer log statistics";
 
@@ -53,3 +55,5 @@ SessionRecord SessionCall(std::string address, int direction = 1, long long byte
 
 /// UTF-8 lines as the CP866 text of a report file, every line ended by CR LF.
 std::string Cp866Lines(const std::vector<std::string>& lines);
+
+}  // namespace quilo

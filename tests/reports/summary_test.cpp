@@ -5,6 +5,8 @@
 #include "text/box_table.hpp"
 #include "text/strings.hpp"
 
+namespace quilo {
+
 namespace {
 
 const char* const kTop = "┌────────────────┬──────────────────────┬───────────┬───────────┬────────┬────┐";
@@ -149,3 +151,5 @@ TEST(SummaryReport, AddressesMatchExactly) {
       TopFigures(stage),
       CrLfLines({"\"2:50/7\",1,0,60,\"0   \"", "\"2:50/7@fidonet\",2,0,60,\"0   \"", "\"2:50/7\",3,0,60,\"0   \""}));
 }
+
+}  // namespace quilo

@@ -6,6 +6,8 @@
 #include "text/cp866.hpp"
 #include "text/strings.hpp"
 
+namespace quilo {
+
 namespace {
 
 const char* const kHead[] = {
@@ -129,3 +131,5 @@ TEST(TopTensReport, RowsAtTheEdgesOfTheirCells) {
   const std::string row = "│ 2:5020/1234.567@fidone│ 4d 04h   │   1,234,567,890 │               0 │   12 │";
   EXPECT_EQ(stage.Report(5), Cp866Lines(TopTens({{row}, {row}, {row}, {row}})));
 }
+
+}  // namespace quilo

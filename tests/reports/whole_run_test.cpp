@@ -4,6 +4,8 @@
 
 #include "support/scratch.hpp"
 
+namespace quilo {
+
 namespace {
 
 const std::filesystem::path kFixtures = std::filesystem::path(QUILO_FIXTURES) / "reports";
@@ -114,3 +116,5 @@ TEST(WholeRun, LeavesTempAsItFoundIt) {
     for (const std::string& name : kUsersFiles) EXPECT_EQ(ReadBytes(tempDir / name), "mine: " + name + "\r\n");
   }
 }
+
+}  // namespace quilo

@@ -16,6 +16,8 @@
 #include "support/scratch.hpp"
 #include "text/cp866.hpp"
 
+namespace quilo {
+
 namespace {
 
 // The lines of a report, without their line ends.
@@ -180,3 +182,5 @@ TEST(WideValues, FiguresAtTheTopOfTheirTypesStayInTheirFrames) {
   EXPECT_EQ(Utf8FromCp866(history[9]), "│10:00-10:01│!iZ· 2:5020/1              │ 8,171.2 PB│ 8,171.2 PB│99:99:99│9999│");
   EXPECT_EQ(Utf8FromCp866(history[10]), "│10:00-10:01│!oZ· 2:5020/2              │-8,171.2 PB│          0│00:00:01│-214│");
 }
+
+}  // namespace quilo

@@ -14,6 +14,8 @@
 #include "support/scratch.hpp"
 #include "text/cp866.hpp"
 
+namespace quilo {
+
 namespace {
 
 std::string Quoted(const std::string& text) {
@@ -481,3 +483,5 @@ TEST(CallBrowserRun, LogLinesCannotDriveTheTerminal) {
   window.Send("Escape");
   ASSERT_TRUE(WaitForFile(browser.dir / "status")) << window.Capture();
 }
+
+}  // namespace quilo

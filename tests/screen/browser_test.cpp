@@ -14,6 +14,8 @@
 #include "text/cp866.hpp"
 #include "text/strings.hpp"
 
+namespace quilo {
+
 namespace {
 
 constexpr Key kDown = ScanKey(80);
@@ -442,3 +444,5 @@ TEST(CallBrowser, SearchComparesOtherCharactersAsTheirBytes) {
   EXPECT_EQ(CellText(shown[8], 25), " Not found: " + Cp866("журнал") + std::string(62, ' '));
   EXPECT_EQ(CellText(shown[13], 25), BannerRow("01 Mar", "call 4 of 5"));
 }
+
+}  // namespace quilo

@@ -4,6 +4,8 @@
 
 #include "screen/primitives/screen.hpp"
 
+namespace quilo {
+
 /// The characters of a row's columns first..last.
 inline std::string CellText(const VideoMemory& video, int row, int first = 1, int last = kScreenColumns) {
   std::string text;
@@ -18,3 +20,5 @@ inline bool CellsHaveAttribute(const VideoMemory& video, int row, int first, int
   }
   return true;
 }
+
+}  // namespace quilo

@@ -9,6 +9,8 @@
 #include "support/scratch.hpp"
 #include "text/strings.hpp"
 
+namespace quilo {
+
 namespace {
 
 constexpr PickerColours kColours{15, 6, 1, 5};
@@ -398,3 +400,5 @@ TEST(Viewer, HasNoLineLimit) {
   EXPECT_EQ(ShownLines(screen.shownScreens[1]), Range(19977, 19999));
   EXPECT_EQ(ShownLines(screen.shownScreens[2]), Range(19976, 19998));
 }
+
+}  // namespace quilo

@@ -6,6 +6,8 @@
 #include "screen/primitives/primitives.hpp"
 #include "screen/test_screen.hpp"
 
+namespace quilo {
+
 namespace {
 
 // A screen whose every row r is filled with the letter 'a' + r - 1 in colours r on 1.
@@ -141,3 +143,5 @@ TEST(ScrollWindow, DownLosesTheBottomRowAndBlanksTheTopOne) {
   }
   EXPECT_EQ(CellText(screen.video, 24, 2, 79), std::string(78, 'x'));
 }
+
+}  // namespace quilo

@@ -7,6 +7,8 @@
 #include "screen/terminal/glyphs.hpp"
 #include "screen/terminal/keys.hpp"
 
+namespace quilo {
+
 TEST(TerminalColours, EgaColoursComeOutInTheTerminalsOrder) {
   struct Case {
     int ega;
@@ -114,3 +116,5 @@ TEST(TerminalGlyphs, AsciiStandInsWhereTheTerminalCannotShowAGlyph) {
     EXPECT_EQ(StandInOfGlyph(c.glyph), c.standIn);
   }
 }
+
+}  // namespace quilo

@@ -6,6 +6,8 @@
 
 #include "screen/primitives/screen.hpp"
 
+namespace quilo {
+
 /// A screen on a display of the tests' own: keys come from a script, and the
 /// screen as it stood at every wait for a key is kept for inspection.
 struct TestScreen : Screen, Display {
@@ -49,3 +51,5 @@ struct TestScreen : Screen, Display {
   int waitsPastScript = 0;
   int displayRows = kScreenRows;
 };
+
+}  // namespace quilo

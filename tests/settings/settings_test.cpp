@@ -6,6 +6,8 @@
 #include "support/settings_text.hpp"
 #include "text/cp866.hpp"
 
+namespace quilo {
+
 namespace {
 
 ReadSettings Read(std::string_view text) { return ParseConfiguration(LinesOfText(text)); }
@@ -320,3 +322,5 @@ TEST(Configuration, ReadsWhichReportsTheSiteShowsAndWhere) {
   EXPECT_EQ(SettingsOf("HTMLTITLE Old Harbour BBS 2:5020/52").htmlTitle.value, "Old Harbour BBS 2:5020/52");
   EXPECT_EQ(SettingsOf("HTMLTITLE").htmlTitle.value, "");
 }
+
+}  // namespace quilo

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string_view>
 
+namespace quilo {
+
 namespace {
 
 bool InPath(std::string_view program) {
@@ -27,3 +29,5 @@ std::string MissingProgram(std::string_view program, std::string_view package) {
   if (InPath(program)) return "";
   return std::string(program) + " is not installed (Debian package " + std::string(package) + ")";
 }
+
+}  // namespace quilo

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace quilo {
+
 /// Empty when the program is found in PATH; otherwise the reason for a test that
 /// needs it to skip, which names the Debian package that brings it:
 /// "tmux is not installed (Debian package tmux)".
@@ -19,3 +21,5 @@ std::string MissingProgram(std::string_view program, std::string_view package);
 
 /// Every test that runs quilo through RunQuiloIn, which fixes today with faketime, starts with it.
 #define SKIP_WITHOUT_FAKETIME() SKIP_WITHOUT_PROGRAM("faketime", "faketime")
+
+}  // namespace quilo

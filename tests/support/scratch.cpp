@@ -15,6 +15,8 @@
 #include <sstream>
 #include <stdexcept>
 
+namespace quilo {
+
 namespace {
 
 std::string Quoted(std::string_view text) {
@@ -215,3 +217,5 @@ std::map<std::string, std::string> TreeOf(const std::filesystem::path& dir) {
   }
   return tree;
 }
+
+}  // namespace quilo

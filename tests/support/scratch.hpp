@@ -9,6 +9,8 @@
 
 #include "support/programs.hpp"
 
+namespace quilo {
+
 /// A fresh temporary directory, removed with everything in it at the end of the test.
 struct ScratchDir {
   ScratchDir();
@@ -89,3 +91,5 @@ std::vector<std::string> DirectoryEntries(const std::filesystem::path& dir);
 /// time of last change and (for a file) its bytes: two trees that compare equal
 /// were not touched in between.
 std::map<std::string, std::string> TreeOf(const std::filesystem::path& dir);
+
+}  // namespace quilo

@@ -4,6 +4,8 @@
 
 #include "settings/settings.hpp"
 
+namespace quilo {
+
 /// The lines of a text in memory, as QUILO.CFG would hand them over: split at
 /// LF, a CR before it dropped.
 inline LineSource LinesOfText(std::string_view text) {
@@ -19,3 +21,5 @@ inline LineSource LinesOfText(std::string_view text) {
 
 /// The settings that the text of a QUILO.CFG gives.
 inline Settings SettingsOf(std::string_view text) { return ParseConfiguration(LinesOfText(text)).settings; }
+
+}  // namespace quilo

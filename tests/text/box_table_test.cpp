@@ -6,6 +6,8 @@
 #include "text/box_table.hpp"
 #include "text/cp866.hpp"
 
+namespace quilo {
+
 namespace {
 
 std::string Cell(FieldKind kind, std::size_t width, const CellValue& value) {
@@ -101,3 +103,5 @@ TEST(BoxTable, ANumberAfterAnotherKeepsABlankInFront) {
   EXPECT_EQ(BoxRow(table, {0, 0, 200000, 0}), Cp866("│   0   0 .2M   0│"));
   EXPECT_EQ(BoxRow(table, {INT_MAX, INT_MAX, INT_MAX, INT_MAX}), Cp866("│2.1G  2G  2G  2G│"));
 }
+
+}  // namespace quilo

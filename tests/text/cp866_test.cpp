@@ -3,6 +3,8 @@
 #include "text/cp866.hpp"
 #include "text/dates.hpp"
 
+namespace quilo {
+
 TEST(Cp866, ConvertsLiteralsToTheirBytes) {
   EXPECT_EQ(Cp866("Входящий"), "\x82\xE5\xAE\xA4\xEF\xE9\xA8\xA9");
   EXPECT_EQ(Cp866("паролём"), "\xAF\xA0\xE0\xAE\xAB\xF1\xAC");
@@ -36,3 +38,5 @@ TEST(Dates, ReadsOnlyRealDayStamps) {
     EXPECT_FALSE(ParseDayStamp(bad, 2026).has_value());
   }
 }
+
+}  // namespace quilo

@@ -12,6 +12,8 @@
 #include "text/split.hpp"
 #include "text/strings.hpp"
 
+namespace quilo {
+
 TEST(SplitText, CountsDelimitersPlusOne) {
   struct Case { const char* text; int count; };
   const Case kCases[] = {{"a b", 2}, {"a  b", 3}, {"", 1}, {"a ", 2}, {" a", 2}};
@@ -218,3 +220,5 @@ TEST(ControlBytes, AreFoundAtEveryPlaceAndMaskedAsQuestionMarks) {
   }
   EXPECT_FALSE(HoldsControlBytes(""));
 }
+
+}  // namespace quilo

@@ -11,6 +11,8 @@
 #include "support/programs.hpp"
 #include "support/scratch.hpp"
 
+namespace quilo {
+
 namespace fs = std::filesystem;
 
 TEST(VolumeRun, AHundredMegabyteLineIsKeptWhole) {
@@ -60,3 +62,5 @@ TEST(VolumeRun, TwoHundredThousandCallsOfFiftyThousandLinks) {
   EXPECT_EQ(lines[9 + kLinks + 1].substr(0, 29), kBar + "   0   0 .2M   0" + kBar + std::string(11, ' '));
   EXPECT_NE(lines[9 + kLinks + 1].find(kBar + " 20,000,000" + kBar), std::string::npos);
 }
+
+}  // namespace quilo

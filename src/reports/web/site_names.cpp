@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace quilo {
+
 namespace {
 
 // Longer stems are cut: a name stays well inside every filesystem's limit.
@@ -75,3 +77,5 @@ std::vector<std::string> LinkPageNames(const std::vector<Link>& links, const std
 std::string MonthPageName(std::string_view stem, int year, int month) {
   return std::string(stem) + "_m" + std::to_string(year) + "-" + TwoDigits(month) + ".html";
 }
+
+}  // namespace quilo

@@ -7,6 +7,8 @@
 
 #include "analysis/model.hpp"
 
+namespace quilo {
+
 // The names of the site's pages. A link's page is named from its address
 // ("2:5020/1.7" gives "2-5020-1.7.html") in a form that is safe on every
 // filesystem: digits, small letters, "-" and a "." between digits stand for
@@ -24,3 +26,5 @@ std::vector<std::string> LinkPageNames(const std::vector<Link>& links, const std
 
 /// The page of one month of a long table: "stem_m2026-03.html".
 std::string MonthPageName(std::string_view stem, int year, int month);
+
+}  // namespace quilo

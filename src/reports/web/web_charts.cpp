@@ -11,6 +11,8 @@
 #include "text/dates.hpp"
 #include "text/numbers.hpp"
 
+namespace quilo {
+
 namespace {
 
 constexpr double kWidth = 640;
@@ -404,3 +406,5 @@ std::string MailerChart(const WebFigures& figures, const PageWords& words) {
   }
   return RowChart(frame, bars);
 }
+
+}  // namespace quilo

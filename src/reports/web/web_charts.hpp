@@ -8,6 +8,8 @@
 #include "reports/web/web_periods.hpp"
 #include "reports/web/web_words.hpp"
 
+namespace quilo {
+
 // The charts of the web page: figures in, inline SVG (UTF-8) out. Every bar is
 // a <g class="bar"> with its figures as a tooltip and, where it fits, as a
 // label; the colours come from the page's style sheet.
@@ -36,3 +38,5 @@ std::string GroupedNumber(long long value, const PageWords& words);
 
 /// A byte count in three significant digits and its unit ("218 kB", "4.1 MB").
 std::string ShortBytes(long long bytes, const PageWords& words);
+
+}  // namespace quilo

@@ -8,6 +8,8 @@
 #include "reports/summary.hpp"
 #include "text/numbers.hpp"
 
+namespace quilo {
+
 namespace {
 
 // The rows of the top links and of the mailers.
@@ -115,3 +117,5 @@ WebFigures GatherWebFigures(const WindowModel& model, const CivilDate& endDay, c
   GatherMailers(model, figures);
   return figures;
 }
+
+}  // namespace quilo

@@ -10,6 +10,8 @@
 #include "text/dates.hpp"
 #include "text/split.hpp"
 
+namespace quilo {
+
 /// Calls started in one hour of the day, by direction.
 struct HourLoad {
   long long incoming = 0;
@@ -75,3 +77,5 @@ std::vector<DayTraffic> TrafficSlots(long long days, const CivilDate& endDay, co
 
 /// The bar of TrafficSlots that a day of so many days back from the report day falls into.
 std::size_t SlotOfDaysBack(long long daysBack, long long days);
+
+}  // namespace quilo

@@ -6,6 +6,8 @@
 #include "reports/web/web_charts.hpp"
 #include "text/numbers.hpp"
 
+namespace quilo {
+
 namespace {
 
 // The change from the window before to this one in per cent, one decimal; a dash when there was nothing before.
@@ -58,3 +60,5 @@ std::string HistorySection(const SiteHistory& history, const PageWords& words) {
   }
   return html + "</tbody>\n</table>\n</div>\n";
 }
+
+}  // namespace quilo

@@ -7,6 +7,8 @@
 #include "reports/web/web_periods.hpp"
 #include "reports/web/web_words.hpp"
 
+namespace quilo {
+
 // What a history store adds to the site: the traffic and calls of every month
 // it holds, and the window against the window before it.
 
@@ -21,3 +23,5 @@ struct SiteHistory {
 /// The history section of the index page: its heading (id "history"), a chart
 /// of the bytes by period, the periods' table and the window against the one before.
 std::string HistorySection(const SiteHistory& history, const PageWords& words);
+
+}  // namespace quilo

@@ -5,6 +5,8 @@
 #include "text/clock_text.hpp"
 #include "text/dates.hpp"
 
+namespace quilo {
+
 namespace {
 
 // Light colours by default, dark ones when the reader's system asks for them;
@@ -128,3 +130,5 @@ std::string WebPageHead(const WebFigures& figures, const SiteHead& head, const P
   }
   return page + "</div>\n";
 }
+
+}  // namespace quilo

@@ -8,6 +8,8 @@
 #include "reports/web/web_figures.hpp"
 #include "reports/web/web_words.hpp"
 
+namespace quilo {
+
 // The frame of every page of the site, and the index page's head.
 
 /// The site's style sheet: the index page holds it inline, the pages of the
@@ -46,3 +48,5 @@ std::string WebPageHead(const WebFigures& figures, const SiteHead& head, const P
 
 /// A total in the units of the charts, with the exact count as its tooltip.
 std::string BytesTotal(long long bytes, const PageWords& words);
+
+}  // namespace quilo

@@ -2,6 +2,8 @@
 
 #include "text/numbers.hpp"
 
+namespace quilo {
+
 namespace {
 
 void Add(PeriodTotals& sum, const PeriodTotals& part) {
@@ -33,3 +35,5 @@ std::string PeriodName(const PeriodTotals& period, const PageWords& words) {
   return (words.htmlLang == "ru" ? number + " " + std::string(words.quarter) : std::string(words.quarter) + number) +
          " " + std::to_string(period.year);
 }
+
+}  // namespace quilo

@@ -6,6 +6,8 @@
 
 #include "reports/web/web_words.hpp"
 
+namespace quilo {
+
 // The periods of a history store as the site draws and names them.
 
 /// The calls of a month, of a quarter, or of a run of days.
@@ -28,3 +30,5 @@ std::vector<PeriodTotals> SitePeriods(const std::vector<PeriodTotals>& months);
 
 /// A period as the site names it: "March 2026", or "Q1 2026" for a quarter.
 std::string PeriodName(const PeriodTotals& period, const PageWords& words);
+
+}  // namespace quilo

@@ -23,6 +23,8 @@
 #include "text/numbers.hpp"
 #include "text/strings.hpp"
 
+namespace quilo {
+
 namespace {
 
 std::string ReportPageName(int report) { return "report-" + std::to_string(report) + ".html"; }
@@ -438,3 +440,5 @@ void WriteWebSite(const WindowModel& model, const RunSettings& run, const std::s
   // The old site, now under the fresh directory's name.
   RemoveTree(fresh);
 }
+
+}  // namespace quilo

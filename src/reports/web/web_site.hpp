@@ -11,6 +11,8 @@
 #include "reports/web/web_words.hpp"
 #include "settings/report_window.hpp"
 
+namespace quilo {
+
 // The web site: the index page that HTMLSTAT names and, beside it, a directory
 // of the same stem (www/index.html and www/index/) with a page per link and the
 // reports that have pages of their own. The directory is written anew beside
@@ -55,3 +57,5 @@ inline constexpr std::size_t kMostRowsOfTheIndex = 500;
 /// The most rows a table of one page holds: a longer one goes to a page per
 /// month, and a month longer still to a page per day.
 inline constexpr std::size_t kMostRowsOfAPage = 3000;
+
+}  // namespace quilo

@@ -16,6 +16,8 @@
 #include "text/numbers.hpp"
 #include "text/strings.hpp"
 
+namespace quilo {
+
 namespace {
 
 std::string Head(std::string_view cls, std::initializer_list<std::string_view> cells) {
@@ -288,3 +290,5 @@ std::string FilesTable(const PageLinks& links, const std::vector<FileEntry>& ent
   }
   return html + "</tbody>\n</table>\n";
 }
+
+}  // namespace quilo

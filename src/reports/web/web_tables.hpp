@@ -10,6 +10,8 @@
 #include "reports/web/web_words.hpp"
 #include "text/dates.hpp"
 
+namespace quilo {
+
 // The reports as HTML tables, built from the model: every figure in full, every
 // link's address a link to its page. Cells that stand for the log's texts are
 // escaped; table rows leave out the end tags that HTML lets them leave out.
@@ -82,3 +84,5 @@ std::size_t FileRowsOf(const Link& link);
 /// The day of a day stamp as days since 1970: the window's newest day of that stamp,
 /// the report day for a stamp that the window does not hold.
 long long StampDay(const SiteIndex& site, std::string_view stamp);
+
+}  // namespace quilo

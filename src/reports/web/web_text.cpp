@@ -7,6 +7,8 @@
 #include "text/cp866.hpp"
 #include "text/strings.hpp"
 
+namespace quilo {
+
 namespace {
 
 // The page form of every CP866 byte, built once: reports of hundreds of
@@ -82,3 +84,5 @@ std::string HtmlText(std::string_view cp866) {
   AppendHtmlText(out, cp866);
   return out;
 }
+
+}  // namespace quilo

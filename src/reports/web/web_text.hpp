@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+namespace quilo {
+
 // The web page is the one output in UTF-8: the CP866 texts of the log and of
 // the reports become UTF-8 here, escaped for HTML.
 
@@ -20,3 +22,5 @@ void AppendLogText(std::string& out, std::string_view cp866);
 
 /// A text of the log as the page shows it (see AppendLogText).
 std::string LogText(std::string_view cp866);
+
+}  // namespace quilo

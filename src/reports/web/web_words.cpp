@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace quilo {
+
 namespace {
 
 constexpr PageWords kEnglish{
@@ -229,3 +231,5 @@ std::string PageDate(const CivilDate& date, const PageWords& words) {
 std::string PageMonth(int year, int month, const PageWords& words) {
   return std::string(MonthOf(words.monthNames, month)) + " " + std::to_string(year);
 }
+
+}  // namespace quilo

@@ -6,6 +6,8 @@
 
 #include "text/dates.hpp"
 
+namespace quilo {
+
 // The page's own words, in UTF-8 (the page is written in UTF-8), in the
 // language of the log.
 
@@ -122,3 +124,5 @@ std::string PageDay(const CivilDate& date, const PageWords& words);
 
 /// A month as a heading names it: "March 2026", "Март 2026".
 std::string PageMonth(int year, int month, const PageWords& words);
+
+}  // namespace quilo

@@ -13,6 +13,8 @@
 #include "text/cp866.hpp"
 #include "text/strings.hpp"
 
+namespace quilo {
+
 namespace {
 
 // Colour numbers 5 and 6 are given bright white and dark grey for the browser.
@@ -314,3 +316,5 @@ int RunCallBrowser(const WindowModel& model, const BrowserFrame& frame, Display*
   }
   return signalNumber;
 }
+
+}  // namespace quilo

@@ -6,6 +6,8 @@
 #include "screen/primitives/screen.hpp"
 #include "text/split.hpp"
 
+namespace quilo {
+
 /// What the browser shows and uses besides the window's calls.
 struct BrowserFrame {
   std::string banner;    ///< centred on the last row
@@ -25,3 +27,5 @@ TextList PrepareCallLines(const WindowModel& model);
 /// lines in the viewer, until Esc in the list leaves a cleared light-grey screen.
 /// The screen takes the display's rows, and is laid out again when they change.
 void BrowseCalls(const WindowModel& model, const BrowserFrame& frame, Screen& screen, const TextList& callLines);
+
+}  // namespace quilo

@@ -7,6 +7,8 @@
 #include "screen/primitives/primitives.hpp"
 #include "text/strings.hpp"
 
+namespace quilo {
+
 namespace {
 
 // Writes a list line at the row's left column, followed by a line end.
@@ -196,3 +198,5 @@ bool MoveInViewer(ViewerPosition& position, int code, int height, int lineCount)
       return false;
   }
 }
+
+}  // namespace quilo

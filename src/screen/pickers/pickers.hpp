@@ -6,6 +6,8 @@
 #include "screen/primitives/screen.hpp"
 #include "text/split.hpp"
 
+namespace quilo {
+
 // The steps the browser's call list and viewer are made of (drawing, and acting
 // on one key), from which the browser builds its own key loop.
 // Item lists are TextLists: items 1..n, the item count is the highest index.
@@ -75,3 +77,5 @@ void DrawViewer(Screen& screen, int top, int left, int bottom, int right, const 
 /// Acts on a two-byte key in the viewer of a window `height` rows high; true when the
 /// window is to be drawn again.
 bool MoveInViewer(ViewerPosition& position, int code, int height, int lineCount);
+
+}  // namespace quilo

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+namespace quilo {
+
 void PrintCentered(Screen& screen, int row, std::string_view text) {
   // A text wider than the screen starts at its first column.
   int column = std::max(1, (kScreenColumns - static_cast<int>(text.size())) / 2 + 1);
@@ -37,3 +39,5 @@ void ScrollWindow(Screen& screen, int top, int left, int bottom, int right, int 
     }
   }
 }
+
+}  // namespace quilo

@@ -4,6 +4,8 @@
 
 #include "screen/primitives/screen.hpp"
 
+namespace quilo {
+
 // The screen routines the browser and its pickers are built on. Each writes at
 // the position and in the current colours its caller gives and keeps nothing.
 
@@ -19,3 +21,5 @@ enum class ScrollDirection { kUp, kDown };
 /// Scrolls the rectangle by the line count; the rows freed become blanks on the background.
 void ScrollWindow(Screen& screen, int top, int left, int bottom, int right, int lines, int background,
                   ScrollDirection direction);
+
+}  // namespace quilo

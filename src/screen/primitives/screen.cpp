@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace quilo {
+
 namespace {
 
 void PutCell(Screen& screen, int row, int column, unsigned char character, unsigned char attribute) {
@@ -76,3 +78,5 @@ unsigned char CellCharacter(const VideoMemory& video, int row, int column) { ret
 unsigned char CellAttribute(const VideoMemory& video, int row, int column) { return video[CellOffset(row, column) + 1]; }
 
 Key WaitForKey(Screen& screen) { return screen.display->WaitForKey(screen); }
+
+}  // namespace quilo

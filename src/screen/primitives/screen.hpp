@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+namespace quilo {
+
 // The text screen and the keyboard as the browser sees them. The cells stand
 // in for the PC's video memory: the cell at row r, column c is byte
 // (r - 1) * 160 + (c - 1) * 2 (its CP866 character) and the byte after it (its
@@ -131,3 +133,5 @@ unsigned char CellAttribute(const VideoMemory& video, int row, int column);
 
 /// Shows the screen and waits until a key arrives.
 Key WaitForKey(Screen& screen);
+
+}  // namespace quilo

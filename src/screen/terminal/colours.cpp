@@ -3,6 +3,8 @@
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
 
+namespace quilo {
+
 namespace {
 
 // Red, green and blue of an EGA colour, each 0-3: bits 2, 1, 0 weigh two
@@ -88,3 +90,5 @@ CellLook LookOfAttribute(const Screen& screen, unsigned char attribute, int colo
       PairOf(CursesColourOfDos(foreground, colours), CursesColourOfDos(background, colours), colours));
   return look;
 }
+
+}  // namespace quilo

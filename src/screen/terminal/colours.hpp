@@ -2,6 +2,8 @@
 
 #include "screen/primitives/screen.hpp"
 
+namespace quilo {
+
 // The PC screen's colours on the terminal: through the palette to the nearest
 // colours the terminal has.
 
@@ -24,3 +26,5 @@ struct CellLook {
 
 /// The look of a cell's attribute byte with the screen's palette on a terminal of `colours` colours (16, 8 or 0).
 CellLook LookOfAttribute(const Screen& screen, unsigned char attribute, int colours);
+
+}  // namespace quilo

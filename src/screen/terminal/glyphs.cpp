@@ -7,6 +7,8 @@
 
 #include "text/cp866.hpp"
 
+namespace quilo {
+
 std::array<wchar_t, 256> TerminalGlyphs() {
   std::array<wchar_t, 256> glyphs{};
   glyphs[0] = L' ';
@@ -40,3 +42,5 @@ char StandInOfGlyph(char32_t glyph) {
     default: return '?';
   }
 }
+
+}  // namespace quilo

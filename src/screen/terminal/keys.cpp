@@ -5,6 +5,8 @@
 
 #include "text/cp866.hpp"
 
+namespace quilo {
+
 bool PcKeyOfTerminalKey(int kind, unsigned int character, Key& key) {
   if (kind == KEY_CODE_YES) {
     switch (character) {
@@ -64,3 +66,5 @@ bool PcKeyOfEscapeSequence(std::string_view sequence, Key& key) {
   }
   return false;
 }
+
+}  // namespace quilo

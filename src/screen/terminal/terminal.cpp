@@ -22,6 +22,8 @@
 #include "screen/terminal/glyphs.hpp"
 #include "screen/terminal/keys.hpp"
 
+namespace quilo {
+
 namespace {
 
 // Signals that end the browser: each is turned into a byte on a pipe that the
@@ -327,3 +329,5 @@ int CloseTerminal(int endedBy) {
   std::setlocale(LC_CTYPE, terminal.shellLocale.c_str());
   return endedBy;
 }
+
+}  // namespace quilo

@@ -2,6 +2,8 @@
 
 #include "screen/primitives/screen.hpp"
 
+namespace quilo {
+
 // The operator's terminal as the browser's display, through ncursesw: the
 // cells are drawn as the PC screen shows them, in the terminal's own character
 // set, and the terminal's keys come back as the PC keyboard's one- and
@@ -23,3 +25,5 @@ Display* OpenTerminal();
 /// key, or 0; after such a signal the ending signals are ignored for the rest
 /// of the run, which is ending.
 int CloseTerminal(int endedBy);
+
+}  // namespace quilo

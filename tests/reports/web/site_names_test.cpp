@@ -6,6 +6,8 @@
 
 #include "reports/web/site_names.hpp"
 
+namespace quilo {
+
 namespace {
 
 std::vector<Link> LinksOf(const std::vector<std::string>& addresses) {
@@ -84,3 +86,5 @@ TEST(SiteNames, NamesThatWouldClashWithoutRegardToCaseAreToldApartInLinkOrder) {
   EXPECT_EQ(distinct.size(), names.size());
   EXPECT_EQ(MonthPageName("2-5020-1", 2026, 3), "2-5020-1_m2026-03.html");
 }
+
+}  // namespace quilo

@@ -9,6 +9,8 @@
 #include "support/scratch.hpp"
 #include "support/settings_text.hpp"
 
+namespace quilo {
+
 namespace {
 
 // Four links over the three days 28 Feb .. 02 Mar (a line of 27 Feb lies outside):
@@ -149,3 +151,5 @@ TEST(WebFigures, ALongWindowIsCountedInWeeksThatEndOnTheReportDay) {
   EXPECT_FALSE(FiguresOf(kFourLinks, "62").byWeek);
   EXPECT_EQ(FiguresOf(kFourLinks, "62").traffic.size(), 62u);
 }
+
+}  // namespace quilo

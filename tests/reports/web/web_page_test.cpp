@@ -11,6 +11,8 @@
 #include "host/clock.hpp"
 #include "text/cp866.hpp"
 
+namespace quilo {
+
 namespace {
 
 std::size_t Count(const std::string& text, std::string_view what) {
@@ -250,3 +252,5 @@ TEST(WebCharts, DamagedByteCountsAreDrawnInsideThePlotWithReadableLabels) {
   EXPECT_NE(TopLinksChart(figures, English()).find(">-5\u00A0B / 3\u00A0B</text>"), std::string::npos);
   EXPECT_NE(TopLinksChart(figures, English()).find(">1\u00A0PB / 0\u00A0B</text>"), std::string::npos);
 }
+
+}  // namespace quilo

@@ -10,6 +10,8 @@
 #include "support/scratch.hpp"
 #include "text/cp866.hpp"
 
+namespace quilo {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -141,3 +143,5 @@ TEST(WebPageRun, APageThatCannotBeWrittenFailsWithOneLineBeforeAnythingIsWritten
     EXPECT_EQ(DirectoryEntries(dir / "web"), std::vector<std::string>{});
   }
 }
+
+}  // namespace quilo

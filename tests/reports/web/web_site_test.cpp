@@ -14,6 +14,8 @@
 #include "support/scratch.hpp"
 #include "text/cp866.hpp"
 
+namespace quilo {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -352,3 +354,5 @@ TEST(WebSite, AStoreOfMoreThanThreeYearsIsDrawnByQuarter) {
   EXPECT_EQ(PeriodName(quarters[1], WordsOf(PageLanguage::kRussian)), "2 кв. 2023");
   EXPECT_EQ(PeriodName(months[0], WordsOf(PageLanguage::kRussian)), "Февраль 2023");
 }
+
+}  // namespace quilo
