@@ -32,19 +32,36 @@ struct Random {
 };
 
 struct Wording {
-  std::string dialing, outgoing, incoming, establishing, station, sysop, usingWord, protocol, protectedLine,
-      aborted, average;
+  std::string dialing, outgoing, incoming, establishing, station, sysop, usingWord, protocol, protectedLine, aborted,
+      average;
 };
 
 Wording English() {
-  return {"Dialing node,", "Outgoing call:", "Incoming call:", "Establishing EMSI session", "Station:", "Sysop:",
-          "using", "Protocol:", "Session is password protected", "Session aborted", "avg"};
+  return {"Dialing node,",
+          "Outgoing call:",
+          "Incoming call:",
+          "Establishing EMSI session",
+          "Station:",
+          "Sysop:",
+          "using",
+          "Protocol:",
+          "Session is password protected",
+          "Session aborted",
+          "avg"};
 }
 
 Wording Russian() {
-  return {Cp866("Вызываем узел,"), Cp866("Исходящий звонок:"), Cp866("Входящий звонок:"),
-          Cp866("Производим EMSI сессию"), Cp866("Станция:"), Cp866("Оператор:"), Cp866("использует"),
-          Cp866("Протокол:"), Cp866("Сеанс связи защищён паролём"), Cp866("Сеанс прерван"), Cp866("ср.")};
+  return {Cp866("Вызываем узел,"),
+          Cp866("Исходящий звонок:"),
+          Cp866("Входящий звонок:"),
+          Cp866("Производим EMSI сессию"),
+          Cp866("Станция:"),
+          Cp866("Оператор:"),
+          Cp866("использует"),
+          Cp866("Протокол:"),
+          Cp866("Сеанс связи защищён паролём"),
+          Cp866("Сеанс прерван"),
+          Cp866("ср.")};
 }
 
 struct Link {
@@ -112,8 +129,7 @@ std::string FileName(Random& random, int kind) {
   }
 }
 
-void WriteCall(Output& out, Random& random, const Wording& w, const Link& link, std::string_view stamp,
-               int& clock) {
+void WriteCall(Output& out, Random& random, const Wording& w, const Link& link, std::string_view stamp, int& clock) {
   bool outgoing = random.Chance(55);
   if (outgoing) {
     int attempts = random.Chance(20) ? 2 : 1;
@@ -128,8 +144,8 @@ void WriteCall(Output& out, Random& random, const Wording& w, const Link& link, 
   out.Line(stamp, clock++, '*', w.establishing);
   out.Line(stamp, clock, '*', w.station + " " + link.station);
   out.Line(stamp, clock, '*', w.sysop + " " + link.sysop + ", " + link.phone);
-  out.Line(stamp, clock++, '*', link.address + (random.Chance(60) ? "@fidonet" : "") + ", " + w.usingWord + " " +
-                                    link.mailer);
+  out.Line(stamp, clock++, '*',
+           link.address + (random.Chance(60) ? "@fidonet" : "") + ", " + w.usingWord + " " + link.mailer);
   out.Line(stamp, clock, '*', w.protocol + " " + kProtocols[random.Below(6)] + ",");
   if (random.Chance(60)) out.Line(stamp, clock, '*', w.protectedLine);
   long long in = 0, outBytes = 0;
@@ -156,8 +172,8 @@ void WriteCall(Output& out, Random& random, const Wording& w, const Link& link, 
   if (random.Chance(5)) out.Line(stamp, clock, '!', w.aborted);
   int online = clock - start + 3;
   char summary[160];
-  std::snprintf(summary, sizeof summary, " [%lld/%lld] %02d:%02d:%02d, ", in, outBytes, online / 3600,
-                online / 60 % 60, online % 60);
+  std::snprintf(summary, sizeof summary, " [%lld/%lld] %02d:%02d:%02d, ", in, outBytes, online / 3600, online / 60 % 60,
+                online % 60);
   out.Line(stamp, ++clock, random.Chance(50) ? '*' : ':',
            "# " + link.address + summary + w.average + " " + std::to_string((in + outBytes) / online) + " cps");
   if (random.Chance(70)) out.Raw("");
@@ -183,12 +199,18 @@ int main(int argc, char** argv) {
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string_view option = argv[i];
     const char* value = argv[i + 1];
-    if (option == "--size") size = ParseSize(value);
-    else if (option == "--days") days = std::atoi(value);
-    else if (option == "--links") links = std::atoi(value);
-    else if (option == "--seed") seed = std::strtoull(value, nullptr, 10);
-    else if (option == "--language") russian = std::string_view(value) != "eng";
-    else if (option == "--end") std::sscanf(value, "%d-%d-%d", &end.year, &end.month, &end.day);
+    if (option == "--size")
+      size = ParseSize(value);
+    else if (option == "--days")
+      days = std::atoi(value);
+    else if (option == "--links")
+      links = std::atoi(value);
+    else if (option == "--seed")
+      seed = std::strtoull(value, nullptr, 10);
+    else if (option == "--language")
+      russian = std::string_view(value) != "eng";
+    else if (option == "--end")
+      std::sscanf(value, "%d-%d-%d", &end.year, &end.month, &end.day);
   }
   if (days < 1 || links < 1) return 2;
   Random random{seed};

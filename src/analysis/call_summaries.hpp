@@ -25,9 +25,9 @@ Call CallOfRecord(const SessionRecord& record, TextPool& texts);
 /// The session records of the window's calls and their transfer lines.
 struct CallSessions {
   TextPool texts;
-  Calls calls;               ///< in call order, with their session records
-  TransferLines transfers;   ///< grouped by the link that each remote-mailer line named
-  LineWords lastSplit;       ///< what the last line of the last call left in the word lists
+  Calls calls;              ///< in call order, with their session records
+  TransferLines transfers;  ///< grouped by the link that each remote-mailer line named
+  LineWords lastSplit;      ///< what the last line of the last call left in the word lists
 };
 
 /// Condenses the calls into session records one line at a time and attributes

@@ -137,7 +137,6 @@ void ReadTransferLine(TransferReader& reader, std::string_view line, LinkTransfe
   }
 }
 
-
 std::vector<Link> GatherLinkTransfers(std::vector<Link> links, TransferLines& lines, const LineWords& lastSplit,
                                       const Vocabulary& vocabulary, TextPool& texts) {
   TransferReader reader{lastSplit.words, vocabulary.word[kSend], vocabulary.word[kRecv], &texts};
@@ -145,7 +144,8 @@ std::vector<Link> GatherLinkTransfers(std::vector<Link> links, TransferLines& li
   for (Link& link : links) {
     std::string address(TrimBlanks(link.address));
     if (!taken.insert(address).second) continue;  // an earlier link of the same trimmed address took them
-    ForEachLineOf(lines, address, [&reader, &link](std::string_view line) { ReadTransferLine(reader, line, link.transfers); });
+    ForEachLineOf(lines, address,
+                  [&reader, &link](std::string_view line) { ReadTransferLine(reader, line, link.transfers); });
   }
   return links;
 }

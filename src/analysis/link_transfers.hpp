@@ -42,9 +42,9 @@ struct TransferLines {
   /// The group of lines attributed to the address (trimmed already), or kUnsettled when none was.
   std::size_t FindGroup(std::string_view address) const;
 
-  TextPool addresses;                   ///< the addresses of the groups, trimmed
-  std::vector<std::size_t> groupOf;     ///< by the address's id: its group, kUnsettled for none yet
-  std::vector<std::string> pending;                 ///< by group: lines not yet in the file
+  TextPool addresses;                                ///< the addresses of the groups, trimmed
+  std::vector<std::size_t> groupOf;                  ///< by the address's id: its group, kUnsettled for none yet
+  std::vector<std::string> pending;                  ///< by group: lines not yet in the file
   std::vector<std::vector<LineRange>> spilledParts;  ///< by group: its parts in the file, in order
   std::size_t pendingBytes = 0;
   std::unique_ptr<TextWriter> spill;  ///< open while lines are added

@@ -20,7 +20,8 @@ std::uint32_t HashOf(std::string_view text) {
     hash ^= hash >> 31;
   }
   std::uint64_t rest = 0;
-  for (std::size_t j = i; j < text.size(); ++j) rest |= std::uint64_t{static_cast<unsigned char>(text[j])} << (8 * (j - i));
+  for (std::size_t j = i; j < text.size(); ++j)
+    rest |= std::uint64_t{static_cast<unsigned char>(text[j])} << (8 * (j - i));
   hash = (hash ^ rest) * 0x94D049BB133111EBULL;
   hash ^= hash >> 29;
   auto folded = static_cast<std::uint32_t>(hash ^ (hash >> 32));

@@ -83,11 +83,11 @@ struct Call {
   long long bytesIn = 0;
   long long bytesOut = 0;
   std::int32_t cps = 0;
-  std::int8_t aborted = 0;     ///< 1 when a line of the call says the session was aborted
-  std::int8_t direction = 0;   ///< 1 incoming, 2 outgoing, 0 before any call said which
-  char protectedMark = ' ';    ///< 'p' when a line of the call says the session is protected
-  bool closed = false;         ///< the call has its call-end line (the last one may lack it)
-  LineRange lines;             ///< the call-start line through the call-end line
+  std::int8_t aborted = 0;    ///< 1 when a line of the call says the session was aborted
+  std::int8_t direction = 0;  ///< 1 incoming, 2 outgoing, 0 before any call said which
+  char protectedMark = ' ';   ///< 'p' when a line of the call says the session is protected
+  bool closed = false;        ///< the call has its call-end line (the last one may lack it)
+  LineRange lines;            ///< the call-start line through the call-end line
 };
 
 /// A call's figures that a link adds up, or that all links add up to.
@@ -97,22 +97,22 @@ struct LinkTotals {
   long long outgoing = 0;  ///< sessions of direction 2
   long long incoming = 0;  ///< sessions of direction 1
   long long aborted = 0;
-  long long bytesIn = 0;   ///< held at the ends of the 64-bit range
+  long long bytesIn = 0;  ///< held at the ends of the 64-bit range
   long long bytesOut = 0;
   long long incomingSeconds = 0;
   long long outgoingSeconds = 0;
-  long long cps = 0;       ///< (bytes in + bytes out) per on-line second, a link never on line dividing by one
+  long long cps = 0;  ///< (bytes in + bytes out) per on-line second, a link never on line dividing by one
   long long OnlineSeconds() const { return incomingSeconds + outgoingSeconds; }
 };
 
 /// A completed transfer of a file that is neither mail nor a tic: a row of the files list.
 struct FileRow {
-  TextId day = 0;                 ///< the transfer line's day stamp "dd mmm"
-  TextId time = 0;                ///< the transfer time, widened to hh:mm:ss
-  char direction = 'i';           ///< 'i' received, 'o' sent
-  std::array<char, 18> name{};    ///< the name in upper case, in its 18 columns
+  TextId day = 0;               ///< the transfer line's day stamp "dd mmm"
+  TextId time = 0;              ///< the transfer time, widened to hh:mm:ss
+  char direction = 'i';         ///< 'i' received, 'o' sent
+  std::array<char, 18> name{};  ///< the name in upper case, in its 18 columns
   long long size = 0;
-  std::array<char, 4> rate{};     ///< the rate text in its 4 columns ("9999" for a longer one)
+  std::array<char, 4> rate{};  ///< the rate text in its 4 columns ("9999" for a longer one)
 };
 
 /// The sums of one kind of mail over a link's completed transfers, both directions together.
@@ -129,10 +129,10 @@ enum TallyKind { kNetmailIn = 0, kNetmailOut, kArcmailIn, kArcmailOut, kOtherIn,
 
 /// What a link's transfer lines add up to.
 struct LinkTransfers {
-  bool logged = false;         ///< the link has transfer lines at all (completed or not)
-  std::vector<FileRow> rows;   ///< other files, in log order
-  MailSum mail[3];             ///< by MailKind
-  long long tally[6] = {};     ///< sizes by TallyKind, kept a whole number after each addition
+  bool logged = false;        ///< the link has transfer lines at all (completed or not)
+  std::vector<FileRow> rows;  ///< other files, in log order
+  MailSum mail[3];            ///< by MailKind
+  long long tally[6] = {};    ///< sizes by TallyKind, kept a whole number after each addition
 };
 
 /// One link: a distinct address that ended a call of the window.
@@ -148,7 +148,7 @@ using Calls = std::deque<Call>;
 
 /// The report window: its calls in log order and its links in address order.
 struct WindowModel {
-  ScratchFile windowFile;   ///< the scratch file with the window's lines (the calls' lines are ranges of it)
+  ScratchFile windowFile;  ///< the scratch file with the window's lines (the calls' lines are ranges of it)
   TextPool texts;
   Calls calls;
   std::vector<Link> links;

@@ -65,8 +65,8 @@ void IndexStoredDays(HistoryStore& store, const std::vector<long long>& changedD
     StoredLines lines = ReadStoredLines(store, day, day + 1, "", 0);
     if (lines.days.empty() || lines.days.front() != day) continue;  // the day before is not stored
     Window window = ExtractWindowFrom([&lines](std::string_view& block) { return lines.Next(block); },
-                                      ScratchFile(scratchDir, "quilo.hst"), StoredWindowStamps(day, day + 1), vocabulary,
-                                      sysopColumn, scratchDir);
+                                      ScratchFile(scratchDir, "quilo.hst"), StoredWindowStamps(day, day + 1),
+                                      vocabulary, sysopColumn, scratchDir);
     CallSessions sessions = SummariseCalls(window, vocabulary, sysopColumn, scratchDir);
     const std::string stamp = FormatDayStamp(CivilFromDays(day));
     DayTotals totals{day, 0, 0, 0, 0};

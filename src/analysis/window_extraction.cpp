@@ -38,9 +38,7 @@ std::uint64_t StampKey(std::string_view text) {
 
 // True when every line that begins with the six bytes of the key has that key:
 // none of them is shorter, even once its CR is taken off.
-bool RunsByBytes(std::uint64_t key) {
-  return key >> 56 == kStampLength && static_cast<char>(key >> 40) != '\r';
-}
+bool RunsByBytes(std::uint64_t key) { return key >> 56 == kStampLength && static_cast<char>(key >> 40) != '\r'; }
 
 // The lines of a day lie in runs. From `from`, the start of a line, this passes
 // over the lines that begin with the key's six bytes, sixteen line starts'

@@ -16,12 +16,12 @@ namespace quilo {
 
 /// The log's lines of the report window, kept in one scratch file and cut into calls.
 struct Window {
-  ScratchFile file;               ///< the window file, lines ended by CR LF
+  ScratchFile file;                                    ///< the window file, lines ended by CR LF
   std::unordered_map<std::string, long long> dialled;  ///< dial attempts outside calls, by address
   /// Dial attempts outside calls by the day stamp of their line, a run of lines of one stamp at a time.
   std::vector<std::pair<std::string, long long>> dialsByStamp;
-  LineWords lastSplit;            ///< what the last kept line left in the word lists
-  CallSummariser summariser;      ///< the calls' session records, made as the calls end
+  LineWords lastSplit;        ///< what the last kept line left in the word lists
+  CallSummariser summariser;  ///< the calls' session records, made as the calls end
 };
 
 /// Hands over the next lines as one block (whole lines, each with its LF, but

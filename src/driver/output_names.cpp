@@ -18,9 +18,8 @@ std::string Described(const NamedFile& file) {
 [[noreturn]] void Clash(const NamedFile& output, const NamedFile& other) {
   const int line = output.line > 0 ? output.line : other.line;
   std::string where = line > 0 ? "QUILO.CFG:" + std::to_string(line) + ": " : std::string();
-  std::string both = output.name == other.name
-                         ? output.setting + " and " + other.setting + " both name " + output.name
-                         : Described(output) + " and " + Described(other) + " name the same file";
+  std::string both = output.name == other.name ? output.setting + " and " + other.setting + " both name " + output.name
+                                               : Described(output) + " and " + Described(other) + " name the same file";
   throw SettingsError(where + both + "; nothing was written");
 }
 
@@ -71,7 +70,8 @@ std::vector<NamedFile> GuardedFiles(const RunSettings& run) {
        {working.window, working.transfers, working.view, working.historyCalls, working.historyLines}) {
     guarded.push_back({"TEMP", name, settings.temp.line});
   }
-  if (settings.arcLog.value > 0) guarded.push_back({"TEMP", ScratchName(run, run.dateTag + ".log"), settings.temp.line});
+  if (settings.arcLog.value > 0)
+    guarded.push_back({"TEMP", ScratchName(run, run.dateTag + ".log"), settings.temp.line});
   return guarded;
 }
 
@@ -89,8 +89,8 @@ void ExpectOutsideReplacedDirectories(const std::vector<NamedFile>& directories,
         if (!(WholePathOf(file.name) + "/").starts_with(inside)) continue;
         const int line = directory.line > 0 ? directory.line : file.line;
         std::string where = line > 0 ? "QUILO.CFG:" + std::to_string(line) + ": " : std::string();
-        throw SettingsError(where + "the web site of " + directory.setting + " replaces the directory " + directory.name +
-                            ", which holds " + Described(file) + "; nothing was written");
+        throw SettingsError(where + "the web site of " + directory.setting + " replaces the directory " +
+                            directory.name + ", which holds " + Described(file) + "; nothing was written");
       }
     }
   }

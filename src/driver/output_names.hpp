@@ -17,9 +17,9 @@ struct NamedFile {
 
 /// The working files of a run in TEMP that it names itself.
 struct WorkingFiles {
-  std::string window;     ///< the window's lines
-  std::string transfers;  ///< the window's transfer lines, when they outgrow the memory
-  std::string view;       ///< the viewer's file of earlier versions, which the browser removes
+  std::string window;        ///< the window's lines
+  std::string transfers;     ///< the window's transfer lines, when they outgrow the memory
+  std::string view;          ///< the viewer's file of earlier versions, which the browser removes
   std::string historyCalls;  ///< the calls of the days that a history store indexes
   std::string historyLines;  ///< their transfer lines
 };

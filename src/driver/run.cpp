@@ -26,8 +26,8 @@
 #include "host/working_files.hpp"
 #include "maintenance/archive_contents.hpp"
 #include "maintenance/log_archiving.hpp"
-#include "maintenance/log_sorting.hpp"
 #include "maintenance/log_maintenance.hpp"
+#include "maintenance/log_sorting.hpp"
 #include "reports/export.hpp"
 #include "reports/file_types.hpp"
 #include "reports/files_list.hpp"
@@ -57,8 +57,8 @@ constexpr std::string_view kBanner = "> Quilo " QUILO_VERSION " - mailer log sta
 
 MaintenanceSettings MaintenanceSettingsOf(const RunSettings& run) {
   const Settings& s = run.settings;
-  MaintenanceSettings maintenance{s.log.value,  ScratchName(run, ""), s.cutLog.value,  s.arcLog.value,
-                                  s.arc.value,  s.arcPath.value,      s.arcFile.value, run.dateTag};
+  MaintenanceSettings maintenance{s.log.value, ScratchName(run, ""), s.cutLog.value,  s.arcLog.value,
+                                  s.arc.value, s.arcPath.value,      s.arcFile.value, run.dateTag};
   maintenance.archiverSeconds = (s.arcTime.value > 0 ? s.arcTime.value : kArchiverMinutes) * 60;
   return maintenance;
 }
@@ -86,10 +86,12 @@ void LookForTheArchiver(const RunSettings& run, std::vector<Finding>& findings) 
     std::string directory = slash == std::string::npos ? "." : place.substr(0, slash == 0 ? 1 : slash);
     std::string name = slash == std::string::npos ? place : place.substr(slash + 1);
     if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
-    if (std::find(directories.begin(), directories.end(), directory) == directories.end()) directories.push_back(directory);
+    if (std::find(directories.begin(), directories.end(), directory) == directories.end())
+      directories.push_back(directory);
   }
   std::string text = "ARC " + archiver->kind + ": no ";
-  for (std::size_t i = 0; i < names.size(); ++i) text += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
+  for (std::size_t i = 0; i < names.size(); ++i)
+    text += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
   text += " in ";
   for (std::size_t i = 0; i < directories.size(); ++i) text += (i == 0 ? "" : ", ") + directories[i];
   text += s.arcPath.value.empty() ? " (PATH)" : " (ARCPATH)";
@@ -203,9 +205,7 @@ int RunSteps(std::string_view commandTail, const CivilDate& today) {
 }
 
 // A count with its thousands grouped: 1,234,567.
-std::string Grouped(long long number) {
-  return std::string(TrimBlanks(FormatPicture(number, "###,###,###,###,###")));
-}
+std::string Grouped(long long number) { return std::string(TrimBlanks(FormatPicture(number, "###,###,###,###,###"))); }
 
 // What a run would do, on stdout: the files it would write and what its
 // maintenance would take from the log, found by the rule that the maintenance
@@ -238,9 +238,9 @@ int CheckSteps(std::string_view commandTail, const CivilDate& today) {
     return 255;
   }
   if (plan.cut) {
-    ConsoleLine("would cut " + log + " to " + std::to_string(plan.cutDays) + (plan.cutDays == 1 ? " day: " : " days: ") +
-                Grouped(plan.cutLines) +
-                " of " + Grouped(plan.lines) + " lines go");
+    ConsoleLine("would cut " + log + " to " + std::to_string(plan.cutDays) +
+                (plan.cutDays == 1 ? " day: " : " days: ") + Grouped(plan.cutLines) + " of " + Grouped(plan.lines) +
+                " lines go");
   }
   if (plan.archive) {
     ConsoleLine("would archive " + Grouped(plan.archivedLines) + " lines into " + plan.archiveFile + " as " +
@@ -260,23 +260,23 @@ HistoryAddition AddToHistory(HistoryStore& store, const RunSettings& run, const 
   store.Begin();
   HistoryAddition addition = AddNewLogLines(store, run.settings.log.value, today);
   IndexStoredDays(store, addition.changedDays, ChooseVocabulary(run.settings.language.value),
-                  SysopColumnOf(run.settings.language.value),
-                  ScratchName(run, ""));
+                  SysopColumnOf(run.settings.language.value), ScratchName(run, ""));
   store.Commit();
   return addition;
 }
 
 WindowModel AnalyseLog(const RunSettings& run) {
   TextReader log(run.settings.log.value);
-  return AnalyseLines(run, [&log](std::string_view& block) { return log.NextBlock(block); }, run.reportWindow);
+  return AnalyseLines(
+      run, [&log](std::string_view& block) { return log.NextBlock(block); }, run.reportWindow);
 }
 
 WindowModel AnalyseStoredWindow(const RunSettings& run, HistoryStore& store, std::uint64_t storedTo) {
   const long long last = DaysFromCivil(run.endDay);
   const long long first = last - static_cast<long long>(run.reportWindow.size() - 1) + 1;
   StoredLines lines = ReadStoredLines(store, first, last, run.settings.log.value, storedTo);
-  return AnalyseLines(run, [&lines](std::string_view& block) { return lines.Next(block); },
-                      StoredWindowStamps(first, last));
+  return AnalyseLines(
+      run, [&lines](std::string_view& block) { return lines.Next(block); }, StoredWindowStamps(first, last));
 }
 
 WindowModel AnalyseLines(const RunSettings& run, const LineBlocks& lines, const TextList& reportWindow) {
@@ -299,7 +299,7 @@ void WriteReports(const WindowModel& model, const RunSettings& run) {
   using Writer = void (*)(const WindowModel&, const ReportFrame&, const std::string&);
   // The order in which the reports are written, by report number.
   static const std::pair<int, Writer> kReports[] = {
-      {1, WriteSummaryReport}, {2, WriteHistoryReport}, {4, WriteFilesReport},  {3, WriteFileTypesReport},
+      {1, WriteSummaryReport}, {2, WriteHistoryReport}, {4, WriteFilesReport},   {3, WriteFileTypesReport},
       {6, WriteSysopReport},   {7, WriteMailerReport},  {5, WriteTopTensReport},
   };
   ConsoleLine("Generating statistics, wait...");
@@ -324,7 +324,7 @@ SiteHistory HistoryOfStore(HistoryStore& store, const RunSettings& run) {
   const long long last = DaysFromCivil(run.endDay);
   const long long first = last - history.days + 1;
   for (const DayTotals& day : store.DailyTotals()) {
-    PeriodTotals* sum = day.day >= first && day.day <= last                   ? &history.window
+    PeriodTotals* sum = day.day >= first && day.day <= last                  ? &history.window
                         : day.day >= first - history.days && day.day < first ? &history.before
                                                                              : nullptr;
     if (sum == nullptr) continue;
@@ -342,17 +342,18 @@ void WriteWebPageIfNamed(const WindowModel& model, const RunSettings& run, Histo
   const std::string& page = run.pageName;
   if (page.empty()) return;
   SiteOptions options;
-  options.title = TrimBlanks(run.settings.htmlTitle.value).empty() ? run.settings.log.value
-                                                                   : run.settings.htmlTitle.value;
+  options.title =
+      TrimBlanks(run.settings.htmlTitle.value).empty() ? run.settings.log.value : run.settings.htmlTitle.value;
   for (int report = 1; report <= 7; ++report) {
     SitePlace place = run.settings.htmlReports.value[static_cast<std::size_t>(report)];
-    if (place == SitePlace::kDefault) place = ReportSwitchedOff(run.settings, report) ? SitePlace::kNone : SitePlace::kIndex;
+    if (place == SitePlace::kDefault)
+      place = ReportSwitchedOff(run.settings, report) ? SitePlace::kNone : SitePlace::kIndex;
     // The call history and the files list grow with every call: they have pages of their own.
     if (place == SitePlace::kIndex && (report == 2 || report == 4)) place = SitePlace::kPage;
     // Left to the site, the reports of a node of many links go to pages of their own.
     options.reports[static_cast<std::size_t>(report)] =
-        place == SitePlace::kNone    ? ReportPlace::kNone
-        : place == SitePlace::kPage  ? ReportPlace::kPage
+        place == SitePlace::kNone   ? ReportPlace::kNone
+        : place == SitePlace::kPage ? ReportPlace::kPage
         : run.settings.htmlReports.value[static_cast<std::size_t>(report)] == SitePlace::kDefault
             ? ReportPlace::kIndexWhenShort
             : ReportPlace::kIndex;
@@ -434,8 +435,7 @@ int ShowHistory(const CivilDate& today) {
   } else {
     ConsoleLine("Days:  none stored yet");
   }
-  ConsoleLine("Calls: " + Grouped(summary.calls) + " closed calls of " +
-              Grouped(summary.links) + " links");
+  ConsoleLine("Calls: " + Grouped(summary.calls) + " closed calls of " + Grouped(summary.links) + " links");
   ConsoleLine("Size:  " + Grouped(summary.fileBytes) + " bytes");
   ConsoleLine("Check: sound (SQLite's integrity check, every day's lines and calls)");
   return 0;
@@ -475,12 +475,12 @@ int ExportHistory(const std::vector<std::string_view>& words, const CivilDate& t
     HistoryStore store(name, HistoryStore::Access::kAdd, MaintenanceSettingsOf(*run).lockWaitSeconds);
     HistoryAddition addition = AddToHistory(store, *run, run->today);
     StoredLines lines = ReadStoredLines(store, first, last, log, addition.storedTo);
-    model.emplace(AnalyseLines(*run, [&lines](std::string_view& block) { return lines.Next(block); },
-                               StoredWindowStamps(first, last)));
+    model.emplace(AnalyseLines(
+        *run, [&lines](std::string_view& block) { return lines.Next(block); }, StoredWindowStamps(first, last)));
   } else {
     TextReader reader(log);
-    model.emplace(AnalyseLines(*run, [&reader](std::string_view& block) { return reader.NextBlock(block); },
-                               StoredWindowStamps(first, last)));
+    model.emplace(AnalyseLines(
+        *run, [&reader](std::string_view& block) { return reader.NextBlock(block); }, StoredWindowStamps(first, last)));
   }
   std::string text = ExportCalls(*model, first, last, format, ChooseVocabulary(run->settings.language.value));
   WriteStandardOutput(text);
@@ -519,12 +519,8 @@ int RunQuiloMain(int argc, char** argv) {
   IgnoreFileSizeLimitSignal();
   const Arguments arguments = ReadArguments(std::vector<std::string>(argv + 1, argv + argc));
   switch (arguments.mode) {
-    case Arguments::Mode::kHelp:
-      PrintUsage(ConsoleLine);
-      return 0;
-    case Arguments::Mode::kVersion:
-      ConsoleLine(kBanner);
-      return 0;
+    case Arguments::Mode::kHelp: PrintUsage(ConsoleLine); return 0;
+    case Arguments::Mode::kVersion: ConsoleLine(kBanner); return 0;
     case Arguments::Mode::kRefused:
       // Nothing is touched for a switch that may have meant anything.
       ConsoleError("quilo: unknown switch " + arguments.refused);
@@ -533,14 +529,12 @@ int RunQuiloMain(int argc, char** argv) {
     case Arguments::Mode::kCheck:
       if (arguments.quiet) QuietConsole();
       return CheckQuilo(arguments.tail, LocalToday());
-    case Arguments::Mode::kHistory:
-      return RunCommand([] { return ShowHistory(LocalToday()); });
+    case Arguments::Mode::kHistory: return RunCommand([] { return ShowHistory(LocalToday()); });
     case Arguments::Mode::kExport: {
       std::vector<std::string_view> words(arguments.rest.begin(), arguments.rest.end());
       return RunCommand([&words] { return ExportHistory(words, LocalToday()); });
     }
-    case Arguments::Mode::kRun:
-      break;
+    case Arguments::Mode::kRun: break;
   }
   if (arguments.quiet) QuietConsole();
   return RunQuilo(arguments.tail, LocalToday());

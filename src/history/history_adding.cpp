@@ -174,7 +174,8 @@ std::string MergeDayLines(std::string_view held, std::string_view incoming) {
       while (next < lines.size() && !placeOf[next]) ++next;
       if (next < lines.size()) at = *placeOf[next];
     }
-    if (lastPlace || !std::any_of(placeOf.begin(), placeOf.end(), [](const auto& place) { return place.has_value(); })) {
+    if (lastPlace ||
+        !std::any_of(placeOf.begin(), placeOf.end(), [](const auto& place) { return place.has_value(); })) {
       while (at < old.size() && clocks[at] <= newClocks[i]) ++at;
     }
     for (; i < lines.size() && !placeOf[i]; ++i) before[at].push_back(i);

@@ -13,8 +13,8 @@ namespace quilo {
 /// What adding the log to the store did.
 struct HistoryAddition {
   std::vector<long long> changedDays;  ///< the days whose lines changed, ascending
-  std::uint64_t storedTo = 0;          ///< the log's bytes up to here are in the store; after them only an unfinished line
-  bool wholeLog = false;               ///< the log was read from its start (new, replaced or shortened)
+  std::uint64_t storedTo = 0;  ///< the log's bytes up to here are in the store; after them only an unfinished line
+  bool wholeLog = false;       ///< the log was read from its start (new, replaced or shortened)
 };
 
 /// Merges lines of one day into the lines the store holds for it: a line already
@@ -26,7 +26,8 @@ std::string MergeDayLines(std::string_view held, std::string_view incoming);
 /// Adds to the store, within its open transaction, the complete lines of the log
 /// that it does not hold: from where the last run stopped when the log is the
 /// same file with the same bytes before that place, else the whole log. Each line
-/// goes to the day of its stamp by the rule that log cutting uses (LogLineDate), an undated line to the day of the line before it.
+/// goes to the day of its stamp by the rule that log cutting uses (LogLineDate), an undated line to the day of the line
+/// before it.
 HistoryAddition AddNewLogLines(HistoryStore& store, std::string_view logName, const CivilDate& today);
 
 /// The day that a stamp names when read on `today`, by the rule of log cutting.

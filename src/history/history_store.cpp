@@ -10,11 +10,11 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
 #include <thread>
 #include <unordered_set>
-#include <limits>
 
 #include "host/files.hpp"
 #include "host/host_error.hpp"
@@ -62,7 +62,8 @@ class Statement {
   std::string Text(int column) const {
     const void* bytes = sqlite3_column_blob(statement_, column);
     int size = sqlite3_column_bytes(statement_, column);
-    return bytes == nullptr ? std::string() : std::string(static_cast<const char*>(bytes), static_cast<std::size_t>(size));
+    return bytes == nullptr ? std::string()
+                            : std::string(static_cast<const char*>(bytes), static_cast<std::size_t>(size));
   }
 
  private:
@@ -77,7 +78,8 @@ std::string Reason(sqlite3* db, int result) {
   std::string reason = message != nullptr ? message : sqlite3_errstr(result);
   int code = result & 0xff;
   int error = db != nullptr ? sqlite3_system_errno(db) : 0;
-  if ((code == SQLITE_IOERR || code == SQLITE_CANTOPEN) && error != 0) reason += std::string(": ") + std::strerror(error);
+  if ((code == SQLITE_IOERR || code == SQLITE_CANTOPEN) && error != 0)
+    reason += std::string(": ") + std::strerror(error);
   return reason;
 }
 

@@ -55,8 +55,8 @@ struct StoredCall {
 struct LogReading {
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
-  std::uint64_t offset = 0;     ///< the end of the last complete line stored
-  std::uint32_t tailHash = 0;   ///< CRC-32 of the bytes before the offset (kHashedBytes at most)
+  std::uint64_t offset = 0;          ///< the end of the last complete line stored
+  std::uint32_t tailHash = 0;        ///< CRC-32 of the bytes before the offset (kHashedBytes at most)
   std::optional<long long> lastDay;  ///< the day of the last dated line before the offset
   friend bool operator==(const LogReading&, const LogReading&) = default;
 };
@@ -70,7 +70,7 @@ struct PackedDay {
   std::uint64_t size = 0;  ///< bytes of the unpacked text
   std::uint32_t crc = 0;   ///< CRC-32 of the unpacked text
   std::string packed;
-  std::string store;       ///< the store's name, for the message of a damaged day
+  std::string store;  ///< the store's name, for the message of a damaged day
 };
 
 /// The day's text, unpacked into the memory of `text`; throws HostError when it

@@ -10,7 +10,7 @@ namespace quilo {
 
 /// One file stored in an archive, as far as its listing tells.
 struct ArchiveEntry {
-  std::string name;                  ///< the stored path
+  std::string name;                   ///< the stored path
   std::optional<std::uint64_t> size;  ///< its original size, when listed
   std::optional<std::uint32_t> crc;   ///< its CRC-32, when listed
 };

@@ -54,7 +54,6 @@ std::string EntryName(const std::string& dir, const std::string& name) {
 
 std::string DirectoryKey(const std::string& dir) { return dir.empty() ? "." : dir; }
 
-
 // A name taken apart: its directory as the host knows it (empty for the
 // current one, else ending in "/"), and its last component as resolved.
 struct ResolvedName {

@@ -61,7 +61,8 @@ std::set<Holder> Holders(const FileIdentity& file, int& uninspectable) {
       if (!IsNumber(fd->d_name)) continue;
       struct stat info {};
       if (stat((dir + "/" + fd->d_name).c_str(), &info) != 0) continue;
-      if (static_cast<std::uint64_t>(info.st_dev) != file.device || static_cast<std::uint64_t>(info.st_ino) != file.inode) {
+      if (static_cast<std::uint64_t>(info.st_dev) != file.device ||
+          static_cast<std::uint64_t>(info.st_ino) != file.inode) {
         continue;
       }
       std::string fdinfo = std::string("/proc/") + entry->d_name + "/fdinfo/" + fd->d_name;
@@ -100,7 +101,8 @@ WriterSearch FindKeepOpenWriters(const FileIdentity& file) {
   }
   std::set<int> named;
   for (const Holder& holder : holders) {
-    if (named.insert(holder.first).second) search.keepOpen.push_back(LogWriter{holder.first, CommandName(holder.first)});
+    if (named.insert(holder.first).second)
+      search.keepOpen.push_back(LogWriter{holder.first, CommandName(holder.first)});
   }
   return search;
 }

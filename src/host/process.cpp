@@ -1,19 +1,18 @@
 #include "host/process.hpp"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
-#include <sys/wait.h>
-
-#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "host/descriptor.hpp"
@@ -41,7 +40,8 @@ extern "C" void NoteEndingSignal(int signalNumber) {
 struct EndingSignalsNoted {
   struct sigaction previous[4] = {};
   EndingSignalsNoted() {
-    if (pipe2(endingPipe, O_CLOEXEC | O_NONBLOCK) != 0) throw HostError("Cannot run a program", "", std::strerror(errno));
+    if (pipe2(endingPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+      throw HostError("Cannot run a program", "", std::strerror(errno));
     for (int i = 0; i < 4; ++i) {
       sigaction(kEndingSignals[i], nullptr, &previous[i]);
       if (previous[i].sa_handler == SIG_IGN) continue;
@@ -66,7 +66,7 @@ struct EndingSignalsNoted {
 // True once the child has ended, without reaping it: until it is reaped its
 // number cannot go to another process, so its group can still be killed safely.
 bool Ended(pid_t child, bool wait) {
-  siginfo_t info {};
+  siginfo_t info{};
   for (;;) {
     int done = waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT | (wait ? 0 : WNOHANG));
     if (done < 0 && errno == EINTR) continue;
@@ -223,8 +223,7 @@ std::string InstalledExampleConfiguration() {
   std::error_code error;
   std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error) return "";
-  std::filesystem::path example =
-      (program.parent_path() / QUILO_DOCDIR_FROM_BINDIR / "QUILO.CFG").lexically_normal();
+  std::filesystem::path example = (program.parent_path() / QUILO_DOCDIR_FROM_BINDIR / "QUILO.CFG").lexically_normal();
   return std::filesystem::is_regular_file(example, error) ? example.string() : "";
 }
 

@@ -124,7 +124,8 @@ PlacedLog& PlacedLog::operator=(PlacedLog&&) noexcept = default;
 
 PlacedLog PlaceNewLog(const LogReader& log, std::uint64_t taken, std::string_view fresh, bool& replaced) {
   char resolved[PATH_MAX];
-  if (realpath(HostName(log.Name()).c_str(), resolved) == nullptr) throw HostError("Cannot open", log.Name(), ErrnoReason());
+  if (realpath(HostName(log.Name()).c_str(), resolved) == nullptr)
+    throw HostError("Cannot open", log.Name(), ErrnoReason());
   PlacedLog result;
   result.target = resolved;
   const std::string& target = result.target;

@@ -70,8 +70,8 @@ bool TextReader::Fill() {
     begin_ = 0;
   }
   if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
-  std::size_t got = ReadOrFail(fd_, buffer_.data() + end_, buffer_.size() - end_, name_,
-                              static_cast<std::int64_t>(position_));
+  std::size_t got =
+      ReadOrFail(fd_, buffer_.data() + end_, buffer_.size() - end_, name_, static_cast<std::int64_t>(position_));
   if (got == 0) eof_ = true;
   end_ += got;
   position_ += got;
@@ -150,7 +150,8 @@ std::string TextReader::ReadAt(std::uint64_t offset, std::size_t length) {
   std::string bytes(length, '\0');
   std::size_t done = 0;
   while (done < length) {
-    std::size_t got = ReadOrFail(fd_, bytes.data() + done, length - done, name_, static_cast<std::int64_t>(offset + done));
+    std::size_t got =
+        ReadOrFail(fd_, bytes.data() + done, length - done, name_, static_cast<std::int64_t>(offset + done));
     if (got == 0) break;
     done += got;
   }

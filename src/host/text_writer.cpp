@@ -68,8 +68,9 @@ TextWriter::TextWriter(std::string_view name, Mode mode) : name_(name) {
   // Opening without blocking keeps a FIFO without a reader from stopping the run;
   // writing then blocks as usual. A file appended to is one of the run's own in
   // TEMP, made before: a link put in its place is not followed.
-  fd_ = open(path.c_str(),
-             O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | status | (mode == Mode::kAppend ? O_NOFOLLOW : O_TRUNC), 0666);
+  fd_ =
+      open(path.c_str(),
+           O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | status | (mode == Mode::kAppend ? O_NOFOLLOW : O_TRUNC), 0666);
   if (fd_ < 0) throw HostError("Cannot create", name, ErrnoReason());
   fcntl(fd_, F_SETFL, status);
   buffer_.reserve(kWriteChunk + 4096);

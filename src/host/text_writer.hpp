@@ -52,7 +52,7 @@ class TextWriter {
   std::string name_;
   int fd_ = -1;
   std::string buffer_;
-  std::string fresh_;   ///< the new file while it is written, when it replaces `target_`
+  std::string fresh_;  ///< the new file while it is written, when it replaces `target_`
   std::string target_;
 };
 

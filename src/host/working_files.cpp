@@ -28,7 +28,9 @@ std::string HostDirectory(std::string_view dir) {
 }
 
 // A new file for writing only, made here and now: never one that exists, never through a link.
-int OpenNew(const std::string& path) { return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600); }
+int OpenNew(const std::string& path) {
+  return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+}
 
 void SyncDirectoryOf(std::string_view name) { SyncParentDirectory(HostName(name)); }
 
@@ -125,7 +127,8 @@ std::vector<std::string> ListDirectory(std::string_view dir, std::string_view pr
   const std::string hostDirectory = HostDirectory(directory);
   DIR* handle = opendir(hostDirectory.c_str());
   if (handle == nullptr) return names;
-  const std::string lowPrefix = LowerAscii(dir.substr(directory.size())) + LowerAscii(prefix), lowSuffix = LowerAscii(suffix);
+  const std::string lowPrefix = LowerAscii(dir.substr(directory.size())) + LowerAscii(prefix),
+                    lowSuffix = LowerAscii(suffix);
   while (dirent* entry = readdir(handle)) {
     struct stat info {};
     std::string path = hostDirectory + "/" + entry->d_name;
@@ -181,8 +184,10 @@ void RenameDurably(std::string_view from, std::string_view to) {
   if (renamed != 0 && errno == EINVAL) {
     // A filesystem that cannot refuse by itself: only this run works in TEMP while it holds the lock.
     struct stat info {};
-    if (lstat(target.c_str(), &info) == 0) errno = EEXIST;
-    else renamed = rename(source.c_str(), target.c_str());
+    if (lstat(target.c_str(), &info) == 0)
+      errno = EEXIST;
+    else
+      renamed = rename(source.c_str(), target.c_str());
   }
   if (renamed != 0) throw HostError("Cannot rename", std::string(from) + " to " + std::string(to), ErrnoReason());
   SyncDirectoryOf(to);
@@ -209,7 +214,8 @@ void LinkFile(std::string_view from, std::string_view to) {
     SyncParentDirectory(target);
     return;
   }
-  if (errno != EPERM && errno != ENOTSUP && errno != EMLINK) throw HostError("Cannot link", std::string(from) + " to " + std::string(to), ErrnoReason());
+  if (errno != EPERM && errno != ENOTSUP && errno != EMLINK)
+    throw HostError("Cannot link", std::string(from) + " to " + std::string(to), ErrnoReason());
   CreateNewFile(to);
   AppendFileDurably(from, to);
 }

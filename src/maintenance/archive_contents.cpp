@@ -67,8 +67,8 @@ std::vector<ArchiveEntry> EntriesOfListing(std::string_view kind, std::string_vi
       if (words.empty()) continue;
       ArchiveEntry entry{std::string(words[0]), std::nullopt, std::nullopt};
       std::uint64_t size = 0;
-      if (words.size() > 1 &&
-          std::from_chars(words[1].data(), words[1].data() + words[1].size(), size).ptr == words[1].data() + words[1].size()) {
+      if (words.size() > 1 && std::from_chars(words[1].data(), words[1].data() + words[1].size(), size).ptr ==
+                                  words[1].data() + words[1].size()) {
         entry.size = size;
       }
       entries.push_back(std::move(entry));
@@ -81,7 +81,8 @@ std::vector<ArchiveEntry> EntriesOfListing(std::string_view kind, std::string_vi
       if (!line.empty()) entries.push_back(ArchiveEntry{std::string(line), std::nullopt, std::nullopt});
       continue;
     }
-    for (std::string_view word : Words(line)) entries.push_back(ArchiveEntry{std::string(word), std::nullopt, std::nullopt});
+    for (std::string_view word : Words(line))
+      entries.push_back(ArchiveEntry{std::string(word), std::nullopt, std::nullopt});
   }
   return entries;
 }

@@ -13,22 +13,22 @@ namespace quilo {
 /// dated file, so that a run killed at any moment is finished by the next one.
 struct HandOverRecord {
   enum class State {
-    kWriting,  ///< the new log and the pending old lines are being written
-    kReady,    ///< both are on the disk; the new log may or may not be in place
-    kDated,    ///< the old lines are all in the dated file, which awaits the archiver
+    kWriting,    ///< the new log and the pending old lines are being written
+    kReady,      ///< both are on the disk; the new log may or may not be in place
+    kDated,      ///< the old lines are all in the dated file, which awaits the archiver
     kArchiving,  ///< the dated file is being given to the archiver: once it is gone, it is stored
   };
   State state = State::kWriting;
-  std::uint64_t created = 0;     ///< when the hand-over began, for the order of later ones
-  std::string log;               ///< the log's name
-  std::uint64_t device = 0;      ///< the log read, before its replacement
+  std::uint64_t created = 0;  ///< when the hand-over began, for the order of later ones
+  std::string log;            ///< the log's name
+  std::uint64_t device = 0;   ///< the log read, before its replacement
   std::uint64_t inode = 0;
-  std::uint64_t logSize = 0;     ///< bytes of the log taken
-  std::string fresh;             ///< the new log before it takes the log's name
-  std::string pending;           ///< the old lines before they join the dated file; empty for a cut, which keeps none
-  std::string dated;             ///< the dated file
-  std::int64_t datedSize = -1;   ///< the dated file's size before it grows; -1: there was none
-  std::string handing;           ///< the free name the dated file takes to enter the archive, if any
+  std::uint64_t logSize = 0;    ///< bytes of the log taken
+  std::string fresh;            ///< the new log before it takes the log's name
+  std::string pending;          ///< the old lines before they join the dated file; empty for a cut, which keeps none
+  std::string dated;            ///< the dated file
+  std::int64_t datedSize = -1;  ///< the dated file's size before it grows; -1: there was none
+  std::string handing;          ///< the free name the dated file takes to enter the archive, if any
 };
 
 /// The record as the lines of its file.

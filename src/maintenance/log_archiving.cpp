@@ -1,9 +1,9 @@
 #include "maintenance/log_archiving.hpp"
 
 #include <algorithm>
-#include <cstdio>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,8 +17,8 @@
 #include "host/working_files.hpp"
 #include "maintenance/archive_contents.hpp"
 #include "maintenance/handover_record.hpp"
-#include "maintenance/maintenance_error.hpp"
 #include "maintenance/log_sorting.hpp"
+#include "maintenance/maintenance_error.hpp"
 #include "text/strings.hpp"
 
 namespace quilo {
@@ -110,7 +110,8 @@ ArchiverProgram FindArchiverProgram(const MaintenanceSettings& settings, const A
 
 std::string ArchiveName(const MaintenanceSettings& settings, const Archiver& archiver) {
   std::string name = settings.arcFile;
-  std::string_view last = std::string_view(name).substr(name.find_last_of("\\/") == std::string::npos ? 0 : name.find_last_of("\\/") + 1);
+  std::string_view last =
+      std::string_view(name).substr(name.find_last_of("\\/") == std::string::npos ? 0 : name.find_last_of("\\/") + 1);
   if (!FileExists(name) && last.find('.') == std::string_view::npos && FileExists(name + archiver.extension)) {
     name += archiver.extension;
   }
@@ -164,7 +165,8 @@ bool HoldsFile(const MaintenanceSettings& settings, const Archiver& archiver, co
   std::string out = CreateUniqueDirectory(settings.temp);
   bool same = false;
   LimitedRun extracted = RunArchiverProgram(
-      settings, program, {"e", "-y", HostName(ArchiveName(settings, archiver)), HostName(out) + "/", entry.name}, false);
+      settings, program, {"e", "-y", HostName(ArchiveName(settings, archiver)), HostName(out) + "/", entry.name},
+      false);
   if (extracted.end == LimitedRun::End::kExited && extracted.status == 0) {
     for (const std::string& copy : ListDirectory(out + "\\", "", "")) {
       FileDigest stored = DigestOf(copy);
@@ -182,7 +184,8 @@ bool HoldsFile(const MaintenanceSettings& settings, const Archiver& archiver, co
 
 std::uint64_t Now() {
   return static_cast<std::uint64_t>(
-      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch()).count());
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count());
 }
 
 void Save(const RecordFile& file) { WriteFileDurably(file.name, FormatHandOverRecord(file.record)); }
@@ -225,7 +228,7 @@ std::vector<RecordFile> Records(const MaintenanceSettings& settings, bool others
     std::optional<HandOverRecord> record = ParseHandOverRecord(text);
     if (!record) {
       throw MaintenanceError("The hand-over record " + name +
-                      " is damaged; the files it names stay in TEMP and the log was left as it is");
+                             " is damaged; the files it names stay in TEMP and the log was left as it is");
     }
     if (OfThisLog(*record, logPath, log) != others) records.push_back(RecordFile{name, *record});
   }
@@ -380,8 +383,8 @@ void HandOver(const MaintenanceSettings& settings, RecordFile& file) {
     Contents after = ArchiveContents(settings, *archiver, program.program);
     bool held = false;
     for (const ArchiveEntry& entry : after.entries ? *after.entries : std::vector<ArchiveEntry>{}) {
-      held = held || (StoredName(entry.name) == stored &&
-                      HoldsFile(settings, *archiver, program.program, entry, digest, true));
+      held = held ||
+             (StoredName(entry.name) == stored && HoldsFile(settings, *archiver, program.program, entry, digest, true));
     }
     if (!after.entries) {
       why = program.program + " exited 0, but " + after.why;

@@ -21,7 +21,8 @@ void CutLog(const MaintenanceSettings& settings, const CivilDate& today) {
   const std::string record = CreateUniqueFile(settings.temp, ".rec");
   HandOverRecord cut;
   cut.created = static_cast<std::uint64_t>(
-      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch()).count());
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count());
   cut.log = AbsolutePathOf(settings.log);
   cut.fresh = record.substr(0, record.size() - 4) + ".new";
   bool replaced = false;

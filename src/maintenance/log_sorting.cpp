@@ -41,9 +41,7 @@ bool LeadingOldLines::Removes(std::string_view line) {
   return false;
 }
 
-std::string NoDatedLine(std::string_view log) {
-  return std::string(log) + ": no dated line: is LOG the mailer's log?";
-}
+std::string NoDatedLine(std::string_view log) { return std::string(log) + ": no dated line: is LOG the mailer's log?"; }
 
 std::string LinesAfterTomorrow(std::string_view log, long long count) {
   return std::string(log) + ": kept " + std::to_string(count) + (count == 1 ? " line" : " lines") +

@@ -8,15 +8,15 @@ namespace quilo {
 
 /// What the maintenance of the log reads of the run's settings.
 struct MaintenanceSettings {
-  std::string log;      ///< LOG: the log's name
-  std::string temp;     ///< TEMP as completed for scratch names (empty or ending in "\")
-  long long cutDays = 0;  ///< CUTLOG: the days that cutting keeps; 0 is off
-  long long arcDays = 0;  ///< ARCLOG: the days that archiving leaves; 0 is off
+  std::string log;                            ///< LOG: the log's name
+  std::string temp;                           ///< TEMP as completed for scratch names (empty or ending in "\")
+  long long cutDays = 0;                      ///< CUTLOG: the days that cutting keeps; 0 is off
+  long long arcDays = 0;                      ///< ARCLOG: the days that archiving leaves; 0 is off
   ArchiverKind arc = ArchiverKind::kUnknown;  ///< ARC: which archiver
-  std::string arcPath;  ///< ARCPATH: the archiver's directory
-  std::string arcFile;  ///< ARCFILE: the archive, handed to the archiver as it is
-  std::string dateTag;  ///< "yyyymmdd" of the report window's newest day, naming the dated file
-  double lockWaitSeconds = 60;  ///< how long a run waits for another one that maintains the log
+  std::string arcPath;                        ///< ARCPATH: the archiver's directory
+  std::string arcFile;                        ///< ARCFILE: the archive, handed to the archiver as it is
+  std::string dateTag;                        ///< "yyyymmdd" of the report window's newest day, naming the dated file
+  double lockWaitSeconds = 60;                ///< how long a run waits for another one that maintains the log
   double archiverSeconds = kArchiverMinutes * 60.0;  ///< how long the archiver may take, listings included
 };
 

@@ -106,8 +106,9 @@ std::string ExportCalls(const WindowModel& model, long long first, long long las
   const std::vector<long long> days = CallDays(model, first, last);
   std::string out;
   if (format == ExportFormat::kCsv) {
-    out += "day,start,address,direction,sysop,phone,mailer,protocol,session_start,end,online,bytes_in,bytes_out,cps,"
-           "aborted,protected,closed,files_in,files_out,file_bytes_in,file_bytes_out\r\n";
+    out +=
+        "day,start,address,direction,sysop,phone,mailer,protocol,session_start,end,online,bytes_in,bytes_out,cps,"
+        "aborted,protected,closed,files_in,files_out,file_bytes_in,file_bytes_out\r\n";
   } else {
     out += "{\"format\": " + std::to_string(kExportFormat) + ", \"from\": \"" + FormatIsoDate(CivilFromDays(first)) +
            "\", \"to\": \"" + FormatIsoDate(CivilFromDays(last)) + "\", \"calls\": [";

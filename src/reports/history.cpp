@@ -28,8 +28,8 @@ void WriteHistoryReport(const WindowModel& model, const ReportFrame& frame, cons
   for (const Call& call : model.calls) {
     // Times that a call without its end line left short are filled out, so that the frame stays in line.
     BoxRow(row, kTable,
-           {CallTimeSpan(model, call), SessionCodes(model, call), model.Text(call.address), call.bytesIn,
-            call.bytesOut, CallOnlineText(model, call), call.cps});
+           {CallTimeSpan(model, call), SessionCodes(model, call), model.Text(call.address), call.bytesIn, call.bytesOut,
+            CallOnlineText(model, call), call.cps});
     report.WriteLine(row);
   }
   report.WriteLine(BoxRule(RuleKind::kBottom, kTable));

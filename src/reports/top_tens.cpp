@@ -72,7 +72,7 @@ void WriteBlock(TextWriter& report, const std::vector<Ranked>& links, std::strin
 std::array<std::vector<RankedLink>, 4> TopTenRankings(const WindowModel& model) {
   std::vector<Ranked> links = RankedLinks(model);
   std::array<std::vector<RankedLink>, 4> rankings;
-  long long Ranked::* const kFigures[4] = {&Ranked::onlineSeconds, &Ranked::bytesIn, &Ranked::bytesOut, &Ranked::cps};
+  long long Ranked::*const kFigures[4] = {&Ranked::onlineSeconds, &Ranked::bytesIn, &Ranked::bytesOut, &Ranked::cps};
   for (std::size_t block = 0; block < 4; ++block) {
     RankBy(links, kFigures[block]);
     rankings[block] = TenOf(links);

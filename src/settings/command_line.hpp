@@ -17,9 +17,9 @@ struct Arguments {
     kRefused,  ///< a switch that the program does not know: the usage on stderr
   };
   Mode mode = Mode::kRun;
-  bool quiet = false;  ///< -q or /Q: nothing on stdout in a run that succeeds
-  std::string tail;    ///< the words left for the offset and /V, joined by single blanks
-  std::string refused;  ///< the word refused
+  bool quiet = false;             ///< -q or /Q: nothing on stdout in a run that succeeds
+  std::string tail;               ///< the words left for the offset and /V, joined by single blanks
+  std::string refused;            ///< the word refused
   std::vector<std::string> rest;  ///< the words after --export
 };
 

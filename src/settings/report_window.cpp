@@ -78,8 +78,6 @@ std::string ScratchName(const RunSettings& run, std::string_view name) {
   return run.settings.temp.value + std::string(name);
 }
 
-bool BrowserWanted(const RunSettings& run) {
-  return run.viewSwitch == "ON" || run.settings.viewer.value;
-}
+bool BrowserWanted(const RunSettings& run) { return run.viewSwitch == "ON" || run.settings.viewer.value; }
 
 }  // namespace quilo

@@ -18,9 +18,9 @@ struct RunSettings {
   std::string viewSwitch;  ///< "ON" when the command line asks for the browser
   CivilDate today;
   CivilDate endDay;
-  std::string reportDay;     ///< "dd mmm" of endDay, in every report's title
-  std::string dateTag;       ///< "yyyymmdd" of endDay, naming dated files
-  TextList reportWindow{1};  ///< day stamps, newest first, slots 1..DAYS
+  std::string reportDay;                  ///< "dd mmm" of endDay, in every report's title
+  std::string dateTag;                    ///< "yyyymmdd" of endDay, naming dated files
+  TextList reportWindow{1};               ///< day stamps, newest first, slots 1..DAYS
   std::array<std::string, 8> reportName;  ///< report N's file, by number (a report switched off: its digit)
   std::string pageName;                   ///< the web page's file; empty: none
 };

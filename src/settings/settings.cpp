@@ -248,7 +248,11 @@ bool LooksLikeUtf8(std::string_view text) {
   bool multibyte = false;
   for (std::size_t i = 0; i < text.size();) {
     unsigned char c = static_cast<unsigned char>(text[i]);
-    std::size_t length = c < 0x80 ? 1 : c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    std::size_t length = c < 0x80                 ? 1
+                         : c >= 0xC2 && c <= 0xDF ? 2
+                         : c >= 0xE0 && c <= 0xEF ? 3
+                         : c >= 0xF0 && c <= 0xF4 ? 4
+                                                  : 0;
     if (length == 0 || i + length > text.size()) return false;
     for (std::size_t k = 1; k < length; ++k) {
       if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
@@ -300,8 +304,9 @@ void CheckTheWhole(const Settings& s, std::vector<Finding>& findings) {
   }
   if (s.arc.value == ArchiverKind::kUnknown) {
     add(Finding::Kind::kRefusal, s.arc.line != 0 ? s.arc.line : s.arcLog.line,
-        s.arc.line != 0 ? "ARC " + Quoted(s.arc.text) + " is none of RAR, ARJ, HA, ZIP"
-                        : "ARCLOG " + std::to_string(arc) + " archives old lines, but no ARC names RAR, ARJ, HA or ZIP");
+        s.arc.line != 0
+            ? "ARC " + Quoted(s.arc.text) + " is none of RAR, ARJ, HA, ZIP"
+            : "ARCLOG " + std::to_string(arc) + " archives old lines, but no ARC names RAR, ARJ, HA or ZIP");
   }
 }
 
@@ -345,8 +350,9 @@ ReadSettings ParseConfiguration(const LineSource& lines) {
     if (TrimBlanks(line).empty() || line.front() == ';' || line.front() == '#') continue;
     std::size_t blank = line.find(' ');
     std::string_view keyword = line.substr(0, blank);
-    Value value{UpperAscii(keyword), std::string(blank == std::string_view::npos ? std::string_view{} : line.substr(blank + 1)),
-                number, &read.findings};
+    Value value{UpperAscii(keyword),
+                std::string(blank == std::string_view::npos ? std::string_view{} : line.substr(blank + 1)), number,
+                &read.findings};
     // A value with commas keeps its first piece only: the rest of the program
     // expects values without commas.
     if (std::count(line.begin(), line.end(), ',') > 0) {

@@ -5,12 +5,12 @@
 namespace quilo {
 
 Vocabulary ChooseVocabulary(Language language) {
-  static const char* const kEnglish[14] = {"",       "Incoming", "Outgoing", "Establishing", "Sysop:",
-                                           "Station:", "Protocol:", "aborted", "SEND:",        "RECV:",
-                                           "call:",  "Dialing",  "using",    "protected"};
-  static const char* const kRussian[14] = {"",        "Входящий", "Исходящий", "Производим", "Оператор:",
-                                           "Станция:", "Протокол:", "прерван",  "SEND:",      "RECV:",
-                                           "звонок:", "Вызываем", "использует", "паролём"};
+  static const char* const kEnglish[14] = {
+      "",        "Incoming", "Outgoing", "Establishing", "Sysop:",  "Station:", "Protocol:",
+      "aborted", "SEND:",    "RECV:",    "call:",        "Dialing", "using",    "protected"};
+  static const char* const kRussian[14] = {
+      "",        "Входящий", "Исходящий", "Производим", "Оператор:", "Станция:",   "Протокол:",
+      "прерван", "SEND:",    "RECV:",     "звонок:",    "Вызываем",  "использует", "паролём"};
   Vocabulary vocabulary;
   for (int i = 1; i <= 13; ++i) vocabulary.word[i] = language == Language::kEnglish ? kEnglish[i] : Cp866(kRussian[i]);
   return vocabulary;

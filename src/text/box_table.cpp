@@ -37,8 +37,8 @@ const Unit kCountUnits[] = {{1000ULL, "k"},
                             {1000ULL * 1000 * 1000 * 1000, "T"},
                             {1000ULL * 1000 * 1000 * 1000 * 1000, "P"},
                             {1000ULL * 1000 * 1000 * 1000 * 1000 * 1000, "E"}};
-const Unit kByteUnits[] = {{1ULL << 20, " MB"}, {1ULL << 30, " GB"}, {1ULL << 40, " TB"}, {1ULL << 50, " PB"},
-                           {1ULL << 60, " EB"}};
+const Unit kByteUnits[] = {
+    {1ULL << 20, " MB"}, {1ULL << 30, " GB"}, {1ULL << 40, " TB"}, {1ULL << 50, " PB"}, {1ULL << 60, " EB"}};
 
 // The magnitude in the first unit in which it fits the width: with one decimal
 // where there is room for it, else in whole units (both rounded to the nearest),
@@ -106,17 +106,11 @@ void AppendLeft(std::string& line, std::string_view text, std::size_t width) {
 
 void AppendValue(std::string& line, const Field& field, const CellValue& value, std::size_t space) {
   switch (field.kind) {
-    case FieldKind::kBlank:
-      line.append(field.width, ' ');
-      return;
-    case FieldKind::kText:
-      AppendColumn(line, value.text, field.width);
-      return;
+    case FieldKind::kBlank: line.append(field.width, ' '); return;
+    case FieldKind::kText: AppendColumn(line, value.text, field.width); return;
     case FieldKind::kCount:
     case FieldKind::kBytes:
-    case FieldKind::kKilobytes:
-      AppendNumber(line, field.kind, value.number, field.width, space);
-      return;
+    case FieldKind::kKilobytes: AppendNumber(line, field.kind, value.number, field.width, space); return;
     case FieldKind::kClock: {
       std::string clock = FormatClock(value.number);
       if (clock.size() > space) clock = ShortTime(value.number < 0 ? "-" : "", Magnitude(value.number), space);

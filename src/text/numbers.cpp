@@ -90,8 +90,8 @@ std::string FormatPicture(long long value, std::string_view picture) {
 
 void AppendPicture(std::string& out, long long value, std::string_view picture) {
   bool grouped = picture.find(',') != std::string_view::npos;
-  unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
-                                           : static_cast<unsigned long long>(value);
+  unsigned long long magnitude =
+      value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
   // The text is put together from its end: the digits, then the sign.
   char text[32];
   char* at = PutDigits(text + sizeof text, magnitude, grouped);

@@ -12,9 +12,7 @@ std::string PadRight(std::string_view text, std::size_t width, std::string_view 
   return padded;
 }
 
-std::string FitColumn(std::string_view text, std::size_t width) {
-  return PadRight(text.substr(0, width), width);
-}
+std::string FitColumn(std::string_view text, std::size_t width) { return PadRight(text.substr(0, width), width); }
 
 void AppendColumn(std::string& text, std::string_view column, std::size_t width) {
   column = column.substr(0, width);

@@ -131,9 +131,7 @@ struct Analysis {
   }
 };
 
-std::string Fixture(const char* name) {
-  return ReadBytes(std::filesystem::path(QUILO_FIXTURES) / "analysis" / name);
-}
+std::string Fixture(const char* name) { return ReadBytes(std::filesystem::path(QUILO_FIXTURES) / "analysis" / name); }
 
 Lines Cp866Lines(const Lines& utf8) {
   Lines lines;
@@ -171,25 +169,26 @@ TEST_F(EnglishLog, CountsTheDialledAddressesMetOutsideCalls) {
 }
 
 TEST_F(EnglishLog, CondensesEveryCallIntoARecord) {
-  EXPECT_EQ(analysis.Records(),
-            (Lines{
-                R"("2:5020/1"," Ivan Petrov","7-095-555-0101","Hydra",0,2000,1000,187,"00:10:21","00:10:36","00:00:16","Skiff 2.51/386",2,"p")",
-                // no sysop, mailer or protocol line: call 1's carry over; protected at words 10 and 12 only
-                R"("2:5020/1.5"," Ivan Petrov","7-095-555-0101","Hydra",1,300,0,37,"08:00:01","08:00:08","00:00:08","Skiff 2.51/386",1," ")",
-                // "Answering call:" leaves the direction of call 2; a sysop without phone; the later protocol
-                R"("2:5020/10"," Anna Smith","","Janus",0,0,0,57,"09:00:01","09:00:07","00:00:07","Cobbler 0.1",1,"p")",
-                R"("2:5020/10@fidonet"," Anna Smith","","Janus",0,500,0,125,"01:00:01","01:00:04","00:00:04","Tallow 4.11",2," ")",
-                R"("1:1/1"," Olga Belova","7-812-555-0102","Janus",0,0,600,120,"02:00:01","02:00:05","00:00:05","Brindle 1.0",1," ")",
-                R"("2:5020/10@FidoNet"," Olga Belova","7-812-555-0102","Janus",0,0,700,175,"03:00:01","03:00:04","00:00:04","Tallow 4.11",2," ")",
-                // without a call-end line the call-end fields are those of call 6
-                R"("2:5020/10@FidoNet"," Olga Belova","7-812-555-0102","Janus",0,0,700,175,"04:00:01","03:00:04","00:00:04","Larkspur 1.2",1," ")",
-            }));
+  EXPECT_EQ(
+      analysis.Records(),
+      (Lines{
+          R"("2:5020/1"," Ivan Petrov","7-095-555-0101","Hydra",0,2000,1000,187,"00:10:21","00:10:36","00:00:16","Skiff 2.51/386",2,"p")",
+          // no sysop, mailer or protocol line: call 1's carry over; protected at words 10 and 12 only
+          R"("2:5020/1.5"," Ivan Petrov","7-095-555-0101","Hydra",1,300,0,37,"08:00:01","08:00:08","00:00:08","Skiff 2.51/386",1," ")",
+          // "Answering call:" leaves the direction of call 2; a sysop without phone; the later protocol
+          R"("2:5020/10"," Anna Smith","","Janus",0,0,0,57,"09:00:01","09:00:07","00:00:07","Cobbler 0.1",1,"p")",
+          R"("2:5020/10@fidonet"," Anna Smith","","Janus",0,500,0,125,"01:00:01","01:00:04","00:00:04","Tallow 4.11",2," ")",
+          R"("1:1/1"," Olga Belova","7-812-555-0102","Janus",0,0,600,120,"02:00:01","02:00:05","00:00:05","Brindle 1.0",1," ")",
+          R"("2:5020/10@FidoNet"," Olga Belova","7-812-555-0102","Janus",0,0,700,175,"03:00:01","03:00:04","00:00:04","Tallow 4.11",2," ")",
+          // without a call-end line the call-end fields are those of call 6
+          R"("2:5020/10@FidoNet"," Olga Belova","7-812-555-0102","Janus",0,0,700,175,"04:00:01","03:00:04","00:00:04","Larkspur 1.2",1," ")",
+      }));
 }
 
 TEST_F(EnglishLog, ListsTheDistinctAddressesInAddressOrder) {
   // A point follows its boss node; a domain or its case makes a link of its own.
-  EXPECT_EQ(analysis.LinkList(), (TextList{"", "1:1/1", "2:5020/1", "2:5020/1.5", "2:5020/10", "2:5020/10@fidonet",
-                                           "2:5020/10@FidoNet"}));
+  EXPECT_EQ(analysis.LinkList(),
+            (TextList{"", "1:1/1", "2:5020/1", "2:5020/1.5", "2:5020/10", "2:5020/10@fidonet", "2:5020/10@FidoNet"}));
 }
 
 TEST_F(EnglishLog, GathersTransfersByTheRemoteMailerLine) {
@@ -216,11 +215,12 @@ TEST(RussianLog, UsesTheRussianKeywordsAndSysopColumn) {
   EXPECT_EQ(a.CallLines(1), CrLfLines(a.LogLines(2, 9, {""})));
   EXPECT_EQ(a.CallLines(2), CrLfLines(a.LogLines(10, 15, {""})));
   // Call 1 is protected by the keyword at word 11.
-  EXPECT_EQ(a.Records(),
-            (Cp866Lines({
-                R"("2:5030/5"," Сергей Козлов","7-3832-555-1234","Hydra",0,100,0,10,"10:00:11","10:00:21","00:00:10","Skiff 0.99",2,"p")",
-                R"("2:5030/5.1"," Сергей Козлов","7-3832-555-1234","Hydra",1,0,200,40,"11:00:01","11:00:05","00:00:05","Brindle 2.51",1," ")",
-            })));
+  EXPECT_EQ(
+      a.Records(),
+      (Cp866Lines({
+          R"("2:5030/5"," Сергей Козлов","7-3832-555-1234","Hydra",0,100,0,10,"10:00:11","10:00:21","00:00:10","Skiff 0.99",2,"p")",
+          R"("2:5030/5.1"," Сергей Козлов","7-3832-555-1234","Hydra",1,0,200,40,"11:00:01","11:00:05","00:00:05","Brindle 2.51",1," ")",
+      })));
   EXPECT_EQ(a.LinkList(), (TextList{"", "2:5030/5", "2:5030/5.1"}));
   EXPECT_EQ(a.TransfersOf("2:5030/5"), CrLfLines(a.Picked({8})));
   EXPECT_EQ(a.TransfersOf("2:5030/5.1"), CrLfLines(a.Picked({13})));
@@ -292,9 +292,8 @@ TEST(WindowExtraction, FindsEveryWindowLineAmongLongRunsOfOtherDays) {
     bool kept;
   };
   const Piece kOdd[] = {
-      {"01 Mar", true},        {"01 Mar\r", true}, {"01 Ma", false}, {"01 Ma\r", false},
-      {"01 Mar\rX", true},     {"", false},        {"\r", false},   {"x01 Mar", false},
-      {"28 Feb", false},       {"28 Fe", false},   {"28 Feb\r", false},
+      {"01 Mar", true}, {"01 Mar\r", true}, {"01 Ma", false},  {"01 Ma\r", false}, {"01 Mar\rX", true}, {"", false},
+      {"\r", false},    {"x01 Mar", false}, {"28 Feb", false}, {"28 Fe", false},   {"28 Feb\r", false},
   };
   std::string bytes;
   Lines kept;
@@ -306,7 +305,8 @@ TEST(WindowExtraction, FindsEveryWindowLineAmongLongRunsOfOtherDays) {
     kept.push_back(stored);
   };
   for (int run = 0; run < 40; ++run) {
-    for (int i = 0; i < run; ++i) add("28 Feb 10:00:00 - " + std::string(static_cast<std::size_t>(i % 23), 'x'), false, i % 3 ? "\r\n" : "\n");
+    for (int i = 0; i < run; ++i)
+      add("28 Feb 10:00:00 - " + std::string(static_cast<std::size_t>(i % 23), 'x'), false, i % 3 ? "\r\n" : "\n");
     add("01 Mar 10:00:00 - kept after " + std::to_string(run), true, run % 2 ? "\r\n" : "\n");
     const Piece& odd = kOdd[run % std::size(kOdd)];
     add(odd.line, odd.kept, "\n");
@@ -413,8 +413,8 @@ TEST(CallSummaries, AProtectedMarkFromTheWindowsLastLineIsSettledAtTheEnd) {
                          {"02 Mar 10:00:05 - w5 w6 w7 w8 w9 protected w11", " "}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.lastLine);
-    Analysis a(CrLfLines({"02 Mar 10:00:00 + Incoming call: 9600", "02 Mar 10:00:01 * # 1:1/1 [1/2] 00:00:03, avg 5 cps",
-                          c.lastLine}),
+    Analysis a(CrLfLines({"02 Mar 10:00:00 + Incoming call: 9600",
+                          "02 Mar 10:00:01 * # 1:1/1 [1/2] 00:00:03, avg 5 cps", c.lastLine}),
                "ENG", {"02 Mar"});
     a.Analyse();
     EXPECT_EQ(a.Records(),

@@ -31,10 +31,11 @@ std::string Quoted(std::string_view text) {
 // Headless Chromium with a profile of its own inside the scratch directory and
 // nothing that reaches the network; as root it cannot keep its sandbox.
 int RunChromium(const ScratchDir& dir, const std::string& arguments, const std::filesystem::path& output) {
-  std::string command = "chromium --headless --disable-gpu --disable-quic --no-first-run "
-                        "--disable-background-networking --disable-component-update --disable-sync "
-                        "--hide-scrollbars --user-data-dir=" +
-                        Quoted((dir / "chromium-profile").string());
+  std::string command =
+      "chromium --headless --disable-gpu --disable-quic --no-first-run "
+      "--disable-background-networking --disable-component-update --disable-sync "
+      "--hide-scrollbars --user-data-dir=" +
+      Quoted((dir / "chromium-profile").string());
   if (geteuid() == 0) command += " --no-sandbox";
   command += " " + arguments + " >" + Quoted(output.string()) + " 2>" + Quoted((dir / "chromium.err").string());
   return std::system(command.c_str());
@@ -129,24 +130,24 @@ TEST(WebPageInBrowser, ScreenshotsAtDesktopAndPhoneWidthAreNotBlank) {
   const SchemeCase kSchemes[] = {{"", Opaque(0x2c6db0)}, {"--force-dark-mode ", Opaque(0x5d9ee3)}};
   for (int width : {1280, 390}) {
     for (const SchemeCase& scheme : kSchemes) {
-     for (const std::string& url : {example.Url(), example.LinkUrl()}) {
-      SCOPED_TRACE(std::to_string(width) + " " + scheme.flag + url);
-      std::filesystem::path shot = example.dir / "shot.png";
-      std::string arguments = std::string(scheme.flag) + "--window-size=" + std::to_string(width) +
-                              ",2000 --screenshot=" + Quoted(shot.string()) + " " + Quoted(url);
-      ASSERT_EQ(RunChromium(example.dir, arguments, example.dir / "chromium.out"), 0)
-          << ReadBytes(example.dir / "chromium.err");
-      Picture picture = ReadPng(shot);
-      EXPECT_EQ(picture.width, static_cast<std::uint32_t>(width));
-      EXPECT_EQ(picture.height, 2000u);
-      // Text, frames and bars give hundreds of colours; a blank page has one.
-      EXPECT_GE(std::set<std::uint32_t>(picture.pixels.begin(), picture.pixels.end()).size(), 64u);
-      // A link's page of the example has one pale bar, which a phone shows only when its chart is scrolled.
-      if (url == example.Url()) {
-        EXPECT_GE(std::count(picture.pixels.begin(), picture.pixels.end(), scheme.inColour), 200);
+      for (const std::string& url : {example.Url(), example.LinkUrl()}) {
+        SCOPED_TRACE(std::to_string(width) + " " + scheme.flag + url);
+        std::filesystem::path shot = example.dir / "shot.png";
+        std::string arguments = std::string(scheme.flag) + "--window-size=" + std::to_string(width) +
+                                ",2000 --screenshot=" + Quoted(shot.string()) + " " + Quoted(url);
+        ASSERT_EQ(RunChromium(example.dir, arguments, example.dir / "chromium.out"), 0)
+            << ReadBytes(example.dir / "chromium.err");
+        Picture picture = ReadPng(shot);
+        EXPECT_EQ(picture.width, static_cast<std::uint32_t>(width));
+        EXPECT_EQ(picture.height, 2000u);
+        // Text, frames and bars give hundreds of colours; a blank page has one.
+        EXPECT_GE(std::set<std::uint32_t>(picture.pixels.begin(), picture.pixels.end()).size(), 64u);
+        // A link's page of the example has one pale bar, which a phone shows only when its chart is scrolled.
+        if (url == example.Url()) {
+          EXPECT_GE(std::count(picture.pixels.begin(), picture.pixels.end(), scheme.inColour), 200);
+        }
+        std::filesystem::remove(shot);
       }
-      std::filesystem::remove(shot);
-     }
     }
   }
 #endif
@@ -163,22 +164,26 @@ TEST(WebPageInBrowser, NothingIsWiderThanAPhoneOrADesktopWindow) {
   std::size_t end = page.rfind("</body>");
   ASSERT_NE(end, std::string::npos);
   // With it, the smallest text of the charts as drawn: its font size times the chart's scale.
-  page.insert(end, "<script>var least = 1e9; for (const t of document.querySelectorAll('svg.chart text')) {"
-                   " const svg = t.ownerSVGElement; const scale = svg.getBoundingClientRect().width / svg.viewBox.baseVal.width;"
-                   " least = Math.min(least, parseFloat(getComputedStyle(t).fontSize) * scale); }"
-                   "parent.document.body.insertAdjacentHTML('beforeend', '<p id=width>' + "
-                   "document.documentElement.scrollWidth + '</p><p id=font>' + (least >= 11 ? 'readable' : least) + '</p>')</script>");
+  page.insert(
+      end,
+      "<script>var least = 1e9; for (const t of document.querySelectorAll('svg.chart text')) {"
+      " const svg = t.ownerSVGElement; const scale = svg.getBoundingClientRect().width / svg.viewBox.baseVal.width;"
+      " least = Math.min(least, parseFloat(getComputedStyle(t).fontSize) * scale); }"
+      "parent.document.body.insertAdjacentHTML('beforeend', '<p id=width>' + "
+      "document.documentElement.scrollWidth + '</p><p id=font>' + (least >= 11 ? 'readable' : least) + "
+      "'</p>')</script>");
   std::string attribute;
   for (char c : page) attribute += c == '&' ? "&amp;" : c == '"' ? "&quot;" : std::string(1, c);
   for (int width : {390, 1280}) {
     SCOPED_TRACE(width);
-    WriteBytes(example.dir / "probe.html", "<!DOCTYPE html><html><body style=\"margin:0\"><iframe style=\"border:0\" width=\"" +
-                                               std::to_string(width) + "\" height=\"2000\" srcdoc=\"" + attribute +
-                                               "\"></iframe></body></html>");
-    ASSERT_EQ(RunChromium(example.dir, "--window-size=1400,2000 --dump-dom " +
-                                           Quoted("file://" + (example.dir / "probe.html").string()),
-                          example.dir / "dom.html"),
-              0)
+    WriteBytes(example.dir / "probe.html",
+               "<!DOCTYPE html><html><body style=\"margin:0\"><iframe style=\"border:0\" width=\"" +
+                   std::to_string(width) + "\" height=\"2000\" srcdoc=\"" + attribute + "\"></iframe></body></html>");
+    ASSERT_EQ(
+        RunChromium(example.dir,
+                    "--window-size=1400,2000 --dump-dom " + Quoted("file://" + (example.dir / "probe.html").string()),
+                    example.dir / "dom.html"),
+        0)
         << ReadBytes(example.dir / "chromium.err");
     std::string dom = ReadBytes(example.dir / "dom.html");
     EXPECT_NE(dom.find("<p id=\"width\">" + std::to_string(width) + "</p>"), std::string::npos);

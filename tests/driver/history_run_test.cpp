@@ -15,8 +15,8 @@ namespace {
 
 const fs::path kFixtures = fs::path(QUILO_FIXTURES) / "reports";
 
-const std::vector<std::string> kOutputs = {"allstat.out", "quilo1.out", "quilo2.out", "quilo3.out", "quilo4.out",
-                                           "quilo5.out",  "quilo6.out", "quilo7.out"};
+const std::vector<std::string> kOutputs = {"allstat.out", "quilo1.out", "quilo2.out", "quilo3.out",
+                                           "quilo4.out",  "quilo5.out", "quilo6.out", "quilo7.out"};
 
 // The fixture's calls once for each day from `first` on, every line stamped with its day.
 std::string DaysOfCalls(const CivilDate& first, int days) {
@@ -251,7 +251,8 @@ TEST(HistoryRun, ACallOverMidnightCountsOnItsDayOnceItEnds) {
   SKIP_WITHOUT_FAKETIME();
   const CivilDate first{2026, 2, 24};
   const std::string days[2] = {
-      DaysOfCalls(first, 1) + "24 Feb 23:59:00 + Outgoing call: 1:234/5\r\n24 Feb 23:59:05 * Establishing EMSI session\r\n",
+      DaysOfCalls(first, 1) +
+          "24 Feb 23:59:00 + Outgoing call: 1:234/5\r\n24 Feb 23:59:05 * Establishing EMSI session\r\n",
       "25 Feb 00:01:00 * # 1:234/5 [100/200] 00:01:55, avg 2 cps\r\n" + DaysOfCalls(AddDays(first, 1), 1)};
   ScratchDir dir;
   WriteBytes(dir / "QUILO.CFG", Config("DAYS 2\r\nHISTORY quilo.db\r\n"));

@@ -1,8 +1,8 @@
 // Whole runs on logs, names and files that no mailer or sysop means to give:
 // each ends cleanly, with the defined result or one error line and status 255,
 // and a failed run leaves the log as it was.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -32,7 +32,9 @@ const std::string kLog = CrLfLines({
     "01 Mar 10:00:05 * # 2:50/7 [100/0] 00:00:05, avg 20 cps",
 });
 
-int ErrorLines(const RunResult& result) { return static_cast<int>(std::count(result.err.begin(), result.err.end(), '\n')); }
+int ErrorLines(const RunResult& result) {
+  return static_cast<int>(std::count(result.err.begin(), result.err.end(), '\n'));
+}
 
 // The run failed with one error line, before or after the banner, and left the log alone.
 void ExpectCleanFailure(const RunResult& result, const fs::path& log, const std::string& content) {
@@ -53,7 +55,8 @@ TEST(HostileRun, ANameWithANulByteFailsBeforeAnyFileIsTouched) {
   for (const char* keyword : kSettings) {
     SCOPED_TRACE(keyword);
     ScratchDir dir;
-    std::string config = "LOG bt.log\r\nLANGUAGE ENG\r\nDAYS 3\r\nCUTLOG 1\r\nARCLOG 1\r\nARC ZIP\r\nARCFILE old.zip\r\n";
+    std::string config =
+        "LOG bt.log\r\nLANGUAGE ENG\r\nDAYS 3\r\nCUTLOG 1\r\nARCLOG 1\r\nARC ZIP\r\nARCFILE old.zip\r\n";
     // "bt.log" is what the host would open if the name were cut at the NUL
     config += std::string(keyword) + " bt.log" + std::string(1, '\0') + "x\r\n";
     WriteBytes(dir / "QUILO.CFG", config);
@@ -67,9 +70,14 @@ TEST(HostileRun, ANameWithANulByteFailsBeforeAnyFileIsTouched) {
 
 TEST(HostileRun, TempAndLogNamesWithBlanksAndDotDotWork) {
   SKIP_WITHOUT_FAKETIME();
-  struct NameCase { const char* log; const char* temp; };
+  struct NameCase {
+    const char* log;
+    const char* temp;
+  };
   const NameCase kCases[] = {
-      {"my logs\\bt.log", "my tmp"}, {"sub\\..\\my logs\\bt.log", "sub\\..\\my tmp\\"}, {"./my logs/bt.log", "my tmp/"},
+      {"my logs\\bt.log", "my tmp"},
+      {"sub\\..\\my logs\\bt.log", "sub\\..\\my tmp\\"},
+      {"./my logs/bt.log", "my tmp/"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.log);
@@ -77,7 +85,8 @@ TEST(HostileRun, TempAndLogNamesWithBlanksAndDotDotWork) {
     fs::create_directories(dir / "my logs");
     fs::create_directory(dir / "my tmp");
     fs::create_directory(dir / "sub");
-    WriteBytes(dir / "QUILO.CFG", std::string("LOG ") + c.log + "\r\nTEMP " + c.temp + "\r\nLANGUAGE ENG\r\nDAYS 3\r\n");
+    WriteBytes(dir / "QUILO.CFG",
+               std::string("LOG ") + c.log + "\r\nTEMP " + c.temp + "\r\nLANGUAGE ENG\r\nDAYS 3\r\n");
     WriteBytes(dir / "my logs" / "bt.log", kLog);
     RunResult result = RunQuiloIn(dir.path, {});
     EXPECT_EQ(result.status, 0) << result.err;
@@ -110,7 +119,11 @@ TEST(HostileRun, NamesIntoMissingDirectories) {
 
 TEST(HostileRun, AReportNamedAfterADirectoryOrAFifoFailsWithOneLine) {
   SKIP_WITHOUT_FAKETIME();
-  struct ReportCase { const char* setting; bool fifo; const char* error; };
+  struct ReportCase {
+    const char* setting;
+    bool fifo;
+    const char* error;
+  };
   const ReportCase kCases[] = {
       {"OUTSTAT4 reports", false, "Cannot create: reports (Is a directory)\n"},
       {"ALLSTAT reports", false, "Cannot create: reports (Is a directory)\n"},
@@ -124,7 +137,8 @@ TEST(HostileRun, AReportNamedAfterADirectoryOrAFifoFailsWithOneLine) {
     } else {
       fs::create_directory(dir / "reports");
     }
-    WriteBytes(dir / "QUILO.CFG", std::string("LOG bt.log\r\nLANGUAGE ENG\r\nDAYS 3\r\nCUTLOG 1\r\n") + c.setting + "\r\n");
+    WriteBytes(dir / "QUILO.CFG",
+               std::string("LOG bt.log\r\nLANGUAGE ENG\r\nDAYS 3\r\nCUTLOG 1\r\n") + c.setting + "\r\n");
     WriteBytes(dir / "bt.log", kLog);
     RunResult result = RunQuiloIn(dir.path, {}, "2026-03-09");
     ExpectCleanFailure(result, dir / "bt.log", kLog);
@@ -203,7 +217,8 @@ TEST(HostileRun, AFileSizeLimitIsAWriteError) {
 TEST(HostileRun, AReportThatCannotBeWrittenWholeLeavesTheOldOne) {
   SKIP_WITHOUT_FAKETIME();
   // One call with 3,000 files: report 4 outgrows the limit, the window file does not.
-  std::vector<std::string> lines = {"02 Mar 10:00:00 + Incoming call: 9600/ARQ", "02 Mar 10:00:02 * 2:50/7, using Skiff"};
+  std::vector<std::string> lines = {"02 Mar 10:00:00 + Incoming call: 9600/ARQ",
+                                    "02 Mar 10:00:02 * 2:50/7, using Skiff"};
   for (int i = 0; i < 3000; ++i) {
     lines.push_back("02 Mar 10:00:03 * RECV: [F" + std::to_string(10000 + i) + ".ZIP] 100 OK: 00:01, 100 cps");
   }
@@ -219,8 +234,9 @@ TEST(HostileRun, AReportThatCannotBeWrittenWholeLeavesTheOldOne) {
   EXPECT_EQ(result.err, "Write error: quilo4.out (File too large)\n");
   EXPECT_EQ(ReadBytes(dir / "quilo4.out"), "last night's quilo4.out\r\n");
   EXPECT_NE(ReadBytes(dir / "quilo2.out").find("2:50/7"), std::string::npos);  // written before it
-  EXPECT_EQ(ReadBytes(dir / "quilo3.out"), "last night's quilo3.out\r\n");      // not written
-  for (const std::string& entry : DirectoryEntries(dir.path)) EXPECT_NE(entry.front(), '.') << entry;  // no new file left
+  EXPECT_EQ(ReadBytes(dir / "quilo3.out"), "last night's quilo3.out\r\n");     // not written
+  for (const std::string& entry : DirectoryEntries(dir.path))
+    EXPECT_NE(entry.front(), '.') << entry;  // no new file left
 }
 
 TEST(HostileRun, ByteCountsBeyondTheRangeHoldAtItsEnd) {
@@ -228,9 +244,10 @@ TEST(HostileRun, ByteCountsBeyondTheRangeHoldAtItsEnd) {
   ScratchDir dir;
   std::string log;
   for (const char* time : {"10:00", "11:00"}) {
-    log += CrLfLines({std::string("01 Mar ") + time + ":00 + Incoming call: 9600/ARQ",
-                      std::string("01 Mar ") + time + ":02 * 2:50/7, using Skiff",
-                      std::string("01 Mar ") + time + ":05 * # 2:50/7 [99999999999999999999999/0] 00:00:05, avg 20 cps"});
+    log +=
+        CrLfLines({std::string("01 Mar ") + time + ":00 + Incoming call: 9600/ARQ",
+                   std::string("01 Mar ") + time + ":02 * 2:50/7, using Skiff",
+                   std::string("01 Mar ") + time + ":05 * # 2:50/7 [99999999999999999999999/0] 00:00:05, avg 20 cps"});
   }
   WriteBytes(dir / "QUILO.CFG", "LOG bt.log\r\nLANGUAGE ENG\r\nDAYS 3\r\n");
   WriteBytes(dir / "bt.log", log);
@@ -282,7 +299,7 @@ TEST(HostileRun, ControlBytesFromTheLogAreShownAsQuestionMarks) {
   const std::string page = ReadBytes(dir / "page.htm");
   EXPECT_NE(page.find("Evil?]0;pwned? Name"), std::string::npos);
   EXPECT_NE(page.find("Skiff?[31m 2.0?"), std::string::npos);  // the mailer chart and report 7
-  EXPECT_EQ(page.find("\u2190]0;"), std::string::npos);             // no escape drawn as its glyph
+  EXPECT_EQ(page.find("\u2190]0;"), std::string::npos);        // no escape drawn as its glyph
   EXPECT_EQ(ReadBytes(dir / "bt.log"), log);
 }
 
@@ -309,7 +326,9 @@ TEST(HostileRun, ConsoleLinesShowControlBytesAsQuestionMarks) {
   EXPECT_EQ(result.status, 255);
   EXPECT_NE(result.err.find("(mail?]0;x?)"), std::string::npos) << result.err;
   for (const std::string& text : {result.out, result.err}) {
-    EXPECT_EQ(std::count_if(text.begin(), text.end(), [](char c) { return c != '\n' && (static_cast<unsigned char>(c) < 0x20 || c == 0x7f); }), 0);
+    EXPECT_EQ(std::count_if(text.begin(), text.end(),
+                            [](char c) { return c != '\n' && (static_cast<unsigned char>(c) < 0x20 || c == 0x7f); }),
+              0);
   }
   EXPECT_EQ(ReadBytes(dir / logName), kLog);
 }

@@ -33,7 +33,8 @@ TEST(OutputClash, AnOutputThatLeadsToAnotherFileOfTheRunEndsItBeforeAnyWrite) {
   auto nothing = [](const ScratchDir&) {};
   const ClashCase kCases[] = {
       {"OUTSTAT2 x.out\r\nOUTSTAT4 x.out\r\n", nothing, "QUILO.CFG:6: OUTSTAT4 and OUTSTAT2 both name x.out"},
-      {"OUTSTAT1 A.out\r\nOUTSTAT2 a.out\r\n", nothing, "QUILO.CFG:6: OUTSTAT2 (a.out) and OUTSTAT1 (A.out) name the same file"},
+      {"OUTSTAT1 A.out\r\nOUTSTAT2 a.out\r\n", nothing,
+       "QUILO.CFG:6: OUTSTAT2 (a.out) and OUTSTAT1 (A.out) name the same file"},
       {"OUTSTAT1 new\\r.out\r\nOUTSTAT2 NEW\\R.OUT\r\n", nothing,
        "QUILO.CFG:6: OUTSTAT2 (NEW\\R.OUT) and OUTSTAT1 (new\\r.out) name the same file"},  // a directory not there yet
       {"HTMLSTAT bt.log\r\n", nothing, "QUILO.CFG:5: HTMLSTAT and LOG both name bt.log"},
@@ -44,21 +45,27 @@ TEST(OutputClash, AnOutputThatLeadsToAnotherFileOfTheRunEndsItBeforeAnyWrite) {
        "QUILO.CFG:5: OUTSTAT3 (link.out) and LOG (bt.log) name the same file"},
       {"ALLSTAT hard.out\r\n", [](const ScratchDir& d) { fs::create_hard_link(d / "bt.log", d / "hard.out"); },
        "QUILO.CFG:5: ALLSTAT (hard.out) and LOG (bt.log) name the same file"},
-      {"HTMLSTAT page.htm\r\nALLSTAT Page.htm\r\n", nothing, "QUILO.CFG:5: HTMLSTAT (page.htm) and ALLSTAT (Page.htm) name the same file"},
-      {"HISTORY stat.db\r\nOUTSTAT2 STAT.DB\r\n", nothing, "QUILO.CFG:6: OUTSTAT2 (STAT.DB) and HISTORY (stat.db) name the same file"},
+      {"HTMLSTAT page.htm\r\nALLSTAT Page.htm\r\n", nothing,
+       "QUILO.CFG:5: HTMLSTAT (page.htm) and ALLSTAT (Page.htm) name the same file"},
+      {"HISTORY stat.db\r\nOUTSTAT2 STAT.DB\r\n", nothing,
+       "QUILO.CFG:6: OUTSTAT2 (STAT.DB) and HISTORY (stat.db) name the same file"},
       {"OUTSTAT5 quilo.cfg\r\n", nothing, "QUILO.CFG:5: OUTSTAT5 (quilo.cfg) and QUILO.CFG name the same file"},
-      {"ARC ZIP\r\nARCFILE old\r\nOUTSTAT6 OLD.ZIP\r\n", nothing, "QUILO.CFG:7: OUTSTAT6 (OLD.ZIP) and ARCFILE (old.zip) name the same file"},
+      {"ARC ZIP\r\nARCFILE old\r\nOUTSTAT6 OLD.ZIP\r\n", nothing,
+       "QUILO.CFG:7: OUTSTAT6 (OLD.ZIP) and ARCFILE (old.zip) name the same file"},
       {"TEMP tmp\r\nOUTSTAT7 TMP\\QUILO.TMP\r\n", [](const ScratchDir& d) { fs::create_directory(d / "tmp"); },
        "QUILO.CFG:6: OUTSTAT7 (TMP\\QUILO.TMP) and TEMP (tmp\\quilo.tmp) name the same file"},
-      {"TEMP tmp\r\nARCLOG 1\r\nARC ZIP\r\nARCFILE old.zip\r\nOUTSTAT1 tmp/20260302.log\r\n", [](const ScratchDir& d) { fs::create_directory(d / "tmp"); },
+      {"TEMP tmp\r\nARCLOG 1\r\nARC ZIP\r\nARCFILE old.zip\r\nOUTSTAT1 tmp/20260302.log\r\n",
+       [](const ScratchDir& d) { fs::create_directory(d / "tmp"); },
        "QUILO.CFG:9: OUTSTAT1 (tmp/20260302.log) and TEMP (tmp\\20260302.log) name the same file"},
       // The web site's directory is replaced as a whole: nothing of the run may stand in it.
       {"HTMLSTAT site.html\r\nOUTSTAT1 site\\r1.out\r\n", nothing,
        "QUILO.CFG:5: the web site of HTMLSTAT replaces the directory site, which holds OUTSTAT1 (site\\r1.out)"},
       {"HISTORY site\\quilo.db\r\nHTMLSTAT site.htm\r\n", [](const ScratchDir& d) { fs::create_directory(d / "site"); },
        "QUILO.CFG:6: the web site of HTMLSTAT replaces the directory site, which holds HISTORY (site\\quilo.db)"},
-      {"TEMP www\\index\r\nHTMLSTAT www\\index.html\r\n", [](const ScratchDir& d) { fs::create_directories(d / "www" / "index"); },
-       "QUILO.CFG:6: the web site of HTMLSTAT replaces the directory www/index, which holds TEMP (www\\index\\quilo.tmp)"},
+      {"TEMP www\\index\r\nHTMLSTAT www\\index.html\r\n",
+       [](const ScratchDir& d) { fs::create_directories(d / "www" / "index"); },
+       "QUILO.CFG:6: the web site of HTMLSTAT replaces the directory www/index, which holds TEMP "
+       "(www\\index\\quilo.tmp)"},
   };
   for (const ClashCase& c : kCases) {
     SCOPED_TRACE(c.settings);

@@ -45,8 +45,9 @@ struct Node {
   }
   // A stand-in archiver that takes the file it is given, or fails with the status.
   void Archiver(const std::string& name, int status) const {
-    WriteBytes(dir / "bin" / name, status == 0 ? "#!/bin/sh\ncase \"$1\" in l) exit 0;; esac\nfor last; do :; done\nrm \"$last\"\n"
-                                               : "#!/bin/sh\necho broken >&2\nexit " + std::to_string(status) + "\n");
+    WriteBytes(dir / "bin" / name,
+               status == 0 ? "#!/bin/sh\ncase \"$1\" in l) exit 0;; esac\nfor last; do :; done\nrm \"$last\"\n"
+                           : "#!/bin/sh\necho broken >&2\nexit " + std::to_string(status) + "\n");
     fs::permissions(dir / "bin" / name, fs::perms::owner_all);
   }
   ScratchDir dir;
@@ -68,14 +69,18 @@ void ExpectRefusedUntouched(const std::string& config, const std::vector<std::st
 
 TEST(SettingsRun, EachRefusalLeavesTheDirectoryAsItWas) {
   SKIP_WITHOUT_FAKETIME();
-  struct RefusalCase { std::string config; std::string line; };
+  struct RefusalCase {
+    std::string config;
+    std::string line;
+  };
   const RefusalCase kCases[] = {
       {kSound + "CUTLOG 1O0\r\n", "QUILO.CFG:5: CUTLOG '1O0' reads as 1: write the days as a number alone"},
       {kSound + "CUTLOG 1e9\r\n", "QUILO.CFG:5: CUTLOG '1e9' reads as 1: write the days as a number alone"},
       {kSound + "CUTLOG 1 000\r\n", "QUILO.CFG:5: CUTLOG '1 000' reads as 1: write the days as a number alone"},
       {kSound + "ARCLOG 30d\r\nARC ZIP\r\nARCFILE old.zip\r\n",
        "QUILO.CFG:5: ARCLOG '30d' reads as 30: write the days as a number alone"},
-      {kSound + "CUTLOG 2\r\nARCLOG 1\r\nARC ZIP\r\n", "QUILO.CFG:6: ARCLOG 1 archives old lines, but ARCFILE names no archive"},
+      {kSound + "CUTLOG 2\r\nARCLOG 1\r\nARC ZIP\r\n",
+       "QUILO.CFG:6: ARCLOG 1 archives old lines, but ARCFILE names no archive"},
       {kSound + "ARCLOG 1\r\nARC 7Z\r\nARCFILE old.7z\r\n", "QUILO.CFG:6: ARC '7Z' is none of RAR, ARJ, HA, ZIP"},
       {kSound + "ARCLOG 1\r\nARC ARJ\r\nARCPATH nowhere\r\nARCFILE old.arj\r\n",
        "QUILO.CFG:6: ARC ARJ: no arj.exe or arj in nowhere (ARCPATH)"},
@@ -120,7 +125,11 @@ TEST(SettingsRun, AConfigurationOfBinaryGarbageOrADirectoryFailsWithOneLine) {
 
 TEST(SettingsRun, AWarningChangesNoOutputFile) {
   SKIP_WITHOUT_FAKETIME();
-  struct WarningCase { std::string before; std::string after; std::string line; };
+  struct WarningCase {
+    std::string before;
+    std::string after;
+    std::string line;
+  };
   const WarningCase kCases[] = {
       {"", "DAYZ 7\r\n", "QUILO.CFG:5: unknown keyword 'DAYZ': the line sets nothing"},
       {"", "DAYS=9\r\n", "QUILO.CFG:5: 'DAYS=9' sets nothing: one blank, not \"=\", follows the keyword"},
@@ -163,7 +172,10 @@ TEST(SettingsRun, AWindowWithLinesButNoCallSaysWhatToCheck) {
 
 TEST(SettingsRun, ALogThatCannotBeReadFailsAndLeavesLastNightsReports) {
   SKIP_WITHOUT_FAKETIME();
-  struct LogCase { const char* name; const char* line; };
+  struct LogCase {
+    const char* name;
+    const char* line;
+  };
   const LogCase kCases[] = {
       {"missing", "Cannot read the log: bt.log (no such file)"},
       {"directory", "Cannot read the log: bt.log (it is a directory)"},
@@ -213,7 +225,12 @@ TEST(SettingsRun, AnUnreadableLogFailsAndLeavesLastNightsReports) {
 
 TEST(CommandLine, SortsSwitchesFromOffsets) {
   using Mode = Arguments::Mode;
-  struct FlagCase { std::vector<std::string> words; Mode mode; bool quiet; const char* tail; };
+  struct FlagCase {
+    std::vector<std::string> words;
+    Mode mode;
+    bool quiet;
+    const char* tail;
+  };
   const FlagCase kCases[] = {
       {{}, Mode::kRun, false, ""},
       {{"-h"}, Mode::kHelp, false, ""},
@@ -299,11 +316,11 @@ TEST(SettingsRun, QuietRunsPrintOnlyWhatIsWrong) {
   EXPECT_EQ(quiet.status, 0) << quiet.err;
   EXPECT_EQ(quiet.out, "");
   EXPECT_EQ(quiet.err, "");
-  EXPECT_EQ(ReadBytes(good.dir / "bt.log"), CrLfLines({"01 Mar 10:00:00 + Incoming call: 9600/ARQ",
-                                                       "01 Mar 10:00:02 * 2:50/7, using Skiff",
-                                                       "01 Mar 10:00:03 * RECV: [0001.PKT] 100 OK: 00:01, 100 cps",
-                                                       "01 Mar 10:00:05 * # 2:50/7 [100/0] 00:00:05, avg 20 cps",
-                                                       "02 Mar 09:00:00 - the mailer goes on"}));
+  EXPECT_EQ(
+      ReadBytes(good.dir / "bt.log"),
+      CrLfLines({"01 Mar 10:00:00 + Incoming call: 9600/ARQ", "01 Mar 10:00:02 * 2:50/7, using Skiff",
+                 "01 Mar 10:00:03 * RECV: [0001.PKT] 100 OK: 00:01, 100 cps",
+                 "01 Mar 10:00:05 * # 2:50/7 [100/0] 00:00:05, avg 20 cps", "02 Mar 09:00:00 - the mailer goes on"}));
   EXPECT_NE(ReadBytes(good.dir / "quilo1.out").find("2:50/7"), std::string::npos);
 
   Node failing(kArchiving + "DAYZ 1\r\n");
@@ -327,14 +344,16 @@ TEST(SettingsRun, CheckSaysWhatARunWouldDoAndTouchesNothing) {
   RunResult sound = RunQuiloIn(example.path, {"--check"}, "2026-03-02");
   EXPECT_EQ(sound.status, 0);
   EXPECT_EQ(sound.err, "");
-  EXPECT_EQ(sound.out, "would read english.log for 365 days to 02 Mar\n"
-                       "would write quilo1.out, quilo2.out, quilo3.out, quilo4.out, quilo5.out, quilo6.out, quilo7.out, "
-                       "allstat.out\n"
-                       "would leave english.log as it is\n");
+  EXPECT_EQ(sound.out,
+            "would read english.log for 365 days to 02 Mar\n"
+            "would write quilo1.out, quilo2.out, quilo3.out, quilo4.out, quilo5.out, quilo6.out, quilo7.out, "
+            "allstat.out\n"
+            "would leave english.log as it is\n");
   EXPECT_EQ(TreeOf(example.path), before);
 
-  Node node("LOG bt.log\r\nLANGUAGE eng\r\nDAYS 3\r\nOUTSTAT2 off\r\nOUTSTAT3 date\r\nHTMLSTAT q.html\r\n"
-            "CUTLOG 1\r\nARCLOG 2\r\nARC ARJ\r\nARCPATH bin\r\nARCFILE old.arj\r\n");
+  Node node(
+      "LOG bt.log\r\nLANGUAGE eng\r\nDAYS 3\r\nOUTSTAT2 off\r\nOUTSTAT3 date\r\nHTMLSTAT q.html\r\n"
+      "CUTLOG 1\r\nARCLOG 2\r\nARC ARJ\r\nARCPATH bin\r\nARCFILE old.arj\r\n");
   node.Archiver("arj", 0);
   before = TreeOf(node.dir.path);
   RunResult warned = RunQuiloIn(node.dir.path, {"--check", "1"}, "2026-03-02");
@@ -342,10 +361,11 @@ TEST(SettingsRun, CheckSaysWhatARunWouldDoAndTouchesNothing) {
   EXPECT_EQ(warned.err,
             "QUILO.CFG:2: LANGUAGE 'eng' is not exactly ENG: the log is read with the Russian words\n"
             "QUILO.CFG:7: CUTLOG 1 discards the lines 1 to 2 days old that ARCLOG 2 would archive\n");
-  EXPECT_EQ(warned.out, "would read bt.log for 3 days to 01 Mar\n"
-                        "would write quilo1.out, 20260301.ou3, quilo4.out, quilo5.out, quilo6.out, quilo7.out, q.html\n"
-                        "would cut bt.log to 1 day: 3 of 8 lines go\n"
-                        "would archive 0 lines into old.arj as 20260301.log with bin/arj\n");
+  EXPECT_EQ(warned.out,
+            "would read bt.log for 3 days to 01 Mar\n"
+            "would write quilo1.out, 20260301.ou3, quilo4.out, quilo5.out, quilo6.out, quilo7.out, q.html\n"
+            "would cut bt.log to 1 day: 3 of 8 lines go\n"
+            "would archive 0 lines into old.arj as 20260301.log with bin/arj\n");
   EXPECT_EQ(TreeOf(node.dir.path), before);
 }
 

@@ -40,8 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     log.Write(std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
     log.Close();
   }
-  std::string config = "LOG " + root + "/bt.log\nTEMP " + root + "/tmp\nLANGUAGE " +
-                       (data[0] & 1 ? "ENG" : "RUS") + "\nDAYS " + (data[0] & 2 ? "400" : "3") + "\n";
+  std::string config = "LOG " + root + "/bt.log\nTEMP " + root + "/tmp\nLANGUAGE " + (data[0] & 1 ? "ENG" : "RUS") +
+                       "\nDAYS " + (data[0] & 2 ? "400" : "3") + "\n";
   for (int report = 1; report <= 7; ++report) {
     config += "OUTSTAT" + std::to_string(report) + " " + root + "/quilo" + std::to_string(report) + ".out\n";
   }

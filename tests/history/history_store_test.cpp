@@ -1,3 +1,5 @@
+#include "history/history_store.hpp"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "history/history_adding.hpp"
-#include "history/history_store.hpp"
 #include "host/host_error.hpp"
 #include "support/scratch.hpp"
 
@@ -79,8 +80,8 @@ TEST(MergeDayLines, LeavesOutWhatIsHeldAndPutsTheRestInByTime) {
       {"a clock set back keeps the log's order", "19 Mar 10:00:00 a\n19 Mar 09:00:00 b\n",
        "19 Mar 10:00:00 a\n19 Mar 09:00:00 b\n19 Mar 08:00:00 c\n",
        "19 Mar 10:00:00 a\n19 Mar 09:00:00 b\n19 Mar 08:00:00 c\n"},
-      {"a line that ends a longer one is another line", "19 Mar 10:00:00 a 19 Mar 10:00:00 b\n",
-       "19 Mar 10:00:00 b\n", "19 Mar 10:00:00 a 19 Mar 10:00:00 b\n19 Mar 10:00:00 b\n"},
+      {"a line that ends a longer one is another line", "19 Mar 10:00:00 a 19 Mar 10:00:00 b\n", "19 Mar 10:00:00 b\n",
+       "19 Mar 10:00:00 a 19 Mar 10:00:00 b\n19 Mar 10:00:00 b\n"},
       {"the same line twice is kept twice", "19 Mar 10:00:00 a\n", "19 Mar 10:00:00 a\n19 Mar 10:00:00 a\n",
        "19 Mar 10:00:00 a\n19 Mar 10:00:00 a\n"},
   };

@@ -1,5 +1,6 @@
-#include <gtest/gtest.h>
+#include "host/files.hpp"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,7 +8,6 @@
 #include <fstream>
 #include <iterator>
 
-#include "host/files.hpp"
 #include "host/host_error.hpp"
 #include "support/scratch.hpp"
 
@@ -27,14 +27,20 @@ std::vector<std::string> LinesOf(const std::filesystem::path& file) {
 
 TEST(TextReader, SplitsAtLfAndDropsTheCrBeforeIt) {
   ScratchDir dir;
-  struct Case { std::string bytes; std::vector<std::string> lines; };
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> lines;
+  };
   const Case kCases[] = {
       {"a\r\nb\r\n", {"a", "b"}},
       {"a\nb", {"a", "b"}},
       {"a\r\n\x1a", {"a"}},
       {"a\x1a", {"a"}},
       {"a\x1a\x1a", {"a\x1a"}},
-      {"\x1a" "b\n", {"\x1a" "b"}},
+      {"\x1a"
+       "b\n",
+       {"\x1a"
+        "b"}},
       {"a\rb\r\r\n", {"a\rb\r"}},
       {std::string("n\0l\n", 4), {std::string("n\0l", 3)}},
       {"\n\n", {"", ""}},
@@ -152,9 +158,7 @@ TEST(HostName, PrefersTheExactEntryAndFollowsOwnChanges) {
   EXPECT_FALSE(RemoveFileIfPresent(base + "/c.txt"));
 }
 
-TEST(HostName, RefusesANameWithANulByte) {
-  EXPECT_THROW(HostName(std::string("a\0b", 3)), HostError);
-}
+TEST(HostName, RefusesANameWithANulByte) { EXPECT_THROW(HostName(std::string("a\0b", 3)), HostError); }
 
 TEST(FileExists, FindsRegularFilesByNameOrPattern) {
   ScratchDir dir;
@@ -162,7 +166,10 @@ TEST(FileExists, FindsRegularFilesByNameOrPattern) {
   WriteBytes(dir / "BT.LOG", "x");
   WriteBytes(dir / ".hidden", "x");
   std::filesystem::create_directory(dir / "dir.log");
-  struct Case { const char* name; bool exists; };
+  struct Case {
+    const char* name;
+    bool exists;
+  };
   const Case kCases[] = {{"/bt.log", true},  {"/*.LOG", true},   {"/b?.log", true}, {"/dir.log", false},
                          {"/*.txt", false},  {"/.HIDDEN", true}, {"/*.*", true},    {"/none/*", false},
                          {"\\BT.LOG", true}, {"/d*", false}};

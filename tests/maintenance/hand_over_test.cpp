@@ -39,10 +39,11 @@ std::map<std::string, int> Counted(const std::string& text) {
 // Every line that the archive holds, entry after entry; "" when it cannot be read.
 std::string Archived(const fs::path& dir, const std::string& arc, const std::string& archive) {
   std::string out = (dir / "archived.out").string();
-  std::string command = arc == "ZIP" ? "unzip -p '" + archive + "'"
-                                     : "rm -rf x && mkdir x && cd x && arj e -y '../" + archive +
-                                           "' >/dev/null && cat $(ls | sort)";
-  if (std::system(("cd '" + dir.string() + "' && (" + command + ") >'" + out + "' 2>/dev/null").c_str()) != 0) return "";
+  std::string command =
+      arc == "ZIP" ? "unzip -p '" + archive + "'"
+                   : "rm -rf x && mkdir x && cd x && arj e -y '../" + archive + "' >/dev/null && cat $(ls | sort)";
+  if (std::system(("cd '" + dir.string() + "' && (" + command + ") >'" + out + "' 2>/dev/null").c_str()) != 0)
+    return "";
   std::string text = ReadBytes(out);
   fs::remove(out);
   fs::remove_all(dir / "x");
@@ -58,10 +59,11 @@ std::string DatedFiles(const fs::path& temp) {
   return text;
 }
 
-void WriteSetup(const ScratchDir& dir, const std::string& arc, const std::string& archive, const std::string& more = "") {
+void WriteSetup(const ScratchDir& dir, const std::string& arc, const std::string& archive,
+                const std::string& more = "") {
   // An empty window: these runs are about the log's old lines, not its calls.
-  WriteBytes(dir / "QUILO.CFG", "LOG fido.log\r\nTEMP tmp\r\nDAYS 0\r\nARCLOG 9\r\nARC " + arc + "\r\nARCFILE " +
-                                    archive + "\r\n" + more);
+  WriteBytes(dir / "QUILO.CFG",
+             "LOG fido.log\r\nTEMP tmp\r\nDAYS 0\r\nARCLOG 9\r\nARC " + arc + "\r\nARCFILE " + archive + "\r\n" + more);
   fs::create_directories(dir / "tmp");
 }
 
@@ -81,8 +83,14 @@ TEST(HandOver, ASecondDatedFileOfTheSameNameTakesAFreeName) {
   SKIP_WITHOUT_FAKETIME();
   // A run by hand at noon (the window ends today), then the cron run after midnight
   // with offset 1: both name their dated file 20260320.log.
-  struct ArchiverCase { const char* arc; const char* archive; const char* program; const char* lister; };
-  for (const ArchiverCase& c : {ArchiverCase{"ZIP", "old.zip", "zip", "unzip"}, ArchiverCase{"ARJ", "old.arj", "arj", "arj"}}) {
+  struct ArchiverCase {
+    const char* arc;
+    const char* archive;
+    const char* program;
+    const char* lister;
+  };
+  for (const ArchiverCase& c :
+       {ArchiverCase{"ZIP", "old.zip", "zip", "unzip"}, ArchiverCase{"ARJ", "old.arj", "arj", "arj"}}) {
     SCOPED_TRACE(c.arc);
     SKIP_WITHOUT_PROGRAM(c.program, c.program);
     SKIP_WITHOUT_PROGRAM(c.lister, c.lister);
@@ -189,7 +197,13 @@ TEST(HandOver, ADatedFileKeptByAFailedNightGoesWithTheNextGoodOne) {
 
 TEST(HandOver, AnArchiveThatCannotBeListedGetsNothing) {
   SKIP_WITHOUT_FAKETIME();
-  struct BadArchive { const char* arc; const char* program; const char* content; bool directory; const char* why; };
+  struct BadArchive {
+    const char* arc;
+    const char* program;
+    const char* content;
+    bool directory;
+    const char* why;
+  };
   const BadArchive kCases[] = {
       {"ZIP", "zip", "not an archive\r\n", false, "Not a zip archive"},
       {"ZIP", "zip", "", false, "Not a zip archive"},
@@ -211,8 +225,9 @@ TEST(HandOver, AnArchiveThatCannotBeListedGetsNothing) {
     }
     RunResult result = RunQuiloIn(dir.path, {}, "2026-03-20");
     EXPECT_EQ(result.status, 255);
-    EXPECT_TRUE(result.err.starts_with("Archiver failed, old lines kept in tmp\\20260320.log: ARCFILE old.arc could "
-                                       "not be listed: "))
+    EXPECT_TRUE(
+        result.err.starts_with("Archiver failed, old lines kept in tmp\\20260320.log: ARCFILE old.arc could "
+                               "not be listed: "))
         << result.err;
     EXPECT_NE(result.err.find(c.why), std::string::npos) << result.err;
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
@@ -258,10 +273,10 @@ TEST(HandOverRecord, ReadsBackWhatItWroteAndRefusesDamage) {
   EXPECT_EQ(back->log, record.log);
 
   const std::string kDamaged[] = {
-      "",                                        // empty
-      text.substr(0, text.size() / 2),           // cut short
-      text.substr(0, text.size() - 4),           // no end line
-      "x" + text,                                // another first line
+      "",                               // empty
+      text.substr(0, text.size() / 2),  // cut short
+      text.substr(0, text.size() - 4),  // no end line
+      "x" + text,                       // another first line
       std::string(text).replace(text.find("ready"), 5, "maybe"),
       std::string(text).replace(text.find("31415"), 5, "31x15"),
       text + "more\n",
@@ -305,7 +320,12 @@ TEST(HandOver, AFileStoredByAKilledRunIsRemovedNotStoredTwice) {
   SKIP_WITHOUT_FAKETIME();
   // A run was killed after the archiver had stored the dated file and before the
   // file was removed; an entry of the same name but other lines is another file.
-  struct StoredCase { const char* arc; const char* archive; const char* store; bool same; };
+  struct StoredCase {
+    const char* arc;
+    const char* archive;
+    const char* store;
+    bool same;
+  };
   const StoredCase kCases[] = {
       {"ZIP", "old.zip", "zip -q old.zip tmp/20260320.log", true},
       {"ZIP", "old.zip", "zip -q old.zip tmp/20260320.log", false},
@@ -340,7 +360,11 @@ TEST(HandOver, AFileStoredByAKilledRunIsRemovedNotStoredTwice) {
 TEST(HandOver, RarAndHaListingsKeepAnEntryFromBeingReplaced) {
   SKIP_WITHOUT_FAKETIME();
   // Stand-ins: the listing shows the dated file's name as each archiver would.
-  struct ListingCase { const char* arc; const char* program; const char* listing; };
+  struct ListingCase {
+    const char* arc;
+    const char* program;
+    const char* listing;
+  };
   const ListingCase kCases[] = {
       {"RAR", "rar", "tmp/20260320.log"},
       {"HA", "ha", "  20260320.LOG      1234  56%  2026-03-20 12:00"},
@@ -356,9 +380,9 @@ TEST(HandOver, RarAndHaListingsKeepAnEntryFromBeingReplaced) {
     WriteBytes(dir / "fido.log", MarchLog(2));
     RunResult result = RunQuiloIn(dir.path, {}, "2026-03-20");
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(ReadBytes(dir / "called.txt"),
-              "bin/" + std::string(c.program) + "\n" + (c.arc == std::string("RAR") ? "mf\n-ep\n" : "aem\n") +
-                  "old.arc\ntmp/20260320.l01\n");
+    EXPECT_EQ(ReadBytes(dir / "called.txt"), "bin/" + std::string(c.program) + "\n" +
+                                                 (c.arc == std::string("RAR") ? "mf\n-ep\n" : "aem\n") +
+                                                 "old.arc\ntmp/20260320.l01\n");
     EXPECT_EQ(DirectoryEntries(dir / "tmp"), std::vector<std::string>{});
   }
 }

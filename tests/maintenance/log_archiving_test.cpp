@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <chrono>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -141,7 +140,11 @@ TEST(ArchiveLog, SwitchedOffArchivingLeavesTheLogAfterCutting) {
 
 TEST(ArchiveLog, AFailedArchiverKeepsTheOldLinesForTheNextRun) {
   SKIP_WITHOUT_FAKETIME();
-  struct FailCase { const char* config; int status; const char* why; };
+  struct FailCase {
+    const char* config;
+    int status;
+    const char* why;
+  };
   const FailCase kCases[] = {
       {"ARC ARJ\r\nARCPATH bin\r\n", 1, "bin/arj: exit status 1"},  // the archiver fails
   };
@@ -237,7 +240,12 @@ pid_t QuiloOf(const BackgroundRun& run) {
 TEST(ArchiveLog, AnArchiverIsTakenAtItsWordOnlyWhenTheArchiveHoldsTheFile) {
   SKIP_WITHOUT_FAKETIME();
   SKIP_WITHOUT_PROGRAM("zip", "zip");
-  struct LyingCase { const char* config; const char* program; const char* script; const char* why; };
+  struct LyingCase {
+    const char* config;
+    const char* program;
+    const char* script;
+    const char* why;
+  };
   const LyingCase kCases[] = {
       {"ARC ZIP\r\n", "zip", "exit 0\n", "bin/zip exited 0, but old.zip does not hold 20260320.log"},
       // It takes the file away as a moving archiver does, and stores nothing.
@@ -277,11 +285,16 @@ TEST(ArchiveLog, AnArchiverIsTakenAtItsWordOnlyWhenTheArchiveHoldsTheFile) {
 
 TEST(ArchiveLog, TheArchiverSaysWhyItFailedAndSpeaksOnlyThen) {
   SKIP_WITHOUT_FAKETIME();
-  struct SpeechCase { const char* script; int status; const char* out; const char* err; };
+  struct SpeechCase {
+    const char* script;
+    int status;
+    const char* out;
+    const char* err;
+  };
   const SpeechCase kCases[] = {
       {"echo '  adding: 20260320.log (deflated 78%)'\n", 0, "  adding: 20260320.log (deflated 78%)\n", ""},
-      {"i=1; while [ $i -le 12 ]; do echo \"line $i\"; i=$((i+1)); done\necho 'arj error: disk full' >&2\nexit 7\n", 255,
-       "",
+      {"i=1; while [ $i -le 12 ]; do echo \"line $i\"; i=$((i+1)); done\necho 'arj error: disk full' >&2\nexit 7\n",
+       255, "",
        "line 4\nline 5\nline 6\nline 7\nline 8\nline 9\nline 10\nline 11\nline 12\narj error: disk full\n"
        "Archiver failed, old lines kept in tmp\\20260320.log: bin/arj: exit status 7\n"},
       {"kill -9 $$\n", 255, "", "Archiver failed, old lines kept in tmp\\20260320.log: bin/arj: killed by signal 9\n"},

@@ -1,3 +1,5 @@
+#include "maintenance/log_cutting.hpp"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
@@ -12,9 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "maintenance/log_cutting.hpp"
-#include "maintenance/log_sorting.hpp"
 #include "maintenance/log_maintenance.hpp"
+#include "maintenance/log_sorting.hpp"
 #include "support/scratch.hpp"
 #include "support/settings_text.hpp"
 
@@ -42,10 +43,13 @@ std::string DayOfLines(std::string_view stamp, int count) {
 
 TEST(MaintenanceDays, OnlyAPositiveLeadingNumberSwitchesAStageOn) {
   // Through the reading of QUILO.CFG, for both settings that remove lines.
-  struct DaysCase { const char* setting; long long days; };
+  struct DaysCase {
+    const char* setting;
+    long long days;
+  };
   const DaysCase kCases[] = {
-      {"", 0},    {"0", 0},  {" 0 ", 0}, {"00", 0}, {"0.4", 0},   {"-3", 0},      {"seven", 0},
-      {"7", 7},   {" 7", 7}, {"7 days", 7}, {"0.6", 1}, {"2.5", 2}, {"30", 30},
+      {"", 0},  {"0", 0},  {" 0 ", 0},    {"00", 0},  {"0.4", 0}, {"-3", 0},  {"seven", 0},
+      {"7", 7}, {" 7", 7}, {"7 days", 7}, {"0.6", 1}, {"2.5", 2}, {"30", 30},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.setting);
@@ -77,8 +81,8 @@ TEST(CutLog, RemovesOnlyTheLeadingOldLinesAfterTheHead) {
   WriteBytes(dir / "QUILO.CFG", "LOG bt.log\r\nTEMP tmp\r\nDAYS 0\r\nCUTLOG 7\r\n");
   fs::create_directory(dir / "tmp");
   WriteBytes(dir / "bt.log",
-             CrLfLines({"no day stamp before the first one", "", "01 Jan 10:00:00 new year", "12 Mar 23:59:59 old",
-                        "", "31 Feb 10:00:00 no such day goes with 12 Mar", "13 Mar 00:00:01 first kept", "",
+             CrLfLines({"no day stamp before the first one", "", "01 Jan 10:00:00 new year", "12 Mar 23:59:59 old", "",
+                        "31 Feb 10:00:00 no such day goes with 12 Mar", "13 Mar 00:00:01 first kept", "",
                         "13 mar 10:00 lower case goes with 13 Mar", "1 Mar 10:00 one digit goes with 13 Mar",
                         "20 Mar 12:00:00 today", "21 Mar 10:00 tomorrow", "28 Dec 10:00 last December",
                         "05 Feb 10:00 old again", " 14 Mar indented goes with 05 Feb", "14 Mar 10:00 kept again",
@@ -111,20 +115,30 @@ TEST(CutLog, AStampIsTheLatestSuchDayNotMoreThanAWeekAhead) {
   };
   const YearCase kCases[] = {
       // In January, December's lines are last year's and go when they are old.
-      {"2026-01-02", "7", {"20 Nov 10:00 a", "26 Dec 10:00 b", "31 Dec 10:00 c", "02 Jan 10:00 d"},
+      {"2026-01-02",
+       "7",
+       {"20 Nov 10:00 a", "26 Dec 10:00 b", "31 Dec 10:00 c", "02 Jan 10:00 d"},
        {"26 Dec 10:00 b", "31 Dec 10:00 c", "02 Jan 10:00 d"}},
-      {"2026-01-05", "3", {"10 Feb 10:00 a", "30 Nov 10:00 b", "31 Dec 10:00 c", "02 Jan 10:00 d", "05 Jan 10:00 e"},
+      {"2026-01-05",
+       "3",
+       {"10 Feb 10:00 a", "30 Nov 10:00 b", "31 Dec 10:00 c", "02 Jan 10:00 d", "05 Jan 10:00 e"},
        {"02 Jan 10:00 d", "05 Jan 10:00 e"}},
       // A mailer whose clock runs ahead writes the days after tomorrow: they are recent.
-      {"2025-12-31", "1", {"30 Dec 10:00 a", "31 Dec 23:59 b", "01 Jan 00:00 c", "02 Jan 00:00 d"},
+      {"2025-12-31",
+       "1",
+       {"30 Dec 10:00 a", "31 Dec 23:59 b", "01 Jan 00:00 c", "02 Jan 00:00 d"},
        {"30 Dec 10:00 a", "31 Dec 23:59 b", "01 Jan 00:00 c", "02 Jan 00:00 d"}},
       {"2026-03-20", "1", {"10 Mar 10:00 a", "27 Mar 10:00 b a week ahead"}, {"27 Mar 10:00 b a week ahead"}},
       {"2026-03-20", "1", {"10 Mar 10:00 a", "28 Mar 10:00 b a year back"}, {}},
       // 29 Feb is the leap day of a leap year that fits.
       {"2028-03-07", "7", {"28 Feb 10:00 a", "29 Feb 10:00 b", "01 Mar 10:00 c"}, {"29 Feb 10:00 b", "01 Mar 10:00 c"}},
-      {"2027-03-01", "400", {"28 Feb 10:00 a", "29 Feb 10:00 b from 2024", "01 Mar 10:00 c"},
+      {"2027-03-01",
+       "400",
+       {"28 Feb 10:00 a", "29 Feb 10:00 b from 2024", "01 Mar 10:00 c"},
        {"28 Feb 10:00 a", "29 Feb 10:00 b from 2024", "01 Mar 10:00 c"}},
-      {"2027-03-01", "1200", {"29 Feb 10:00 b from 2024", "01 Mar 10:00 c"},
+      {"2027-03-01",
+       "1200",
+       {"29 Feb 10:00 b from 2024", "01 Mar 10:00 c"},
        {"29 Feb 10:00 b from 2024", "01 Mar 10:00 c"}},
   };
   for (const auto& c : kCases) {
@@ -178,7 +192,8 @@ TEST(CutLog, LinesOfAClockSetBackAreKeptAndCounted) {
   const ClockCase kCases[] = {
       {"2026-03-16", kMonth + DayOfLines("19 Mar", 100), "CUTLOG 30\r\n", kMonth + DayOfLines("19 Mar", 100),
        "bt.log: kept 103 lines dated after tomorrow or out of order: is the clock set back?\n"},
-      {"2026-03-11", kMonth + DayOfLines("19 Mar", 2), "CUTLOG 3\r\n", DayOfLines("10 Mar", 3) + DayOfLines("18 Mar", 3) + DayOfLines("19 Mar", 2),
+      {"2026-03-11", kMonth + DayOfLines("19 Mar", 2), "CUTLOG 3\r\n",
+       DayOfLines("10 Mar", 3) + DayOfLines("18 Mar", 3) + DayOfLines("19 Mar", 2),
        "bt.log: kept 5 lines dated after tomorrow or out of order: is the clock set back?\n"},
       // Set back by more than a week, the newest days read as last year's; they follow kept lines and stay.
       {"2026-03-05", kMonth, "CUTLOG 30\r\n", kMonth,
@@ -260,15 +275,15 @@ TEST(CutLog, TempOnAnotherFilesystemStillReplacesTheLog) {
     fs::path path;
     ~Removed() { fs::remove_all(path); }
   } temp{pattern};
-  struct stat logSide {}, tempSide {};
+  struct stat logSide {
+  }, tempSide{};
   ASSERT_EQ(stat(dir.path.c_str(), &logSide), 0);
   ASSERT_EQ(stat(temp.path.c_str(), &tempSide), 0);
   if (logSide.st_dev == tempSide.st_dev) GTEST_SKIP() << "/dev/shm lies on the same filesystem";
 
   std::string reportsOff;
   for (int report = 1; report <= 7; ++report) reportsOff += "OUTSTAT" + std::to_string(report) + " OFF\r\n";
-  WriteBytes(dir / "QUILO.CFG",
-             "LOG bt.log\r\nDAYS 1\r\nCUTLOG 2\r\nTEMP " + temp.path.string() + "\r\n" + reportsOff);
+  WriteBytes(dir / "QUILO.CFG", "LOG bt.log\r\nDAYS 1\r\nCUTLOG 2\r\nTEMP " + temp.path.string() + "\r\n" + reportsOff);
   WriteBytes(dir / "bt.log", CrLfLines({"17 Mar 10:00 old", "18 Mar 10:00 kept", "", "20 Mar 10:00 kept"}));
   ASSERT_EQ(chmod((dir / "bt.log").c_str(), 0604), 0);
   RunResult result = RunQuiloIn(dir.path, {}, "2026-03-20");
@@ -409,11 +424,13 @@ TEST(PlanMaintenance, CountsWhatTheCutAndTheArchivingDo) {
   // An archiver that fails keeps the old lines in the dated file, where they can be counted.
   WriteBytes(dir / "bin" / "arj", "#!/bin/sh\nexit 3\n");
   fs::permissions(dir / "bin" / "arj", fs::perms::owner_all);
-  WriteBytes(dir / "QUILO.CFG",
-             "LOG bt.log\r\nTEMP tmp\r\nDAYS 1\r\nCUTLOG 10\r\nARCLOG 3\r\nARC ARJ\r\nARCPATH bin\r\nARCFILE old.arj\r\n");
+  WriteBytes(
+      dir / "QUILO.CFG",
+      "LOG bt.log\r\nTEMP tmp\r\nDAYS 1\r\nCUTLOG 10\r\nARCLOG 3\r\nARC ARJ\r\nARCPATH bin\r\nARCFILE old.arj\r\n");
 
-  MaintenanceSettings settings{(dir / "bt.log").string(), (dir / "tmp").string() + "\\", 10, 3, ArchiverKind::kArj,
-                               (dir / "bin").string(), (dir / "old.arj").string(), "20260320"};
+  MaintenanceSettings settings{
+      (dir / "bt.log").string(), (dir / "tmp").string() + "\\", 10,        3, ArchiverKind::kArj,
+      (dir / "bin").string(),    (dir / "old.arj").string(),    "20260320"};
   MaintenancePlan plan = PlanMaintenance(settings, CivilDate{2026, 3, 20});
   EXPECT_TRUE(plan.cut);
   EXPECT_TRUE(plan.archive);

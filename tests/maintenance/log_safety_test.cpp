@@ -21,8 +21,8 @@
 #include "host/host_error.hpp"
 #include "host/replace.hpp"
 #include "maintenance/log_cutting.hpp"
-#include "maintenance/log_sorting.hpp"
 #include "maintenance/log_maintenance.hpp"
+#include "maintenance/log_sorting.hpp"
 #include "maintenance/march_log.hpp"
 #include "support/scratch.hpp"
 
@@ -88,7 +88,8 @@ TEST(LogSafety, TwoRunsAtOnceKeepEveryLineOnce) {
     ScratchDir dir;
     for (const char* side : {"cron", "hand"}) {
       fs::create_directories(dir / side / "tmp");
-      WriteBytes(dir / side / "QUILO.CFG", "LOG " + (dir / "fido.log").string() + "\r\nTEMP tmp\r\nDAYS 1\r\nCUTLOG 9\r\n");
+      WriteBytes(dir / side / "QUILO.CFG",
+                 "LOG " + (dir / "fido.log").string() + "\r\nTEMP tmp\r\nDAYS 1\r\nCUTLOG 9\r\n");
     }
     WriteBytes(dir / "fido.log", kLog);
     PerLineWriter mailer(dir / "fido.log");

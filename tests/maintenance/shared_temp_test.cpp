@@ -27,10 +27,11 @@ namespace {
 // other), notes its name and size for its listing, and takes the file away.
 void WriteArchiver(const fs::path& dir) {
   fs::create_directories(dir / "bin");
-  WriteBytes(dir / "bin" / "arj", "#!/bin/sh\ncase \"$1\" in l) echo ------------; cat \"$2.names\" 2>/dev/null; "
-                                  "echo ------------; exit 0;; esac\n[ -e fail ] && exit 1\n"
-                                  "echo \"$(basename \"$3\") $(wc -c < \"$3\")\" >> \"$2.names\"\n"
-                                  "cat \"$3\" >> \"$2\" && rm \"$3\"\n");
+  WriteBytes(dir / "bin" / "arj",
+             "#!/bin/sh\ncase \"$1\" in l) echo ------------; cat \"$2.names\" 2>/dev/null; "
+             "echo ------------; exit 0;; esac\n[ -e fail ] && exit 1\n"
+             "echo \"$(basename \"$3\") $(wc -c < \"$3\")\" >> \"$2.names\"\n"
+             "cat \"$3\" >> \"$2\" && rm \"$3\"\n");
   fs::permissions(dir / "bin" / "arj", fs::perms::owner_all);
 }
 
@@ -44,8 +45,9 @@ std::vector<std::string> LeftIn(const fs::path& dir) {
   return left;
 }
 
-const char kReportsOff[] = "OUTSTAT1 OFF\r\nOUTSTAT2 OFF\r\nOUTSTAT3 OFF\r\nOUTSTAT4 OFF\r\nOUTSTAT5 OFF\r\nOUTSTAT6 OFF\r\n"
-                           "OUTSTAT7 OFF\r\n";
+const char kReportsOff[] =
+    "OUTSTAT1 OFF\r\nOUTSTAT2 OFF\r\nOUTSTAT3 OFF\r\nOUTSTAT4 OFF\r\nOUTSTAT5 OFF\r\nOUTSTAT6 OFF\r\n"
+    "OUTSTAT7 OFF\r\n";
 
 }  // namespace
 
@@ -80,7 +82,8 @@ TEST(SharedTemp, EveryFormOfTempFindsWhatItWrote) {
     ScratchDir dir;
     fs::create_directories(dir / c.directory);
     WriteArchiver(dir.path);
-    const std::string kSettings = std::string("LOG fido.log\r\nTEMP ") + c.temp + "\r\nDAYS 1\r\nARCLOG 9\r\n" + kReportsOff;
+    const std::string kSettings =
+        std::string("LOG fido.log\r\nTEMP ") + c.temp + "\r\nDAYS 1\r\nARCLOG 9\r\n" + kReportsOff;
     WriteBytes(dir / "fido.log", kLog);
 
     // A failing archiver keeps the old lines in the dated file, under its record.
@@ -89,8 +92,9 @@ TEST(SharedTemp, EveryFormOfTempFindsWhatItWrote) {
     RunResult failing = RunQuiloIn(dir.path, {}, "2026-03-20");
     EXPECT_EQ(failing.status, 255);
     // The last line of stderr (the window of log lines without calls has a warning of its own).
-    EXPECT_TRUE(("\n" + failing.err).ends_with(std::string("\nArchiver failed, old lines kept in ") + c.dated +
-                                               ": bin/arj: exit status 1\n"))
+    EXPECT_TRUE(
+        ("\n" + failing.err)
+            .ends_with(std::string("\nArchiver failed, old lines kept in ") + c.dated + ": bin/arj: exit status 1\n"))
         << failing.err;
     EXPECT_EQ(ReadBytes(dir / c.file), kFirstOld);
     EXPECT_EQ(ReadBytes(dir / "fido.log"), kLog.substr(kFirstOld.size()));
@@ -128,7 +132,8 @@ TEST(SharedTemp, TwoLogsInOneTempArchiveEachIntoItsOwnArchive) {
   auto logOf = [](char node) {
     std::string text;
     for (const char* day : {"01 Mar", "02 Mar", "20 Mar"}) {
-      for (int i = 1; i <= 3; ++i) text += std::string(day) + " 10:00:00  BINKD node " + node + " line " + std::to_string(i) + "\r\n";
+      for (int i = 1; i <= 3; ++i)
+        text += std::string(day) + " 10:00:00  BINKD node " + node + " line " + std::to_string(i) + "\r\n";
     }
     return text;
   };
@@ -136,7 +141,8 @@ TEST(SharedTemp, TwoLogsInOneTempArchiveEachIntoItsOwnArchive) {
     const fs::path home = dir / std::string(1, node);
     WriteArchiver(home);
     WriteBytes(home / "QUILO.CFG", std::string("LOG fido.log\r\nTEMP ../shared\r\nDAYS 1\r\nARCLOG 9\r\nARC ARJ\r\n"
-                                               "ARCPATH bin\r\nARCFILE old.arj\r\n") + kReportsOff);
+                                               "ARCPATH bin\r\nARCFILE old.arj\r\n") +
+                                       kReportsOff);
     WriteBytes(home / "fido.log", logOf(node));
   }
   const std::string kOldA = logOf('a').substr(0, logOf('a').find("20 Mar"));
@@ -166,8 +172,10 @@ TEST(SharedTemp, OtherFilesOfNamesLikeTheRunsOwnAreNeverTouched) {
   // another program keeps its session.
   ScratchDir dir;
   WriteArchiver(dir.path);
-  WriteBytes(dir / "QUILO.CFG", std::string("LOG fido.log\r\nDAYS 1\r\nCUTLOG 15\r\nARCLOG 9\r\nARC ARJ\r\nARCPATH bin\r\n"
-                                            "ARCFILE old.arj\r\n") + kReportsOff);
+  WriteBytes(dir / "QUILO.CFG",
+             std::string("LOG fido.log\r\nDAYS 1\r\nCUTLOG 15\r\nARCLOG 9\r\nARC ARJ\r\nARCPATH bin\r\n"
+                         "ARCFILE old.arj\r\n") +
+                 kReportsOff);
   const std::string kLog = MarchLog(2);
   WriteBytes(dir / "fido.log", kLog);
   const std::vector<std::pair<std::string, std::string>> kTheirs = {
@@ -191,13 +199,15 @@ TEST(SharedTemp, ALinkPlantedInTempIsNeverFollowed) {
   ScratchDir dir;
   fs::create_directory(dir / "tmp");
   WriteArchiver(dir.path);
-  WriteBytes(dir / "QUILO.CFG", "LOG fido.log\r\nTEMP tmp\r\nDAYS 20\r\nCUTLOG 15\r\nARCLOG 9\r\nARC ARJ\r\nARCPATH bin\r\n"
-                                "ARCFILE old.arj\r\n");
+  WriteBytes(dir / "QUILO.CFG",
+             "LOG fido.log\r\nTEMP tmp\r\nDAYS 20\r\nCUTLOG 15\r\nARCLOG 9\r\nARC ARJ\r\nARCPATH bin\r\n"
+             "ARCFILE old.arj\r\n");
   const std::string kLog = MarchLog(2);
   WriteBytes(dir / "fido.log", kLog);
   const std::string kPrecious = "the sysop's own file\n";
   WriteBytes(dir / "precious.txt", kPrecious);
-  for (const char* name : {"quilo.tmp", "quilo.lnk", "20260320.log"}) fs::create_symlink("../precious.txt", dir / "tmp" / name);
+  for (const char* name : {"quilo.tmp", "quilo.lnk", "20260320.log"})
+    fs::create_symlink("../precious.txt", dir / "tmp" / name);
   RunResult result = RunQuiloIn(dir.path, {}, "2026-03-20");
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(ReadBytes(dir / "precious.txt"), kPrecious);

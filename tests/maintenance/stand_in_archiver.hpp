@@ -16,20 +16,19 @@ namespace quilo {
 /// else it exits with `status`. `more` is shell text run before anything else.
 inline void WriteStandInArchiver(const std::filesystem::path& program, int status, const std::string& more = "") {
   std::filesystem::create_directories(program.parent_path());
-  WriteBytes(program,
-             "#!/bin/sh\n" + more +
-                 "case \"$1\" in\n"
-                 "  l) echo ------------; cat \"$2.idx\" 2>/dev/null; echo ------------; exit 0;;\n"
-                 "  lb) cut -d' ' -f1 \"$2.idx\" 2>/dev/null; exit 0;;\n"
-                 "esac\n"
-                 "printf '%s\\n' \"$0\" \"$@\" >> called.txt\n"
-                 "for word; do archive=$last; last=$word; done\n"
-                 "cat \"$last\" >> archived.txt\n" +
-                 (status != 0 ? "exit " + std::to_string(status) + "\n" : std::string()) +
-                 "case \"$0\" in *zip*) exec zip -q -m \"$archive\" \"$last\";; esac\n"
-                 "touch \"$archive\"\n"
-                 "echo \"${last##*/} $(wc -c < \"$last\")\" >> \"$archive.idx\"\n"
-                 "rm \"$last\"\n");
+  WriteBytes(program, "#!/bin/sh\n" + more +
+                          "case \"$1\" in\n"
+                          "  l) echo ------------; cat \"$2.idx\" 2>/dev/null; echo ------------; exit 0;;\n"
+                          "  lb) cut -d' ' -f1 \"$2.idx\" 2>/dev/null; exit 0;;\n"
+                          "esac\n"
+                          "printf '%s\\n' \"$0\" \"$@\" >> called.txt\n"
+                          "for word; do archive=$last; last=$word; done\n"
+                          "cat \"$last\" >> archived.txt\n" +
+                          (status != 0 ? "exit " + std::to_string(status) + "\n" : std::string()) +
+                          "case \"$0\" in *zip*) exec zip -q -m \"$archive\" \"$last\";; esac\n"
+                          "touch \"$archive\"\n"
+                          "echo \"${last##*/} $(wc -c < \"$last\")\" >> \"$archive.idx\"\n"
+                          "rm \"$last\"\n");
   std::filesystem::permissions(program, std::filesystem::perms::owner_all);
 }
 

@@ -48,8 +48,8 @@ TEST(HelpAndVersion, HelpAndVersionNeedNoConfiguration) {
 TEST(HelpAndVersion, EveryOtherCommandLineIsAnOrdinaryRun) {
   SKIP_WITHOUT_FAKETIME();
   const std::vector<std::vector<std::string>> kCommandLines = {
-      {"--help", "x"}, {"x", "--help"}, {"--help", ""}, {"--HELP"}, {" --help"},
-      {"--version", "1"}, {"--Version"}, {"1"}, {"/V"}, {"/v", "2"}, {"2", "/V"},
+      {"--help", "x"}, {"x", "--help"}, {"--help", ""}, {"--HELP"},  {" --help"}, {"--version", "1"},
+      {"--Version"},   {"1"},           {"/V"},         {"/v", "2"}, {"2", "/V"},
   };
   for (const auto& arguments : kCommandLines) {
     std::string shown;

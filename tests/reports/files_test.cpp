@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "reports/file_types.hpp"
 #include "analysis/link_transfers.hpp"
+#include "reports/file_types.hpp"
 #include "reports/files_list.hpp"
 #include "reports/report_stage.hpp"
 
@@ -92,9 +92,9 @@ TEST(FilesReport, ListsOtherFilesAndFoldsMailIntoSummaryRows) {
     int link;
     int kind;
   };
-  for (Empty empty : {Empty{1, kNetmailIn}, Empty{1, kOtherOut}, Empty{2, kOtherOut}, Empty{3, kNetmailIn},
-                      Empty{3, kNetmailOut}, Empty{3, kArcmailIn}, Empty{3, kArcmailOut}, Empty{3, kOtherIn},
-                      Empty{3, kOtherOut}, Empty{5, kNetmailIn}}) {
+  for (Empty empty :
+       {Empty{1, kNetmailIn}, Empty{1, kOtherOut}, Empty{2, kOtherOut}, Empty{3, kNetmailIn}, Empty{3, kNetmailOut},
+        Empty{3, kArcmailIn}, Empty{3, kArcmailOut}, Empty{3, kOtherIn}, Empty{3, kOtherOut}, Empty{5, kNetmailIn}}) {
     SCOPED_TRACE(empty.link * 10 + empty.kind);
     EXPECT_EQ(Tally(stage, empty.link, empty.kind), 0);
   }
@@ -105,16 +105,15 @@ TEST(FileTypesReport, KilobytesPerLinkAndInTotalWithoutScratchFiles) {
   FiveLinks(stage);
   stage.Write(WriteFilesReport, 4);
   stage.Write(WriteFileTypesReport, 3);
-  EXPECT_EQ(stage.Report(3),
-            Cp866Lines(FileTypes(
-                {
-                    "│ 1:234/5                │     0 │      0 │      0 │      0 │      0 │      0 │",
-                    "│ 2:5020/52              │    12 │      4 │    200 │      1 │      2 │      0 │",
-                    "│ 2:5020/52.7            │     0 │      0 │      0 │      0 │      0 │      0 │",
-                    "│ 3:3/3                  │     0 │      0 │      0 │      2 │11.5 GB │      0 │",
-                    "│ 4:4/4                  │     0 │      0 │      0 │      0 │      0 │      0 │",
-                },
-                "│                        │    12 │      4 │    200 │      3 │11.5 GB │      0 │")));
+  EXPECT_EQ(stage.Report(3), Cp866Lines(FileTypes(
+                                 {
+                                     "│ 1:234/5                │     0 │      0 │      0 │      0 │      0 │      0 │",
+                                     "│ 2:5020/52              │    12 │      4 │    200 │      1 │      2 │      0 │",
+                                     "│ 2:5020/52.7            │     0 │      0 │      0 │      0 │      0 │      0 │",
+                                     "│ 3:3/3                  │     0 │      0 │      0 │      2 │11.5 GB │      0 │",
+                                     "│ 4:4/4                  │     0 │      0 │      0 │      0 │      0 │      0 │",
+                                 },
+                                 "│                        │    12 │      4 │    200 │      3 │11.5 GB │      0 │")));
   std::vector<std::string> left = DirectoryEntries(stage.dir.path);
   EXPECT_EQ(left, (std::vector<std::string>{"quilo3.out", "quilo4.out"}));
 }
@@ -125,7 +124,7 @@ TEST(FileTypesReport, KilobytesRoundHalfToEven) {
     const char* cell;
   };
   // 300 + 400 bytes are 0.68 kb; 512 and 2560 bytes lie half-way and go to the even neighbour.
-  const Case kCases[] = {{300 + 400, "     1"}, {100, "     0"},  {512, "     0"},         {1536, "     2"},
+  const Case kCases[] = {{300 + 400, "     1"}, {100, "     0"},  {512, "     0"},      {1536, "     2"},
                          {2560, "     2"},      {1024, "     1"}, {102399488, " 98 MB"}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.tally);

@@ -1,6 +1,7 @@
+#include "driver/finishing.hpp"
+
 #include <gtest/gtest.h>
 
-#include "driver/finishing.hpp"
 #include "host/host_error.hpp"
 #include "settings/report_window.hpp"
 #include "support/scratch.hpp"
@@ -53,9 +54,8 @@ TEST(FinishOutputFiles, ASwitchedOffReportLeavesItsEmptyLineAndItsNameAlone) {
   run.reportName[2] = "2";  // switched off: no report was written to this name
   run.settings.allStat.value = (finishing.dir / "all.out").string();
   FinishOutputFiles(run);
-  EXPECT_EQ(ReadBytes(finishing.dir / "all.out"),
-            CrLfLines({"report 1", "", "", "report 3", "", "report 4", "", "report 5", "", "report 6", "", "report 7",
-                       ""}));
+  EXPECT_EQ(ReadBytes(finishing.dir / "all.out"), CrLfLines({"report 1", "", "", "report 3", "", "report 4", "",
+                                                             "report 5", "", "report 6", "", "report 7", ""}));
 }
 
 TEST(FinishOutputFiles, JoinedReportMayReplaceOneOfTheReports) {
@@ -63,9 +63,8 @@ TEST(FinishOutputFiles, JoinedReportMayReplaceOneOfTheReports) {
   RunSettings& run = finishing.run;
   run.settings.allStat.value = run.reportName[3];
   FinishOutputFiles(run);
-  EXPECT_EQ(ReadBytes(run.reportName[3]),
-            CrLfLines({"report 1", "", "report 2", "", "report 3", "", "report 4", "", "report 5", "", "report 6", "",
-                       "report 7", ""}));
+  EXPECT_EQ(ReadBytes(run.reportName[3]), CrLfLines({"report 1", "", "report 2", "", "report 3", "", "report 4", "",
+                                                     "report 5", "", "report 6", "", "report 7", ""}));
 }
 
 TEST(FinishOutputFiles, AMissingReportEndsTheRun) {

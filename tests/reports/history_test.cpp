@@ -1,6 +1,7 @@
+#include "reports/history.hpp"
+
 #include <gtest/gtest.h>
 
-#include "reports/history.hpp"
 #include "reports/report_stage.hpp"
 
 namespace quilo {

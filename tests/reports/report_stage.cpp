@@ -45,7 +45,8 @@ const WindowModel& ReportStage::Model() {
   Vocabulary vocabulary = ChooseVocabulary(Language::kEnglish);
   TransferReader reader{{}, vocabulary.word[kSend], vocabulary.word[kRecv], &model.texts};
   for (const auto& [k, lines] : transferLogs) {
-    for (const std::string& line : lines) ReadTransferLine(reader, line, model.links[static_cast<std::size_t>(k) - 1].transfers);
+    for (const std::string& line : lines)
+      ReadTransferLine(reader, line, model.links[static_cast<std::size_t>(k) - 1].transfers);
   }
   return model;
 }
@@ -60,7 +61,8 @@ std::string ReportStage::Report(int report) const {
   return ReadBytes(dir / ("quilo" + std::to_string(report) + ".out"));
 }
 
-SessionRecord SessionCall(std::string address, int direction, long long bytesIn, long long bytesOut, std::string onlineTime) {
+SessionRecord SessionCall(std::string address, int direction, long long bytesIn, long long bytesOut,
+                          std::string onlineTime) {
   SessionRecord record;
   record.address = std::move(address);
   record.protocol = "ZedZap";

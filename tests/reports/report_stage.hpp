@@ -51,7 +51,7 @@ struct ReportStage {
 
 /// A call with the given figures: ZedZap, unprotected, not aborted, 10:00-10:01.
 SessionRecord SessionCall(std::string address, int direction = 1, long long bytesIn = 0, long long bytesOut = 0,
-                   std::string onlineTime = "00:01:00");
+                          std::string onlineTime = "00:01:00");
 
 /// UTF-8 lines as the CP866 text of a report file, every line ended by CR LF.
 std::string Cp866Lines(const std::vector<std::string>& lines);

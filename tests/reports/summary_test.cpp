@@ -1,7 +1,8 @@
+#include "reports/summary.hpp"
+
 #include <gtest/gtest.h>
 
 #include "reports/report_stage.hpp"
-#include "reports/summary.hpp"
 #include "text/box_table.hpp"
 #include "text/strings.hpp"
 
@@ -59,8 +60,8 @@ TEST(SummaryReport, TotalsEveryLinkFromItsCallsAndSessions) {
   SessionRecord aborted = SessionCall("1:234/5", 2, 0, 0, "00:00:36");
   aborted.aborted = 1;
   stage.Sessions({
-      SessionCall("2:5020/52", 2, 217600, 4096, "00:00:58"), SessionCall("2:5020/52.7", 1, 300, 102400, "00:01:27"), aborted,
-      SessionCall("2:5020/52", 1, 1000, 0, "00:00.02"),  // the sixth character counts as a colon
+      SessionCall("2:5020/52", 2, 217600, 4096, "00:00:58"), SessionCall("2:5020/52.7", 1, 300, 102400, "00:01:27"),
+      aborted, SessionCall("2:5020/52", 1, 1000, 0, "00:00.02"),  // the sixth character counts as a colon
   });
   stage.Write(WriteSummaryReport, 1);
   EXPECT_EQ(stage.Report(1),
@@ -72,10 +73,10 @@ TEST(SummaryReport, TotalsEveryLinkFromItsCallsAndSessions) {
                                },
                                "│   3   2   2   1│                      │    218,900│    106,496│00:03:03│1778│")));
   EXPECT_EQ(TopFigures(stage), CrLfLines({
-                                                    "\"1:234/5\",0,0,36,\"0   \"",
-                                                    "\"2:5020/52\",218600,4096,60,\"3711\"",
-                                                    "\"2:5020/52.7\",300,102400,87,\"1180\"",
-                                                }));
+                                   "\"1:234/5\",0,0,36,\"0   \"",
+                                   "\"2:5020/52\",218600,4096,60,\"3711\"",
+                                   "\"2:5020/52.7\",300,102400,87,\"1180\"",
+                               }));
 }
 
 TEST(SummaryReport, NoLinksGiveTheEmptyTable) {
@@ -138,7 +139,8 @@ TEST(SummaryReport, AddressesMatchExactly) {
   ReportStage stage;
   stage.Links({"2:50/7", "2:50/7@fidonet", " 2:50/7"});
   stage.Dialled({"2:50/7", "2:50/7 ", "2:50/7", " 2:50/7"});
-  stage.Sessions({SessionCall("2:50/7", 1, 1, 0), SessionCall("2:50/7@fidonet", 2, 2, 0), SessionCall(" 2:50/7", 1, 3, 0)});
+  stage.Sessions(
+      {SessionCall("2:50/7", 1, 1, 0), SessionCall("2:50/7@fidonet", 2, 2, 0), SessionCall(" 2:50/7", 1, 3, 0)});
   stage.Write(WriteSummaryReport, 1);
   std::string report = stage.Report(1);
   EXPECT_NE(report.find(Cp866Lines({
@@ -147,9 +149,8 @@ TEST(SummaryReport, AddressesMatchExactly) {
                 "│   1   0   1   0│ 2:50/7               │          3│          0│00:01:00│0   │",
             })),
             std::string::npos);
-  EXPECT_EQ(
-      TopFigures(stage),
-      CrLfLines({"\"2:50/7\",1,0,60,\"0   \"", "\"2:50/7@fidonet\",2,0,60,\"0   \"", "\"2:50/7\",3,0,60,\"0   \""}));
+  EXPECT_EQ(TopFigures(stage), CrLfLines({"\"2:50/7\",1,0,60,\"0   \"", "\"2:50/7@fidonet\",2,0,60,\"0   \"",
+                                          "\"2:50/7\",3,0,60,\"0   \""}));
 }
 
 }  // namespace quilo

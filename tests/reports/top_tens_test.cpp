@@ -1,8 +1,9 @@
+#include "reports/top_tens.hpp"
+
 #include <gtest/gtest.h>
 
 #include "reports/report_stage.hpp"
 #include "reports/summary.hpp"
-#include "reports/top_tens.hpp"
 #include "text/cp866.hpp"
 #include "text/strings.hpp"
 

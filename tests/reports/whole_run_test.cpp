@@ -111,7 +111,8 @@ TEST(WholeRun, LeavesTempAsItFoundIt) {
     ASSERT_EQ(result.status, 0) << result.err;
     ExpectSameFile(dir / "quilo4.out", kFixtures / "english" / "quilo4.out");
     std::vector<std::string> after = DirectoryEntries(tempDir);
-    if (*temp == '\0') std::erase_if(after, [](const std::string& name) { return name.starts_with("quilo") && name.ends_with(".out"); });
+    if (*temp == '\0')
+      std::erase_if(after, [](const std::string& name) { return name.starts_with("quilo") && name.ends_with(".out"); });
     EXPECT_EQ(after, before);
     for (const std::string& name : kUsersFiles) EXPECT_EQ(ReadBytes(tempDir / name), "mine: " + name + "\r\n");
   }

@@ -135,7 +135,8 @@ TEST(WideValues, ABusyNodesReportsStayInTheirFrames) {
             "│2000  1k  2k 200│                      │ 2,861.0 MB│250,000,000│28d 22h │1300│");
 
   std::vector<std::string> types = LinesOf(ReadBytes(dir / "quilo3.out"));
-  EXPECT_EQ(Row(types, "│ 2:5020/1 "), "│ 2:5020/1               │191 MB │195,312 │976,562 │      0 │ 1.1 GB │      0 │");
+  EXPECT_EQ(Row(types, "│ 2:5020/1 "),
+            "│ 2:5020/1               │191 MB │195,312 │976,562 │      0 │ 1.1 GB │      0 │");
   EXPECT_EQ(Utf8FromCp866(types[types.size() - 4]),
             "│                        │238 MB │244,141 │ 1.2 GB │      0 │ 1.4 GB │      0 │");
 
@@ -144,7 +145,8 @@ TEST(WideValues, ABusyNodesReportsStayInTheirFrames) {
             "│                        │ 4d 15h   │   arcmail            │    953.7 MB │2500│");
 
   std::vector<std::string> tops = LinesOf(ReadBytes(dir / "quilo5.out"));
-  EXPECT_EQ(Row(tops, "│ 2:5020/1 "), "│ 2:5020/1              │ 23d 03h  │   2,400,000,000 │     200,000,000 │ 1300 │");
+  EXPECT_EQ(Row(tops, "│ 2:5020/1 "),
+            "│ 2:5020/1              │ 23d 03h  │   2,400,000,000 │     200,000,000 │ 1300 │");
 }
 
 // Figures at the top of their types: 64-bit byte sums, 32-bit call counts and
@@ -177,10 +179,13 @@ TEST(WideValues, FiguresAtTheTopOfTheirTypesStayInTheirFrames) {
     ExpectTablesInTheirFrames(stage.Write(kWriters[n - 1], n));
   }
   std::vector<std::string> summary = LinesOf(stage.Report(1));
-  EXPECT_EQ(Utf8FromCp866(summary[9]), "│2.1G  2G  2G  2G│2:5020/1              │ 8,192.0 PB│ 8,192.0 PB│25255d  │9999│");
+  EXPECT_EQ(Utf8FromCp866(summary[9]),
+            "│2.1G  2G  2G  2G│2:5020/1              │ 8,192.0 PB│ 8,192.0 PB│25255d  │9999│");
   std::vector<std::string> history = LinesOf(stage.Report(2));
-  EXPECT_EQ(Utf8FromCp866(history[9]), "│10:00-10:01│!iZ· 2:5020/1              │ 8,171.2 PB│ 8,171.2 PB│99:99:99│9999│");
-  EXPECT_EQ(Utf8FromCp866(history[10]), "│10:00-10:01│!oZ· 2:5020/2              │-8,171.2 PB│          0│00:00:01│-214│");
+  EXPECT_EQ(Utf8FromCp866(history[9]),
+            "│10:00-10:01│!iZ· 2:5020/1              │ 8,171.2 PB│ 8,171.2 PB│99:99:99│9999│");
+  EXPECT_EQ(Utf8FromCp866(history[10]),
+            "│10:00-10:01│!oZ· 2:5020/2              │-8,171.2 PB│          0│00:00:01│-214│");
 }
 
 }  // namespace quilo

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <chrono>
@@ -28,8 +27,8 @@ std::string Quoted(const std::string& text) {
 // no configuration read) with one window, 80x25 unless told otherwise.
 struct TmuxWindow {
   explicit TmuxWindow(const std::filesystem::path& socketDir)
-      : prefix("env -u TMUX TMUX_TMPDIR=" + Quoted(socketDir.string()) + " tmux -L quilo-test-" + std::to_string(getpid()) +
-               " -f /dev/null") {}
+      : prefix("env -u TMUX TMUX_TMPDIR=" + Quoted(socketDir.string()) + " tmux -L quilo-test-" +
+               std::to_string(getpid()) + " -f /dev/null") {}
   ~TmuxWindow() { std::system((prefix + " kill-server >/dev/null 2>&1").c_str()); }
 
   bool Start(const std::string& command, int columns = 80, int rows = 25) {
@@ -39,8 +38,8 @@ struct TmuxWindow {
   }
 
   void Resize(int columns, int rows) {
-    std::system((prefix + " resize-window -t quilo -x " + std::to_string(columns) + " -y " + std::to_string(rows))
-                    .c_str());
+    std::system(
+        (prefix + " resize-window -t quilo -x " + std::to_string(columns) + " -y " + std::to_string(rows)).c_str());
   }
 
   void Kill() { std::system((prefix + " kill-session -t quilo").c_str()); }
@@ -197,12 +196,14 @@ TEST(CallBrowserRun, WithoutATerminalTheRunGoesOn) {
   SKIP_WITHOUT_FAKETIME();
   ScratchDir dir;
   std::filesystem::create_directory(dir / "tmp");
-  WriteBytes(dir / "QUILO.CFG", "LOG bt.log\r\nTEMP tmp\r\nLANGUAGE ENG\r\nDAYS 1\r\nCUTLOG 0\r\nARCLOG 0\r\nVIEWER on\r\n");
+  WriteBytes(dir / "QUILO.CFG",
+             "LOG bt.log\r\nTEMP tmp\r\nLANGUAGE ENG\r\nDAYS 1\r\nCUTLOG 0\r\nARCLOG 0\r\nVIEWER on\r\n");
   WriteBytes(dir / "bt.log", CrLfLines(std::vector<std::string>(std::begin(kLog), std::end(kLog))));
   WriteBytes(dir / "tmp" / "quilox.ttt", "     12,345\r\n");
   RunResult result = RunQuiloIn(dir.path, {});
   EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_NE(result.out.find("Generating statistics, wait...\nThe call browser needs a terminal; the run goes on without it.\n"),
+  EXPECT_NE(result.out.find(
+                "Generating statistics, wait...\nThe call browser needs a terminal; the run goes on without it.\n"),
             std::string::npos)
       << result.out;
   EXPECT_TRUE(DirectoryEntries(dir / "tmp").empty());

@@ -1,3 +1,5 @@
+#include "screen/browser/browser.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -6,7 +8,6 @@
 
 #include "analysis/session_record.hpp"
 #include "host/files.hpp"
-#include "screen/browser/browser.hpp"
 #include "screen/cells.hpp"
 #include "screen/test_screen.hpp"
 #include "support/model_calls.hpp"
@@ -128,9 +129,9 @@ void ExpectListFrame(const VideoMemory& shown, int call, int count) {
   const std::string help = Cp866("ESC - выход, ENTER - просмотр, курсорные клавиши");
   EXPECT_EQ(CellText(shown, 1), std::string(16, ' ') + help + std::string(16, ' '));
   EXPECT_TRUE(CellsHaveAttribute(shown, 1, 1, 80, kBar));
-  EXPECT_EQ(CellText(shown, 25), count == 0 ? BannerRow("", "")
-                                            : BannerRow("01 Mar", "call " + std::to_string(call) + " of " +
-                                                                      std::to_string(count)));
+  EXPECT_EQ(CellText(shown, 25),
+            count == 0 ? BannerRow("", "")
+                       : BannerRow("01 Mar", "call " + std::to_string(call) + " of " + std::to_string(count)));
   EXPECT_TRUE(CellsHaveAttribute(shown, 25, 1, 80, kBar));
   const std::string rows[] = {
       "             ┌──── Protected: \" \" - protected, \"!\" - Unprotected",
@@ -247,8 +248,7 @@ TEST(CallBrowser, ColumnFramesGoOnBelowAShortList) {
   std::vector<VideoMemory> shown = browser.Browse({});
   ExpectListFrame(shown[0], 1, 3);
   EXPECT_EQ(CallOnRow(shown[0], 11), 3);
-  const std::string empty =
-      Cp866("│           │                           │           │           │        │     │");
+  const std::string empty = Cp866("│           │                           │           │           │        │     │");
   for (int row = 12; row <= 23; ++row) {
     SCOPED_TRACE(row);
     EXPECT_EQ(CellText(shown[0], row), empty);
@@ -309,7 +309,8 @@ TEST(CallBrowser, WithoutCallsShowsTheEmptyFrameUntilEsc) {
   std::vector<VideoMemory> shown = browser.Browse({kEnter, kDown, CharacterKey('x'), kEscKey});
   ASSERT_EQ(shown.size(), 4u);
   ExpectListFrame(shown[0], 0, 0);
-  EXPECT_EQ(CellText(shown[0], 9), Cp866("│           │                           │           │           │        │     │"));
+  EXPECT_EQ(CellText(shown[0], 9),
+            Cp866("│           │                           │           │           │        │     │"));
   EXPECT_EQ(shown[3], shown[0]);
   EXPECT_TRUE(browser.screen.scriptedKeys.empty());
   ExpectLeftCleared(browser.screen);
@@ -407,10 +408,10 @@ TEST(CallBrowser, SearchGoesToTheNextCallWhoseLinesHoldTheText) {
     BrowserRun browser(OrdinaryCalls(calls));
     const std::deque<Key> find = {CharacterKey('/')};
     std::deque<Key> keys = find + Typed("CALL 1") + std::deque<Key>{kEnter, CharacterKey('n')};  // calls 10 and 11
-    keys = keys + find + Typed("[.*") + std::deque<Key>{kEnter};                               // nothing holds it
-    keys = keys + find + Typed("between") + std::deque<Key>{kEnter};                           // nor a call's line
-    keys = keys + find + Typed("call 2 s") + std::deque<Key>{kEnter, CharacterKey('n')};        // call 2, once more
-    keys = keys + find + Typed("x") + std::deque<Key>{kEscKey};                                // given up
+    keys = keys + find + Typed("[.*") + std::deque<Key>{kEnter};                                 // nothing holds it
+    keys = keys + find + Typed("between") + std::deque<Key>{kEnter};                             // nor a call's line
+    keys = keys + find + Typed("call 2 s") + std::deque<Key>{kEnter, CharacterKey('n')};         // call 2, once more
+    keys = keys + find + Typed("x") + std::deque<Key>{kEscKey};                                  // given up
     std::vector<VideoMemory> shown = browser.Browse(keys);
     auto status = [&](std::size_t i) { return CellText(shown[i], 25); };
     ASSERT_EQ(shown.size(), 38u);

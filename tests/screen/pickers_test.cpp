@@ -1,10 +1,11 @@
+#include "screen/pickers/pickers.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "screen/cells.hpp"
-#include "screen/pickers/pickers.hpp"
 #include "screen/test_screen.hpp"
 #include "support/scratch.hpp"
 #include "text/strings.hpp"
@@ -156,13 +157,27 @@ TEST(LongList, OtherKeysChangeNothing) {
   LongListPosition position;
   // H, P, K and M share their codes with arrows' scan codes; F1, F2, Alt-X, Insert and Delete are
   // extended keys of no use here.
-  screen.scriptedKeys = {kDown,       CharacterKey(32), CharacterKey(9), ScanKey(59),       kLeft,
-                         kRight,      ScanKey(82),      ScanKey(83),     CharacterKey('P'), CharacterKey('Q'),
-                         CharacterKey('H'), CharacterKey('K'), CharacterKey('M'), CharacterKey('7'),
-                         ScanKey(60), ScanKey(45),      kEnter};
+  screen.scriptedKeys = {kDown,
+                         CharacterKey(32),
+                         CharacterKey(9),
+                         ScanKey(59),
+                         kLeft,
+                         kRight,
+                         ScanKey(82),
+                         ScanKey(83),
+                         CharacterKey('P'),
+                         CharacterKey('Q'),
+                         CharacterKey('H'),
+                         CharacterKey('K'),
+                         CharacterKey('M'),
+                         CharacterKey('7'),
+                         ScanKey(60),
+                         ScanKey(45),
+                         kEnter};
   EXPECT_EQ(PickLong(screen, items, position), 2);
   EXPECT_TRUE(screen.scriptedKeys.empty());
-  for (std::size_t i = 2; i < screen.shownScreens.size(); ++i) EXPECT_EQ(screen.shownScreens[i], screen.shownScreens[1]);
+  for (std::size_t i = 2; i < screen.shownScreens.size(); ++i)
+    EXPECT_EQ(screen.shownScreens[i], screen.shownScreens[1]);
 }
 
 TEST(LongList, WhatEachKeyOfTheNavigationSetDoes) {
@@ -170,10 +185,10 @@ TEST(LongList, WhatEachKeyOfTheNavigationSetDoes) {
     Key key;
     int chosen;  // after a Down arrow from item 1, the key, then Enter; 0 for Esc
   };
-  const Case kCases[] = {{CharacterKey(9), 2}, {kEnter, 2},       {kEscKey, 0},     {CharacterKey(32), 2},
-                         {ScanKey(59), 2},     {kHome, 1},        {kUp, 1},         {kPgUp, 1},
-                         {kLeft, 2},           {kRight, 2},       {kEnd, 20},       {kDown, 3},
-                         {kPgDn, 17},          {ScanKey(82), 2},  {ScanKey(83), 2}};
+  const Case kCases[] = {{CharacterKey(9), 2}, {kEnter, 2},      {kEscKey, 0},    {CharacterKey(32), 2},
+                         {ScanKey(59), 2},     {kHome, 1},       {kUp, 1},        {kPgUp, 1},
+                         {kLeft, 2},           {kRight, 2},      {kEnd, 20},      {kDown, 3},
+                         {kPgDn, 17},          {ScanKey(82), 2}, {ScanKey(83), 2}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.key.code);
     TestScreen screen;
@@ -215,7 +230,8 @@ TEST(LongList, PagesByAWindowAndGoesToTheEnds) {
     int top;
     int highlightedRow;
   };
-  const Shown kExpected[] = {{1, 9}, {1, 10}, {1, 11}, {16, 11}, {26, 16}, {26, 23}, {11, 23}, {26, 23}, {1, 9}, {1, 9}};
+  const Shown kExpected[] = {{1, 9},   {1, 10},  {1, 11},  {16, 11}, {26, 16},
+                             {26, 23}, {11, 23}, {26, 23}, {1, 9},   {1, 9}};
   const auto& shown = screen.shownScreens;
   ASSERT_EQ(shown.size(), std::size(kExpected));
   for (std::size_t i = 0; i < shown.size(); ++i) {
@@ -322,8 +338,7 @@ std::vector<int> Range(int first, int last, int total = 23) {
 
 // Shows the lines in the window as the browser's viewer does: drawn, then
 // moved by each two-byte key and drawn again, until Esc (or the keys run out).
-void View(Screen& screen, std::vector<std::string> lines, int top = 2, int left = 1, int bottom = 24,
-          int right = 80) {
+void View(Screen& screen, std::vector<std::string> lines, int top = 2, int left = 1, int bottom = 24, int right = 80) {
   const ViewedText text(std::move(lines));
   ViewerPosition position;
   DrawViewer(screen, top, left, bottom, right, text, position);

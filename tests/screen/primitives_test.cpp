@@ -1,9 +1,10 @@
+#include "screen/primitives/primitives.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "screen/cells.hpp"
-#include "screen/primitives/primitives.hpp"
 #include "screen/test_screen.hpp"
 
 namespace quilo {
@@ -105,8 +106,8 @@ TEST(FillArea, RepeatsThePatternAcrossEveryRow) {
   SetColours(screen, 15, 4);
   FillArea(screen, 2, 3, 4, 7, "ab");
   for (int row = 2; row <= 4; ++row) {
-    EXPECT_EQ(CellText(screen.video, row, 2, 8), std::string(1, static_cast<char>('a' + row - 1)) + "ababa" +
-                                                     static_cast<char>('a' + row - 1));
+    EXPECT_EQ(CellText(screen.video, row, 2, 8),
+              std::string(1, static_cast<char>('a' + row - 1)) + "ababa" + static_cast<char>('a' + row - 1));
     EXPECT_TRUE(CellsHaveAttribute(screen.video, row, 3, 7, ColourAttribute(15, 4)));
   }
   EXPECT_EQ(CellText(screen.video, 5), std::string(80, 'e'));

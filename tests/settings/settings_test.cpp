@@ -1,7 +1,8 @@
+#include "settings/settings.hpp"
+
 #include <gtest/gtest.h>
 
 #include "settings/report_window.hpp"
-#include "settings/settings.hpp"
 #include "settings/vocabulary.hpp"
 #include "support/settings_text.hpp"
 #include "text/cp866.hpp"
@@ -15,7 +16,11 @@ ReadSettings Read(std::string_view text) { return ParseConfiguration(LinesOfText
 }  // namespace
 
 TEST(Configuration, StoresValuesByKeyword) {
-  struct Case { const char* line; Setting<std::string> Settings::*field; const char* value; };
+  struct Case {
+    const char* line;
+    Setting<std::string> Settings::*field;
+    const char* value;
+  };
   const Case kCases[] = {
       {"LOG  c:\\bt\\bt.log", &Settings::log, " c:\\bt\\bt.log"},
       {"ARCFILE old.zip,1", &Settings::arcFile, "old.zip"},
@@ -65,11 +70,19 @@ TEST(Configuration, IgnoresUnknownIndentedAndEmptyLines) {
 
 TEST(Configuration, ReadsReportNamesAsDefaultDatedOffOrNamed) {
   using Kind = OutputName::Kind;
-  struct Case { const char* line; int report; Kind kind; const char* name; };
+  struct Case {
+    const char* line;
+    int report;
+    Kind kind;
+    const char* name;
+  };
   const Case kCases[] = {
-      {"OUTSTAT1", 1, Kind::kDefault, ""},       {"OUTSTAT3 date", 3, Kind::kDated, ""},
-      {"OUTSTAT5 Off", 5, Kind::kOff, ""},       {"OUTSTAT5 5", 5, Kind::kOff, ""},
-      {"OUTSTAT2 5", 2, Kind::kNamed, "5"},      {"OUTSTAT1 DATE ", 1, Kind::kNamed, "DATE "},
+      {"OUTSTAT1", 1, Kind::kDefault, ""},
+      {"OUTSTAT3 date", 3, Kind::kDated, ""},
+      {"OUTSTAT5 Off", 5, Kind::kOff, ""},
+      {"OUTSTAT5 5", 5, Kind::kOff, ""},
+      {"OUTSTAT2 5", 2, Kind::kNamed, "5"},
+      {"OUTSTAT1 DATE ", 1, Kind::kNamed, "DATE "},
       {"OUTSTAT7 a\\b.txt", 7, Kind::kNamed, "a\\b.txt"},
   };
   for (const auto& c : kCases) {
@@ -81,7 +94,10 @@ TEST(Configuration, ReadsReportNamesAsDefaultDatedOffOrNamed) {
 }
 
 TEST(Findings, NameTheLineAndWhatItReadsAs) {
-  struct Case { const char* config; const char* finding; };
+  struct Case {
+    const char* config;
+    const char* finding;
+  };
   const Case kCases[] = {
       {"DAYZ 7", "QUILO.CFG:1: unknown keyword 'DAYZ': the line sets nothing"},
       {"DAYS=7", "QUILO.CFG:1: 'DAYS=7' sets nothing: one blank, not \"=\", follows the keyword"},
@@ -105,14 +121,16 @@ TEST(Findings, NameTheLineAndWhatItReadsAs) {
       {"LOG  bt.log", "QUILO.CFG:1: LOG ' bt.log' begins with a blank, which is part of the file name"},
       {"TEMP tmp ", "QUILO.CFG:1: TEMP 'tmp ' ends in a blank, which is part of the file name"},
       {"OUTSTAT1 DATE ", "QUILO.CFG:1: OUTSTAT1 'DATE ' ends in a blank, which is part of the file name"},
-      {"\xEF\xBB\xBFLOG bt.log", "QUILO.CFG:1: a UTF-8 byte order mark: QUILO.CFG is read as CP866, and this line sets nothing"},
+      {"\xEF\xBB\xBFLOG bt.log",
+       "QUILO.CFG:1: a UTF-8 byte order mark: QUILO.CFG is read as CP866, and this line sets nothing"},
       {"OUTSTAT1 \xD0\xBE\xD1\x82.txt", "QUILO.CFG:1: UTF-8 text where CP866 is read: save QUILO.CFG in code page 866"},
       {"CUTLOG 5\nARCLOG 10\nARC ZIP\nARCFILE a.zip",
        "QUILO.CFG:1: CUTLOG 5 discards the lines 5 to 10 days old that ARCLOG 10 would archive"},
       {"DAYZ 0123456789012345678901234567890123456789012345678901234567890123456789",
        "QUILO.CFG:1: unknown keyword 'DAYZ': the line sets nothing"},
       {"   DAYS\t0123456789012345678901234567890123456789012345678901234567890123456789",
-       "QUILO.CFG:1: '   DAYS?0123456789012345678901234567890123456789012345678901'... sets nothing: a keyword must begin its line"},
+       "QUILO.CFG:1: '   DAYS?0123456789012345678901234567890123456789012345678901'... sets nothing: a keyword must "
+       "begin its line"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.config);
@@ -124,17 +142,38 @@ TEST(Findings, NameTheLineAndWhatItReadsAs) {
 }
 
 TEST(Findings, QuietLinesAndSoundValuesFindNothing) {
-  for (const char* config : {"", "; comment", "# comment", "   ", "\r\n\r\n", "DAYS 2.5", "DAYS  0 ", "CUTLOG 0",
-                             "LANGUAGE ENG", "LANGUAGE RUS", "LANGUAGE rus", "OUTSTAT1 off", "OUTSTAT2 Date",
-                             "VIEWER OFF", "ARC 7Z", "ARCLOG 0\nARC 7Z", "CUTLOG 10\nARCLOG 5\nARC ZIP\nARCFILE a",
-                             "LOG c:\\fido\\bt.log", "ARCTIME 45", "ARCTIME 1.5 minutes", "OUTSTAT1 \x8F\xE0\xAE\xA1\xA0.txt", "DAYS 7\r"}) {
+  for (const char* config : {"",
+                             "; comment",
+                             "# comment",
+                             "   ",
+                             "\r\n\r\n",
+                             "DAYS 2.5",
+                             "DAYS  0 ",
+                             "CUTLOG 0",
+                             "LANGUAGE ENG",
+                             "LANGUAGE RUS",
+                             "LANGUAGE rus",
+                             "OUTSTAT1 off",
+                             "OUTSTAT2 Date",
+                             "VIEWER OFF",
+                             "ARC 7Z",
+                             "ARCLOG 0\nARC 7Z",
+                             "CUTLOG 10\nARCLOG 5\nARC ZIP\nARCFILE a",
+                             "LOG c:\\fido\\bt.log",
+                             "ARCTIME 45",
+                             "ARCTIME 1.5 minutes",
+                             "OUTSTAT1 \x8F\xE0\xAE\xA1\xA0.txt",
+                             "DAYS 7\r"}) {
     SCOPED_TRACE(config);
     EXPECT_EQ(Read(config).findings.size(), 0u);
   }
 }
 
 TEST(Findings, RefuseWhatWouldLoseLines) {
-  struct Case { const char* config; const char* finding; };
+  struct Case {
+    const char* config;
+    const char* finding;
+  };
   const Case kCases[] = {
       {"CUTLOG 1O0", "QUILO.CFG:1: CUTLOG '1O0' reads as 1: write the days as a number alone"},
       {"CUTLOG 1e9", "QUILO.CFG:1: CUTLOG '1e9' reads as 1: write the days as a number alone"},
@@ -157,12 +196,16 @@ TEST(Findings, RefuseWhatWouldLoseLines) {
 }
 
 TEST(Findings, ATextThatIsNoConfigurationIsRefusedAtItsFirstBadLine) {
-  struct Case { std::string config; const char* message; };
+  struct Case {
+    std::string config;
+    const char* message;
+  };
   const Case kCases[] = {
       {std::string("LOG bt.log\nHTMLSTAT a\0b.htm\n", 25),
        "QUILO.CFG:2: a NUL byte: QUILO.CFG is no text file of settings"},
       {"DAYZ 1\nLOG \x1B[2J\n", "QUILO.CFG:2: the control byte 27: QUILO.CFG is no text file of settings"},
-      {"LOG " + std::string(10 << 20, 'x'), "QUILO.CFG:1: a line of 10485764 bytes: QUILO.CFG is no text file of settings"},
+      {"LOG " + std::string(10 << 20, 'x'),
+       "QUILO.CFG:1: a line of 10485764 bytes: QUILO.CFG is no text file of settings"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.message);
@@ -176,10 +219,13 @@ TEST(Findings, ATextThatIsNoConfigurationIsRefusedAtItsFirstBadLine) {
 }
 
 TEST(CommandLine, FindsTheViewSwitchAndTheOffset) {
-  struct Case { const char* tail; const char* view; const char* offset; };
-  const Case kCases[] = {{"", "", ""},        {"1", "", "1"},        {"/v 2", "ON", "2"}, {"2 /V", "ON", "2"},
-                         {"/V", "ON", ""},    {"X", "", "X"},        {"  3", "", "3"},    {"4 5 /V", "", "4"},
-                         {"/x 9", "", "/X"}};
+  struct Case {
+    const char* tail;
+    const char* view;
+    const char* offset;
+  };
+  const Case kCases[] = {{"", "", ""},   {"1", "", "1"},   {"/v 2", "ON", "2"}, {"2 /V", "ON", "2"}, {"/V", "ON", ""},
+                         {"X", "", "X"}, {"  3", "", "3"}, {"4 5 /V", "", "4"}, {"/x 9", "", "/X"}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.tail);
     RunSettings run;
@@ -205,8 +251,13 @@ TEST(ReportWindow, EndsOnTodayMinusTheOffset) {
 }
 
 TEST(ReportWindow, RoundsDaysAndOffsetHalfToEven) {
-  struct Case { const char* days; const char* offset; std::size_t entries; const char* reportDay; };
-  const Case kCases[] = {{"1.5", "", 2, "02 Mar"}, {"2.5", "", 2, "02 Mar"}, {"x", "", 0, "02 Mar"},
+  struct Case {
+    const char* days;
+    const char* offset;
+    std::size_t entries;
+    const char* reportDay;
+  };
+  const Case kCases[] = {{"1.5", "", 2, "02 Mar"}, {"2.5", "", 2, "02 Mar"},  {"x", "", 0, "02 Mar"},
                          {"-4", "", 0, "02 Mar"},  {"1", "0.5", 1, "02 Mar"}, {"1", "1.5", 1, "28 Feb"},
                          {"1", "-1", 1, "03 Mar"}, {"400", "", 400, "02 Mar"}};
   for (const auto& c : kCases) {
@@ -248,8 +299,12 @@ TEST(OutputNames, CompletesTempAndReportNames) {
 }
 
 TEST(OutputNames, WebPageHasNoDefaultAndTakesADatedName) {
-  struct Case { const char* name; const char* completed; };
-  const Case kCases[] = {{"", ""}, {"date", "20260302.htm"}, {"Off", ""}, {"DATE ", "DATE "}, {"web\\q.html", "web\\q.html"}};
+  struct Case {
+    const char* name;
+    const char* completed;
+  };
+  const Case kCases[] = {
+      {"", ""}, {"date", "20260302.htm"}, {"Off", ""}, {"DATE ", "DATE "}, {"web\\q.html", "web\\q.html"}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     RunSettings run;
@@ -263,9 +318,12 @@ TEST(OutputNames, WebPageHasNoDefaultAndTakesADatedName) {
 }
 
 TEST(OutputNames, TempRules) {
-  struct Case { const char* temp; const char* completed; };
-  const Case kCases[] = {{"C:\\TMP\\", "C:\\TMP\\"}, {"", ""}, {".", "."}, {" /tmp/q ", "/tmp/q \\"},
-                         {"/tmp/q", "/tmp/q\\"}};
+  struct Case {
+    const char* temp;
+    const char* completed;
+  };
+  const Case kCases[] = {
+      {"C:\\TMP\\", "C:\\TMP\\"}, {"", ""}, {".", "."}, {" /tmp/q ", "/tmp/q \\"}, {"/tmp/q", "/tmp/q\\"}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.temp);
     RunSettings run;
@@ -276,7 +334,10 @@ TEST(OutputNames, TempRules) {
 }
 
 TEST(Vocabulary, OnlyExactEngSelectsEnglish) {
-  struct Case { const char* language; bool english; };
+  struct Case {
+    const char* language;
+    bool english;
+  };
   const Case kCases[] = {{"ENG", true}, {"", false}, {"eng", false}, {"ENG ", false}, {"RUS", false}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.language);
@@ -303,7 +364,8 @@ TEST(Configuration, ReadsWhichReportsTheSiteShowsAndWhere) {
       {"HTMLREPORTS 1 3 5+", {P::kDefault, P::kIndex, P::kNone, P::kIndex, P::kNone, P::kPage, P::kNone, P::kNone}, ""},
       {"HtmlReports  7  2 ", {P::kDefault, P::kNone, P::kIndex, P::kNone, P::kNone, P::kNone, P::kNone, P::kIndex}, ""},
       {"HTMLREPORTS none", {P::kDefault, P::kNone, P::kNone, P::kNone, P::kNone, P::kNone, P::kNone, P::kNone}, ""},
-      {"HTMLREPORTS 1 9 x2", {P::kDefault, P::kIndex, P::kNone, P::kNone, P::kNone, P::kNone, P::kNone, P::kNone},
+      {"HTMLREPORTS 1 9 x2",
+       {P::kDefault, P::kIndex, P::kNone, P::kNone, P::kNone, P::kNone, P::kNone, P::kNone},
        "QUILO.CFG:1: HTMLREPORTS '1 9 x2': '9' is no report 1 to 7 (a \"+\" after one gives it a page of its own); it "
        "is left out"},
   };

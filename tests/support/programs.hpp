@@ -14,9 +14,8 @@ std::string MissingProgram(std::string_view program, std::string_view package);
 
 /// Skips the test, naming the package, when the program is not in PATH. A test
 /// that needs a program outside the build starts with it.
-#define SKIP_WITHOUT_PROGRAM(program, package)                                           \
-  if (const std::string missing_program = MissingProgram(program, package);              \
-      !missing_program.empty())                                                          \
+#define SKIP_WITHOUT_PROGRAM(program, package)                                                        \
+  if (const std::string missing_program = MissingProgram(program, package); !missing_program.empty()) \
   GTEST_SKIP() << missing_program
 
 /// Every test that runs quilo through RunQuiloIn, which fixes today with faketime, starts with it.

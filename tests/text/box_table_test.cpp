@@ -1,9 +1,10 @@
+#include "text/box_table.hpp"
+
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <string>
 
-#include "text/box_table.hpp"
 #include "text/cp866.hpp"
 
 namespace quilo {

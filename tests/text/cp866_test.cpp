@@ -1,6 +1,7 @@
+#include "text/cp866.hpp"
+
 #include <gtest/gtest.h>
 
-#include "text/cp866.hpp"
 #include "text/dates.hpp"
 
 namespace quilo {

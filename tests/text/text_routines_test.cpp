@@ -15,7 +15,10 @@
 namespace quilo {
 
 TEST(SplitText, CountsDelimitersPlusOne) {
-  struct Case { const char* text; int count; };
+  struct Case {
+    const char* text;
+    int count;
+  };
   const Case kCases[] = {{"a b", 2}, {"a  b", 3}, {"", 1}, {"a ", 2}, {" a", 2}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.text);
@@ -40,8 +43,20 @@ TEST(SplitText, KeepsSlotsAboveTheCount) {
 TEST(WordChain, ReadsTheSlotsAsSplitTextLeavesThem) {
   // Lines of every length around the eight bytes taken at a time, with runs of
   // blanks, blanks at both ends and more words than the chain keeps.
-  std::vector<std::string> lines = {"", " ", "a", "a b", "  ", "abcdefg h", "abcdefgh i", "a b c d e f g h i j k l m",
-                                    "w1  w3   w6", "x", "0123456789abcdef 1 2", "         ", "a\xff\x00b c", "\r z"};
+  std::vector<std::string> lines = {"",
+                                    " ",
+                                    "a",
+                                    "a b",
+                                    "  ",
+                                    "abcdefg h",
+                                    "abcdefgh i",
+                                    "a b c d e f g h i j k l m",
+                                    "w1  w3   w6",
+                                    "x",
+                                    "0123456789abcdef 1 2",
+                                    "         ",
+                                    "a\xff\x00b c",
+                                    "\r z"};
   std::string longLine;
   for (int i = 1; i <= 40; ++i) longLine += "word" + std::to_string(i) + (i % 3 ? " " : "  ");
   lines.push_back(longLine);
@@ -96,7 +111,10 @@ TEST(AddressSortKey, PartsBeyondSixteenBitsTakeTheNearestEndOfTheRange) {
   // a long number no longer runs into the next part's field
   EXPECT_LT(AddressSortKey("2:32767/5"), AddressSortKey("2:100000/6"));
   EXPECT_GT(AddressSortKey("2:100000/6"), AddressSortKey("2:99999/5"));
-  for (const char* address : {"2:100000/1", "1:2/3.1234567", "-9999999:0/0", "5:5/" "1" "000000000000000000000000"}) {
+  for (const char* address : {"2:100000/1", "1:2/3.1234567", "-9999999:0/0",
+                              "5:5/"
+                              "1"
+                              "000000000000000000000000"}) {
     SCOPED_TRACE(address);
     EXPECT_EQ(AddressSortKey(address).size(), 24u);
   }
@@ -118,9 +136,12 @@ TEST(SortByAddress, SortsByKeyWithTheShellSortOrder) {
 }
 
 TEST(FormatClock, WritesTwoDigitsAtLeast) {
-  struct Case { long long seconds; const char* text; };
-  const Case kCases[] = {{0, "00:00:00"}, {3661, "01:01:01"}, {86399, "23:59:59"},
-                         {360005, "100:00:05"}, {-5, "00:00:-5"}};
+  struct Case {
+    long long seconds;
+    const char* text;
+  };
+  const Case kCases[] = {
+      {0, "00:00:00"}, {3661, "01:01:01"}, {86399, "23:59:59"}, {360005, "100:00:05"}, {-5, "00:00:-5"}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(FormatClock(c.seconds), c.text);
@@ -128,9 +149,13 @@ TEST(FormatClock, WritesTwoDigitsAtLeast) {
 }
 
 TEST(ParseClock, ReadsThreeTwoCharacterFields) {
-  struct Case { const char* text; long long seconds; };
-  const Case kCases[] = {{"01:01:01", 3661}, {"09:06:07", 32767}, {"09:06:08", 32768},
-                         {"99:59:59", 359999}, {"00:05.17", 317}, {"", 0}, {"1:2", 3600}};
+  struct Case {
+    const char* text;
+    long long seconds;
+  };
+  const Case kCases[] = {{"01:01:01", 3661},   {"09:06:07", 32767}, {"09:06:08", 32768},
+                         {"99:59:59", 359999}, {"00:05.17", 317},   {"", 0},
+                         {"1:2", 3600}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(ParseClock(c.text), c.seconds);
@@ -155,9 +180,12 @@ TEST(UpperCaseLetter, UpperCasesLatinAndRussianLetters) {
 }
 
 TEST(ReadNumber, TakesTheLeadingDecimalNumber) {
-  struct Case { const char* text; double value; };
-  const Case kCases[] = {{"7", 7},       {"  12abc", 12}, {"-3", -3}, {"1.5", 1.5}, {".5", 0.5},
-                         {"x12", 0},     {"", 0},         {"+4", 4},  {" - 4", 0},  {"12 34", 12}};
+  struct Case {
+    const char* text;
+    double value;
+  };
+  const Case kCases[] = {{"7", 7},   {"  12abc", 12}, {"-3", -3}, {"1.5", 1.5}, {".5", 0.5},
+                         {"x12", 0}, {"", 0},         {"+4", 4},  {" - 4", 0},  {"12 34", 12}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.text);
     EXPECT_DOUBLE_EQ(ReadNumber(c.text), c.value);
@@ -170,10 +198,20 @@ TEST(ReadNumber, TakesTheLeadingDecimalNumber) {
 
 TEST(HeldSum, StopsAtTheEndsOfTheRange) {
   constexpr long long kMost = std::numeric_limits<long long>::max();
-  struct SumCase { long long a; long long b; long long sum; };
+  struct SumCase {
+    long long a;
+    long long b;
+    long long sum;
+  };
   const SumCase kCases[] = {
-      {2, 3, 5},          {-2, 3, 1},          {kMost - 1, 1, kMost},     {kMost, 1, kMost},
-      {kMost, kMost, kMost}, {-kMost, -1, -kMost}, {-kMost, -kMost, -kMost}, {kMost, -kMost, 0},
+      {2, 3, 5},
+      {-2, 3, 1},
+      {kMost - 1, 1, kMost},
+      {kMost, 1, kMost},
+      {kMost, kMost, kMost},
+      {-kMost, -1, -kMost},
+      {-kMost, -kMost, -kMost},
+      {kMost, -kMost, 0},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(std::to_string(c.a) + " + " + std::to_string(c.b));
@@ -182,7 +220,11 @@ TEST(HeldSum, StopsAtTheEndsOfTheRange) {
 }
 
 TEST(FormatPicture, RightAlignsGroupsAndMarksOverflow) {
-  struct Case { long long value; const char* picture; const char* text; };
+  struct Case {
+    long long value;
+    const char* picture;
+    const char* text;
+  };
   const Case kCases[] = {
       {0, "####", "   0"},
       {12345, "####", "%12345"},

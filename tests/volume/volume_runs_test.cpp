@@ -18,8 +18,10 @@ namespace fs = std::filesystem;
 TEST(VolumeRun, AHundredMegabyteLineIsKeptWhole) {
   SKIP_WITHOUT_FAKETIME();
   ScratchDir dir;
-  const std::string head = CrLfLines({"01 Mar 10:00:00 + Incoming call: 9600/ARQ", "01 Mar 10:00:02 * 2:50/7, using Skiff"});
-  const std::string tail = CrLfLines({"01 Mar 10:00:05 * # 2:50/7 [100/0] 00:00:05, avg 20 cps", "02 Mar 10:00:00 last"});
+  const std::string head =
+      CrLfLines({"01 Mar 10:00:00 + Incoming call: 9600/ARQ", "01 Mar 10:00:02 * 2:50/7, using Skiff"});
+  const std::string tail =
+      CrLfLines({"01 Mar 10:00:05 * # 2:50/7 [100/0] 00:00:05, avg 20 cps", "02 Mar 10:00:00 last"});
   const std::string longLine = "01 Mar 10:00:03 * Sysop: " + std::string(100 << 20, 'x') + "\r\n";
   WriteBytes(dir / "bt.log", head + longLine + tail);
   WriteBytes(dir / "QUILO.CFG", "LOG bt.log\r\nLANGUAGE ENG\r\nDAYS 3\r\nCUTLOG 1\r\n");
@@ -57,7 +59,7 @@ TEST(VolumeRun, TwoHundredThousandCallsOfFiftyThousandLinks) {
   ASSERT_EQ(lines.size(), 9u + kLinks + 5u);
   const std::string kBar = "\xb3";
   EXPECT_EQ(lines[9], kBar + "   0   0   4   0" + kBar + "2:1/0                 " + kBar + "        400" + kBar +
-                           "          0" + kBar + "00:00:08" + kBar + "50  " + kBar + "\r");
+                          "          0" + kBar + "00:00:08" + kBar + "50  " + kBar + "\r");
   EXPECT_EQ(lines[9 + kLinks - 1].substr(0, 40), kBar + "   0   0   4   0" + kBar + "2:50/999              ");
   EXPECT_EQ(lines[9 + kLinks + 1].substr(0, 29), kBar + "   0   0 .2M   0" + kBar + std::string(11, ' '));
   EXPECT_NE(lines[9 + kLinks + 1].find(kBar + " 20,000,000" + kBar), std::string::npos);

@@ -25,9 +25,9 @@ struct Bar {
   std::string label;  ///< already HTML text
   double first = 0;
   double second = 0;
-  std::string value;  ///< already HTML text
-  std::string tip;    ///< already HTML text
-  std::string href{};   ///< the page that the label links to, or none
+  std::string value;     ///< already HTML text
+  std::string tip;       ///< already HTML text
+  std::string href{};    ///< the page that the label links to, or none
   bool partial = false;  ///< the bar covers part of its day or week only
 };
 
@@ -118,8 +118,8 @@ std::string Rect(std::string_view cls, double x, double y, double width, double 
 }
 
 std::string Line(std::string_view cls, double x1, double y1, double x2, double y2) {
-  return "<line class=\"" + std::string(cls) + "\" x1=\"" + Coordinate(x1) + "\" y1=\"" + Coordinate(y1) +
-         "\" x2=\"" + Coordinate(x2) + "\" y2=\"" + Coordinate(y2) + "\"/>\n";
+  return "<line class=\"" + std::string(cls) + "\" x1=\"" + Coordinate(x1) + "\" y1=\"" + Coordinate(y1) + "\" x2=\"" +
+         Coordinate(x2) + "\" y2=\"" + Coordinate(y2) + "\"/>\n";
 }
 
 std::string OpenChart(const ChartFrame& frame, double height) {
@@ -294,9 +294,13 @@ std::string ShortBytes(long long bytes, const PageWords& words) {
 }
 
 std::string HourLoadChart(const WebFigures& figures, const PageWords& words) {
-  ChartFrame frame{"hours", words.hourTitle, words.hourAxis, words.callsAxis,
+  ChartFrame frame{"hours",
+                   words.hourTitle,
+                   words.hourAxis,
+                   words.callsAxis,
                    {{"in", words.incoming}, {"out", words.outgoing}},
-                   [&](double tick) { return GroupedNumber(std::llround(tick), words); }, words.noCalls};
+                   [&](double tick) { return GroupedNumber(std::llround(tick), words); },
+                   words.noCalls};
   std::vector<Bar> bars;
   if (figures.callCount > 0) {
     for (int hour = 0; hour < 24; ++hour) {
@@ -337,7 +341,8 @@ std::string TrafficChartOf(const std::vector<DayTraffic>& traffic, bool byWeek, 
         what += " (" + std::string(words.partialWeek) + ": " + std::to_string(day.days) + " " +
                 std::string(words.daysOf) + ")";
       } else if (day.running) {
-        what += " (" + std::string(byWeek ? words.partialWeek : words.partialDay) + ", " + std::string(words.soFar) + ")";
+        what +=
+            " (" + std::string(byWeek ? words.partialWeek : words.partialDay) + ", " + std::string(words.soFar) + ")";
       }
       Bar bar{PageDay(day.first, words), static_cast<double>(day.bytesIn), static_cast<double>(day.bytesOut),
               ShortBytes(HeldSum(day.bytesIn, day.bytesOut), words), BytesTip(what, day.bytesIn, day.bytesOut, words)};
@@ -374,9 +379,13 @@ std::string PeriodChart(const std::vector<PeriodTotals>& periods, const PageWord
 }
 
 std::string TopLinksChart(const WebFigures& figures, const PageWords& words) {
-  ChartFrame frame{"links", words.topTitle, words.linkAxis, words.bytesInOutAxis,
+  ChartFrame frame{"links",
+                   words.topTitle,
+                   words.linkAxis,
+                   words.bytesInOutAxis,
                    {{"in", words.bytesIn}, {"out", words.bytesOut}},
-                   [&](double tick) { return ShortBytesOf(tick, words); }, words.noCalls};
+                   [&](double tick) { return ShortBytesOf(tick, words); },
+                   words.noCalls};
   std::vector<Bar> bars;
   if (figures.callCount > 0) {
     for (const LinkTraffic& link : figures.topLinks) {
@@ -392,16 +401,18 @@ std::string TopLinksChart(const WebFigures& figures, const PageWords& words) {
 }
 
 std::string MailerChart(const WebFigures& figures, const PageWords& words) {
-  ChartFrame frame{"mailers", words.mailerTitle, words.mailerAxis, words.linksAxis, {{"links", words.links}},
-                   [&](double tick) { return GroupedNumber(std::llround(tick), words); }, words.noCalls};
+  ChartFrame frame{
+      "mailers",       words.mailerTitle,        words.mailerAxis,
+      words.linksAxis, {{"links", words.links}}, [&](double tick) { return GroupedNumber(std::llround(tick), words); },
+      words.noCalls};
   std::vector<Bar> bars;
   if (figures.callCount > 0) {
     for (const MailerUse& use : figures.mailers) {
       std::string label = use.mailer.empty() ? std::string(words.noMailer) : LabelText(use.mailer, 26);
       std::string name = use.mailer.empty() ? std::string(words.noMailer) : LogText(use.mailer);
       std::string count = GroupedNumber(use.links, words);
-      bars.push_back({label, static_cast<double>(use.links), 0, count,
-                      name + ": " + count + " " + std::string(words.links)});
+      bars.push_back(
+          {label, static_cast<double>(use.links), 0, count, name + ": " + count + " " + std::string(words.links)});
     }
   }
   return RowChart(frame, bars);

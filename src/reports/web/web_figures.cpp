@@ -38,7 +38,9 @@ void GatherHoursAndTraffic(const WindowModel& model, const CivilDate& endDay, co
     if (hour >= 0 && call.direction == 2) ++figures.hours[hour].outgoing;
     if (!looked || call.startDay != lastDay) {
       auto found = daysBack.find(model.Text(call.startDay));
-      lastSlot = found == daysBack.end() ? -1 : static_cast<long long>(traffic.size() - 1 - SlotOfDaysBack(found->second, figures.days));
+      lastSlot = found == daysBack.end()
+                     ? -1
+                     : static_cast<long long>(traffic.size() - 1 - SlotOfDaysBack(found->second, figures.days));
       lastDay = call.startDay;
       looked = true;
     }

@@ -38,7 +38,8 @@ std::string HistorySection(const SiteHistory& history, const PageWords& words) {
   }
   html += "</tbody>\n</table>\n</div>\n";
   // This window against as many days before it.
-  html += "<h3 id=\"window-before\">" + std::string(words.thisWindow) + " / " + std::string(words.windowBefore) + "</h3>\n";
+  html +=
+      "<h3 id=\"window-before\">" + std::string(words.thisWindow) + " / " + std::string(words.windowBefore) + "</h3>\n";
   html += "<div class=\"scroll\">\n<table class=\"r1\">\n<thead><tr><th><th>" + std::string(words.thisWindow) + "<th>" +
           std::string(words.windowBefore) + "<th>" + std::string(words.change) + "</thead>\n<tbody>\n";
   struct Row {

@@ -11,7 +11,8 @@ namespace {
 
 // Light colours by default, dark ones when the reader's system asks for them;
 // the charts take theirs from here too.
-constexpr std::string_view kStyle = R"(:root{color-scheme:light dark;--bg:#f6f7f9;--fg:#1b2027;--muted:#5a6470;--card:#fff;--line:#d4d9df;--grid:#e4e7eb;--in:#2c6db0;--out:#de8417;--links:#2f9160}
+constexpr std::string_view kStyle =
+    R"(:root{color-scheme:light dark;--bg:#f6f7f9;--fg:#1b2027;--muted:#5a6470;--card:#fff;--line:#d4d9df;--grid:#e4e7eb;--in:#2c6db0;--out:#de8417;--links:#2f9160}
 @media (prefers-color-scheme:dark){:root{--bg:#12161b;--fg:#e3e7eb;--muted:#9ba6b2;--card:#1b2128;--line:#343e48;--grid:#28303a;--in:#5d9ee3;--out:#f2a64b;--links:#58bf86}}
 *{box-sizing:border-box}
 body{margin:0;background:var(--bg);color:var(--fg);font:16px/1.45 system-ui,-apple-system,"Segoe UI",Roboto,"Noto Sans",sans-serif}
@@ -69,7 +70,8 @@ p.nav{margin:0}
 std::string TwoDigits(int value) { return (value < 10 ? "0" : "") + std::to_string(value); }
 
 void AppendTotal(std::string& page, std::string_view label, const std::string& figure) {
-  page += "<li><span class=\"label\">" + std::string(label) + "</span><span class=\"figure\">" + figure + "</span></li>\n";
+  page +=
+      "<li><span class=\"label\">" + std::string(label) + "</span><span class=\"figure\">" + figure + "</span></li>\n";
 }
 
 }  // namespace
@@ -123,7 +125,8 @@ std::string WebPageHead(const WebFigures& figures, const SiteHead& head, const P
   AppendTotal(page, words.bytesIn, BytesTotal(figures.totals.bytesIn, words));
   AppendTotal(page, words.bytesOut, BytesTotal(figures.totals.bytesOut, words));
   AppendTotal(page, words.online, FormatClock(figures.totals.OnlineSeconds()));
-  page += "</ul>\n</header>\n<main>\n<h2 id=\"charts\">" + std::string(words.charts) + "</h2>\n<div class=\"charts\">\n";
+  page +=
+      "</ul>\n</header>\n<main>\n<h2 id=\"charts\">" + std::string(words.charts) + "</h2>\n<div class=\"charts\">\n";
   for (const std::string& chart : {HourLoadChart(figures, words), TrafficChart(figures, words),
                                    TopLinksChart(figures, words), MailerChart(figures, words)}) {
     page += "<figure>\n" + chart + "</figure>\n";

@@ -13,8 +13,8 @@ namespace quilo {
 /// The calls of a month, of a quarter, or of a run of days.
 struct PeriodTotals {
   int year = 0;
-  int month = 0;     ///< the first month of the period, 1..12
-  int months = 1;    ///< 1 for a month, 3 for a quarter
+  int month = 0;           ///< the first month of the period, 1..12
+  int months = 1;          ///< 1 for a month, 3 for a quarter
   long long calls = 0;     ///< dial attempts outside calls
   long long sessions = 0;  ///< calls closed by their call-end line
   long long bytesIn = 0;

@@ -9,8 +9,8 @@
 
 #include "host/files.hpp"
 #include "host/host_error.hpp"
-#include "host/working_files.hpp"
 #include "host/site_files.hpp"
+#include "host/working_files.hpp"
 #include "reports/layout.hpp"
 #include "reports/summary.hpp"
 #include "reports/web/site_names.hpp"
@@ -35,8 +35,8 @@ std::string ReportTitle(int report, const PageWords& words) {
 
 // The pages of the site's directory, written one by one into the fresh directory.
 struct SiteWriter {
-  std::string dir;         ///< the fresh directory, host path
-  std::string indexHref;   ///< the index page as a page of the directory links to it
+  std::string dir;        ///< the fresh directory, host path
+  std::string indexHref;  ///< the index page as a page of the directory links to it
   const PageWords& words;
   std::set<std::string> written;
 
@@ -72,10 +72,10 @@ std::string Scroll(const std::string& table) { return "<div class=\"scroll\">\n"
 // the rows of each day of the window from its first day; `render` gives the
 // table of the days from..to (days since 1970).
 struct DatedTable {
-  std::string stem;    ///< the stem of the month and day pages
-  std::string title;   ///< HTML: the title of the month and day pages
-  std::string back;    ///< HTML: the back links of those pages, from the index on
-  std::string note;    ///< HTML that stands above each table
+  std::string stem;   ///< the stem of the month and day pages
+  std::string title;  ///< HTML: the title of the month and day pages
+  std::string back;   ///< HTML: the back links of those pages, from the index on
+  std::string note;   ///< HTML that stands above each table
 };
 
 std::string WriteDatedTable(SiteWriter& site, const DatedTable& table, long long firstDay,
@@ -115,14 +115,14 @@ std::string WriteDatedTable(SiteWriter& site, const DatedTable& table, long long
         std::string dayName = DayPageName(table.stem, CivilFromDays(day));
         std::string date = PageDate(CivilFromDays(day), words);
         site.WritePage(dayName, table.title + ", " + date, monthBack, table.note + Scroll(render(day, day)));
-        body += "<li><a href=\"" + dayName + "\">" + date + "</a> (" + GroupedNumber(static_cast<long long>(dayRows), words) +
-                " " + std::string(words.rows) + ")</li>\n";
+        body += "<li><a href=\"" + dayName + "\">" + date + "</a> (" +
+                GroupedNumber(static_cast<long long>(dayRows), words) + " " + std::string(words.rows) + ")</li>\n";
       }
       body += "</ul>\n";
     }
     site.WritePage(name, table.title + ", " + month, table.back, body);
-    list += "<li><a href=\"" + name + "\">" + month + "</a> (" + GroupedNumber(static_cast<long long>(rows), words) + " " +
-            std::string(words.rows) + ")</li>\n";
+    list += "<li><a href=\"" + name + "\">" + month + "</a> (" + GroupedNumber(static_cast<long long>(rows), words) +
+            " " + std::string(words.rows) + ")</li>\n";
     begin = end;
   }
   return list + "</ul>\n";
@@ -169,14 +169,15 @@ struct FileItems {
   std::size_t stride = 1;
 };
 
-FileItems FilesByDay(const PageLinks& links, const std::vector<std::size_t>& linkList, long long firstDay, long long days) {
+FileItems FilesByDay(const PageLinks& links, const std::vector<std::size_t>& linkList, long long firstDay,
+                     long long days) {
   FileItems files{{firstDay, std::vector<std::vector<std::size_t>>(static_cast<std::size_t>(std::max(1LL, days)))}, 1};
   for (std::size_t k : linkList) files.stride = std::max(files.stride, links.model.links[k].transfers.rows.size());
   for (std::size_t k : linkList) {
     const auto& rows = links.model.links[k].transfers.rows;
     for (std::size_t r = 0; r < rows.size(); ++r) {
-      long long day = std::clamp(StampDay(links.site, links.model.Text(rows[r].day)) - firstDay, 0LL,
-                                 std::max(1LL, days) - 1);
+      long long day =
+          std::clamp(StampDay(links.site, links.model.Text(rows[r].day)) - firstDay, 0LL, std::max(1LL, days) - 1);
       files.byDay.items[static_cast<std::size_t>(day)].push_back(k * files.stride + r);
     }
   }
@@ -230,7 +231,8 @@ std::string LinkPageBody(SiteWriter& site, const PageLinks& links, std::size_t k
   body += "</dl>\n<ul class=\"totals\">\n";
   const LinkTotals& t = link.totals;
   auto total = [&](std::string_view label, const std::string& figure) {
-    body += "<li><span class=\"label\">" + std::string(label) + "</span><span class=\"figure\">" + figure + "</span></li>\n";
+    body += "<li><span class=\"label\">" + std::string(label) + "</span><span class=\"figure\">" + figure +
+            "</span></li>\n";
   };
   total(w.outgoingCalls, GroupedNumber(t.calls, w));
   total(w.outgoingSessions, GroupedNumber(t.outgoing, w) + " (" + FormatClock(t.outgoingSeconds) + ")");
@@ -263,10 +265,9 @@ std::string LinkPageBody(SiteWriter& site, const PageLinks& links, std::size_t k
   std::string back = " \u203a <a href=\"" + links.site.linkPages[k] + "\">" + title + "</a>";
   body += "<h2 id=\"calls\">" + std::string(w.calls) + "</h2>\n";
   ByDay byDay = CallsByDay(links.site, calls, window.firstDay, window.days);
-  body += WriteDatedTable(site, {pageStem, title + ", " + std::string(w.calls), back, SessionCodesNote()},
-                          window.firstDay, byDay.Counts(), [&](long long from, long long to) {
-                            return HistoryTable(links, byDay.Between(from, to), false);
-                          });
+  body += WriteDatedTable(
+      site, {pageStem, title + ", " + std::string(w.calls), back, SessionCodesNote()}, window.firstDay, byDay.Counts(),
+      [&](long long from, long long to) { return HistoryTable(links, byDay.Between(from, to), false); });
   body += "<h2 id=\"files\">" + std::string(w.files) + "</h2>\n";
   body += Scroll(FilesTable(links, AllFileEntries(model, {k}, true, true), false));
   return body;
@@ -292,10 +293,9 @@ std::string LongReportBody(SiteWriter& site, int report, const PageLinks& links,
   std::string back = " \u203a <a href=\"" + ReportPageName(report) + "\">" + title + "</a>";
   if (report == 2) {
     ByDay byDay = CallsByDay(links.site, AllCalls(model), window.firstDay, window.days);
-    return WriteDatedTable(site, {stem, title, back, SessionCodesNote()}, window.firstDay, byDay.Counts(),
-                           [&](long long from, long long to) {
-                             return HistoryTable(links, byDay.Between(from, to), true);
-                           });
+    return WriteDatedTable(
+        site, {stem, title, back, SessionCodesNote()}, window.firstDay, byDay.Counts(),
+        [&](long long from, long long to) { return HistoryTable(links, byDay.Between(from, to), true); });
   }
   std::vector<std::size_t> all(model.links.size());
   for (std::size_t k = 0; k < all.size(); ++k) all[k] = k;
@@ -337,7 +337,8 @@ std::string IndexPage(const WindowModel& model, const RunSettings& run, const Si
       reports += ReportTable(report, links);
     } else {
       pageReports.push_back(report);
-      reports += "<p><a href=\"" + dirHref + ReportPageName(report) + "\">" + std::string(words.wholeReport) + "</a></p>\n";
+      reports +=
+          "<p><a href=\"" + dirHref + ReportPageName(report) + "\">" + std::string(words.wholeReport) + "</a></p>\n";
     }
     reports += "</section>\n";
   }
@@ -369,8 +370,7 @@ void CheckSiteTarget(const std::string& indexName) {
   if (index == EntryKind::kDirectory) throw HostError("Cannot create", indexName, std::strerror(EISDIR));
   if (index == EntryKind::kOther) throw HostError("Cannot create", indexName, "not a regular file");
   std::string parent = ParentOf(indexPath);
-  if (!parent.empty() && KindOf(parent.substr(0, parent.size() - 1)) != EntryKind::kDirectory &&
-      parent != "/") {
+  if (!parent.empty() && KindOf(parent.substr(0, parent.size() - 1)) != EntryKind::kDirectory && parent != "/") {
     throw HostError("Cannot create", indexName, std::strerror(ENOENT));
   }
   const std::string dir = SiteDirectoryOf(indexPath);
@@ -379,7 +379,8 @@ void CheckSiteTarget(const std::string& indexName) {
   if (kind != EntryKind::kDirectory) throw HostError("Cannot create directory", dir, std::strerror(EEXIST));
   std::vector<std::string> entries = EntriesOf(dir);
   if (!entries.empty() && !std::binary_search(entries.begin(), entries.end(), std::string(kStyleFile))) {
-    throw HostError("Cannot replace", dir, "a directory that is not a site made by Quilo; move it away or name another page");
+    throw HostError("Cannot replace", dir,
+                    "a directory that is not a site made by Quilo; move it away or name another page");
   }
 }
 
@@ -414,8 +415,8 @@ void WriteWebSite(const WindowModel& model, const RunSettings& run, const std::s
       site.WritePage(index.linkPages[k], title, {}, LinkPageBody(site, links, k, window, options.today));
     }
     for (int report : pageReports) {
-      std::string body = report == 2 || report == 4 ? LongReportBody(site, report, links, window)
-                                                     : ReportTable(report, links);
+      std::string body =
+          report == 2 || report == 4 ? LongReportBody(site, report, links, window) : ReportTable(report, links);
       site.WritePage(ReportPageName(report), ReportTitle(report, words), {}, body);
     }
 

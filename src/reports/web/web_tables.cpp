@@ -4,8 +4,8 @@
 #include <cmath>
 #include <numeric>
 
-#include "analysis/link_list.hpp"
 #include "analysis/call_cells.hpp"
+#include "analysis/link_list.hpp"
 #include "reports/layout.hpp"
 #include "reports/summary.hpp"
 #include "reports/top_tens.hpp"
@@ -40,8 +40,6 @@ std::string Kilobytes(long long bytes, const PageWords& words) {
 }
 
 std::string Rate(long long cps) { return std::to_string(std::min(cps, 9999LL)); }
-
-
 
 }  // namespace
 

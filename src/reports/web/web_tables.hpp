@@ -19,9 +19,9 @@ namespace quilo {
 /// What the site's pages know of the window besides the model: each link's page,
 /// each call's day and link.
 struct SiteIndex {
-  std::vector<std::string> linkPages;     ///< by link: the page's file name in the site's directory
-  std::vector<long long> callDays;        ///< by call: the day of its call-start line, as DaysFromCivil
-  std::vector<std::size_t> callLink;      ///< by call: its link, or kNoLink
+  std::vector<std::string> linkPages;               ///< by link: the page's file name in the site's directory
+  std::vector<long long> callDays;                  ///< by call: the day of its call-start line, as DaysFromCivil
+  std::vector<std::size_t> callLink;                ///< by call: its link, or kNoLink
   std::vector<std::vector<std::size_t>> linkCalls;  ///< by link: its calls in log order
   CivilDate endDay;                                 ///< the report day
   std::unordered_map<std::string_view, long long> daysBack;  ///< DaysBackOfStamps of the window

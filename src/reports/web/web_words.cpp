@@ -45,8 +45,8 @@ constexpr PageWords kEnglish{
     {"", "Summary link statistics", "Inbound/outbound history", "Transferred file types", "Transferred files list",
      "Top tens", "SysOp information", "Mailer usage"},
     {"", "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"},
-    {"", "January", "February", "March", "April", "May", "June", "July", "August", "September", "October",
-     "November", "December"},
+    {"", "January", "February", "March", "April", "May", "June", "July", "August", "September", "October", "November",
+     "December"},
     "Made",
     "Contents",
     "Index",
@@ -225,7 +225,8 @@ std::string PageDay(const CivilDate& date, const PageWords& words) {
 }
 
 std::string PageDate(const CivilDate& date, const PageWords& words) {
-  return TwoDigits(date.day) + " " + std::string(MonthOf(words.dayMonths, date.month)) + " " + std::to_string(date.year);
+  return TwoDigits(date.day) + " " + std::string(MonthOf(words.dayMonths, date.month)) + " " +
+         std::to_string(date.year);
 }
 
 std::string PageMonth(int year, int month, const PageWords& words) {

@@ -54,18 +54,18 @@ struct PageWords {
   std::string_view noMailer;
   std::array<std::string_view, 8> reportNames;  ///< reports 1..7 (slot 0 unused)
   // Dates.
-  std::array<std::string_view, 13> dayMonths;    ///< months 1..12 as a date writes them after the day
-  std::array<std::string_view, 13> monthNames;   ///< months 1..12 as a heading names them
+  std::array<std::string_view, 13> dayMonths;   ///< months 1..12 as a date writes them after the day
+  std::array<std::string_view, 13> monthNames;  ///< months 1..12 as a heading names them
   // The head and the site's pages.
   std::string_view made;
   std::string_view contents;
   std::string_view indexPage;
   std::string_view partialDay;
   std::string_view partialWeek;
-  std::string_view daysOf;          ///< "days of 7" after the count of a partial week's days
-  std::string_view soFar;           ///< the day that the run itself falls on
-  std::string_view linkTitle;       ///< before a link's address in its page's title
-  std::string_view linkTraffic;     ///< the chart of a link's traffic
+  std::string_view daysOf;       ///< "days of 7" after the count of a partial week's days
+  std::string_view soFar;        ///< the day that the run itself falls on
+  std::string_view linkTitle;    ///< before a link's address in its page's title
+  std::string_view linkTraffic;  ///< the chart of a link's traffic
   std::string_view calls;
   std::string_view files;
   std::string_view sysop;
@@ -82,12 +82,12 @@ struct PageWords {
   std::string_view size;
   std::string_view ok;
   std::string_view abortedResult;
-  std::string_view incomingShort;   ///< a call's direction in a table
+  std::string_view incomingShort;  ///< a call's direction in a table
   std::string_view outgoingShort;
   std::string_view received;
   std::string_view sent;
-  std::string_view months;          ///< the list of a long table's months
-  std::string_view rows;            ///< after a count of rows
+  std::string_view months;  ///< the list of a long table's months
+  std::string_view rows;    ///< after a count of rows
   std::string_view total;
   std::string_view address;
   std::string_view unprotected;
@@ -95,18 +95,18 @@ struct PageWords {
   std::string_view arcmail;
   std::string_view tics;
   std::string_view other;
-  std::string_view kilobytes;       ///< after a column of figures in kilobytes
+  std::string_view kilobytes;  ///< after a column of figures in kilobytes
   std::string_view sessions;
   std::string_view noRows;
   std::array<std::string_view, 4> topTenCaptions;  ///< on-line, in, out, CPS
-  std::string_view wholeReport;     ///< the link to a report's own page
+  std::string_view wholeReport;                    ///< the link to a report's own page
   // The history of a store.
   std::string_view history;
   std::string_view monthTitle;
   std::string_view quarterTitle;
   std::string_view monthAxis;
   std::string_view quarterAxis;
-  std::string_view quarter;         ///< "Q" before a quarter's number, or after it
+  std::string_view quarter;  ///< "Q" before a quarter's number, or after it
   std::string_view period;
   std::string_view thisWindow;
   std::string_view windowBefore;

@@ -10,7 +10,7 @@ namespace quilo {
 
 /// What the browser shows and uses besides the window's calls.
 struct BrowserFrame {
-  std::string banner;    ///< centred on the last row
+  std::string banner;         ///< centred on the last row
   std::string staleViewFile;  ///< the viewer's scratch file of earlier versions, removed when found
 };
 

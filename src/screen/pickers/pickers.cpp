@@ -91,20 +91,11 @@ bool MoveInLongList(Screen& screen, const TextList& items, const ListWindow& win
       }
       ShowLongItem(screen, items, window, item, row, true);
       return true;
-    case kPgDnKey:
-      Place(position, item + height, TopItem(position) + height, height, count);
-      break;
-    case kPgUpKey:
-      Place(position, item - height, TopItem(position) - height, height, count);
-      break;
-    case kHomeKey:
-      Place(position, 1, 1, height, count);
-      break;
-    case kEndKey:
-      Place(position, count, count, height, count);
-      break;
-    default:
-      return false;
+    case kPgDnKey: Place(position, item + height, TopItem(position) + height, height, count); break;
+    case kPgUpKey: Place(position, item - height, TopItem(position) - height, height, count); break;
+    case kHomeKey: Place(position, 1, 1, height, count); break;
+    case kEndKey: Place(position, count, count, height, count); break;
+    default: return false;
   }
   DrawLongList(screen, items, window, position);
   return true;
@@ -175,27 +166,19 @@ bool MoveInViewer(ViewerPosition& position, int code, int height, int lineCount)
       if (topLine + 1 + height > lineCount) return false;
       ++topLine;
       return true;
-    case kPgUpKey:
-      topLine = std::max(1, topLine - height);
-      return true;
+    case kPgUpKey: topLine = std::max(1, topLine - height); return true;
     case kPgDnKey:
       if (topLine + height > lineCount) return toEnd();
       topLine += height;
       return true;
-    case kHomeKey:
-      topLine = 1;
-      return true;
-    case kEndKey:
-      return toEnd();
-    case kRightKey:
-      ++position.firstColumn;
-      return true;
+    case kHomeKey: topLine = 1; return true;
+    case kEndKey: return toEnd();
+    case kRightKey: ++position.firstColumn; return true;
     case kLeftKey:
       if (position.firstColumn <= 1) return false;
       --position.firstColumn;
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 

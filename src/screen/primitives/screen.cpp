@@ -75,7 +75,9 @@ void WriteLine(Screen& screen, std::string_view text) {
 
 unsigned char CellCharacter(const VideoMemory& video, int row, int column) { return video[CellOffset(row, column)]; }
 
-unsigned char CellAttribute(const VideoMemory& video, int row, int column) { return video[CellOffset(row, column) + 1]; }
+unsigned char CellAttribute(const VideoMemory& video, int row, int column) {
+  return video[CellOffset(row, column) + 1];
+}
 
 Key WaitForKey(Screen& screen) { return screen.display->WaitForKey(screen); }
 

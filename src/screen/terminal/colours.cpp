@@ -69,7 +69,8 @@ int PrepareColourPairs() {
   for (int background = 0; background < colours; ++background) {
     for (int foreground = 0; foreground < colours; ++foreground) {
       int pair = PairOf(foreground, background, colours);
-      if (pair != 0) init_pair(static_cast<short>(pair), static_cast<short>(foreground), static_cast<short>(background));
+      if (pair != 0)
+        init_pair(static_cast<short>(pair), static_cast<short>(foreground), static_cast<short>(background));
     }
   }
   return colours;

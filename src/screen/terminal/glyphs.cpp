@@ -33,11 +33,18 @@ char StandInOfGlyph(char32_t glyph) {
   }
   if (glyph >= 0x2580 && glyph <= 0x259F) return '#';  // blocks and shades
   switch (glyph) {
-    case 0x25BA: case 0x25B6: return '>';
-    case 0x25C4: case 0x25C0: return '<';
+    case 0x25BA:
+    case 0x25B6: return '>';
+    case 0x25C4:
+    case 0x25C0: return '<';
     case 0x25B2: return '^';
     case 0x25BC: return 'v';
-    case 0x00B7: case 0x2219: case 0x2022: case 0x25CB: case 0x25D8: case 0x25D9: return '.';
+    case 0x00B7:
+    case 0x2219:
+    case 0x2022:
+    case 0x25CB:
+    case 0x25D8:
+    case 0x25D9: return '.';
     case 0x00A0: return ' ';
     default: return '?';
   }

@@ -49,14 +49,14 @@ bool PcKeyOfEscapeSequence(std::string_view sequence, Key& key) {
     Key key;
   };
   static constexpr Form kForms[] = {
-      {"[A", ScanKey(kUpKey)},     {"OA", ScanKey(kUpKey)},       {"[B", ScanKey(kDownKey)},
-      {"OB", ScanKey(kDownKey)},   {"[C", ScanKey(kRightKey)},    {"OC", ScanKey(kRightKey)},
-      {"[D", ScanKey(kLeftKey)},   {"OD", ScanKey(kLeftKey)},     {"[H", ScanKey(kHomeKey)},
-      {"OH", ScanKey(kHomeKey)},   {"[1~", ScanKey(kHomeKey)},    {"[7~", ScanKey(kHomeKey)},
-      {"[F", ScanKey(kEndKey)},    {"OF", ScanKey(kEndKey)},      {"[4~", ScanKey(kEndKey)},
-      {"[8~", ScanKey(kEndKey)},   {"[5~", ScanKey(kPgUpKey)},    {"[6~", ScanKey(kPgDnKey)},
+      {"[A", ScanKey(kUpKey)},      {"OA", ScanKey(kUpKey)},      {"[B", ScanKey(kDownKey)},
+      {"OB", ScanKey(kDownKey)},    {"[C", ScanKey(kRightKey)},   {"OC", ScanKey(kRightKey)},
+      {"[D", ScanKey(kLeftKey)},    {"OD", ScanKey(kLeftKey)},    {"[H", ScanKey(kHomeKey)},
+      {"OH", ScanKey(kHomeKey)},    {"[1~", ScanKey(kHomeKey)},   {"[7~", ScanKey(kHomeKey)},
+      {"[F", ScanKey(kEndKey)},     {"OF", ScanKey(kEndKey)},     {"[4~", ScanKey(kEndKey)},
+      {"[8~", ScanKey(kEndKey)},    {"[5~", ScanKey(kPgUpKey)},   {"[6~", ScanKey(kPgDnKey)},
       {"[2~", ScanKey(kInsertKey)}, {"[3~", ScanKey(kDeleteKey)}, {"OP", ScanKey(kF1Key)},
-      {"[11~", ScanKey(kF1Key)},   {"[[A", ScanKey(kF1Key)},      {"OM", CharacterKey(kEnterKey)},
+      {"[11~", ScanKey(kF1Key)},    {"[[A", ScanKey(kF1Key)},     {"OM", CharacterKey(kEnterKey)},
   };
   for (const Form& form : kForms) {
     if (form.sequence == sequence) {

@@ -49,7 +49,7 @@ struct TerminalState {
   int signalPipe[2] = {-1, -1};
   struct sigaction previous[kCaughtCount] = {};
   bool caught[kCaughtCount] = {};
-  int colours = 0;  // 16, 8, or 0 on a terminal without colours
+  int colours = 0;                    // 16, 8, or 0 on a terminal without colours
   std::array<wchar_t, 256> glyphs{};  // each CP866 byte as this terminal can show it
 };
 

@@ -1,10 +1,10 @@
+#include "reports/web/site_names.hpp"
+
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 #include <vector>
-
-#include "reports/web/site_names.hpp"
 
 namespace quilo {
 
@@ -40,10 +40,10 @@ TEST(SiteNames, AnAddressGivesAStemOfPlainCharacters) {
   };
   const NameCase kCases[] = {
       {"2:5020/1", "2-5020-1"},
-      {"2:5020/1.7", "2-5020-1.7"},             // a point
+      {"2:5020/1.7", "2-5020-1.7"},                    // a point
       {"2:5020/1.7@fidonet", "2-5020-1.7_40fidonet"},  // a domain
-      {"21:1/100@FSXnet", "21-1-100_40fsxnet"},         // capitals become small
-      {"-1:-5/-3.-1", "-1--5--3_2e-1"},          // signs, and a "." beside one
+      {"21:1/100@FSXnet", "21-1-100_40fsxnet"},        // capitals become small
+      {"-1:-5/-3.-1", "-1--5--3_2e-1"},                // signs, and a "." beside one
       {"2:5020/1.", "2-5020-1_2e"},
       {"../../etc/passwd", "_2e_2e-_2e_2e-etc-passwd"},
       {"/", "-"},

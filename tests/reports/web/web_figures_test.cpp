@@ -1,10 +1,11 @@
+#include "reports/web/web_figures.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "driver/run.hpp"
-#include "reports/web/web_figures.hpp"
 #include "settings/report_window.hpp"
 #include "support/scratch.hpp"
 #include "support/settings_text.hpp"
@@ -127,7 +128,8 @@ TEST(WebFigures, ALongWindowIsCountedInWeeksThatEndOnTheReportDay) {
   };
   // 64 days: nine weeks and one day; 400 days hold the stamps of 35 days twice,
   // and a stamp counts on its newer day.
-  const WeekCase kCases[] = {{"63", 9, {2025, 12, 30}, 7}, {"64", 10, {2025, 12, 29}, 1}, {"400", 58, {2025, 1, 27}, 1}};
+  const WeekCase kCases[] = {
+      {"63", 9, {2025, 12, 30}, 7}, {"64", 10, {2025, 12, 29}, 1}, {"400", 58, {2025, 1, 27}, 1}};
   std::vector<std::string> log = kFourLinks;
   log.push_back("23 Feb 12:00:00 + Incoming call: 33600/ARQ/V34");
   log.push_back("23 Feb 12:01:00 * # 8:8/8 [70000/0] 00:00:58, avg 8 cps");

@@ -1,14 +1,15 @@
+#include "reports/web/web_page.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 
+#include "host/clock.hpp"
 #include "reports/web/web_charts.hpp"
-#include "reports/web/web_page.hpp"
 #include "reports/web/web_text.hpp"
 #include "support/programs.hpp"
 #include "support/scratch.hpp"
-#include "host/clock.hpp"
 #include "text/cp866.hpp"
 
 namespace quilo {
@@ -226,7 +227,8 @@ TEST(WebPage, PassesTheHtmlChecker) {
   for (const PageCase& c : kPages) {
     SCOPED_TRACE(c.name);
     WriteBytes(dir / c.name, HeadPage(c.figures, WordsOf(c.language)));
-    std::string command = "tidy -errors -quiet '" + (dir / c.name).string() + "' >'" + (dir / "tidy.txt").string() + "' 2>&1";
+    std::string command =
+        "tidy -errors -quiet '" + (dir / c.name).string() + "' >'" + (dir / "tidy.txt").string() + "' 2>&1";
     int status = std::system(command.c_str());
     EXPECT_EQ(status, 0) << ReadBytes(dir / "tidy.txt");
   }
@@ -234,7 +236,9 @@ TEST(WebPage, PassesTheHtmlChecker) {
 
 TEST(WebCharts, DamagedByteCountsAreDrawnInsideThePlotWithReadableLabels) {
   WebFigures figures = SmallFigures();
-  figures.traffic = {{{2026, 2, 28}, -5, 3}, {{2026, 3, 1}, 999999999999999, 0}, {{2026, 3, 2}, 9223372036854775807LL, 9223372036854775807LL}};
+  figures.traffic = {{{2026, 2, 28}, -5, 3},
+                     {{2026, 3, 1}, 999999999999999, 0},
+                     {{2026, 3, 2}, 9223372036854775807LL, 9223372036854775807LL}};
   figures.topLinks = {{"2:2/2", -5, 3}, {"3:3/3", 999999999999999, 0}};
   for (const std::string& svg : {TrafficChart(figures, English()), TopLinksChart(figures, English())}) {
     EXPECT_EQ(svg.find("width=\"-"), std::string::npos) << svg;

@@ -82,9 +82,7 @@ std::vector<std::string> InternalLinks(const std::string& page) {
   return links;
 }
 
-bool Whole(const std::string& page) {
-  return page.size() > 20 && page.compare(page.size() - 8, 8, "</html>\n") == 0;
-}
+bool Whole(const std::string& page) { return page.size() > 20 && page.compare(page.size() - 8, 8, "</html>\n") == 0; }
 
 }  // namespace
 
@@ -106,13 +104,14 @@ TEST(WebSite, ALinkPageHoldsItsFiguresItsCallsAndItsFiles) {
             std::string::npos);
   // One dial, one session each way (58 s out, 60 s in), one aborted; 3,048 bytes in
   // and 51,200 out over 118 s on line: 459 cps.
-  for (const char* total : {"Outgoing calls</span><span class=\"figure\">1<",
-                            "Outgoing sessions</span><span class=\"figure\">1 (00:00:58)<",
-                            "Incoming sessions</span><span class=\"figure\">1 (00:01:00)<",
-                            "Aborted sessions</span><span class=\"figure\">1<",
-                            "In</span><span class=\"figure\"><span title=\"3,048\">3.05\u00A0kB</span><",
-                            "Out</span><span class=\"figure\"><span title=\"51,200\">51.2\u00A0kB</span><",
-                            "On-line</span><span class=\"figure\">00:01:58<", "CPS</span><span class=\"figure\">459<"}) {
+  for (const char* total :
+       {"Outgoing calls</span><span class=\"figure\">1<",
+        "Outgoing sessions</span><span class=\"figure\">1 (00:00:58)<",
+        "Incoming sessions</span><span class=\"figure\">1 (00:01:00)<",
+        "Aborted sessions</span><span class=\"figure\">1<",
+        "In</span><span class=\"figure\"><span title=\"3,048\">3.05\u00A0kB</span><",
+        "Out</span><span class=\"figure\"><span title=\"51,200\">51.2\u00A0kB</span><",
+        "On-line</span><span class=\"figure\">00:01:58<", "CPS</span><span class=\"figure\">459<"}) {
     EXPECT_NE(page.find(total), std::string::npos) << total;
   }
   // Its traffic by day; the report day is the day of the run, not over yet.
@@ -137,7 +136,8 @@ TEST(WebSite, ALinkPageHoldsItsFiguresItsCallsAndItsFiles) {
   EXPECT_EQ(Count(index, "<a class=\"hit\" href=\"index/2-5020-1.7.html\""), 1u);  // the top-ten chart
   std::string history = ReadBytes(dir / "www" / "index" / "report-2.html");
   EXPECT_EQ(Count(history, "<a href=\"2-5020-1.7.html\">2:5020/1.7</a>"), 2u);
-  EXPECT_EQ(Count(ReadBytes(dir / "www" / "index" / "report-4.html"), "<a href=\"2-5020-1.7.html\">2:5020/1.7</a>"), 1u);
+  EXPECT_EQ(Count(ReadBytes(dir / "www" / "index" / "report-4.html"), "<a href=\"2-5020-1.7.html\">2:5020/1.7</a>"),
+            1u);
 }
 
 TEST(WebSite, ANewSiteTakesThePlaceOfTheOldAndItsStalePagesGo) {
@@ -167,8 +167,9 @@ TEST(WebSite, ADirectoryThatIsNotASiteIsRefusedBeforeAnythingIsWritten) {
     const char* error;
   };
   const TargetCase kCases[] = {
-      {"dir", "Cannot replace: www/index (a directory that is not a site made by Quilo; move it away or name another "
-              "page)\n"},
+      {"dir",
+       "Cannot replace: www/index (a directory that is not a site made by Quilo; move it away or name another "
+       "page)\n"},
       {"file", "Cannot create directory: www/index (File exists)\n"},
   };
   for (const TargetCase& c : kCases) {
@@ -260,7 +261,8 @@ TEST(WebSite, ALongHistoryGoesToAPagePerMonthAndALongMonthToAPagePerDay) {
   EXPECT_EQ(Count(ReadBytes(site / "report-2_d2026-02-28.html"), "<tr><td>28 Feb 2026"), 1600u);
   EXPECT_EQ(Count(ReadBytes(site / "report-2_m2026-03.html"), "<tr><td>01 Mar 2026"), 5u);
   // A link's calls go by month the same way; a link of few calls has them on its page.
-  EXPECT_NE(ReadBytes(site / "2-5020-1_m2026-02.html").find("<a href=\"2-5020-1_d2026-02-28.html\">28 Feb 2026</a> (1,599 rows)"),
+  EXPECT_NE(ReadBytes(site / "2-5020-1_m2026-02.html")
+                .find("<a href=\"2-5020-1_d2026-02-28.html\">28 Feb 2026</a> (1,599 rows)"),
             std::string::npos);
   EXPECT_EQ(Count(ReadBytes(site / "2-5020-1_d2026-02-27.html"), "<tr><td>27 Feb 2026"), 1600u);
   EXPECT_EQ(Count(ReadBytes(site / "2-5020-1_m2026-03.html"), "<tr><td>01 Mar 2026"), 5u);
@@ -298,22 +300,26 @@ TEST(WebSite, TheTitleAndTheReportsOfTheSiteAreChosenInQuiloCfg) {
   SKIP_WITHOUT_FAKETIME();
   ScratchDir dir;
   fs::create_directory(dir / "www");
-  RunResult result = RunSite(dir, kPointLog, "HTMLTITLE Old Harbour BBS 2:5020/52\r\nHTMLREPORTS 1+ 6 4\r\nOUTSTAT6 off\r\n");
+  RunResult result =
+      RunSite(dir, kPointLog, "HTMLTITLE Old Harbour BBS 2:5020/52\r\nHTMLREPORTS 1+ 6 4\r\nOUTSTAT6 off\r\n");
   ASSERT_EQ(result.status, 0) << result.err;
   std::string index = ReadBytes(dir / "www" / "index.html");
-  EXPECT_NE(index.find("<title>Old Harbour BBS 2:5020/52 \u2013 Quilo statistics, 01 Mar 2026 \u2013 02 Mar 2026</title>"),
-            std::string::npos);
+  EXPECT_NE(
+      index.find("<title>Old Harbour BBS 2:5020/52 \u2013 Quilo statistics, 01 Mar 2026 \u2013 02 Mar 2026</title>"),
+      std::string::npos);
   EXPECT_NE(index.find("<h1>Old Harbour BBS 2:5020/52</h1>"), std::string::npos);
   EXPECT_EQ(Count(index, "<section class=\"report\""), 3u);
   EXPECT_NE(index.find("<section class=\"report\" id=\"report-1\">\n<h3>1. Summary link statistics</h3>\n"
                        "<p><a href=\"index/report-1.html\">The whole report</a></p>"),
             std::string::npos);
-  EXPECT_NE(index.find("<section class=\"report\" id=\"report-6\">\n<h3>6. SysOp information</h3>\n<div class=\"scroll\">"),
-            std::string::npos);  // a report switched off can still be on the site
+  EXPECT_NE(
+      index.find("<section class=\"report\" id=\"report-6\">\n<h3>6. SysOp information</h3>\n<div class=\"scroll\">"),
+      std::string::npos);  // a report switched off can still be on the site
   EXPECT_EQ(DirectoryEntries(dir / "www" / "index"),
             (std::vector<std::string>{"1-1-1.html", "2-5020-1.7.html", "quilo.css", "report-1.html", "report-4.html"}));
-  EXPECT_NE(ReadBytes(dir / "www" / "index" / "report-1.html").find("<a href=\"2-5020-1.7.html\">2:5020/1.7</a><td>1<td>1"),
-            std::string::npos);
+  EXPECT_NE(
+      ReadBytes(dir / "www" / "index" / "report-1.html").find("<a href=\"2-5020-1.7.html\">2:5020/1.7</a><td>1<td>1"),
+      std::string::npos);
 }
 
 TEST(WebSite, WithAHistoryStoreTheSiteShowsItsMonthsAndTheWindowAgainstTheOneBefore) {
@@ -329,11 +335,12 @@ TEST(WebSite, WithAHistoryStoreTheSiteShowsItsMonthsAndTheWindowAgainstTheOneBef
   EXPECT_NE(index.find("<title>March 2026: In 3,058, Out 51,220</title>"), std::string::npos);
   EXPECT_NE(index.find("<tr><td>March 2026<td>1<td>3<td>3,058<td>51,220\n"), std::string::npos);
   // 02 Mar against 01 Mar.
-  for (const char* row : {"<tr><td>Outgoing calls<td>0<td>1<td>-100.0\u00A0%\n", "<tr><td>Sessions<td>2<td>1<td>+100.0\u00A0%\n",
-                          "<tr><td>In<td><span title=\"1,010\">1.01\u00A0kB</span><td><span title=\"2,048\">2.05\u00A0kB</span>"
-                          "<td>-50.7\u00A0%\n",
-                          "<tr><td>Out<td><span title=\"20\">20\u00A0B</span><td><span title=\"51,200\">51.2\u00A0kB</span>"
-                          "<td>-100.0\u00A0%\n"}) {
+  for (const char* row :
+       {"<tr><td>Outgoing calls<td>0<td>1<td>-100.0\u00A0%\n", "<tr><td>Sessions<td>2<td>1<td>+100.0\u00A0%\n",
+        "<tr><td>In<td><span title=\"1,010\">1.01\u00A0kB</span><td><span title=\"2,048\">2.05\u00A0kB</span>"
+        "<td>-50.7\u00A0%\n",
+        "<tr><td>Out<td><span title=\"20\">20\u00A0B</span><td><span title=\"51,200\">51.2\u00A0kB</span>"
+        "<td>-100.0\u00A0%\n"}) {
     EXPECT_NE(index.find(row), std::string::npos) << row;
   }
 }
