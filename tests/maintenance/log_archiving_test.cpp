@@ -359,7 +359,9 @@ TEST(ArchiveLog, ARunEndedBySignalEndsTheArchiverAndTheNextRunFinishes) {
     }
     for (int i = 0; i < 100 && Alive(ReadBytes(dir / "archiver.pid")); ++i) usleep(20000);
     EXPECT_FALSE(Alive(ReadBytes(dir / "archiver.pid")));
-    if (catchable) EXPECT_FALSE(Alive(ReadBytes(dir / "sleeper.pid")));
+    if (catchable) {
+      EXPECT_FALSE(Alive(ReadBytes(dir / "sleeper.pid")));
+    }
     EXPECT_EQ(ReadBytes(dir / "bt.log"), kKeptLines);
 
     WriteStandInArchiver(dir / "bin" / "arj", 0);
