@@ -10,17 +10,7 @@ namespace {
 
 const char* const kBannerLine = "> Quilo 1.403 - mailer log statistics";
 
-std::vector<std::string> OutputLines(const std::string& out) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < out.size()) {
-    std::size_t end = out.find('\n', start);
-    if (end == std::string::npos) end = out.size();
-    lines.push_back(out.substr(start, end - start));
-    start = end + 1;
-  }
-  return lines;
-}
+std::vector<std::string> OutputLines(const std::string& out) { return TextLines(out, "\n"); }
 
 }  // namespace
 

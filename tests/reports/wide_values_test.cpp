@@ -21,17 +21,7 @@ namespace quilo {
 namespace {
 
 // The lines of a report, without their line ends.
-std::vector<std::string> LinesOf(const std::string& report) {
-  std::vector<std::string> lines;
-  std::size_t at = 0;
-  while (at < report.size()) {
-    std::size_t end = report.find("\r\n", at);
-    if (end == std::string::npos) end = report.size();
-    lines.push_back(report.substr(at, end - at));
-    at = end + 2;
-  }
-  return lines;
-}
+std::vector<std::string> LinesOf(const std::string& report) { return TextLines(report, "\r\n"); }
 
 // Every line of every table of the report, from its top frame to its bottom
 // frame, is as wide as the top frame, and that at most 79 columns; no line

@@ -62,6 +62,17 @@ std::string CrLfLines(const std::vector<std::string>& lines) {
   return text;
 }
 
+std::vector<std::string> TextLines(const std::string& text, std::string_view lineEnd) {
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = std::min(text.find(lineEnd, at), text.size());
+    lines.push_back(text.substr(at, end - at));
+    at = end + lineEnd.size();
+  }
+  return lines;
+}
+
 namespace {
 
 // The shell's line that runs the command in the directory, its output captured.

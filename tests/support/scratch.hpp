@@ -33,6 +33,9 @@ std::string ReadBytes(const std::filesystem::path& file);
 /// Lines joined with CR LF, each line ended by one.
 std::string CrLfLines(const std::vector<std::string>& lines);
 
+/// The lines of a text, without their ends (`lineEnd`, "\r\n" or "\n"); a last line may lack its end.
+std::vector<std::string> TextLines(const std::string& text, std::string_view lineEnd);
+
 /// What a run of the built quilo binary left.
 struct RunResult {
   int status = -1;
