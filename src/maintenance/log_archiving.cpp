@@ -403,7 +403,7 @@ void HandOver(const MaintenanceSettings& settings, RecordFile& file) {
                                                 " while the archiver ran; old lines kept in " + dated);
     }
     ShowFailedOutput(run.output);
-    throw MaintenanceError("Archiver failed, old lines kept in " + dated + ": " + why);
+    throw MaintenanceError(failed + why);
   }
   for (const std::string& line : OutputLines(run.output)) ConsoleLine(line);
   // A moving archiver has already taken the file away.
