@@ -19,6 +19,7 @@
 #include "host/files.hpp"
 #include "host/host_error.hpp"
 #include "text/dates.hpp"
+#include "text/strings.hpp"
 
 namespace quilo {
 
@@ -138,13 +139,13 @@ std::optional<std::vector<StoredCall>> UnpackCalls(long long day, std::string_vi
   for (std::string_view rest = text; !rest.empty();) {
     std::size_t end = rest.find('\n');
     if (end == std::string_view::npos) return std::nullopt;
-    std::string_view line = rest.substr(0, end);
+    std::string_view line = Mid(rest, 1, end);
     rest.remove_prefix(end + 1);
     std::string_view fields[5];
     for (int i = 0; i < 5; ++i) {
       std::size_t tab = i < 4 ? line.find('\t') : line.size();
       if (tab == std::string_view::npos) return std::nullopt;
-      fields[i] = line.substr(0, tab);
+      fields[i] = Mid(line, 1, tab);
       line.remove_prefix(std::min(line.size(), tab + 1));
     }
     auto number = [](std::string_view field) { return std::strtoll(std::string(field).c_str(), nullptr, 10); };
