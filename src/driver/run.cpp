@@ -523,7 +523,7 @@ int RunQuiloMain(int argc, char** argv) {
     case Arguments::Mode::kVersion: ConsoleLine(kBanner); return 0;
     case Arguments::Mode::kRefused:
       // Nothing is touched for a switch that may have meant anything.
-      ConsoleError("quilo: unknown switch " + arguments.refused);
+      ConsoleError("quilo: " + arguments.refused);
       PrintUsage(ConsoleError);
       return 2;
     case Arguments::Mode::kCheck:
