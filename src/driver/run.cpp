@@ -532,7 +532,7 @@ int RunQuiloMain(int argc, char** argv) {
     case Arguments::Mode::kVersion: ConsoleLine(kBanner); return kExitDone;
     case Arguments::Mode::kRefused:
       // Nothing is touched for a switch that may have meant anything.
-      ConsoleError("quilo: unknown switch " + arguments.refused);
+      ConsoleError("quilo: " + arguments.refused);
       PrintUsage(ConsoleError);
       return kExitUsage;
     case Arguments::Mode::kCheck:

@@ -36,7 +36,7 @@ TEST(Run, MissingConfigurationFailsBeforeTheBannerAndSaysHowToStart) {
                                 " here and point its LOG at the mailer's log; quilo --help shows more.\n"},
   };
   for (const HintCase& c : kCases) {
-    for (const std::vector<std::string>& arguments : {std::vector<std::string>{}, {"--help", "1"}}) {
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{}, {"1"}}) {
       SCOPED_TRACE(c.program + " " + std::to_string(arguments.size()));
       std::vector<std::string> command = {c.program};
       command.insert(command.end(), arguments.begin(), arguments.end());
