@@ -272,8 +272,8 @@ void SettleVanished(const MaintenanceSettings& settings, const RecordFile& file)
   const std::string lines =
       r.oldLines < 0 ? "the old lines of " + r.log + " that it names for " + dated : OldLinesOf(r) + " for " + dated;
   if (!contents.entries) {
-    ConsoleError(file.name + ": " + lines + " are not in TEMP, and " + contents.why +
-                 "; the record stays for a later run");
+    ConsoleWarning(file.name + ": " + lines + " are not in TEMP, and " + contents.why +
+                   "; the record stays for a later run");
     return;
   }
   for (const ArchiveEntry& entry : *contents.entries) {
@@ -282,11 +282,11 @@ void SettleVanished(const MaintenanceSettings& settings, const RecordFile& file)
       return;
     }
   }
-  ConsoleError(file.name + ": " + lines + " are neither in " + archive + " nor in TEMP and are lost" +
-               (r.oldLines < 0 ? " (a record of an earlier version, which does not say how many: none after a "
-                                 "night without old lines)"
-                               : "") +
-               "; the record is removed");
+  ConsoleWarning(file.name + ": " + lines + " are neither in " + archive + " nor in TEMP and are lost" +
+                 (r.oldLines < 0 ? " (a record of an earlier version, which does not say how many: none after a "
+                                   "night without old lines)"
+                                 : "") +
+                 "; the record is removed");
   RemoveRecord(file.name);
 }
 

@@ -337,7 +337,9 @@ TEST(LogSafety, ALineFinishedAfterTheRenameEndsUpWhole) {
     EXPECT_TRUE(replaced);
     switch (c.writer) {
       case Writer::kByName: AppendByName(log, kRest); break;
-      case Writer::kUnseen: ASSERT_EQ(write(kept, kRest.data(), kRest.size()), static_cast<ssize_t>(kRest.size())); break;
+      case Writer::kUnseen:
+        ASSERT_EQ(write(kept, kRest.data(), kRest.size()), static_cast<ssize_t>(kRest.size()));
+        break;
       case Writer::kOtherProcess:
         AppendByName(log, kNext);
         ASSERT_TRUE(mailer->Finish());
@@ -376,7 +378,7 @@ TEST(LogSafety, ANightWithNothingToRemoveLeavesTheLogFileAsItIs) {
   for (const QuietNight& c : kCases) {
     SCOPED_TRACE(std::string(c.config) + (c.keepOpenMailer ? " with a keep-open mailer" : ""));
     ScratchDir dir;
-    WriteBytes(dir / "QUILO.CFG", std::string("LOG fido.log\r\nTEMP tmp\r\nDAYS 1\r\n") + c.config);
+    WriteBytes(dir / "QUILO.CFG", std::string("LOG fido.log\r\nTEMP tmp\r\nDAYS 0\r\n") + c.config);
     fs::create_directory(dir / "tmp");
     const std::string kLog = KeptPart(MarchLog(3)) + "20 Mar 11:59:59 * an unfinished li";
     WriteBytes(dir / "fido.log", kLog);
