@@ -33,7 +33,7 @@ std::string_view WithoutEnds(std::string_view text, std::size_t front, std::size
 std::vector<Transfer> TransfersOf(const WindowModel& model, const Call& call, const Vocabulary& vocabulary) {
   std::vector<Transfer> transfers;
   TextList words(12);
-  for (const std::string& line : ReadCallLines(model, call)) {
+  for (const std::string& line : ReadCallLines(model, call, CallLineForm::kAnalysed)) {
     for (std::string& word : words) word.clear();
     SplitText(line, ' ', words, 11);
     const bool received = words[5] == vocabulary.word[kRecv];
