@@ -22,7 +22,7 @@ TextList ListLinkAddresses(const TextPool& texts, const Calls& calls) {
 }
 
 long long OnlineSecondsOf(std::string_view onlineTime) {
-  std::string_view lastTwo = onlineTime.substr(onlineTime.size() >= 2 ? onlineTime.size() - 2 : 0);
+  std::string_view lastTwo = Mid(onlineTime, onlineTime.size() >= 2 ? onlineTime.size() - 1 : 1);
   return ParseClock(std::string(Mid(onlineTime, 1, 5)) + ":" + std::string(lastTwo));
 }
 

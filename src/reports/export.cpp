@@ -25,11 +25,6 @@ struct Transfer {
   long long cps = 0;
 };
 
-std::string_view WithoutEnds(std::string_view text, std::size_t front, std::size_t back) {
-  if (text.size() < front + back) return {};
-  return text.substr(front, text.size() - front - back);
-}
-
 std::vector<Transfer> TransfersOf(const WindowModel& model, const Call& call, const Vocabulary& vocabulary) {
   std::vector<Transfer> transfers;
   TextList words(12);
@@ -38,9 +33,9 @@ std::vector<Transfer> TransfersOf(const WindowModel& model, const Call& call, co
     SplitText(line, ' ', words, 11);
     const bool received = words[5] == vocabulary.word[kRecv];
     if (!received && words[5] != vocabulary.word[kSend]) continue;
-    transfers.push_back({received, std::string(WithoutEnds(words[6], 1, 1)), RoundHalfEven(ReadNumber(words[7])),
-                         words[8] == "OK:", std::string(WithoutEnds(words[9], 0, 1)),
-                         RoundHalfEven(ReadNumber(words[10]))});
+    transfers.push_back(
+        {received, std::string(Mid(words[6], 2, words[6].size() - 2)), RoundHalfEven(ReadNumber(words[7])),
+         words[8] == "OK:", std::string(Mid(words[9], 1, words[9].size() - 1)), RoundHalfEven(ReadNumber(words[10]))});
   }
   return transfers;
 }

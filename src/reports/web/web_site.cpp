@@ -260,7 +260,7 @@ std::string LinkPageBody(SiteWriter& site, const PageLinks& links, std::size_t k
           TrafficChartOf(traffic, window.days > kMostDailyBars, !calls.empty(), "link-traffic", w.linkTraffic, w) +
           "</figure>\n</div>\n";
 
-  std::string pageStem = links.site.linkPages[k].substr(0, links.site.linkPages[k].size() - 5);
+  std::string pageStem(Mid(links.site.linkPages[k], 1, links.site.linkPages[k].size() - 5));
   std::string title = std::string(w.linkTitle) + " " + LogText(link.address);
   std::string back = " \u203a " + LinkHtml(links.site.linkPages[k], title);
   body += "<h2 id=\"calls\">" + std::string(w.calls) + "</h2>\n";
