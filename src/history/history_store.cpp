@@ -85,6 +85,14 @@ std::string Reason(sqlite3* db, int result) {
   return reason;
 }
 
+// A failed call of SQLite as one error: a store that another run keeps locked
+// past the wait is busy, not broken, and a later run gets it.
+[[noreturn]] void ThrowStoreFailure(std::string_view store, sqlite3* db, int result) {
+  const int code = result & 0xff;
+  if (code == SQLITE_BUSY || code == SQLITE_LOCKED) throw BusyError("History store", store, Reason(db, result));
+  throw HostError("History store", store, Reason(db, result));
+}
+
 // zstd at this level packs a day of log to about a fifth (a store of 23% of
 // the log's bytes) at three times the speed of level 6 (a store of 21%): the
 // packing is most of what a night's additions cost. Any level unpacks alike.
@@ -182,7 +190,7 @@ CREATE TABLE readings(
 
 void Statement::Check(int result) const {
   if (result != SQLITE_OK && result != SQLITE_ROW && result != SQLITE_DONE) {
-    throw HostError("History store", store_.Name(), Reason(sqlite3_db_handle(statement_), result));
+    ThrowStoreFailure(store_.Name(), sqlite3_db_handle(statement_), result);
   }
 }
 
@@ -199,10 +207,9 @@ HistoryStore::HistoryStore(std::string_view name, Access access, double waitSeco
   int flags = access == Access::kAdd ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
   int result = sqlite3_open_v2(path.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
   if (result != SQLITE_OK) {
-    std::string reason = Reason(db_, result);
-    sqlite3_close(db_);
+    std::unique_ptr<sqlite3, int (*)(sqlite3*)> opened(db_, sqlite3_close);
     db_ = nullptr;
-    throw HostError("History store", name_, reason);
+    ThrowStoreFailure(name_, opened.get(), result);
   }
   sqlite3_extended_result_codes(db_, 0);
   double millis = std::clamp(waitSeconds * 1000.0, 0.0, static_cast<double>(std::numeric_limits<int>::max()));
@@ -225,13 +232,13 @@ void HistoryStore::Fail(std::string_view what) const { throw HostError("History 
 
 void HistoryStore::Execute(const char* sql) {
   int result = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
-  if (result != SQLITE_OK) Fail(Reason(db_, result));
+  if (result != SQLITE_OK) ThrowStoreFailure(name_, db_, result);
 }
 
 sqlite3_stmt* HistoryStore::Prepare(const char* sql) {
   sqlite3_stmt* statement = nullptr;
   int result = sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr);
-  if (result != SQLITE_OK) Fail(Reason(db_, result));
+  if (result != SQLITE_OK) ThrowStoreFailure(name_, db_, result);
   return statement;
 }
 
@@ -243,7 +250,7 @@ void HistoryStore::UseWalJournal(double waitSeconds) {
   for (;;) {
     int result = sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     if (result == SQLITE_OK) return;
-    if (result != SQLITE_BUSY || std::chrono::steady_clock::now() >= end) Fail(Reason(db_, result));
+    if (result != SQLITE_BUSY || std::chrono::steady_clock::now() >= end) ThrowStoreFailure(name_, db_, result);
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
 }

@@ -91,7 +91,7 @@ void ExpectSameFile(const std::string& target, const LogReader& log) {
   struct stat now {};
   if (stat(target.c_str(), &now) != 0 || static_cast<std::uint64_t>(now.st_dev) != log.Identity().device ||
       static_cast<std::uint64_t>(now.st_ino) != log.Identity().inode) {
-    throw HostError("The log " + log.Name() + " was moved or replaced during the run; it was not cut");
+    throw BusyError("The log " + log.Name() + " was moved or replaced during the run; it was not cut");
   }
 }
 

@@ -488,7 +488,7 @@ void ArchiveLog(const MaintenanceSettings& settings, const CivilDate& today, boo
     Save(file);
     PutNewLogInPlace(sorted, replaced);
     if (warnAfterTomorrow && sorted.afterTomorrow > 0) {
-      ConsoleError(LinesAfterTomorrow(settings.log, sorted.afterTomorrow));
+      ConsoleWarning(LinesAfterTomorrow(settings.log, sorted.afterTomorrow));
     }
   } catch (...) {
     // Until the new log is in place every old line is still in the log.

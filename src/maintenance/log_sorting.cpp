@@ -84,7 +84,7 @@ void PutNewLogInPlace(SortedLog& sorted, bool& replaced) {
   }
   if (!writers.keepOpen.empty()) {
     const LogWriter& writer = writers.keepOpen.front();
-    throw HostError("Process " + std::to_string(writer.pid) + " (" + writer.name + ") keeps " + sorted.log->Name() +
+    throw BusyError("Process " + std::to_string(writer.pid) + " (" + writer.name + ") keeps " + sorted.log->Name() +
                     " open for writing; the log was not cut");
   }
   ReplaceLog(*sorted.log, sorted.taken, sorted.fresh, replaced);

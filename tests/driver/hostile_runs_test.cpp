@@ -323,7 +323,7 @@ TEST(HostileRun, ConsoleLinesShowControlBytesAsQuestionMarks) {
   RunResult result = RunQuiloIn(dir.path, {});
   kill(daemon, SIGKILL);
   waitpid(daemon, nullptr, 0);
-  EXPECT_EQ(result.status, 255);
+  EXPECT_EQ(result.status, 75);  // busy: the daemon keeps the log open
   EXPECT_NE(result.err.find("(mail?]0;x?)"), std::string::npos) << result.err;
   for (const std::string& text : {result.out, result.err}) {
     EXPECT_EQ(std::count_if(text.begin(), text.end(),

@@ -149,7 +149,7 @@ TEST(SettingsRun, AWarningChangesNoOutputFile) {
     SCOPED_TRACE(c.line);
     Node node(c.before + kSound + c.after);
     RunResult result = RunQuiloIn(node.dir.path, {});
-    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, expected.out);
     // "DAYS 3 days" is also read as 3 with a word after it: a second finding of the same line.
     EXPECT_EQ(result.err.substr(0, result.err.find('\n')), c.line);
@@ -164,7 +164,7 @@ TEST(SettingsRun, AWindowWithLinesButNoCallSaysWhatToCheck) {
   SKIP_WITHOUT_FAKETIME();
   Node node("LOG bt.log\r\nLANGUAGE RUS\r\nDAYS 3\r\n");
   RunResult result = RunQuiloIn(node.dir.path, {});
-  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "0 calls in 8 lines of the window: check LANGUAGE and that LOG is the mailer's log\n");
   Node empty("LOG bt.log\r\nLANGUAGE ENG\r\nDAYS 0\r\n");
   EXPECT_EQ(RunQuiloIn(empty.dir.path, {}).err, "");

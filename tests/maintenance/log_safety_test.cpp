@@ -99,8 +99,9 @@ TEST(LogSafety, TwoRunsAtOnceKeepEveryLineOnce) {
     RunResult one = FinishQuilo(first);
     RunResult two = FinishQuilo(second);
     mailer.Stop();
-    EXPECT_EQ(one.status, 0) << one.err;
-    EXPECT_EQ(two.status, 0) << two.err;
+    // Its lines hold no call: the run warns so.
+    EXPECT_EQ(one.status, 1) << one.err;
+    EXPECT_EQ(two.status, 1) << two.err;
     std::map<std::string, int> expected = Counted(KeptPart(kLog) + mailer.written);
     std::map<std::string, int> found = Counted(ReadBytes(dir / "fido.log"));
     EXPECT_EQ(found.size(), expected.size());
@@ -163,12 +164,13 @@ TEST(LogSafety, ALogRotatedDuringTheRunIsNotOverwritten) {
     std::string rotated = ReadBytes(dir / "fido.log.1");
     EXPECT_EQ(now, kNew) << result.err;
     EXPECT_TRUE(rotated == kLog || rotated == KeptPart(kLog)) << rotated.size() << " bytes";
-    if (result.status == 255) {
+    if (result.status == 75) {  // busy: the next night cuts it
       EXPECT_NE(result.err.find("was moved or replaced during the run"), std::string::npos) << result.err;
       EXPECT_EQ(rotated, kLog);
       ++rotatedBefore;
     } else {
-      EXPECT_EQ(result.status, 0) << result.err;
+      // Its lines hold no call: the run warns so.
+      EXPECT_EQ(result.status, 1) << result.err;
     }
   }
   RecordProperty("refused", rotatedBefore);
@@ -197,7 +199,7 @@ TEST(LogSafety, AWriterThatKeepsTheLogOpenLeavesItUncut) {
   RunResult result = RunQuiloIn(dir.path, {}, "2026-03-20");
   kill(daemon, SIGKILL);
   waitpid(daemon, nullptr, 0);
-  EXPECT_EQ(result.status, 255);
+  EXPECT_EQ(result.status, 75);  // busy: a later run cuts it once the writer lets go
   EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
   EXPECT_NE(result.err.find("Process " + std::to_string(daemon) + " ("), std::string::npos) << result.err;
   EXPECT_NE(result.err.find("the log was not cut"), std::string::npos) << result.err;
@@ -221,7 +223,8 @@ TEST(LogSafety, PerLineWritersAreNotHoldersAndNoAppendIsTornOrLost) {
     mailer->Stop();
     appended += mailer->written;
   }
-  EXPECT_EQ(result.status, 0) << result.err;
+  // Its lines hold no call: the run warns so.
+  EXPECT_EQ(result.status, 1) << result.err;
   EXPECT_TRUE(Counted(ReadBytes(dir / "fido.log")) == Counted(KeptPart(kLog) + appended));
 }
 
@@ -236,7 +239,8 @@ TEST(LogSafety, AnUnfinishedLastLineIsCarriedOverAsItStands) {
     const std::string kLog = MarchLog(2);
     WriteBytes(dir / "fido.log", kLog + "01 Mar 11:59:59 * partial li");
     RunResult result = RunQuiloIn(dir.path, {}, "2026-03-20");
-    EXPECT_EQ(result.status, 0) << result.err;
+    // Its lines hold no call: the run warns so.
+    EXPECT_EQ(result.status, 1) << result.err;
     // The mailer finishes its line after the run.
     int fd = open((dir / "fido.log").c_str(), O_WRONLY | O_APPEND);
     ASSERT_GE(fd, 0);
@@ -285,7 +289,8 @@ TEST(LogSafety, LineEndsPassThroughAsTheyAre) {
     fs::create_directory(dir / "tmp");
     WriteBytes(dir / "fido.log", kOld + kKept);
     RunResult result = RunQuiloIn(dir.path, {}, "2026-03-20");
-    EXPECT_EQ(result.status, 0) << result.err;
+    // Its lines hold no call: the run warns so.
+    EXPECT_EQ(result.status, 1) << result.err;
     EXPECT_EQ(ReadBytes(dir / "fido.log"), kKept);
     if (config[0] == 'A') {
       std::string command = "cd '" + dir.path.string() + "' && unzip -p old.zip > archived.txt";
@@ -342,7 +347,8 @@ TEST(LogSafety, TheNewLogKeepsTheLogsAcl) {
     GTEST_SKIP() << "the scratch directory's filesystem takes no ACL";
   }
   RunResult result = RunQuiloIn(dir.path, {}, "2026-03-20");
-  EXPECT_EQ(result.status, 0) << result.err;
+  // Its lines hold no call: the run warns so.
+  EXPECT_EQ(result.status, 1) << result.err;
   EXPECT_EQ(ReadBytes(dir / "fido.log"), KeptPart(kLog));
   std::string acl(256, '\0');
   ssize_t size = getxattr((dir / "fido.log").c_str(), "system.posix_acl_access", acl.data(), acl.size());
