@@ -54,7 +54,8 @@ TextList StoredWindowStamps(long long first, long long last) {
 
 void IndexStoredDays(HistoryStore& store, const std::vector<long long>& changedDays, const Vocabulary& vocabulary,
                      int sysopColumn, const std::string& scratchDir) {
-  std::vector<long long> days;
+  // A store converted from an older schema has every day to count again.
+  std::vector<long long> days = store.UncountedDays();
   for (long long day : changedDays) {
     // The day before changes only when one of its calls was still open.
     if (store.DayHasOpenCall(day - 1)) days.push_back(day - 1);

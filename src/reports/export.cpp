@@ -28,7 +28,7 @@ struct Transfer {
 std::vector<Transfer> TransfersOf(const WindowModel& model, const Call& call, const Vocabulary& vocabulary) {
   std::vector<Transfer> transfers;
   TextList words(12);
-  for (const std::string& line : ReadCallLines(model, call)) {
+  for (const std::string& line : ReadCallLines(model, call, CallLineForm::kAnalysed)) {
     for (std::string& word : words) word.clear();
     SplitText(line, ' ', words, 11);
     const bool received = words[5] == vocabulary.word[kRecv];
