@@ -15,6 +15,7 @@
 
 #include "host/files.hpp"
 #include "host/working_files.hpp"
+#include "text/numbers.hpp"
 #include "text/split.hpp"
 
 namespace quilo {
@@ -103,7 +104,7 @@ struct LinkTotals {
   long long incomingSeconds = 0;
   long long outgoingSeconds = 0;
   long long cps = 0;  ///< (bytes in + bytes out) per on-line second, a link never on line dividing by one
-  long long OnlineSeconds() const { return incomingSeconds + outgoingSeconds; }
+  long long OnlineSeconds() const { return HeldSum(incomingSeconds, outgoingSeconds); }
 };
 
 /// A completed transfer of a file that is neither mail nor a tic: a row of the files list.

@@ -5,6 +5,7 @@
 
 #include "analysis/call_summaries.hpp"
 #include "text/dates.hpp"
+#include "text/numbers.hpp"
 
 namespace quilo {
 
@@ -72,7 +73,7 @@ void IndexStoredDays(HistoryStore& store, const std::vector<long long>& changedD
     const std::string stamp = FormatDayStamp(CivilFromDays(day));
     DayTotals totals{day, 0, 0, 0, 0};
     for (const auto& [dialStamp, count] : window.dialsByStamp) {
-      if (dialStamp == stamp) totals.calls += count;
+      if (dialStamp == stamp) totals.calls = HeldSum(totals.calls, count);
     }
     std::vector<StoredCall> calls;
     bool openCall = false;
@@ -83,8 +84,9 @@ void IndexStoredDays(HistoryStore& store, const std::vector<long long>& changedD
       calls.push_back({day, std::string(sessions.texts[call.startClock]), std::string(sessions.texts[call.address]),
                        call.direction, call.bytesIn, call.bytesOut});
       ++totals.sessions;
-      totals.bytesIn += call.bytesIn;
-      totals.bytesOut += call.bytesOut;
+      // Two calls that each claim the most bytes a count holds make a day that holds as much, no less.
+      totals.bytesIn = HeldSum(totals.bytesIn, call.bytesIn);
+      totals.bytesOut = HeldSum(totals.bytesOut, call.bytesOut);
     }
     store.PutDayIndex(totals, calls, openCall);
   }

@@ -20,6 +20,7 @@
 #include "host/files.hpp"
 #include "host/host_error.hpp"
 #include "text/dates.hpp"
+#include "text/numbers.hpp"
 #include "text/strings.hpp"
 
 namespace quilo {
@@ -513,10 +514,10 @@ std::vector<MonthTotals> HistoryStore::MonthlyTotals() {
       months.push_back({date.year, date.month, 0, 0, 0, 0});
     }
     MonthTotals& month = months.back();
-    month.calls += day.calls;
-    month.sessions += day.sessions;
-    month.bytesIn += day.bytesIn;
-    month.bytesOut += day.bytesOut;
+    month.calls = HeldSum(month.calls, day.calls);
+    month.sessions = HeldSum(month.sessions, day.sessions);
+    month.bytesIn = HeldSum(month.bytesIn, day.bytesIn);
+    month.bytesOut = HeldSum(month.bytesOut, day.bytesOut);
   }
   return months;
 }

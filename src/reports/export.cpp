@@ -119,7 +119,7 @@ std::string ExportCalls(const WindowModel& model, long long first, long long las
       for (const Transfer& t : transfers) {
         if (!t.completed) continue;
         ++files[t.received ? 0 : 1];
-        bytes[t.received ? 0 : 1] += t.size;
+        bytes[t.received ? 0 : 1] = HeldSum(bytes[t.received ? 0 : 1], t.size);
       }
       out += day + "," + Csv(text(call.startClock)) + "," + Csv(text(call.address)) + "," +
              DirectionName(call.direction) + "," + Csv(text(call.sysop)) + "," + Csv(text(call.phone)) + "," +
