@@ -8,9 +8,11 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "host/working_files.hpp"
@@ -143,6 +145,10 @@ struct Link {
   LinkTransfers transfers;
 };
 
+/// Where each run of the window file's lines of one date begins, and that date
+/// (days since 1970-01-01), in the file's order.
+using WindowDates = std::vector<std::pair<std::uint64_t, long long>>;
+
 /// The calls of the window in log order; a deque grows without moving what it holds.
 using Calls = std::deque<Call>;
 
@@ -152,8 +158,11 @@ struct WindowModel {
   TextPool texts;
   Calls calls;
   std::vector<Link> links;
+  WindowDates dates;  ///< the dates of the window file's lines; empty when they were matched by stamp alone
 
   std::string_view Text(TextId id) const { return texts[id]; }
+  /// The date of the call's start line; nothing when the window's lines were not dated.
+  std::optional<long long> DayOf(const Call& call) const;
 };
 
 /// The lines of a call as the window file holds them, and the empty line that

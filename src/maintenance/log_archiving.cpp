@@ -462,7 +462,7 @@ void RecoverHandOvers(const MaintenanceSettings& settings) {
   }
 }
 
-void ArchiveLog(const MaintenanceSettings& settings, const CivilDate& today, bool warnAfterTomorrow) {
+void ArchiveLog(const MaintenanceSettings& settings, const CivilDate& today, long long days) {
   ConsoleLine("Creating temp file for archiving...");
   const std::string dated = DatedFileFor(settings);
   RecordFile file{CreateUniqueFile(settings.temp, ".rec"), HandOverRecord{}};
@@ -478,7 +478,7 @@ void ArchiveLog(const MaintenanceSettings& settings, const CivilDate& today, boo
     CreateNewFile(r.fresh);
     CreateNewFile(r.pending);
     TextWriter oldLines(r.pending, TextWriter::Mode::kAppend);
-    SortedLog sorted = SortLogLines(settings.log, today, settings.arcDays, r.fresh, &oldLines);
+    SortedLog sorted = SortLogLines(settings.log, today, days, r.fresh, &oldLines);
     oldLines.Close();
     r.state = State::kReady;
     r.device = sorted.log->Identity().device;
@@ -487,9 +487,7 @@ void ArchiveLog(const MaintenanceSettings& settings, const CivilDate& today, boo
     r.datedSize = IdentityOf(r.dated) ? static_cast<std::int64_t>(FileSize(r.dated)) : -1;
     Save(file);
     PutNewLogInPlace(sorted, replaced);
-    if (warnAfterTomorrow && sorted.afterTomorrow > 0) {
-      ConsoleError(LinesAfterTomorrow(settings.log, sorted.afterTomorrow));
-    }
+    for (const std::string& warning : sorted.warnings) ConsoleError(warning);
   } catch (...) {
     // Until the new log is in place every old line is still in the log.
     try {

@@ -100,11 +100,13 @@ TEST(HandOver, ASecondDatedFileOfTheSameNameTakesAFreeName) {
     WriteBytes(dir / "fido.log", kLog);
     RunResult noon = RunQuiloIn(dir.path, {}, "2026-03-20");
     EXPECT_EQ(noon.status, 0) << noon.err;
+    WriteBytes(dir / "fido.log", ReadBytes(dir / "fido.log") + "21 Mar 00:01:00  BINKD the next day\r\n");
     RunResult cron = RunQuiloIn(dir.path, {"1"}, "2026-03-21");
     EXPECT_EQ(cron.status, 0) << cron.err;
     std::string log = ReadBytes(dir / "fido.log");
     EXPECT_TRUE(log.starts_with("12 Mar")) << log.substr(0, 40);
-    EXPECT_TRUE(Counted(Archived(dir.path, c.arc, c.archive) + log) == Counted(kLog));
+    EXPECT_TRUE(Counted(Archived(dir.path, c.arc, c.archive) + log) ==
+                Counted(kLog + "21 Mar 00:01:00  BINKD the next day\r\n"));
     EXPECT_EQ(DirectoryEntries(dir / "tmp"), std::vector<std::string>{});
   }
 }

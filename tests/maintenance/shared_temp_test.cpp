@@ -102,9 +102,11 @@ TEST(SharedTemp, EveryFormOfTempFindsWhatItWrote) {
     // The next night a working archiver gets the kept file and the night's own old lines.
     fs::remove(dir / "fail");
     WriteBytes(dir / "QUILO.CFG", kSettings + "ARC ZIP\r\nARCPATH\r\nARCFILE old.zip\r\n");
+    const std::string kNextDay = "21 Mar 10:00:00  BINKD the next day\r\n";
+    WriteBytes(dir / "fido.log", ReadBytes(dir / "fido.log") + kNextDay);
     RunResult good = RunQuiloIn(dir.path, {}, "2026-03-21");
     EXPECT_EQ(good.status, 0) << good.err;
-    EXPECT_EQ(ReadBytes(dir / "fido.log"), kKept);
+    EXPECT_EQ(ReadBytes(dir / "fido.log"), kKept + kNextDay);
     RunResult archived = RunProgramIn(dir.path, {"unzip", "-p", "old.zip"});
     EXPECT_EQ(archived.out, kOld);
     EXPECT_EQ(LeftIn(dir / c.directory), std::vector<std::string>{});
@@ -189,7 +191,8 @@ TEST(SharedTemp, OtherFilesOfNamesLikeTheRunsOwnAreNeverTouched) {
   RunResult result = RunQuiloIn(dir.path, {}, "2026-03-20");
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(ReadBytes(dir / "fido.log"), kLog.substr(kLog.find("11 Mar")));
-  EXPECT_EQ(ReadBytes(dir / "old.arj"), kLog.substr(kLog.find("05 Mar"), kLog.find("11 Mar") - kLog.find("05 Mar")));
+  // With ARCLOG on, the lines that CUTLOG takes go into the archive too.
+  EXPECT_EQ(ReadBytes(dir / "old.arj"), kLog.substr(0, kLog.find("11 Mar")));
   for (const auto& [name, content] : kTheirs) EXPECT_EQ(ReadBytes(dir / name), content) << name;
 }
 
@@ -213,7 +216,7 @@ TEST(SharedTemp, ALinkPlantedInTempIsNeverFollowed) {
   EXPECT_EQ(ReadBytes(dir / "precious.txt"), kPrecious);
   EXPECT_EQ(DirectoryEntries(dir / "tmp"), (std::vector<std::string>{"20260320.log", "quilo.lnk", "quilo.tmp"}));
   EXPECT_EQ(ReadBytes(dir / "fido.log"), kLog.substr(kLog.find("11 Mar")));
-  EXPECT_EQ(ReadBytes(dir / "old.arj"), kLog.substr(kLog.find("05 Mar"), kLog.find("11 Mar") - kLog.find("05 Mar")));
+  EXPECT_EQ(ReadBytes(dir / "old.arj"), kLog.substr(0, kLog.find("11 Mar")));
 }
 
 TEST(SharedTemp, TwoLogsInOneTempRunAtOnce) {
