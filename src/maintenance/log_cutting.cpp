@@ -31,7 +31,7 @@ void CutLog(const MaintenanceSettings& settings, const CivilDate& today) {
     CreateNewFile(cut.fresh);
     SortedLog sorted = SortLogLines(settings.log, today, settings.cutDays, cut.fresh, nullptr);
     PutNewLogInPlace(sorted, replaced);
-    for (const std::string& warning : sorted.warnings) ConsoleError(warning);
+    for (const std::string& warning : sorted.warnings) ConsoleWarning(warning);
   } catch (...) {
     try {
       if (!replaced) RemoveFileIfPresent(cut.fresh);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/console.hpp"
+#include "host/files.hpp"
 #include "host/host_error.hpp"
 #include "host/log_writers.hpp"
 #include "host/replace.hpp"
@@ -63,6 +64,7 @@ OldLines FindOldLines(const DatedLog& log, long long today, long long days) {
   old.from = old.to = runs.front().offset;
   std::size_t i = 0;
   for (; i < runs.size() && runs[i].day < cutoff; ++i) old.lines += LinesOfRun(log, i);
+  old.runs = i;
   old.to = i < runs.size() ? runs[i].offset : log.taken;
   for (; i < runs.size(); ++i) {
     if (runs[i].day >= cutoff) continue;
@@ -128,6 +130,12 @@ SortedLog SortLogLines(const std::string& logName, const CivilDate& today, long 
   const OldLines old = FindOldLines(dated, todayNumber, days);
   sorted.taken = dated.taken;
   sorted.warnings = DatingWarnings(logName, dated, old, todayNumber + 1);
+  sorted.removed = old.lines;
+  if (old.runs > 0) {
+    // A stamp's text is the one its date gives.
+    sorted.firstRemoved = FormatDayStamp(CivilFromDays(dated.dating.Runs().front().day));
+    sorted.lastRemoved = FormatDayStamp(CivilFromDays(dated.dating.Runs()[old.runs - 1].day));
+  }
   // The head before the first dated line, the old lines, and the rest.
   CopyBytes(*sorted.log, 0, old.from, kept);
   if (oldLines != nullptr) CopyBytes(*sorted.log, old.from, old.to, *oldLines);
@@ -140,6 +148,11 @@ SortedLog SortLogLines(const std::string& logName, const CivilDate& today, long 
 }
 
 void PutNewLogInPlace(SortedLog& sorted, bool& replaced) {
+  if (sorted.removed == 0) {
+    // A new log of the same lines would only cost the mailer's log its file.
+    RemoveFile(sorted.fresh);
+    return;
+  }
   WriterSearch writers = FindKeepOpenWriters(sorted.log->Identity());
   if (writers.uninspectable > 0) {
     ConsoleLine("could not check " + std::to_string(writers.uninspectable) +
@@ -147,7 +160,7 @@ void PutNewLogInPlace(SortedLog& sorted, bool& replaced) {
   }
   if (!writers.keepOpen.empty()) {
     const LogWriter& writer = writers.keepOpen.front();
-    throw HostError("Process " + std::to_string(writer.pid) + " (" + writer.name + ") keeps " + sorted.log->Name() +
+    throw BusyError("Process " + std::to_string(writer.pid) + " (" + writer.name + ") keeps " + sorted.log->Name() +
                     " open for writing; the log was not cut");
   }
   ReplaceLog(*sorted.log, sorted.taken, sorted.fresh, replaced);

@@ -37,6 +37,7 @@ struct OldLines {
   std::uint64_t from = 0;     ///< the first byte that goes
   std::uint64_t to = 0;       ///< the first byte after them that stays
   long long lines = 0;        ///< the lines that go
+  std::size_t runs = 0;       ///< the runs of the log's dating that go
   long long keptOld = 0;      ///< lines dated before the cutoff that stay, after newer ones
   long long keptOldLine = 0;  ///< the first of them
 };
@@ -60,6 +61,9 @@ struct SortedLog {
   std::string fresh;                  ///< the new log in TEMP
   std::uint64_t taken = 0;            ///< bytes of the log read as complete lines
   std::vector<std::string> warnings;  ///< DatingWarnings
+  long long removed = 0;              ///< lines that did not go to the new log
+  std::string firstRemoved;           ///< the day stamp of the first dated line removed, as the log has it
+  std::string lastRemoved;            ///< the day stamp of the last dated line removed
 };
 
 /// Reads the log and writes the lines that FindOldLines keeps for `today` and
@@ -71,7 +75,9 @@ SortedLog SortLogLines(const std::string& logName, const CivilDate& today, long 
                        TextWriter* oldLines);
 
 /// Puts the new log in the log's place, unless another process keeps the log
-/// open for writing (then HostError). Until `replaced` is set the log is as it was.
+/// open for writing (then HostError). A log that loses no line stays as it is,
+/// the same file with the same bytes, and the new log goes. Until `replaced` is
+/// set the log is as it was.
 void PutNewLogInPlace(SortedLog& sorted, bool& replaced);
 
 }  // namespace quilo

@@ -83,7 +83,7 @@ TEST(SharedTemp, EveryFormOfTempFindsWhatItWrote) {
     fs::create_directories(dir / c.directory);
     WriteArchiver(dir.path);
     const std::string kSettings =
-        std::string("LOG fido.log\r\nTEMP ") + c.temp + "\r\nDAYS 1\r\nARCLOG 9\r\n" + kReportsOff;
+        std::string("LOG fido.log\r\nTEMP ") + c.temp + "\r\nDAYS 0\r\nARCLOG 9\r\n" + kReportsOff;
     WriteBytes(dir / "fido.log", kLog);
 
     // A failing archiver keeps the old lines in the dated file, under its record.
@@ -156,13 +156,14 @@ TEST(SharedTemp, TwoLogsInOneTempArchiveEachIntoItsOwnArchive) {
   EXPECT_EQ(ReadBytes(dir / "shared" / "20260320.log"), kOldA);
   // Node b's night leaves them alone and archives only its own.
   RunResult b = RunQuiloIn(dir / "b", {}, "2026-03-20");
-  EXPECT_EQ(b.status, 0) << b.err;
+  EXPECT_EQ(b.status, 1) << b.err;
   EXPECT_EQ(ReadBytes(dir / "b" / "old.arj"), kOldB);
   EXPECT_EQ(ReadBytes(dir / "shared" / "20260320.log"), kOldA);
   // Node a's next good night hands its own file to its own archive.
   fs::remove(dir / "a" / "fail");
   RunResult a = RunQuiloIn(dir / "a", {}, "2026-03-20");
-  EXPECT_EQ(a.status, 0) << a.err;
+  // Its lines hold no call: the run warns so.
+  EXPECT_EQ(a.status, 1) << a.err;
   EXPECT_EQ(ReadBytes(dir / "a" / "old.arj"), kOldA);
   EXPECT_EQ(ReadBytes(dir / "b" / "old.arj"), kOldB);
   EXPECT_EQ(DirectoryEntries(dir / "shared"), std::vector<std::string>{});
@@ -189,7 +190,8 @@ TEST(SharedTemp, OtherFilesOfNamesLikeTheRunsOwnAreNeverTouched) {
   };
   for (const auto& [name, content] : kTheirs) WriteBytes(dir / name, content);
   RunResult result = RunQuiloIn(dir.path, {}, "2026-03-20");
-  EXPECT_EQ(result.status, 0) << result.err;
+  // Its lines hold no call: the run warns so.
+  EXPECT_EQ(result.status, 1) << result.err;
   EXPECT_EQ(ReadBytes(dir / "fido.log"), kLog.substr(kLog.find("11 Mar")));
   // With ARCLOG on, the lines that CUTLOG takes go into the archive too.
   EXPECT_EQ(ReadBytes(dir / "old.arj"), kLog.substr(0, kLog.find("11 Mar")));
@@ -212,7 +214,8 @@ TEST(SharedTemp, ALinkPlantedInTempIsNeverFollowed) {
   for (const char* name : {"quilo.tmp", "quilo.lnk", "20260320.log"})
     fs::create_symlink("../precious.txt", dir / "tmp" / name);
   RunResult result = RunQuiloIn(dir.path, {}, "2026-03-20");
-  EXPECT_EQ(result.status, 0) << result.err;
+  // Its lines hold no call: the run warns so.
+  EXPECT_EQ(result.status, 1) << result.err;
   EXPECT_EQ(ReadBytes(dir / "precious.txt"), kPrecious);
   EXPECT_EQ(DirectoryEntries(dir / "tmp"), (std::vector<std::string>{"20260320.log", "quilo.lnk", "quilo.tmp"}));
   EXPECT_EQ(ReadBytes(dir / "fido.log"), kLog.substr(kLog.find("11 Mar")));

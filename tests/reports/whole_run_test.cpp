@@ -63,6 +63,28 @@ TEST(WholeRun, RussianLogWithScratchDirectoryDatedAndSwitchedOffReports) {
   EXPECT_EQ(DirectoryEntries(dir / "tmp"), std::vector<std::string>{});
 }
 
+// A call start, a station line and a bare day stamp (the last line without its end): the short
+// lines keep the station keyword of the line before them as word 5, and the cut after it finds
+// nothing. The one call has no other line, so it is an open call of the empty address, in both
+// wordings alike.
+TEST(WholeRun, AThreeLineLogOfCutShortLinesGivesTheReportsOfItsOneEmptyCall) {
+  SKIP_WITHOUT_FAKETIME();
+  for (const char* language : {"ENG", "RUS"}) {
+    SCOPED_TRACE(language);
+    const std::string log = std::string(language) == "ENG" ? "english.log" : "russian.log";
+    ScratchDir dir;
+    std::filesystem::copy_file(kFixtures / "three_lines" / log, dir / "bt.log");
+    WriteBytes(dir / "QUILO.CFG", "LOG bt.log\r\nLANGUAGE " + std::string(language) + "\r\nDAYS 3\r\n");
+    RunResult result = RunQuiloIn(dir.path, {});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    for (int report = 1; report <= 7; ++report) {
+      const std::string name = "quilo" + std::to_string(report) + ".out";
+      ExpectSameFile(dir / name, kFixtures / "three_lines" / name);
+    }
+  }
+}
+
 TEST(WholeRun, EveryReportOffLeavesSevenEmptyLinesInTheJoinedFile) {
   SKIP_WITHOUT_FAKETIME();
   ScratchDir dir;
