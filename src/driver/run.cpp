@@ -139,6 +139,21 @@ void EnsureTheLogCanBeRead(const std::string& log) {
   if (!unreadable.empty()) throw HostError("Cannot read the log", log, unreadable);
 }
 
+// A log whose lines end in CR alone (as old Macintosh programs wrote text) is
+// one line to every reader of lines: its reports would come out empty with
+// nothing to say why. Its first 64 KiB then hold a CR before some other byte and
+// no LF at all; a CR inside a line of a log of LF or CR LF ends leaves it alone.
+bool WarnOfLinesEndedByCrAlone(const std::string& log) {
+  TextReader reader(log);
+  const std::string head = reader.ReadAt(0, std::size_t{1} << 16);
+  if (head.find('\n') != std::string::npos) return false;
+  const std::size_t cr = head.find('\r');
+  if (cr == std::string::npos || cr + 1 == head.size()) return false;
+  ConsoleWarning(log +
+                 ": its lines end in CR alone, not in CR LF or LF, so it reads as one line: convert its line ends");
+  return true;
+}
+
 // A window with lines but no call is most often a log read with the other
 // language's words, or not a mailer's log at all.
 void WarnOfAWindowWithoutCalls(const WindowModel& model) {
@@ -178,6 +193,7 @@ int RunSteps(std::string_view commandTail, const CivilDate& today) {
   ConsoleLine(kBanner);
   const std::string& log = run.settings.log.value;
   EnsureTheLogCanBeRead(log);
+  const bool crAlone = WarnOfLinesEndedByCrAlone(log);
   ConsoleLine("Reading " + log + "...");
   // With a history store the log's new lines are stored first, and the window
   // is read from the store: the days that cutting took from the log are there.
@@ -189,7 +205,7 @@ int RunSteps(std::string_view commandTail, const CivilDate& today) {
     addition = AddToHistory(*store, run, run.today);
   }
   const WindowModel model = store ? AnalyseStoredWindow(run, *store, addition.storedTo) : AnalyseLog(run);
-  WarnOfAWindowWithoutCalls(model);
+  if (!crAlone) WarnOfAWindowWithoutCalls(model);  // a log of one line has no calls: the form said why
   WriteReports(model, run);
   WriteWebPageIfNamed(model, run, store ? &*store : nullptr);
 
@@ -224,6 +240,7 @@ int CheckSteps(std::string_view commandTail, const CivilDate& today) {
   const RunSettings& run = checked.run;
   const std::string& log = run.settings.log.value;
   EnsureTheLogCanBeRead(log);
+  WarnOfLinesEndedByCrAlone(log);
 
   std::string outputs;
   auto add = [&outputs](const std::string& name) { outputs += (outputs.empty() ? "" : ", ") + name; };
