@@ -330,8 +330,8 @@ SiteHistory HistoryOfStore(HistoryStore& store, const RunSettings& run) {
                         : day.day >= first - history.days && day.day < first ? &history.before
                                                                              : nullptr;
     if (sum == nullptr) continue;
-    sum->calls += day.calls;
-    sum->sessions += day.sessions;
+    sum->calls = HeldSum(sum->calls, day.calls);
+    sum->sessions = HeldSum(sum->sessions, day.sessions);
     sum->bytesIn = HeldSum(sum->bytesIn, day.bytesIn);
     sum->bytesOut = HeldSum(sum->bytesOut, day.bytesOut);
   }

@@ -28,7 +28,7 @@ struct Transfer {
 std::vector<Transfer> TransfersOf(const WindowModel& model, const Call& call, const Vocabulary& vocabulary) {
   std::vector<Transfer> transfers;
   TextList words(12);
-  for (const std::string& line : ReadCallLines(model, call)) {
+  for (const std::string& line : ReadCallLines(model, call, CallLineForm::kAnalysed)) {
     for (std::string& word : words) word.clear();
     SplitText(line, ' ', words, 11);
     const bool received = words[5] == vocabulary.word[kRecv];
@@ -119,7 +119,7 @@ std::string ExportCalls(const WindowModel& model, long long first, long long las
       for (const Transfer& t : transfers) {
         if (!t.completed) continue;
         ++files[t.received ? 0 : 1];
-        bytes[t.received ? 0 : 1] += t.size;
+        bytes[t.received ? 0 : 1] = HeldSum(bytes[t.received ? 0 : 1], t.size);
       }
       out += day + "," + Csv(text(call.startClock)) + "," + Csv(text(call.address)) + "," +
              DirectionName(call.direction) + "," + Csv(text(call.sysop)) + "," + Csv(text(call.phone)) + "," +

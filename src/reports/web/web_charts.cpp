@@ -28,7 +28,7 @@ struct Bar {
   double second = 0;
   std::string value;     ///< already HTML text
   std::string tip;       ///< already HTML text
-  std::string href{};    ///< the page that the label links to, or none
+  std::string href{};    ///< the path of the page that the label links to, or none
   bool partial = false;  ///< the bar covers part of its day or week only
 };
 
@@ -233,7 +233,7 @@ std::string RowChart(const ChartFrame& frame, const std::vector<Bar>& bars) {
     svg += Text("value", end + 6, middle, "start", bar.value);
     // A link over the row's label: the chart itself stays a picture.
     if (!bar.href.empty()) {
-      hits += "<a class=\"hit\" href=\"" + bar.href + "\" style=\"top:" + Coordinate((top - 4) / height * 100) +
+      hits += "<a class=\"hit\" href=\"" + Href(bar.href) + "\" style=\"top:" + Coordinate((top - 4) / height * 100) +
               "%;height:" + Coordinate(kRow / height * 100) + "%\">" + bar.label + "</a>\n";
     }
   }
