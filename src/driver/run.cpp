@@ -206,8 +206,7 @@ int RunSteps(std::string_view commandTail, const CivilDate& today) {
   }
   const WindowModel model = store ? AnalyseStoredWindow(run, *store, addition.storedTo) : AnalyseLog(run);
   if (!crAlone) WarnOfAWindowWithoutCalls(model);  // a log of one line has no calls: the form said why
-  WriteReports(model, run);
-  WriteWebPageIfNamed(model, run, store ? &*store : nullptr);
+  WriteOutputs(model, run, store ? &*store : nullptr);
 
   if (BrowserWanted(run)) {
     // Told to end while browsing: nothing of the log is touched (the scratch
@@ -215,7 +214,6 @@ int RunSteps(std::string_view commandTail, const CivilDate& today) {
     int signalNumber = BrowseOnTerminal(model, BrowserFrame{std::string(kBanner), WorkingFilesOf(run).view});
     if (signalNumber != 0) return kExitSignal + signalNumber;
   }
-  FinishOutputFiles(run);
 
   const MaintenanceSettings maintenance = MaintenanceSettingsOf(run);
   const CivilDate maintenanceDay = LocalToday();
@@ -316,7 +314,7 @@ WindowModel AnalyseLines(const RunSettings& run, const LineBlocks& lines, const 
   return WindowModel{window.file, std::move(sessions.texts), std::move(sessions.calls), std::move(links)};
 }
 
-void WriteReports(const WindowModel& model, const RunSettings& run) {
+void WriteReports(const WindowModel& model, const RunSettings& run, StagedOutputs* staged) {
   using Writer = void (*)(const WindowModel&, const ReportFrame&, const std::string&);
   // The order in which the reports are written, by report number.
   static const std::pair<int, Writer> kReports[] = {
@@ -324,7 +322,7 @@ void WriteReports(const WindowModel& model, const RunSettings& run) {
       {6, WriteSysopReport},   {7, WriteMailerReport},  {5, WriteTopTensReport},
   };
   ConsoleLine("Generating statistics, wait...");
-  const ReportFrame frame{run.reportDay, std::string(kBanner)};
+  const ReportFrame frame{run.reportDay, std::string(kBanner), staged};
   for (const auto& [report, write] : kReports) {
     // A report switched off is not written at all, so a file named by its digit stays as it is.
     if (!ReportSwitchedOff(run.settings, report)) write(model, frame, run.reportName[report]);
@@ -359,7 +357,15 @@ SiteHistory HistoryOfStore(HistoryStore& store, const RunSettings& run) {
 
 }  // namespace
 
-void WriteWebPageIfNamed(const WindowModel& model, const RunSettings& run, HistoryStore* store) {
+void WriteOutputs(const WindowModel& model, const RunSettings& run, HistoryStore* store) {
+  StagedOutputs staged;
+  WriteReports(model, run, &staged);
+  WriteWebPageIfNamed(model, run, store, &staged);
+  FinishOutputFiles(run, &staged);
+  staged.PutInPlace();
+}
+
+void WriteWebPageIfNamed(const WindowModel& model, const RunSettings& run, HistoryStore* store, StagedOutputs* staged) {
   const std::string& page = run.pageName;
   if (page.empty()) return;
   SiteOptions options;
@@ -384,7 +390,7 @@ void WriteWebPageIfNamed(const WindowModel& model, const RunSettings& run, Histo
   options.today = run.today;
   const PageWords& words =
       WordsOf(run.settings.language.value == Language::kEnglish ? PageLanguage::kEnglish : PageLanguage::kRussian);
-  WriteWebSite(model, run, page, options, words);
+  WriteWebSite(model, run, page, options, words, staged);
 }
 
 namespace {

@@ -272,8 +272,9 @@ TEST(HostileRun, AReportThatCannotBeWrittenWholeLeavesTheOldOne) {
   ExpectCleanFailure(result, dir / "bt.log", log);
   EXPECT_EQ(result.err, "Write error: quilo4.out (File too large)\n");
   EXPECT_EQ(ReadBytes(dir / "quilo4.out"), "last night's quilo4.out\r\n");
-  EXPECT_NE(ReadBytes(dir / "quilo2.out").find("2:50/7"), std::string::npos);  // written before it
-  EXPECT_EQ(ReadBytes(dir / "quilo3.out"), "last night's quilo3.out\r\n");     // not written
+  // Written before it, but put in place only with the whole set.
+  EXPECT_EQ(ReadBytes(dir / "quilo2.out"), "last night's quilo2.out\r\n");
+  EXPECT_EQ(ReadBytes(dir / "quilo3.out"), "last night's quilo3.out\r\n");  // not written
   for (const std::string& entry : DirectoryEntries(dir.path))
     EXPECT_NE(entry.front(), '.') << entry;  // no new file left
 }
