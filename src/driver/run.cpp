@@ -55,6 +55,9 @@ namespace {
 /// The program's banner, printed at start and closing every report.
 constexpr std::string_view kBanner = "> Quilo " QUILO_VERSION " - mailer log statistics";
 
+/// What --version prints: the program's name and its version, as GNU tools give them.
+constexpr std::string_view kVersionLine = "quilo " QUILO_VERSION;
+
 MaintenanceSettings MaintenanceSettingsOf(const RunSettings& run) {
   const Settings& s = run.settings;
   MaintenanceSettings maintenance{s.log.value, ScratchName(run, ""), s.cutLog.value,  s.arcLog.value,
@@ -389,8 +392,8 @@ std::string StartingHint() {
 
 void PrintUsage(void (*print)(std::string_view)) {
   static const char* const kUsage[] = {
-      "Usage: quilo [/V] [OFFSET]",
-      "       quilo --check [OFFSET]",
+      "Usage: quilo [-q] [/V] [OFFSET]",
+      "       quilo [-q] --check [OFFSET]",
       "       quilo --export json|csv [FROM [TO]]",
       "       quilo --history",
       "       quilo --help | --version",
@@ -535,7 +538,7 @@ int RunQuiloMain(int argc, char** argv) {
   const Arguments arguments = ReadArguments(std::vector<std::string>(argv + 1, argv + argc));
   switch (arguments.mode) {
     case Arguments::Mode::kHelp: PrintUsage(ConsoleLine); return kExitDone;
-    case Arguments::Mode::kVersion: ConsoleLine(kBanner); return kExitDone;
+    case Arguments::Mode::kVersion: ConsoleLine(kVersionLine); return kExitDone;
     case Arguments::Mode::kRefused:
       // Nothing is touched for a switch that may have meant anything.
       ConsoleError("quilo: " + arguments.refused);

@@ -266,7 +266,13 @@ HistoryStore::HistoryStore(std::string_view name, Access access, double waitSeco
   if (exists && access == Access::kAdd && ::access(path.c_str(), W_OK) != 0) {
     throw HostError("History store", name_, "read-only");
   }
-  int flags = access == Access::kAdd ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
+  // A store that is only read is opened for writing where it may be, with writing
+  // switched off below: the last connection to close a WAL store folds its WAL back
+  // and removes it and the shared-memory file, which a read-only one leaves beside it.
+  const bool readOnly = access == Access::kRead && ::access(path.c_str(), W_OK) != 0;
+  int flags = access == Access::kAdd ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
+              : readOnly             ? SQLITE_OPEN_READONLY
+                                     : SQLITE_OPEN_READWRITE;
   int result = sqlite3_open_v2(path.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
   if (result != SQLITE_OK) {
     std::unique_ptr<sqlite3, int (*)(sqlite3*)> opened(db_, sqlite3_close);
@@ -277,6 +283,7 @@ HistoryStore::HistoryStore(std::string_view name, Access access, double waitSeco
   double millis = std::clamp(waitSeconds * 1000.0, 0.0, static_cast<double>(std::numeric_limits<int>::max()));
   sqlite3_busy_timeout(db_, static_cast<int>(millis));
   try {
+    if (access == Access::kRead) Execute("PRAGMA query_only=ON");
     CheckSchema(access, waitSeconds);
   } catch (...) {
     sqlite3_close(db_);

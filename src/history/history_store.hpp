@@ -95,7 +95,8 @@ class HistoryStore {
  public:
   enum class Access { kAdd, kRead };
   /// Opens the store (creating it when adding and it is absent or empty) and checks
-  /// its schema; a locked store is waited for up to `waitSeconds`. A store of an
+  /// its schema; a locked store is waited for up to `waitSeconds`. Read, it takes no
+  /// change, and once closed leaves no WAL or shared-memory file beside it. A store of an
   /// older schema is refused for reading; for adding, its conversion begins the
   /// transaction that Begin would, and the days to count again are UncountedDays.
   HistoryStore(std::string_view name, Access access, double waitSeconds);

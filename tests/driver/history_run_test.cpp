@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <limits>
 #include <string>
@@ -247,6 +248,25 @@ TEST(HistoryRun, HistoryShowsWhatTheStoreHoldsAndNamesADamagedDay) {
   RunResult none = RunQuiloIn(dir.path, {"--history"}, "2026-02-25");
   EXPECT_EQ(none.status, 255);
   EXPECT_EQ(none.err, "QUILO.CFG: HISTORY names no store, so there is no history to show\n");
+}
+
+// What reads the store leaves nothing beside it once it ends: no quilo.db-wal, no quilo.db-shm.
+TEST(HistoryRun, HistoryAndExportLeaveNothingBesideTheStore) {
+  SKIP_WITHOUT_FAKETIME();
+  ScratchDir dir;
+  WriteBytes(dir / "bt.log", DaysOfCalls(CivilDate{2026, 2, 24}, 2));
+  WriteBytes(dir / "QUILO.CFG", Config("DAYS 2\r\nHISTORY quilo.db\r\n"));
+  ASSERT_EQ(RunQuiloIn(dir.path, {"-q"}, "2026-02-25").status, 0);
+  const std::vector<std::string> before = DirectoryEntries(dir.path);
+  ASSERT_EQ(std::count(before.begin(), before.end(), "quilo.db"), 1);
+  const std::vector<std::vector<std::string>> kCommands = {
+      {"--history"}, {"--export", "json"}, {"--export", "csv", "2026-02-24", "2026-02-24"}, {"--history"}};
+  for (const auto& command : kCommands) {
+    SCOPED_TRACE(command.front() + (command.size() > 1 ? " " + command[1] : ""));
+    RunResult result = RunQuiloIn(dir.path, command, "2026-02-25");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(DirectoryEntries(dir.path), before);
+  }
 }
 
 TEST(HistoryRun, ACallOverMidnightCountsOnItsDayOnceItEnds) {
