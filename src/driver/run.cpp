@@ -16,6 +16,7 @@
 #include "analysis/window_extraction.hpp"
 #include "driver/finishing.hpp"
 #include "driver/output_names.hpp"
+#include "driver/place_checks.hpp"
 #include "history/history_adding.hpp"
 #include "history/history_store.hpp"
 #include "host/clock.hpp"
@@ -24,6 +25,7 @@
 #include "host/host_error.hpp"
 #include "host/process.hpp"
 #include "host/working_files.hpp"
+#include "host/write_places.hpp"
 #include "maintenance/archive_contents.hpp"
 #include "maintenance/log_archiving.hpp"
 #include "maintenance/log_maintenance.hpp"
@@ -98,6 +100,15 @@ void LookForTheArchiver(const RunSettings& run, std::vector<Finding>& findings) 
   findings.push_back({Finding::Kind::kRefusal, s.arc.line, text});
 }
 
+// Every place that the run will write or read is tried before anything is
+// touched, also when a line is refused, so that one look names every problem.
+void RefuseOnThePlaces(CheckedSettings& checked) {
+  for (const Finding& finding : CheckPlaces(checked.run, MaintenanceSettingsOf(checked.run))) {
+    ConsoleError(FindingLine(finding));
+    checked.refused = true;
+  }
+}
+
 // Reads QUILO.CFG, settles the run and prints every finding.
 CheckedSettings SettleAndCheck(std::string_view commandTail, const CivilDate& today) {
   ReadSettings read = ReadConfiguration("QUILO.CFG");
@@ -116,9 +127,26 @@ CheckedSettings SettleAndCheck(std::string_view commandTail, const CivilDate& to
     // The web site replaces its directory as a whole: nothing else of the run may stand in it.
     ExpectOutsideReplacedDirectories(ReplacedDirectories(checked.run), OutputFiles(checked.run),
                                      GuardedFiles(checked.run));
-    if (!checked.run.pageName.empty()) CheckSiteTarget(checked.run.pageName);
   }
+  RefuseOnThePlaces(checked);
   return checked;
+}
+
+// A failure of the host in a step of the run, named by what the run was doing
+// and the setting it concerns: "Writing report 5 (OUTSTAT5 quilo5.out): No space left on device".
+[[noreturn]] void FailDoing(const std::string& what, const HostError& error) {
+  throw HostError(what + ": " + error.Reason());
+}
+
+// What the run was doing when a failure of the analysis or of the store's
+// additions hit its file: reading the log, or keeping the lines in TEMP (the
+// working files there have names of the run's own, of no use to the sysop).
+// Nothing for the store, whose failures name it themselves.
+std::optional<std::string> DoingWith(const RunSettings& run, const HostError& error, const std::string& inTemp) {
+  const Settings& s = run.settings;
+  if (!s.history.value.empty() && error.File() == s.history.value) return std::nullopt;
+  if (error.File() == s.log.value) return "Reading the log (LOG " + ShownName(s.log.value) + ")";
+  return inTemp + " in TEMP (" + ShownTemp(run) + ")";
 }
 
 // A log that cannot be read ends the run as a failure, before any file is
@@ -128,7 +156,7 @@ void EnsureTheLogCanBeRead(const std::string& log) {
   if (log.empty()) throw SettingsError("QUILO.CFG: no LOG line names the mailer's log");
   std::string unreadable = UnreadableReason(log);
   if (unreadable.empty() && !FileExists(log)) unreadable = "no such file";
-  if (!unreadable.empty()) throw HostError("Cannot read the log", log, unreadable);
+  if (!unreadable.empty()) throw HostError("Cannot read the log", ShownName(log), unreadable);
 }
 
 // A window with lines but no call is most often a log read with the other
@@ -159,6 +187,29 @@ int BrowseOnTerminal(const WindowModel& model, const BrowserFrame& frame) {
   return CloseTerminal(signalNumber);
 }
 
+// The log's new lines into the store, a failure named by what it hit.
+HistoryAddition AddNewLines(HistoryStore& store, const RunSettings& run, const CivilDate& today) {
+  try {
+    return AddToHistory(store, run, today);
+  } catch (const HostError& error) {
+    std::optional<std::string> what =
+        DoingWith(run, error, "Adding the new lines to the history store: keeping its calls");
+    if (!what) throw;
+    FailDoing(*what, error);
+  }
+}
+
+// The analysis of the window, from the store when there is one, a failure named by what it hit.
+WindowModel ModelOfTheWindow(const RunSettings& run, HistoryStore* store, std::uint64_t storedTo) {
+  try {
+    return store != nullptr ? AnalyseStoredWindow(run, *store, storedTo) : AnalyseLog(run);
+  } catch (const HostError& error) {
+    std::optional<std::string> what = DoingWith(run, error, "Keeping the window's lines");
+    if (!what) throw;
+    FailDoing(*what, error);
+  }
+}
+
 // Steps that end in a normal end of the run, or in 128 + the number of a
 // signal that ended the browser; a failure leaves by an exception.
 int RunSteps(std::string_view commandTail, const CivilDate& today) {
@@ -178,12 +229,16 @@ int RunSteps(std::string_view commandTail, const CivilDate& today) {
   HistoryAddition addition;
   if (!historyName.empty()) {
     store.emplace(historyName, HistoryStore::Access::kAdd, MaintenanceSettingsOf(run).lockWaitSeconds);
-    addition = AddToHistory(*store, run, run.today);
+    addition = AddNewLines(*store, run, run.today);
   }
-  const WindowModel model = store ? AnalyseStoredWindow(run, *store, addition.storedTo) : AnalyseLog(run);
+  const WindowModel model = ModelOfTheWindow(run, store ? &*store : nullptr, addition.storedTo);
   WarnOfAWindowWithoutCalls(model);
   WriteReports(model, run);
-  WriteWebPageIfNamed(model, run, store ? &*store : nullptr);
+  try {
+    WriteWebPageIfNamed(model, run, store ? &*store : nullptr);
+  } catch (const HostError& error) {
+    FailDoing("Writing the web site (HTMLSTAT " + ShownName(run.pageName) + ")", error);
+  }
 
   if (BrowserWanted(run)) {
     // Told to end while browsing: nothing of the log is touched (the scratch
@@ -191,14 +246,18 @@ int RunSteps(std::string_view commandTail, const CivilDate& today) {
     int signalNumber = BrowseOnTerminal(model, BrowserFrame{std::string(kBanner), WorkingFilesOf(run).view});
     if (signalNumber != 0) return 128 + signalNumber;
   }
-  FinishOutputFiles(run);
+  try {
+    FinishOutputFiles(run);
+  } catch (const HostError& error) {
+    FailDoing("Writing the joined report (ALLSTAT " + ShownName(run.settings.allStat.value) + ")", error);
+  }
 
   const MaintenanceSettings maintenance = MaintenanceSettingsOf(run);
   const CivilDate maintenanceDay = LocalToday();
   // Cutting and archiving take lines out of the log only once the store holds
   // them all, those the mailer wrote during this run included.
   if (store && (maintenance.cutDays > 0 || maintenance.arcDays > 0)) {
-    AddToHistory(*store, run, maintenanceDay);
+    AddNewLines(*store, run, maintenanceDay);
   }
   MaintainLog(maintenance, maintenanceDay);
   return 0;
@@ -229,6 +288,9 @@ int CheckSteps(std::string_view commandTail, const CivilDate& today) {
   ConsoleLine("would read " + log + " for " + std::to_string(days) + (days == 1 ? " day" : " days") + " to " +
               run.reportDay);
   ConsoleLine(outputs.empty() ? std::string("would write no report") : "would write " + outputs);
+  if (const std::string made = SiteDirectoryToMake(run); !made.empty()) {
+    ConsoleLine("would create the directory " + made + " for HTMLSTAT");
+  }
   if (BrowserWanted(run)) ConsoleLine("would open the call browser");
 
   const MaintenanceSettings maintenance = MaintenanceSettingsOf(run);
@@ -306,7 +368,14 @@ void WriteReports(const WindowModel& model, const RunSettings& run) {
   const ReportFrame frame{run.reportDay, std::string(kBanner)};
   for (const auto& [report, write] : kReports) {
     // A report switched off is not written at all, so a file named by its digit stays as it is.
-    if (!ReportSwitchedOff(run.settings, report)) write(model, frame, run.reportName[report]);
+    if (ReportSwitchedOff(run.settings, report)) continue;
+    try {
+      write(model, frame, run.reportName[report]);
+    } catch (const HostError& error) {
+      const std::string number = std::to_string(report);
+      FailDoing("Writing report " + number + " (OUTSTAT" + number + " " + ShownName(run.reportName[report]) + ")",
+                error);
+    }
   }
 }
 
