@@ -69,7 +69,10 @@ std::string HistoryStoreProblem(std::string_view name) {
   }
   const std::string check = first("PRAGMA quick_check(1)");
   if (!failure.empty()) return failure;
-  return check == "ok" ? "" : "damaged: " + check;
+  if (check == "ok") return {};
+  // SQLite heads its first fault with the name of the schema it checked.
+  const std::string head = "*** in database main ***\n";
+  return "damaged: " + (check.starts_with(head) ? check.substr(head.size()) : check);
 }
 
 }  // namespace quilo
