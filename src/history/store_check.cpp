@@ -6,6 +6,7 @@
 
 #include "history/history_store.hpp"
 #include "host/files.hpp"
+#include "host/host_error.hpp"
 #include "host/replace.hpp"
 
 namespace quilo {
@@ -38,20 +39,28 @@ std::string HistoryStoreProblem(std::string_view name) {
   int result = sqlite3_open_v2(FileUri(path, !journal).c_str(), &opened,
                                SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
   std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(opened, sqlite3_close);
-  if (result != SQLITE_OK) return db ? sqlite3_errmsg(db.get()) : sqlite3_errstr(result);
+  // SQLite's reason for a failed call; a store that another run holds is busy, not broken.
+  auto failed = [&db, &name](int code) {
+    std::string reason = db ? sqlite3_errmsg(db.get()) : sqlite3_errstr(code);
+    if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED) throw BusyError("History store", name, reason);
+    return reason;
+  };
+  if (result != SQLITE_OK) return failed(result);
   sqlite3_busy_timeout(db.get(), 5000);
   // The first row of a query of one column, or SQLite's reason for failing it.
   std::string failure;
-  auto first = [&db, &failure](const char* sql) {
+  auto first = [&db, &failure, &failed](const char* sql) {
     sqlite3_stmt* statement = nullptr;
     std::string text;
-    if (sqlite3_prepare_v2(db.get(), sql, -1, &statement, nullptr) != SQLITE_OK) {
-      failure = sqlite3_errmsg(db.get());
+    if (int prepared = sqlite3_prepare_v2(db.get(), sql, -1, &statement, nullptr); prepared != SQLITE_OK) {
+      failure = failed(prepared);
     } else if (int step = sqlite3_step(statement); step == SQLITE_ROW) {
       const unsigned char* value = sqlite3_column_text(statement, 0);
       text = value == nullptr ? "" : reinterpret_cast<const char*>(value);
     } else if (step != SQLITE_DONE) {
-      failure = sqlite3_errmsg(db.get());
+      sqlite3_finalize(statement);
+      failure = failed(step);
+      return text;
     }
     sqlite3_finalize(statement);
     return text;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "history/history_store.hpp"
 #include "maintenance/stand_in_archiver.hpp"
 #include "support/scratch.hpp"
 
@@ -123,7 +124,8 @@ TEST(CheckAndRun, EveryPlaceThatWouldFailTheRunIsRefusedByCheckFirst) {
        "run starts a new store from the log"},
       {"HISTORY of a newer Quilo", "HISTORY quilo.db\r\n",
        [](const fs::path& dir) { Sql(dir / "quilo.db", "PRAGMA user_version=7"); },
-       "QUILO.CFG:4: HISTORY quilo.db: schema 7 is newer than this Quilo's 1: run that Quilo, or name another store"},
+       "QUILO.CFG:4: HISTORY quilo.db: schema 7 is newer than this Quilo's " + std::to_string(kHistorySchema) +
+           ": run that Quilo, or name another store"},
       {"HISTORY damaged", "HISTORY quilo.db\r\n", DamagedStore, "QUILO.CFG:4: HISTORY quilo.db: ..."},
   };
   for (const PlaceCase& c : kCases) {
