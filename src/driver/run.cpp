@@ -168,6 +168,21 @@ void EnsureTheLogCanBeRead(const std::string& log) {
   if (!unreadable.empty()) throw HostError("Cannot read the log", ShownName(log), unreadable);
 }
 
+// A log whose lines end in CR alone (as old Macintosh programs wrote text) is
+// one line to every reader of lines: its reports would come out empty with
+// nothing to say why. Its first 64 KiB then hold a CR before some other byte and
+// no LF at all; a CR inside a line of a log of LF or CR LF ends leaves it alone.
+bool WarnOfLinesEndedByCrAlone(const std::string& log) {
+  TextReader reader(log);
+  const std::string head = reader.ReadAt(0, std::size_t{1} << 16);
+  if (head.find('\n') != std::string::npos) return false;
+  const std::size_t cr = head.find('\r');
+  if (cr == std::string::npos || cr + 1 == head.size()) return false;
+  ConsoleWarning(log +
+                 ": its lines end in CR alone, not in CR LF or LF, so it reads as one line: convert its line ends");
+  return true;
+}
+
 // A window with lines but no call is most often a log read with the other
 // language's words, or not a mailer's log at all.
 void WarnOfAWindowWithoutCalls(const WindowModel& model) {
@@ -230,6 +245,7 @@ int RunSteps(std::string_view commandTail, const CivilDate& today) {
   ConsoleLine(kBanner);
   const std::string& log = run.settings.log.value;
   EnsureTheLogCanBeRead(log);
+  const bool crAlone = WarnOfLinesEndedByCrAlone(log);
   ConsoleLine("Reading " + log + "...");
   // With a history store the log's new lines are stored first, and the window
   // is read from the store: the days that cutting took from the log are there.
@@ -241,24 +257,14 @@ int RunSteps(std::string_view commandTail, const CivilDate& today) {
     addition = AddNewLines(*store, run, run.today);
   }
   const WindowModel model = ModelOfTheWindow(run, store ? &*store : nullptr, addition.storedTo);
-  WarnOfAWindowWithoutCalls(model);
-  WriteReports(model, run);
-  try {
-    WriteWebPageIfNamed(model, run, store ? &*store : nullptr);
-  } catch (const HostError& error) {
-    FailDoing("Writing the web site (HTMLSTAT " + ShownName(run.pageName) + ")", error);
-  }
+  if (!crAlone) WarnOfAWindowWithoutCalls(model);  // a log of one line has no calls: the form said why
+  WriteOutputs(model, run, store ? &*store : nullptr);
 
   if (BrowserWanted(run)) {
     // Told to end while browsing: nothing of the log is touched (the scratch
     // files have no names to remove).
     int signalNumber = BrowseOnTerminal(model, BrowserFrame{std::string(kBanner), WorkingFilesOf(run).view});
     if (signalNumber != 0) return kExitSignal + signalNumber;
-  }
-  try {
-    FinishOutputFiles(run);
-  } catch (const HostError& error) {
-    FailDoing("Writing the joined report (ALLSTAT " + ShownName(run.settings.allStat.value) + ")", error);
   }
 
   const MaintenanceSettings maintenance = MaintenanceSettingsOf(run);
@@ -284,6 +290,7 @@ int CheckSteps(std::string_view commandTail, const CivilDate& today) {
   const RunSettings& run = checked.run;
   const std::string& log = run.settings.log.value;
   EnsureTheLogCanBeRead(log);
+  WarnOfLinesEndedByCrAlone(log);
 
   std::string outputs;
   auto add = [&outputs](const std::string& name) { outputs += (outputs.empty() ? "" : ", ") + name; };
@@ -362,7 +369,7 @@ WindowModel AnalyseLines(const RunSettings& run, const LineBlocks& lines, const 
   return WindowModel{window.file, std::move(sessions.texts), std::move(sessions.calls), std::move(links)};
 }
 
-void WriteReports(const WindowModel& model, const RunSettings& run) {
+void WriteReports(const WindowModel& model, const RunSettings& run, StagedOutputs* staged) {
   using Writer = void (*)(const WindowModel&, const ReportFrame&, const std::string&);
   // The order in which the reports are written, by report number.
   static const std::pair<int, Writer> kReports[] = {
@@ -370,7 +377,7 @@ void WriteReports(const WindowModel& model, const RunSettings& run) {
       {6, WriteSysopReport},   {7, WriteMailerReport},  {5, WriteTopTensReport},
   };
   ConsoleLine("Generating statistics, wait...");
-  const ReportFrame frame{run.reportDay, std::string(kBanner)};
+  const ReportFrame frame{run.reportDay, std::string(kBanner), staged};
   for (const auto& [report, write] : kReports) {
     // A report switched off is not written at all, so a file named by its digit stays as it is.
     if (ReportSwitchedOff(run.settings, report)) continue;
@@ -412,7 +419,23 @@ SiteHistory HistoryOfStore(HistoryStore& store, const RunSettings& run) {
 
 }  // namespace
 
-void WriteWebPageIfNamed(const WindowModel& model, const RunSettings& run, HistoryStore* store) {
+void WriteOutputs(const WindowModel& model, const RunSettings& run, HistoryStore* store) {
+  StagedOutputs staged;
+  WriteReports(model, run, &staged);
+  try {
+    WriteWebPageIfNamed(model, run, store, &staged);
+  } catch (const HostError& error) {
+    FailDoing("Writing the web site (HTMLSTAT " + ShownName(run.pageName) + ")", error);
+  }
+  try {
+    FinishOutputFiles(run, &staged);
+  } catch (const HostError& error) {
+    FailDoing("Writing the joined report (ALLSTAT " + ShownName(run.settings.allStat.value) + ")", error);
+  }
+  staged.PutInPlace();
+}
+
+void WriteWebPageIfNamed(const WindowModel& model, const RunSettings& run, HistoryStore* store, StagedOutputs* staged) {
   const std::string& page = run.pageName;
   if (page.empty()) return;
   SiteOptions options;
@@ -437,7 +460,7 @@ void WriteWebPageIfNamed(const WindowModel& model, const RunSettings& run, Histo
   options.today = run.today;
   const PageWords& words =
       WordsOf(run.settings.language.value == Language::kEnglish ? PageLanguage::kEnglish : PageLanguage::kRussian);
-  WriteWebSite(model, run, page, options, words);
+  WriteWebSite(model, run, page, options, words, staged);
 }
 
 namespace {

@@ -169,6 +169,45 @@ TEST(HostileRun, ALogThatIsADirectoryOrAFifoIsNoLogFile) {
   }
 }
 
+// Lines that end in CR alone make a log of one line: the run and --check say so once, with
+// the form named, and the night ends with a warning; a CR inside a line of the other forms does not.
+TEST(HostileRun, ALogOfLinesEndedByCrAloneIsNamedOnce) {
+  SKIP_WITHOUT_FAKETIME();
+  auto withEnds = [](std::string_view end) {
+    std::string log;
+    for (const std::string& line : TextLines(kLog, "\r\n")) log += line + std::string(end);
+    return log;
+  };
+  struct EndCase {
+    const char* form;
+    std::string log;
+    bool named;
+  };
+  const EndCase kCases[] = {
+      {"CR", withEnds("\r"), true},
+      {"CR, the last line without", withEnds("\r").substr(0, withEnds("\r").size() - 1), true},
+      {"CR LF", withEnds("\r\n"), false},
+      {"LF", withEnds("\n"), false},
+      {"CR LF and a CR in a line", "01 Mar 09:00:00 - a\rb\r\n" + withEnds("\r\n"), false},
+  };
+  const std::string kWarning =
+      "bt.log: its lines end in CR alone, not in CR LF or LF, so it reads as one line: "
+      "convert its line ends\n";
+  for (const EndCase& c : kCases) {
+    SCOPED_TRACE(c.form);
+    ScratchDir dir;
+    WriteBytes(dir / "QUILO.CFG", "LOG bt.log\r\nLANGUAGE ENG\r\nDAYS 3\r\n");
+    WriteBytes(dir / "bt.log", c.log);
+    RunResult run = RunQuiloIn(dir.path, {"-q"});
+    EXPECT_EQ(run.status, c.named ? 1 : 0);
+    EXPECT_EQ(run.err, c.named ? kWarning : "");
+    RunResult check = RunQuiloIn(dir.path, {"--check"});
+    EXPECT_EQ(check.status, c.named ? 1 : 0);
+    EXPECT_EQ(check.err, c.named ? kWarning : "");
+    EXPECT_EQ(ReadBytes(dir / "bt.log"), c.log);
+  }
+}
+
 TEST(HostileRun, NulBytesAndEveryOtherByteInLinesPassThroughWhole) {
   SKIP_WITHOUT_FAKETIME();
   std::string odd;
@@ -234,8 +273,9 @@ TEST(HostileRun, AReportThatCannotBeWrittenWholeLeavesTheOldOne) {
   ExpectCleanFailure(result, dir / "bt.log", log);
   EXPECT_EQ(result.err, "Writing report 4 (OUTSTAT4 quilo4.out): File too large\n");
   EXPECT_EQ(ReadBytes(dir / "quilo4.out"), "last night's quilo4.out\r\n");
-  EXPECT_NE(ReadBytes(dir / "quilo2.out").find("2:50/7"), std::string::npos);  // written before it
-  EXPECT_EQ(ReadBytes(dir / "quilo3.out"), "last night's quilo3.out\r\n");     // not written
+  // Written before it, but put in place only with the whole set.
+  EXPECT_EQ(ReadBytes(dir / "quilo2.out"), "last night's quilo2.out\r\n");
+  EXPECT_EQ(ReadBytes(dir / "quilo3.out"), "last night's quilo3.out\r\n");  // not written
   for (const std::string& entry : DirectoryEntries(dir.path))
     EXPECT_NE(entry.front(), '.') << entry;  // no new file left
 }
