@@ -315,16 +315,17 @@ int CheckSteps(std::string_view commandTail, const CivilDate& today) {
     return kExitFailure;
   }
   if (plan.cut) {
+    // With ARCLOG on, what the cut takes goes into the archive with the rest.
     ConsoleLine("would cut " + log + " to " + std::to_string(plan.cutDays) +
                 (plan.cutDays == 1 ? " day: " : " days: ") + Grouped(plan.cutLines) + " of " + Grouped(plan.lines) +
-                " lines go");
+                " lines go" + (plan.archive ? ", into the archive" : ""));
   }
   if (plan.archive) {
     ConsoleLine("would archive " + Grouped(plan.archivedLines) + " lines into " + plan.archiveFile + " as " +
                 run.dateTag + ".log with " + plan.archiverProgram);
   }
   if (!plan.cut && !plan.archive) ConsoleLine("would leave " + log + " as it is");
-  if (plan.afterTomorrow > 0) ConsoleWarning(LinesAfterTomorrow(log, plan.afterTomorrow));
+  for (const std::string& warning : plan.warnings) ConsoleWarning(warning);
   return kExitDone;
 }
 
@@ -339,34 +340,48 @@ HistoryAddition AddToHistory(HistoryStore& store, const RunSettings& run, const 
   return addition;
 }
 
+namespace {
+
+// The first and the last day of the report window.
+std::pair<long long, long long> WindowDayRange(const RunSettings& run) {
+  const long long last = DaysFromCivil(run.endDay);
+  return {last - static_cast<long long>(run.reportWindow.size() - 1) + 1, last};
+}
+
+}  // namespace
+
 WindowModel AnalyseLog(const RunSettings& run) {
   TextReader log(run.settings.log.value);
+  const auto [first, last] = WindowDayRange(run);
   return AnalyseLines(
-      run, [&log](std::string_view& block) { return log.NextBlock(block); }, run.reportWindow);
+      run, [&log](std::string_view& block) { return log.NextBlock(block); }, first, last);
 }
 
 WindowModel AnalyseStoredWindow(const RunSettings& run, HistoryStore& store, std::uint64_t storedTo) {
-  const long long last = DaysFromCivil(run.endDay);
-  const long long first = last - static_cast<long long>(run.reportWindow.size() - 1) + 1;
+  const auto [first, last] = WindowDayRange(run);
   StoredLines lines = ReadStoredLines(store, first, last, run.settings.log.value, storedTo);
   return AnalyseLines(
-      run, [&lines](std::string_view& block) { return lines.Next(block); }, StoredWindowStamps(first, last));
+      run, [&lines](std::string_view& block) { return lines.Next(block); }, first, last,
+      [&lines] { return lines.handed; });
 }
 
-WindowModel AnalyseLines(const RunSettings& run, const LineBlocks& lines, const TextList& reportWindow) {
+WindowModel AnalyseLines(const RunSettings& run, const LineBlocks& lines, long long first, long long last,
+                         const std::function<std::optional<long long>()>& blockDay) {
   const Vocabulary vocabulary = ChooseVocabulary(run.settings.language.value);
   const int sysopColumn = SysopColumnOf(run.settings.language.value);
   // The scratch files have no names in TEMP: another run there, a browser session
   // and a cron run say, never meets them.
   const std::string temp = ScratchName(run, "");
-  Window window = ExtractWindowFrom(lines, ScratchFile(temp, "quilo.tmp"), reportWindow, vocabulary, sysopColumn, temp);
+  const WindowDays days{first, last, DaysFromCivil(run.today) + 1, blockDay};
+  Window window = ExtractDatedWindow(lines, ScratchFile(temp, "quilo.tmp"), days, vocabulary, sysopColumn, temp);
   ConsoleLine("Analizing (pass #1 of 3), wait...");
   CallSessions sessions = SummariseCalls(window, vocabulary, sysopColumn, temp);
   ConsoleLine("Analizing (pass #2 of 3), wait...");
   std::vector<Link> links = BuildLinkList(sessions.texts, sessions.calls, window.dialled);
   ConsoleLine("Analizing (pass #3 of 3), wait...");
   links = GatherLinkTransfers(std::move(links), sessions.transfers, sessions.lastSplit, vocabulary, sessions.texts);
-  return WindowModel{window.file, std::move(sessions.texts), std::move(sessions.calls), std::move(links)};
+  return WindowModel{window.file, std::move(sessions.texts), std::move(sessions.calls), std::move(links),
+                     std::move(window.dates)};
 }
 
 void WriteReports(const WindowModel& model, const RunSettings& run, StagedOutputs* staged) {
@@ -573,11 +588,12 @@ int ExportHistory(const std::vector<std::string_view>& words, const CivilDate& t
     HistoryAddition addition = AddToHistory(store, *run, run->today);
     StoredLines lines = ReadStoredLines(store, first, last, log, addition.storedTo);
     model.emplace(AnalyseLines(
-        *run, [&lines](std::string_view& block) { return lines.Next(block); }, StoredWindowStamps(first, last)));
+        *run, [&lines](std::string_view& block) { return lines.Next(block); }, first, last,
+        [&lines] { return lines.handed; }));
   } else {
     TextReader reader(log);
     model.emplace(AnalyseLines(
-        *run, [&reader](std::string_view& block) { return reader.NextBlock(block); }, StoredWindowStamps(first, last)));
+        *run, [&reader](std::string_view& block) { return reader.NextBlock(block); }, first, last));
   }
   std::string text = ExportCalls(*model, first, last, format, ChooseVocabulary(run->settings.language.value));
   WriteStandardOutput(text);

@@ -351,7 +351,8 @@ TEST(HostileRun, ConsoleLinesShowControlBytesAsQuestionMarks) {
   ScratchDir dir;
   const std::string logName = "bt.log";
   WriteBytes(dir / "QUILO.CFG", "LOG " + logName + "\r\nLANGUAGE ENG\r\nDAYS 1\r\nCUTLOG 9\r\n");
-  WriteBytes(dir / logName, kLog);
+  const std::string kTwoWeeks = kLog + CrLfLines({"20 Mar 10:00:00 - the mailer goes on"});
+  WriteBytes(dir / logName, kTwoWeeks);
   pid_t daemon = fork();
   ASSERT_GE(daemon, 0);
   if (daemon == 0) {
@@ -361,7 +362,7 @@ TEST(HostileRun, ConsoleLinesShowControlBytesAsQuestionMarks) {
     _exit(0);
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  // On 20 Mar CUTLOG 9 has lines to cut, so the keeping writer stops the cut.
+  // On 20 Mar CUTLOG 9 has the lines of 01 Mar to cut, so the keeping writer stops the cut.
   RunResult result = RunQuiloIn(dir.path, {}, "2026-03-20");
   kill(daemon, SIGKILL);
   waitpid(daemon, nullptr, 0);
@@ -372,7 +373,7 @@ TEST(HostileRun, ConsoleLinesShowControlBytesAsQuestionMarks) {
                             [](char c) { return c != '\n' && (static_cast<unsigned char>(c) < 0x20 || c == 0x7f); }),
               0);
   }
-  EXPECT_EQ(ReadBytes(dir / logName), kLog);
+  EXPECT_EQ(ReadBytes(dir / logName), kTwoWeeks);
 }
 
 }  // namespace quilo
