@@ -196,11 +196,38 @@ std::string MergeDayLines(std::string_view held, std::string_view incoming) {
   return merged;
 }
 
-std::optional<long long> StoredDayOf(std::string_view line, const CivilDate& today) {
-  std::optional<CivilDate> date = LogLineDate(Mid(line, 1, kStampLength), today);
-  if (!date) return std::nullopt;
-  return DaysFromCivil(*date);
+namespace {
+
+// The dates of the log's complete lines from where the reader stands (LogDating),
+// the newest not after `tomorrow` nor, with `notBefore` (the store's last day of
+// this log), more than a step back before it. The reader is put back where it stood.
+LogDating DateNewLines(TextReader& log, long long tomorrow, std::optional<long long> notBefore) {
+  const std::uint64_t from = log.Offset();
+  LogDating dating;
+  std::string_view block;
+  std::uint64_t blockStart = from;
+  std::string lastStampText;
+  while (log.NextBlock(block)) {
+    for (std::size_t start = 0;;) {
+      const char* lf = static_cast<const char*>(std::memchr(block.data() + start, '\n', block.size() - start));
+      if (lf == nullptr) break;
+      std::string_view line = block.substr(start, static_cast<std::size_t>(lf - block.data()) - start);
+      if (line.size() >= kStampLength && line.substr(0, kStampLength) != lastStampText) {
+        if (std::optional<DayStamp> stamp = StampOf(line)) {
+          dating.Take(*stamp, 0, blockStart + start);
+          lastStampText.assign(line.substr(0, kStampLength));
+        }
+      }
+      start = static_cast<std::size_t>(lf - block.data()) + 1;
+    }
+    blockStart = log.Offset();
+  }
+  dating.Date(tomorrow, notBefore);
+  log.Seek(from);
+  return dating;
 }
+
+}  // namespace
 
 HistoryAddition AddNewLogLines(HistoryStore& store, std::string_view logName, const CivilDate& today) {
   const std::string logPath = AbsolutePathOf(logName);
@@ -218,11 +245,14 @@ HistoryAddition AddNewLogLines(HistoryStore& store, std::string_view logName, co
     addition.wholeLog = true;
   }
 
+  // Every new line has the date that its place in the log gives it.
+  const LogDating dating =
+      DateNewLines(log, DaysFromCivil(today) + 1, reading ? reading->lastDay : std::optional<long long>());
+  const std::vector<StampRun>& dated = dating.Runs();
+  std::size_t run = 0;
   DayRuns runs{store, {}, {}, {}};
   std::string_view block;
   std::uint64_t blockStart = log.Offset();
-  std::string lastStamp;
-  std::optional<long long> stampDay;
   while (log.NextBlock(block)) {
     std::size_t start = 0;
     for (;;) {
@@ -230,20 +260,12 @@ HistoryAddition AddNewLogLines(HistoryStore& store, std::string_view logName, co
       if (lf == nullptr) break;  // an unfinished line, which the mailer is still writing
       std::size_t end = static_cast<std::size_t>(lf - block.data());
       std::string_view line = Mid(block, start + 1, end - start);
+      const std::uint64_t lineStart = blockStart + start;
       start = end + 1;
       if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      // Lines of a day stand in runs: their stamp is read once.
-      std::string_view stamp = Mid(line, 1, kStampLength);
-      if (stamp.size() == kStampLength && stamp != lastStamp) {
-        std::optional<long long> day = StoredDayOf(stamp, today);
-        if (day) {
-          lastStamp = stamp;
-          stampDay = day;
-        }
-      }
-      if (stamp.size() == kStampLength && stamp == lastStamp) {
-        lastDay = stampDay;
-      }
+      // A run holds its dated lines and the undated ones after them.
+      while (run + 1 < dated.size() && dated[run + 1].offset <= lineStart) ++run;
+      if (!dated.empty() && dated[run].offset <= lineStart) lastDay = dated[run].day;
       // Lines before the first day stamp belong to no day.
       if (lastDay) runs.Take(*lastDay, line);
     }

@@ -26,11 +26,10 @@ std::string MergeDayLines(std::string_view held, std::string_view incoming);
 /// Adds to the store, within its open transaction, the complete lines of the log
 /// that it does not hold: from where the last run stopped when the log is the
 /// same file with the same bytes before that place, else the whole log. Each line
-/// goes to the day of its stamp by the rule that log cutting uses (LogLineDate), an undated line to the day of the line
-/// before it.
+/// goes to the day that its place in the log gives it (LogDating, the rule of the
+/// window and of log cutting; the newest not after the day after `today`, nor a
+/// clock set back since the store's last night's lines a year before them), an
+/// undated line to the day of the line before it.
 HistoryAddition AddNewLogLines(HistoryStore& store, std::string_view logName, const CivilDate& today);
-
-/// The day that a stamp names when read on `today`, by the rule of log cutting.
-std::optional<long long> StoredDayOf(std::string_view line, const CivilDate& today);
 
 }  // namespace quilo
