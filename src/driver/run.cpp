@@ -176,9 +176,11 @@ int RunSteps(std::string_view commandTail, const CivilDate& today) {
   const std::string& historyName = run.settings.history.value;
   std::optional<HistoryStore> store;
   HistoryAddition addition;
+  bool warned = false;
   if (!historyName.empty()) {
-    store.emplace(historyName, HistoryStore::Access::kAdd, MaintenanceSettingsOf(run).lockWaitSeconds);
+    store.emplace(historyName, HistoryStore::Access::kAdd, MaintenanceSettingsOf(run).lockWaitSeconds, log);
     addition = AddToHistory(*store, run, run.today);
+    warned = !addition.warnings.empty();
   }
   const WindowModel model = store ? AnalyseStoredWindow(run, *store, addition.storedTo) : AnalyseLog(run);
   WarnOfAWindowWithoutCalls(model);
@@ -198,10 +200,16 @@ int RunSteps(std::string_view commandTail, const CivilDate& today) {
   // Cutting and archiving take lines out of the log only once the store holds
   // them all, those the mailer wrote during this run included.
   if (store && (maintenance.cutDays > 0 || maintenance.arcDays > 0)) {
-    AddToHistory(*store, run, maintenanceDay);
+    if (!AddToHistory(*store, run, maintenanceDay).warnings.empty()) warned = true;
   }
   MaintainLog(maintenance, maintenanceDay);
-  return 0;
+  // A log that the maintenance replaced holds only lines the store has, and those
+  // the mailer wrote meanwhile: the store reads the new file, so that the next run
+  // goes on from there and does not look for the old one.
+  if (store && (maintenance.cutDays > 0 || maintenance.arcDays > 0)) {
+    AddToHistory(*store, run, maintenanceDay, LogChange::kRewrittenByThisRun);
+  }
+  return warned ? 1 : 0;
 }
 
 // A count with its thousands grouped: 1,234,567.
@@ -256,12 +264,14 @@ int CheckSteps(std::string_view commandTail, const CivilDate& today) {
 
 }  // namespace
 
-HistoryAddition AddToHistory(HistoryStore& store, const RunSettings& run, const CivilDate& today) {
+HistoryAddition AddToHistory(HistoryStore& store, const RunSettings& run, const CivilDate& today,
+                             LogChange change) {
   store.Begin();
-  HistoryAddition addition = AddNewLogLines(store, run.settings.log.value, today);
+  HistoryAddition addition = AddNewLogLines(store, run.settings.log.value, today, change);
   IndexStoredDays(store, addition.changedDays, ChooseVocabulary(run.settings.language.value),
                   SysopColumnOf(run.settings.language.value), ScratchName(run, ""));
   store.Commit();
+  for (const std::string& warning : addition.warnings) ConsoleError(warning);
   return addition;
 }
 
@@ -472,7 +482,7 @@ int ExportHistory(const std::vector<std::string_view>& words, const CivilDate& t
   EnsureTheLogCanBeRead(log);
   std::optional<WindowModel> model;
   if (const std::string& name = run->settings.history.value; !name.empty()) {
-    HistoryStore store(name, HistoryStore::Access::kAdd, MaintenanceSettingsOf(*run).lockWaitSeconds);
+    HistoryStore store(name, HistoryStore::Access::kAdd, MaintenanceSettingsOf(*run).lockWaitSeconds, log);
     HistoryAddition addition = AddToHistory(store, *run, run->today);
     StoredLines lines = ReadStoredLines(store, first, last, log, addition.storedTo);
     model.emplace(AnalyseLines(

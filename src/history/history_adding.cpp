@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <map>
 #include <optional>
 #include <unordered_map>
 
 #include "host/files.hpp"
+#include "host/host_error.hpp"
 #include "host/log_file.hpp"
 
 namespace quilo {
@@ -87,41 +89,132 @@ std::uint32_t TailHash(TextReader& log, std::uint64_t offset) {
   return Crc(bytes);
 }
 
-// Gathers the log's lines a run of one day at a time and merges each run into its day.
-struct DayRuns {
-  HistoryStore& store;
-  std::vector<long long> changed;
+// Where the lines of each day stand in a file, as byte ranges in log order: a
+// day whose stamp comes again later in the file (an import of a log that the
+// clock or a copy mixed) is then gathered whole and written once.
+struct DayRanges {
+  std::map<long long, std::vector<std::pair<std::uint64_t, std::uint64_t>>> ranges;  // from, to
   std::optional<long long> day;
-  std::string lines;
+  std::uint64_t from = 0;
+  std::uint64_t to = 0;
 
-  void Take(long long lineDay, std::string_view line) {
-    if (day && *day != lineDay) Flush();
-    day = lineDay;
-    lines.append(line);
-    lines += '\n';
+  void Take(long long lineDay, std::uint64_t lineFrom, std::uint64_t lineTo) {
+    if (day && (*day != lineDay || to != lineFrom)) Close();
+    if (!day) {
+      day = lineDay;
+      from = lineFrom;
+    }
+    to = lineTo;
   }
-
-  void Flush() {
-    if (!day || lines.empty()) return;
-    // A whole day that the store holds as it stands (a cut log read again) is known by its size and CRC.
-    if (auto digest = store.DayDigest(*day); digest && digest->first == lines.size() && digest->second == Crc(lines)) {
-      lines.clear();
-      return;
-    }
-    std::optional<std::string> held = store.DayLines(*day);
-    if (!held) {
-      store.PutDayLines(*day, lines);
-      changed.push_back(*day);
-    } else {
-      std::string merged = MergeDayLines(*held, lines);
-      if (merged.size() != held->size()) {
-        store.PutDayLines(*day, merged);
-        changed.push_back(*day);
-      }
-    }
-    lines.clear();
+  void Close() {
+    if (day) ranges[*day].emplace_back(from, to);
+    day.reset();
   }
 };
+
+// How one file was read: up to where, and the day of its last dated line.
+struct FilePass {
+  std::uint64_t storedTo = 0;
+  std::optional<long long> lastDay;
+};
+
+// Finds the day of every complete line of the file from `from` on; an undated
+// line goes with the line before it, lines before the first day stamp with none.
+FilePass PlaceLines(TextReader& file, std::uint64_t from, std::optional<long long> lastDay, const CivilDate& today,
+                    DayRanges& days) {
+  file.Seek(from);
+  FilePass pass{from, lastDay};
+  std::string_view block;
+  std::uint64_t blockStart = file.Offset();
+  std::string lastStamp;
+  std::optional<long long> stampDay;
+  while (file.NextBlock(block)) {
+    std::size_t start = 0;
+    for (;;) {
+      const char* lf = static_cast<const char*>(std::memchr(block.data() + start, '\n', block.size() - start));
+      if (lf == nullptr) break;  // an unfinished line, which the mailer is still writing
+      std::size_t end = static_cast<std::size_t>(lf - block.data());
+      std::string_view line = block.substr(start, end - start);
+      // Lines of a day stand in runs: their stamp is read once.
+      std::string_view stamp = line.substr(0, std::min(line.size(), kStampLength));
+      if (stamp.size() == kStampLength && stamp != lastStamp) {
+        if (std::optional<long long> day = StoredDayOf(stamp, today)) {
+          lastStamp = stamp;
+          stampDay = day;
+        }
+      }
+      if (stamp.size() == kStampLength && stamp == lastStamp) pass.lastDay = stampDay;
+      if (pass.lastDay) days.Take(*pass.lastDay, blockStart + start, blockStart + end + 1);
+      start = end + 1;
+    }
+    pass.storedTo = blockStart + start;
+    blockStart = file.Offset();
+  }
+  days.Close();
+  return pass;
+}
+
+// The lines of a day's ranges as the store keeps them: each ended by LF alone.
+std::string DayText(TextReader& file, const std::vector<std::pair<std::uint64_t, std::uint64_t>>& ranges) {
+  std::string text;
+  for (const auto& [from, to] : ranges) {
+    std::string bytes = file.ReadAt(from, static_cast<std::size_t>(to - from));
+    if (bytes.size() != to - from) throw HostError("Cannot read", file.Name(), "the file was shortened while read");
+    text.reserve(text.size() + bytes.size());
+    for (std::size_t at = 0; at < bytes.size();) {
+      std::size_t lf = bytes.find('\n', at);
+      std::size_t end = lf > at && bytes[lf - 1] == '\r' ? lf - 1 : lf;
+      text.append(bytes, at, end - at);
+      text += '\n';
+      at = lf + 1;
+    }
+  }
+  return text;
+}
+
+enum class Merge { kByPlace, kByCount };
+
+// Stores the file's lines from `from` on, each day written once: by place all
+// of them are new and follow what the day holds; by count only those that the
+// day does not hold as often.
+FilePass StoreLinesOf(HistoryStore& store, TextReader& file, std::uint64_t from, std::optional<long long> lastDay,
+                      const CivilDate& today, Merge merge, std::vector<long long>& changed) {
+  DayRanges days;
+  FilePass pass = PlaceLines(file, from, lastDay, today, days);
+  for (const auto& [day, ranges] : days.ranges) {
+    std::string lines = DayText(file, ranges);
+    if (merge == Merge::kByCount) {
+      // A whole day that the store holds as it stands (a cut log read again) is known by its size and CRC.
+      if (auto digest = store.DayDigest(day); digest && digest->first == lines.size() && digest->second == Crc(lines)) {
+        continue;
+      }
+    }
+    std::optional<std::string> held = store.DayLines(day);
+    if (held) {
+      std::string merged = merge == Merge::kByPlace ? *held + lines : MergeDayLines(*held, lines);
+      if (merged.size() == held->size()) continue;
+      lines = std::move(merged);
+    }
+    store.PutDayLines(day, lines);
+    changed.push_back(day);
+  }
+  return pass;
+}
+
+// The file that held the place where the last reading stopped, looked for
+// beside the log: the same bytes before that place, under the same device and
+// inode when it was renamed (logrotate's create) or as a copy (copytruncate).
+std::optional<std::string> PreviousLogFile(const LogReading& last, const std::string& logPath) {
+  std::optional<std::string> copy;
+  for (const FileBeside& file : RotatedFilesBeside(logPath)) {
+    if (file.size < last.offset) continue;
+    TextReader reader(file.path);
+    if (TailHash(reader, last.offset) != last.tailHash) continue;
+    if (file.identity.device == last.device && file.identity.inode == last.inode) return file.path;
+    if (!copy) copy = file.path;
+  }
+  return copy;
+}
 
 }  // namespace
 
@@ -201,63 +294,55 @@ std::optional<long long> StoredDayOf(std::string_view line, const CivilDate& tod
   return DaysFromCivil(*date);
 }
 
-HistoryAddition AddNewLogLines(HistoryStore& store, std::string_view logName, const CivilDate& today) {
+HistoryAddition AddNewLogLines(HistoryStore& store, std::string_view logName, const CivilDate& today,
+                               LogChange change) {
   const std::string logPath = AbsolutePathOf(logName);
   std::optional<FileIdentity> identity = IdentityOf(logName);
+  const std::vector<LogReading> readings = store.Readings();
+  if (std::string other = OtherLogReason(readings, logPath, identity ? identity->device : 0,
+                                         identity ? identity->inode : 0);
+      !other.empty()) {
+    throw HostError("History store", store.Name(), other);
+  }
+  // The reading of this log: by its name, or the file under a new name.
+  const LogReading* last = nullptr;
+  for (const LogReading& reading : readings) {
+    if (reading.log == logPath || (identity && reading.device == identity->device && reading.inode == identity->inode)) {
+      last = &reading;
+    }
+  }
   TextReader log(logName);
   HistoryAddition addition;
-  std::optional<long long> lastDay;
-  std::optional<LogReading> reading = store.Reading(logPath);
-  if (reading && identity && reading->device == identity->device && reading->inode == identity->inode &&
-      TailHash(log, reading->offset) == reading->tailHash) {
-    log.Seek(reading->offset);
-    lastDay = reading->lastDay;
-    addition.storedTo = reading->offset;
+  FilePass pass;
+  if (last && identity && last->device == identity->device && last->inode == identity->inode &&
+      TailHash(log, last->offset) == last->tailHash) {
+    pass = StoreLinesOf(store, log, last->offset, last->lastDay, today, Merge::kByPlace, addition.changedDays);
   } else {
     addition.wholeLog = true;
-  }
-
-  DayRuns runs{store, {}, {}, {}};
-  std::string_view block;
-  std::uint64_t blockStart = log.Offset();
-  std::string lastStamp;
-  std::optional<long long> stampDay;
-  while (log.NextBlock(block)) {
-    std::size_t start = 0;
-    for (;;) {
-      const char* lf = static_cast<const char*>(std::memchr(block.data() + start, '\n', block.size() - start));
-      if (lf == nullptr) break;  // an unfinished line, which the mailer is still writing
-      std::size_t end = static_cast<std::size_t>(lf - block.data());
-      std::string_view line = block.substr(start, end - start);
-      start = end + 1;
-      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      // Lines of a day stand in runs: their stamp is read once.
-      std::string_view stamp = line.substr(0, std::min(line.size(), kStampLength));
-      if (stamp.size() == kStampLength && stamp != lastStamp) {
-        std::optional<long long> day = StoredDayOf(stamp, today);
-        if (day) {
-          lastStamp = stamp;
-          stampDay = day;
-        }
+    if (last && change == LogChange::kAsFound) {
+      if (std::optional<std::string> previous = PreviousLogFile(*last, logPath)) {
+        TextReader old(*previous);
+        StoreLinesOf(store, old, last->offset, last->lastDay, today, Merge::kByPlace, addition.changedDays);
+      } else {
+        addition.warnings.push_back(
+            HostError("History store", store.Name(),
+                      std::string(logName) +
+                          " is not the file read last time, and no file beside it holds that one's first " +
+                          std::to_string(last->offset) + " bytes: what was written to it after them is not stored")
+                .what());
       }
-      if (stamp.size() == kStampLength && stamp == lastStamp) {
-        lastDay = stampDay;
-      }
-      // Lines before the first day stamp belong to no day.
-      if (lastDay) runs.Take(*lastDay, line);
     }
-    addition.storedTo = blockStart + start;
-    blockStart = log.Offset();
+    pass = StoreLinesOf(store, log, 0, std::nullopt, today, Merge::kByCount, addition.changedDays);
   }
-  runs.Flush();
-  addition.changedDays = std::move(runs.changed);
+  addition.storedTo = pass.storedTo;
   std::sort(addition.changedDays.begin(), addition.changedDays.end());
   addition.changedDays.erase(std::unique(addition.changedDays.begin(), addition.changedDays.end()),
                              addition.changedDays.end());
   if (identity) {
-    LogReading now{identity->device, identity->inode, addition.storedTo, TailHash(log, addition.storedTo), lastDay};
+    LogReading now{logPath, identity->device, identity->inode, pass.storedTo, TailHash(log, pass.storedTo),
+                   pass.lastDay};
     // A run that finds no new line writes nothing: the store is then only read, and closing it costs no sync.
-    if (now != reading) store.PutReading(logPath, now);
+    if (readings.size() != 1 || now != readings.front()) store.PutReading(now);
   }
   return addition;
 }
