@@ -264,8 +264,7 @@ int CheckSteps(std::string_view commandTail, const CivilDate& today) {
 
 }  // namespace
 
-HistoryAddition AddToHistory(HistoryStore& store, const RunSettings& run, const CivilDate& today,
-                             LogChange change) {
+HistoryAddition AddToHistory(HistoryStore& store, const RunSettings& run, const CivilDate& today, LogChange change) {
   store.Begin();
   HistoryAddition addition = AddNewLogLines(store, run.settings.log.value, today, change);
   IndexStoredDays(store, addition.changedDays, ChooseVocabulary(run.settings.language.value),

@@ -216,6 +216,25 @@ std::optional<std::string> PreviousLogFile(const LogReading& last, const std::st
   return copy;
 }
 
+// True when the log began afresh at the rotation: its first bytes (a few
+// kilobytes) stand nowhere in the old file, as they would in a copy of it, a
+// backup put back or a log cut from its front. Such a log holds only new lines.
+bool StartsAfresh(TextReader& log, TextReader& old) {
+  constexpr std::size_t kProbe = 4096;
+  const std::string probe = log.ReadAt(0, kProbe);
+  if (probe.empty()) return true;
+  constexpr std::size_t kChunk = std::size_t{1} << 20;
+  std::string window;
+  for (std::uint64_t at = 0;; at += kChunk) {
+    std::string chunk = old.ReadAt(at, kChunk);
+    // The end of the chunk before, so that the probe is found across the seam.
+    window.erase(0, window.size() > probe.size() ? window.size() - (probe.size() - 1) : 0);
+    window += chunk;
+    if (window.find(probe) != std::string::npos) return false;
+    if (chunk.size() < kChunk) return true;
+  }
+}
+
 }  // namespace
 
 std::string MergeDayLines(std::string_view held, std::string_view incoming) {
@@ -294,20 +313,41 @@ std::optional<long long> StoredDayOf(std::string_view line, const CivilDate& tod
   return DaysFromCivil(*date);
 }
 
+namespace {
+
+// Records how far the log has been read, and what the addition changed.
+void Finish(HistoryStore& store, TextReader& log, const std::string& logPath,
+            const std::optional<FileIdentity>& identity, const std::vector<LogReading>& readings, const FilePass& pass,
+            HistoryAddition& addition) {
+  addition.storedTo = pass.storedTo;
+  std::sort(addition.changedDays.begin(), addition.changedDays.end());
+  addition.changedDays.erase(std::unique(addition.changedDays.begin(), addition.changedDays.end()),
+                             addition.changedDays.end());
+  if (identity) {
+    LogReading now{logPath,     identity->device, identity->inode, pass.storedTo, TailHash(log, pass.storedTo),
+                   pass.lastDay};
+    // A run that finds no new line writes nothing: the store is then only read, and closing it costs no sync.
+    if (readings.size() != 1 || now != readings.front()) store.PutReading(now);
+  }
+}
+
+}  // namespace
+
 HistoryAddition AddNewLogLines(HistoryStore& store, std::string_view logName, const CivilDate& today,
                                LogChange change) {
   const std::string logPath = AbsolutePathOf(logName);
   std::optional<FileIdentity> identity = IdentityOf(logName);
   const std::vector<LogReading> readings = store.Readings();
-  if (std::string other = OtherLogReason(readings, logPath, identity ? identity->device : 0,
-                                         identity ? identity->inode : 0);
+  if (std::string other =
+          OtherLogReason(readings, logPath, identity ? identity->device : 0, identity ? identity->inode : 0);
       !other.empty()) {
     throw HostError("History store", store.Name(), other);
   }
   // The reading of this log: by its name, or the file under a new name.
   const LogReading* last = nullptr;
   for (const LogReading& reading : readings) {
-    if (reading.log == logPath || (identity && reading.device == identity->device && reading.inode == identity->inode)) {
+    if (reading.log == logPath ||
+        (identity && reading.device == identity->device && reading.inode == identity->inode)) {
       last = &reading;
     }
   }
@@ -322,7 +362,15 @@ HistoryAddition AddNewLogLines(HistoryStore& store, std::string_view logName, co
     if (last && change == LogChange::kAsFound) {
       if (std::optional<std::string> previous = PreviousLogFile(*last, logPath)) {
         TextReader old(*previous);
-        StoreLinesOf(store, old, last->offset, last->lastDay, today, Merge::kByPlace, addition.changedDays);
+        FilePass tail =
+            StoreLinesOf(store, old, last->offset, last->lastDay, today, Merge::kByPlace, addition.changedDays);
+        // A log begun afresh goes on from the old file's last line: all of it is new, by place.
+        if (StartsAfresh(log, old)) {
+          addition.wholeLog = false;
+          pass = StoreLinesOf(store, log, 0, tail.lastDay, today, Merge::kByPlace, addition.changedDays);
+          Finish(store, log, logPath, identity, readings, pass, addition);
+          return addition;
+        }
       } else {
         addition.warnings.push_back(
             HostError("History store", store.Name(),
@@ -334,16 +382,7 @@ HistoryAddition AddNewLogLines(HistoryStore& store, std::string_view logName, co
     }
     pass = StoreLinesOf(store, log, 0, std::nullopt, today, Merge::kByCount, addition.changedDays);
   }
-  addition.storedTo = pass.storedTo;
-  std::sort(addition.changedDays.begin(), addition.changedDays.end());
-  addition.changedDays.erase(std::unique(addition.changedDays.begin(), addition.changedDays.end()),
-                             addition.changedDays.end());
-  if (identity) {
-    LogReading now{logPath, identity->device, identity->inode, pass.storedTo, TailHash(log, pass.storedTo),
-                   pass.lastDay};
-    // A run that finds no new line writes nothing: the store is then only read, and closing it costs no sync.
-    if (readings.size() != 1 || now != readings.front()) store.PutReading(now);
-  }
+  Finish(store, log, logPath, identity, readings, pass, addition);
   return addition;
 }
 

@@ -37,8 +37,9 @@ std::string MergeDayLines(std::string_view held, std::string_view incoming);
 /// the same text again included. Otherwise the file that held that place is
 /// looked for beside the log (rotated: the same file under a name such as
 /// fido.log.1; copied before the log was truncated: the same bytes there), its
-/// lines after the place are stored as new, and then each day of the whole log
-/// is merged by count (MergeDayLines); when it is not found, a warning says so
+/// lines after the place are stored as new, and then the log: as new when it
+/// began afresh (its first bytes are not in the old file), else each day merged
+/// by count (MergeDayLines). When the old file is not found, a warning says so
 /// (not for a log that this run rewrote itself). Each line goes to the day of its
 /// stamp by the rule that log cutting uses (LogLineDate), an undated line to the
 /// day of the line before it. Each day is written once. Throws HostError when the

@@ -174,7 +174,8 @@ std::optional<long long> IntegerOf(sqlite3* db, const char* sql, std::string& re
 // log not yet copied back may stand beyond the file's end: with one, the file
 // is not judged by its size.
 std::string CutShortReason(sqlite3* db, const std::string& path) {
-  struct stat info {}, wal {};
+  struct stat info {
+  }, wal{};
   if (stat(path.c_str(), &info) != 0) return {};
   if (stat((path + "-wal").c_str(), &wal) == 0 && wal.st_size > 0) return {};
   std::string reason;
