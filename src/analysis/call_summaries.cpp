@@ -16,12 +16,7 @@ namespace quilo {
 
 namespace {
 
-// The text from character `from` on (0-based); empty when the text is shorter.
-std::string_view From(std::string_view text, std::size_t from) {
-  return from < text.size() ? text.substr(from) : std::string_view{};
-}
-
-std::string_view WithoutLast(std::string_view text) { return text.substr(0, text.empty() ? 0 : text.size() - 1); }
+std::string_view WithoutLast(std::string_view text) { return Mid(text, 1, text.size() - 1); }
 
 // True when a joined to b reads the same as x joined to y.
 bool JoinedEqual(std::string_view a, std::string_view b, std::string_view x, std::string_view y) {
@@ -50,8 +45,7 @@ std::int32_t RateOf(std::string_view text) {
 // or without "@" the word less the one character that follows the address.
 std::string_view MailerLineAddress(std::string_view word) {
   std::size_t at = word.find('@');
-  if (at != std::string_view::npos) return word.substr(0, at);
-  return word.substr(0, word.empty() ? 0 : word.size() - 1);
+  return Mid(word, 1, at != std::string_view::npos ? at : word.size() - 1);
 }
 
 constexpr unsigned Bit(int word) { return 1u << word; }
@@ -79,7 +73,7 @@ int CallSummariser::TakeLine(std::string_view line) {
   // Words 3, 5 and 6 decide what a line is: one that the calls' lines have not filled sends them to be read again.
   if (unsetWords & (Bit(3) | Bit(5) | Bit(6))) readUnset = true;
   if (startOfCall) {
-    startDay = line.substr(0, std::min<std::size_t>(line.size(), 6));
+    startDay = Mid(line, 1, 6);
     startClock = words[3];
     startOfCall = false;
   }
@@ -102,26 +96,28 @@ int CallSummariser::TakeLine(std::string_view line) {
     // A mailer line without "," names the mailer of the piece left from the previous split.
     if (SplitText(line, ',', pieces, kPiecesRead) >= 2) unsetPiece = false;
     if (unsetPiece) readUnset = true;
-    record.mailer = From(pieces[2], keyword[kUsing].size() + 2);
+    record.mailer = Mid(pieces[2], keyword[kUsing].size() + 3);
     currentGroup = result.transfers.GroupOf(MailerLineAddress(word5));
   }
   if (Same(word6, keyword[kAborted])) record.aborted = 1;
   if (Same(word5, keyword[kSysop])) {
     std::size_t column = static_cast<std::size_t>(std::max(sysopColumn, 0));
-    if (SplitText(From(line, column), ',', pieces, kPiecesRead) >= 2) unsetPiece = false;
+    if (SplitText(Mid(line, column + 1), ',', pieces, kPiecesRead) >= 2) unsetPiece = false;
     record.sysop = pieces[1];
-    record.phone = TrimBlanks(From(line, column + record.sysop.size() + 1));
+    record.phone = TrimBlanks(Mid(line, column + record.sysop.size() + 2));
   }
   if (Same(word5, keyword[kStation])) {
-    // Like the sysop line's, the station's name carries over to a later call that has none.
+    // Like the sysop line's, the station's name carries over to a later call that has none. A
+    // short line that keeps word 5 of a longer one before it names no station.
     std::size_t at = line.find(keyword[kStation]);
-    record.station = TrimBlanks(line.substr(at + keyword[kStation].size()));
+    record.station =
+        at == std::string_view::npos ? std::string_view{} : TrimBlanks(Mid(line, at + keyword[kStation].size() + 1));
   }
   if (Same(word5, "#")) {
     if (unsetWords & (Bit(7) | Bit(8) | Bit(10))) readUnset = true;
     record.address = word6;
     std::string_view pair = words[7];
-    std::string_view inner = pair.size() < 2 ? std::string_view{} : pair.substr(1, pair.size() - 2);
+    std::string_view inner = Mid(pair, 2, pair.size() - 2);
     if (SplitText(inner, '/', pieces, kPiecesRead) >= 2) unsetPiece = false;
     if (unsetPiece) readUnset = true;
     record.bytesIn = ReadInteger(pieces[1]);

@@ -22,7 +22,7 @@ TextList ListLinkAddresses(const TextPool& texts, const Calls& calls) {
 }
 
 long long OnlineSecondsOf(std::string_view onlineTime) {
-  std::string_view lastTwo = onlineTime.substr(onlineTime.size() >= 2 ? onlineTime.size() - 2 : 0);
+  std::string_view lastTwo = Mid(onlineTime, onlineTime.size() >= 2 ? onlineTime.size() - 1 : 1);
   return ParseClock(std::string(Mid(onlineTime, 1, 5)) + ":" + std::string(lastTwo));
 }
 
@@ -52,8 +52,8 @@ std::vector<Link> TotalLinks(const TextList& addresses, const TextPool& texts, c
     t.bytesIn = HeldSum(t.bytesIn, call.bytesIn);
     t.bytesOut = HeldSum(t.bytesOut, call.bytesOut);
     long long seconds = OnlineSecondsOf(texts[call.onlineTime]);
-    if (call.direction == 1) t.incomingSeconds += seconds;
-    if (call.direction == 2) t.outgoingSeconds += seconds;
+    if (call.direction == 1) t.incomingSeconds = HeldSum(t.incomingSeconds, seconds);
+    if (call.direction == 2) t.outgoingSeconds = HeldSum(t.outgoingSeconds, seconds);
   }
   for (Link& link : links) link.totals.cps = LinkCps(link.totals);
   return links;

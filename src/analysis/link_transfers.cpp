@@ -33,16 +33,12 @@ struct Sorting {
 // The name field is in upper case already.
 Sorting SortTransfer(std::string_view nameField, bool received) {
   std::size_t dot = nameField.find('.');
-  std::string_view extension = TrimBlanks(dot == std::string_view::npos ? nameField : nameField.substr(dot + 1));
-  std::string_view dayCode = extension.substr(0, 2);
+  std::string_view extension = TrimBlanks(dot == std::string_view::npos ? nameField : Mid(nameField, dot + 2));
+  std::string_view dayCode = Mid(extension, 1, 2);
   int side = received ? 0 : 1;
   if (IsDayCode(dayCode)) return {kArcmailIn + side, kArcmail};
   if (extension == "PKT") return {kNetmailIn + side, kNetmail};
   return {kOtherIn + side, extension == "TIC" ? kTics : -1};
-}
-
-std::string_view WithoutEnds(std::string_view text, std::size_t front, std::size_t back) {
-  return text.size() >= front + back ? text.substr(front, text.size() - front - back) : std::string_view{};
 }
 
 // A size as a tally adds it: the number written out in plain decimal and read
@@ -110,7 +106,7 @@ void TransferLines::Flush() {
 std::string WidenTransferTime(std::string_view time) {
   static const std::string kZero = "00:00:00";
   if (time.empty() || time.size() >= kZero.size()) return std::string(time);
-  return kZero.substr(0, kZero.size() - time.size()) + std::string(time);
+  return std::string(Mid(kZero, 1, kZero.size() - time.size())) + std::string(time);
 }
 
 void ReadTransferLine(TransferReader& reader, std::string_view line, LinkTransfers& transfers) {
@@ -118,8 +114,8 @@ void ReadTransferLine(TransferReader& reader, std::string_view line, LinkTransfe
   auto& words = reader.words;
   words.Split(line);
   if (words[8] != "OK:") return;
-  std::string time = WidenTransferTime(TrimBlanks(WithoutEnds(words[9], 0, 1)));
-  std::array<char, 18> nameField = Cells<18>(WithoutEnds(words[6], 1, 1), true);
+  std::string time = WidenTransferTime(TrimBlanks(Mid(words[9], 1, words[9].size() - 1)));
+  std::array<char, 18> nameField = Cells<18>(Mid(words[6], 2, words[6].size() - 2), true);
   bool received = words[5] == reader.recv;
   Sorting sorting = SortTransfer(std::string_view(nameField.data(), nameField.size()), received);
   const double number = ReadNumber(words[7]);
@@ -127,13 +123,13 @@ void ReadTransferLine(TransferReader& reader, std::string_view line, LinkTransfe
   tally = RoundHalfEven(static_cast<double>(tally) + TallySize(number));
   const long long size = RoundHalfEven(number);  // ReadInteger of the word
   if (sorting.mail < 0) {
-    transfers.rows.push_back(FileRow{reader.texts->Add(line.substr(0, std::min<std::size_t>(line.size(), 6))),
-                                     reader.texts->Add(time), received ? 'i' : 'o', nameField, size,
+    transfers.rows.push_back(FileRow{reader.texts->Add(Mid(line, 1, 6)), reader.texts->Add(time), received ? 'i' : 'o',
+                                     nameField, size,
                                      Cells<4>(words[10].size() > 4 ? "9999" : std::string_view(words[10]))});
   } else {
     MailSum& sum = transfers.mail[sorting.mail];
     sum.bytes = HeldSum(sum.bytes, size);
-    sum.seconds += ParseClock(time);
+    sum.seconds = HeldSum(sum.seconds, ParseClock(time));
   }
 }
 

@@ -61,7 +61,7 @@ void TransferLines::ForEachLine(std::size_t group, Take&& take) {
   auto each = [&take](std::string_view part) {
     while (!part.empty()) {
       std::size_t end = part.find("\r\n");
-      take(part.substr(0, end));
+      take(Mid(part, 1, end));
       part.remove_prefix(end + 2);
     }
   };

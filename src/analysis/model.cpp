@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "host/files.hpp"
+#include "text/strings.hpp"
 
 namespace quilo {
 
@@ -73,12 +74,27 @@ void TextPool::Grow() {
   }
 }
 
-std::vector<std::string> ReadCallLines(const WindowModel& model, const Call& call) {
+std::string_view AnalysedLine(std::string_view line, std::string& masked) {
+  if (!HoldsControlBytes(line)) return line;
+  masked = MaskControlBytes(line);
+  return masked;
+}
+
+bool WindowLineReader::Next(std::string_view& line) {
+  if (!file_.NextLine(line)) return false;
+  line = AnalysedLine(line, masked_);
+  return true;
+}
+
+std::vector<std::string> ReadCallLines(const WindowModel& model, const Call& call, CallLineForm form) {
   std::vector<std::string> lines;
   TextReader file(model.windowFile);
   file.Seek(call.lines.offset);
-  std::string line;
-  while (file.Offset() < call.lines.offset + call.lines.length && file.ReadLine(line)) lines.push_back(line);
+  std::string_view line;
+  std::string masked;
+  while (file.Offset() < call.lines.offset + call.lines.length && file.NextLine(line)) {
+    lines.emplace_back(form == CallLineForm::kAnalysed ? AnalysedLine(line, masked) : line);
+  }
   if (call.closed) lines.emplace_back();
   return lines;
 }

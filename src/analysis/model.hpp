@@ -13,7 +13,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "host/files.hpp"
 #include "host/working_files.hpp"
+#include "text/numbers.hpp"
 #include "text/split.hpp"
 
 namespace quilo {
@@ -102,7 +104,7 @@ struct LinkTotals {
   long long incomingSeconds = 0;
   long long outgoingSeconds = 0;
   long long cps = 0;  ///< (bytes in + bytes out) per on-line second, a link never on line dividing by one
-  long long OnlineSeconds() const { return incomingSeconds + outgoingSeconds; }
+  long long OnlineSeconds() const { return HeldSum(incomingSeconds, outgoingSeconds); }
 };
 
 /// A completed transfer of a file that is neither mail nor a tic: a row of the files list.
@@ -156,8 +158,36 @@ struct WindowModel {
   std::string_view Text(TextId id) const { return texts[id]; }
 };
 
-/// The lines of a call as the window file holds them, and the empty line that
-/// follows a call closed by its call-end line.
-std::vector<std::string> ReadCallLines(const WindowModel& model, const Call& call);
+/// A line of the log as every stage of the analysis takes it, whichever way it
+/// comes (from the log, from the history store, from the window file again):
+/// a control byte (an escape sequence in a sysop's name, a tab) shows as "?",
+/// never as itself, in the reports, the page, the store's calls and the export.
+/// `masked` holds the text when it had to change.
+std::string_view AnalysedLine(std::string_view line, std::string& masked);
+
+/// Reads the lines of the window file as AnalysedLine gives them.
+class WindowLineReader {
+ public:
+  explicit WindowLineReader(const ScratchFile& file) : file_(file) {}
+  /// The next line without its line end, a view that holds until the next call; false at the end.
+  bool Next(std::string_view& line);
+  /// Bytes of the file consumed by the lines read so far.
+  std::uint64_t Offset() const { return file_.Offset(); }
+  /// Goes on reading from the byte offset.
+  void Seek(std::uint64_t offset) { file_.Seek(offset); }
+
+ private:
+  TextReader file_;
+  std::string masked_;
+};
+
+/// How a reader wants the lines of a call.
+enum class CallLineForm {
+  kAnalysed,  ///< as the analysis takes them (AnalysedLine): for what is made from them
+  kAsLogged,  ///< as the log holds them: for the call viewer, which shows each byte as the screen font does
+};
+
+/// The lines of a call, and the empty line that follows a call closed by its call-end line.
+std::vector<std::string> ReadCallLines(const WindowModel& model, const Call& call, CallLineForm form);
 
 }  // namespace quilo

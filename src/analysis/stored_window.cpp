@@ -5,6 +5,7 @@
 
 #include "analysis/call_summaries.hpp"
 #include "text/dates.hpp"
+#include "text/numbers.hpp"
 
 namespace quilo {
 
@@ -53,7 +54,8 @@ TextList StoredWindowStamps(long long first, long long last) {
 
 void IndexStoredDays(HistoryStore& store, const std::vector<long long>& changedDays, const Vocabulary& vocabulary,
                      int sysopColumn, const std::string& scratchDir) {
-  std::vector<long long> days;
+  // A store converted from an older schema has every day to count again.
+  std::vector<long long> days = store.UncountedDays();
   for (long long day : changedDays) {
     // The day before changes only when one of its calls was still open.
     if (store.DayHasOpenCall(day - 1)) days.push_back(day - 1);
@@ -71,7 +73,7 @@ void IndexStoredDays(HistoryStore& store, const std::vector<long long>& changedD
     const std::string stamp = FormatDayStamp(CivilFromDays(day));
     DayTotals totals{day, 0, 0, 0, 0};
     for (const auto& [dialStamp, count] : window.dialsByStamp) {
-      if (dialStamp == stamp) totals.calls += count;
+      if (dialStamp == stamp) totals.calls = HeldSum(totals.calls, count);
     }
     std::vector<StoredCall> calls;
     bool openCall = false;
@@ -82,8 +84,9 @@ void IndexStoredDays(HistoryStore& store, const std::vector<long long>& changedD
       calls.push_back({day, std::string(sessions.texts[call.startClock]), std::string(sessions.texts[call.address]),
                        call.direction, call.bytesIn, call.bytesOut});
       ++totals.sessions;
-      totals.bytesIn += call.bytesIn;
-      totals.bytesOut += call.bytesOut;
+      // Two calls that each claim the most bytes a count holds make a day that holds as much, no less.
+      totals.bytesIn = HeldSum(totals.bytesIn, call.bytesIn);
+      totals.bytesOut = HeldSum(totals.bytesOut, call.bytesOut);
     }
     store.PutDayIndex(totals, calls, openCall);
   }

@@ -44,7 +44,8 @@ StoredLines ReadStoredLines(HistoryStore& store, long long first, long long last
 TextList StoredWindowStamps(long long first, long long last);
 
 /// Writes the totals and the calls of each day whose lines changed, and of the
-/// day before it when one of its calls was still open (it may end on the changed day). A call
+/// day before it when one of its calls was still open (it may end on the changed
+/// day), and of each day whose calls are not counted yet (UncountedDays). A call
 /// belongs to the day it began; the lines of the day after are read with it, so
 /// that a call over midnight is closed. The analysis's scratch files are made
 /// with the TEMP prefix `scratchDir`, without names there.

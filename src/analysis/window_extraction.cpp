@@ -123,7 +123,7 @@ struct CallSplitter {
       // A dial line without "," repeats the address of the previous one.
       SplitText(line, ',', split.pieces, kPiecesRead);
       ++window.dialled[std::string(TrimBlanks(split.pieces[2]))];
-      std::string_view stamp = line.substr(0, std::min<std::size_t>(line.size(), 6));
+      std::string_view stamp = Mid(line, 1, kStampLength);
       auto& byStamp = window.dialsByStamp;
       if (byStamp.empty() || byStamp.back().first != stamp) byStamp.emplace_back(std::string(stamp), 0);
       ++byStamp.back().second;
@@ -154,7 +154,7 @@ WordChain<kWordsRead> LastWords(TextReader& file, std::uint64_t size) {
         break;
       }
       std::size_t start = before == std::string::npos ? 0 : before + 1;
-      std::string_view line(tail.data() + start, end - 2 - start);
+      std::string_view line = Mid(tail, start + 1, end - 2 - start);
       int count = 1 + static_cast<int>(std::count(line.begin(), line.end(), ' '));
       if (count > reached) {
         reached = count;
@@ -164,11 +164,12 @@ WordChain<kWordsRead> LastWords(TextReader& file, std::uint64_t size) {
     }
     if (!whole) continue;
     WordChain<kWordsRead> words;
-    std::string_view rest(tail.data() + firstNeeded, tail.size() - firstNeeded);
+    std::string masked;
+    std::string_view rest = Mid(tail, firstNeeded + 1);
     while (!rest.empty()) {
       std::size_t lf = rest.find('\n');
-      std::string_view line = rest.substr(0, lf - 1);
-      words.Split(HoldsControlBytes(line) ? std::string_view(MaskControlBytes(line)) : line);
+      std::string_view line = Mid(rest, 1, lf - 1);
+      words.Split(AnalysedLine(line, masked));
       rest.remove_prefix(lf + 1);
     }
     return words;
@@ -202,7 +203,7 @@ Window ExtractWindowFrom(const LineBlocks& nextBlock, const ScratchFile& windowF
     for (std::size_t start = 0; start < block.size();) {
       const char* lf = static_cast<const char*>(std::memchr(block.data() + start, '\n', block.size() - start));
       const std::size_t end = lf == nullptr ? block.size() : static_cast<std::size_t>(lf - block.data());
-      std::string_view line = block.substr(start, end - start);
+      std::string_view line = Mid(block, start + 1, end - start);
       start = lf == nullptr ? end : end + 1;
       if (lf != nullptr && !line.empty() && line.back() == '\r') line.remove_suffix(1);
       std::uint64_t key = StampKey(line);
@@ -216,14 +217,8 @@ Window ExtractWindowFrom(const LineBlocks& nextBlock, const ScratchFile& windowF
       }
       kept.WriteLine(line);
       const std::uint64_t lineEnd = written + line.size() + 2;
-      // The window file keeps the line as the log has it; what the reports, the
-      // page and the browser's list take from it shows a control byte (an escape
-      // sequence in a sysop's name, say) as "?", never as itself.
-      if (HoldsControlBytes(line)) {
-        masked = MaskControlBytes(line);
-        line = masked;
-      }
-      splitter.Take(line, written, lineEnd);
+      // The window file keeps the line as the log has it, for the call viewer.
+      splitter.Take(AnalysedLine(line, masked), written, lineEnd);
       written = lineEnd;
     }
   }
@@ -247,15 +242,15 @@ CallSessions SummariseCalls(Window& window, const Vocabulary& vocabulary, int sy
   summariser.unsetPiece = false;
   const Calls& calls = window.summariser.result.calls;  // where the lines of each call are
   if (calls.empty()) return std::move(summariser.result);
-  TextReader file(window.file);
+  WindowLineReader file(window.file);
   std::string_view line;
   for (const Call& found : calls) {
     const WindowCall call{found.lines, found.closed};
     const std::uint64_t end = call.lines.offset + call.lines.length;
     // Calls follow each other in the file; the lines between them belong to none.
-    while (file.Offset() < call.lines.offset && file.NextLine(line)) {
+    while (file.Offset() < call.lines.offset && file.Next(line)) {
     }
-    while (file.Offset() < end && file.NextLine(line)) summariser.TakeLine(line);
+    while (file.Offset() < end && file.Next(line)) summariser.TakeLine(line);
     // A call closed by its call-end line has an empty line after it, which is read as a line of the call.
     if (call.closed) summariser.TakeLine("");
     summariser.EndCall(call);

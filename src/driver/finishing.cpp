@@ -11,10 +11,12 @@ namespace {
 
 // The reports that are on, in the order 1 to 7, each followed by one empty line.
 // The text is put together before ALLSTAT is created, so that ALLSTAT may name a report.
+// A report on a device or a FIFO has no part, as one switched off: what it took
+// cannot be read back (/dev/null kept nothing, a FIFO's reader took it away).
 std::string JoinedReports(const RunSettings& run) {
   std::string joined;
   for (int report = 1; report <= 7; ++report) {
-    if (!ReportSwitchedOff(run.settings, report)) {
+    if (!ReportSwitchedOff(run.settings, report) && !WrittenInPlace(run.reportName[report])) {
       TextReader file(run.reportName[report]);
       std::string line;
       while (file.ReadLine(line)) joined += line + "\r\n";

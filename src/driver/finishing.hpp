@@ -5,7 +5,8 @@
 namespace quilo {
 
 /// Joins the reports that are switched on into ALLSTAT, each followed by an
-/// empty line (a report switched off leaves only its empty line). The run's
+/// empty line (a report switched off, or written to a device or a FIFO, leaves
+/// only its empty line). The run's
 /// scratch files have no names to remove: each is unlinked as it is made.
 void FinishOutputFiles(const RunSettings& run);
 

@@ -63,10 +63,9 @@ MaintenanceSettings MaintenanceSettingsOf(const RunSettings& run) {
   return maintenance;
 }
 
-// The settings of the run, with what reading them found.
+// The settings of the run, and whether reading them found a refusal.
 struct CheckedSettings {
   RunSettings run;
-  bool warned = false;
   bool refused = false;
 };
 
@@ -98,6 +97,17 @@ void LookForTheArchiver(const RunSettings& run, std::vector<Finding>& findings) 
   findings.push_back({Finding::Kind::kRefusal, s.arc.line, text});
 }
 
+// Each finding one line on stderr; a warning is counted for the exit status.
+void PrintFindings(const std::vector<Finding>& findings) {
+  for (const Finding& finding : findings) {
+    if (finding.kind == Finding::Kind::kRefusal) {
+      ConsoleError(FindingLine(finding));
+    } else {
+      ConsoleWarning(FindingLine(finding));
+    }
+  }
+}
+
 // Reads QUILO.CFG, settles the run and prints every finding.
 CheckedSettings SettleAndCheck(std::string_view commandTail, const CivilDate& today) {
   ReadSettings read = ReadConfiguration("QUILO.CFG");
@@ -105,10 +115,8 @@ CheckedSettings SettleAndCheck(std::string_view commandTail, const CivilDate& to
   LookForTheArchiver(checked.run, read.findings);
   std::stable_sort(read.findings.begin(), read.findings.end(),
                    [](const Finding& a, const Finding& b) { return a.line < b.line; });
-  for (const Finding& finding : read.findings) {
-    ConsoleError(FindingLine(finding));
-    (finding.kind == Finding::Kind::kRefusal ? checked.refused : checked.warned) = true;
-  }
+  PrintFindings(read.findings);
+  checked.refused = HasRefusal(read.findings);
   // A report or the page written over the log, the archive, the configuration or
   // another output would destroy it: such names end the run before any file is written.
   if (!checked.refused) {
@@ -140,8 +148,8 @@ void WarnOfAWindowWithoutCalls(const WindowModel& model) {
   std::string_view block;
   while (window.NextBlock(block)) lines += std::count(block.begin(), block.end(), '\n');
   if (lines == 0) return;
-  ConsoleError("0 calls in " + std::to_string(lines) + (lines == 1 ? " line" : " lines") +
-               " of the window: check LANGUAGE and that LOG is the mailer's log");
+  ConsoleWarning("0 calls in " + std::to_string(lines) + (lines == 1 ? " line" : " lines") +
+                 " of the window: check LANGUAGE and that LOG is the mailer's log");
 }
 
 // The call browser on the operator's terminal, when there is one; returns the
@@ -163,7 +171,7 @@ int BrowseOnTerminal(const WindowModel& model, const BrowserFrame& frame) {
 // signal that ended the browser; a failure leaves by an exception.
 int RunSteps(std::string_view commandTail, const CivilDate& today) {
   const CheckedSettings checked = SettleAndCheck(commandTail, today);
-  if (checked.refused) return 255;
+  if (checked.refused) return kExitFailure;
   const RunSettings& run = checked.run;
 
   ConsoleLine("");
@@ -176,11 +184,9 @@ int RunSteps(std::string_view commandTail, const CivilDate& today) {
   const std::string& historyName = run.settings.history.value;
   std::optional<HistoryStore> store;
   HistoryAddition addition;
-  bool warned = false;
   if (!historyName.empty()) {
     store.emplace(historyName, HistoryStore::Access::kAdd, MaintenanceSettingsOf(run).lockWaitSeconds, log);
     addition = AddToHistory(*store, run, run.today);
-    warned = !addition.warnings.empty();
   }
   const WindowModel model = store ? AnalyseStoredWindow(run, *store, addition.storedTo) : AnalyseLog(run);
   WarnOfAWindowWithoutCalls(model);
@@ -191,7 +197,7 @@ int RunSteps(std::string_view commandTail, const CivilDate& today) {
     // Told to end while browsing: nothing of the log is touched (the scratch
     // files have no names to remove).
     int signalNumber = BrowseOnTerminal(model, BrowserFrame{std::string(kBanner), WorkingFilesOf(run).view});
-    if (signalNumber != 0) return 128 + signalNumber;
+    if (signalNumber != 0) return kExitSignal + signalNumber;
   }
   FinishOutputFiles(run);
 
@@ -200,7 +206,7 @@ int RunSteps(std::string_view commandTail, const CivilDate& today) {
   // Cutting and archiving take lines out of the log only once the store holds
   // them all, those the mailer wrote during this run included.
   if (store && (maintenance.cutDays > 0 || maintenance.arcDays > 0)) {
-    if (!AddToHistory(*store, run, maintenanceDay).warnings.empty()) warned = true;
+    AddToHistory(*store, run, maintenanceDay);
   }
   MaintainLog(maintenance, maintenanceDay);
   // A log that the maintenance replaced holds only lines the store has, and those
@@ -209,7 +215,7 @@ int RunSteps(std::string_view commandTail, const CivilDate& today) {
   if (store && (maintenance.cutDays > 0 || maintenance.arcDays > 0)) {
     AddToHistory(*store, run, maintenanceDay, LogChange::kRewrittenByThisRun);
   }
-  return warned ? 1 : 0;
+  return kExitDone;
 }
 
 // A count with its thousands grouped: 1,234,567.
@@ -217,11 +223,10 @@ std::string Grouped(long long number) { return std::string(TrimBlanks(FormatPict
 
 // What a run would do, on stdout: the files it would write and what its
 // maintenance would take from the log, found by the rule that the maintenance
-// applies. Returns 0, 1 with warnings, 255 when the run would fail or is refused.
+// applies. Returns 0 (1 once a warning was printed), 255 when the run would fail or is refused.
 int CheckSteps(std::string_view commandTail, const CivilDate& today) {
   const CheckedSettings checked = SettleAndCheck(commandTail, today);
-  if (checked.refused) return 255;
-  bool warned = checked.warned;
+  if (checked.refused) return kExitFailure;
   const RunSettings& run = checked.run;
   const std::string& log = run.settings.log.value;
   EnsureTheLogCanBeRead(log);
@@ -243,7 +248,7 @@ int CheckSteps(std::string_view commandTail, const CivilDate& today) {
   const MaintenancePlan plan = PlanMaintenance(maintenance, LocalToday());
   if (plan.noDatedLine) {
     ConsoleError(NoDatedLine(log));
-    return 255;
+    return kExitFailure;
   }
   if (plan.cut) {
     ConsoleLine("would cut " + log + " to " + std::to_string(plan.cutDays) +
@@ -255,11 +260,8 @@ int CheckSteps(std::string_view commandTail, const CivilDate& today) {
                 run.dateTag + ".log with " + plan.archiverProgram);
   }
   if (!plan.cut && !plan.archive) ConsoleLine("would leave " + log + " as it is");
-  if (plan.afterTomorrow > 0) {
-    ConsoleError(LinesAfterTomorrow(log, plan.afterTomorrow));
-    warned = true;
-  }
-  return warned ? 1 : 0;
+  if (plan.afterTomorrow > 0) ConsoleWarning(LinesAfterTomorrow(log, plan.afterTomorrow));
+  return kExitDone;
 }
 
 }  // namespace
@@ -270,7 +272,7 @@ HistoryAddition AddToHistory(HistoryStore& store, const RunSettings& run, const 
   IndexStoredDays(store, addition.changedDays, ChooseVocabulary(run.settings.language.value),
                   SysopColumnOf(run.settings.language.value), ScratchName(run, ""));
   store.Commit();
-  for (const std::string& warning : addition.warnings) ConsoleError(warning);
+  for (const std::string& warning : addition.warnings) ConsoleWarning(warning);
   return addition;
 }
 
@@ -337,8 +339,8 @@ SiteHistory HistoryOfStore(HistoryStore& store, const RunSettings& run) {
                         : day.day >= first - history.days && day.day < first ? &history.before
                                                                              : nullptr;
     if (sum == nullptr) continue;
-    sum->calls += day.calls;
-    sum->sessions += day.sessions;
+    sum->calls = HeldSum(sum->calls, day.calls);
+    sum->sessions = HeldSum(sum->sessions, day.sessions);
     sum->bytesIn = HeldSum(sum->bytesIn, day.bytesIn);
     sum->bytesOut = HeldSum(sum->bytesOut, day.bytesOut);
   }
@@ -419,7 +421,7 @@ void PrintUsage(void (*print)(std::string_view)) {
 // printed as a run prints them; a refusal ends the command.
 std::optional<RunSettings> SettleCommand(const CivilDate& today) {
   const ReadSettings read = ReadConfiguration("QUILO.CFG");
-  for (const Finding& finding : read.findings) ConsoleError(FindingLine(finding));
+  PrintFindings(read.findings);
   if (HasRefusal(read.findings)) return std::nullopt;
   return SettleRun(read.settings, "", today);
 }
@@ -427,14 +429,14 @@ std::optional<RunSettings> SettleCommand(const CivilDate& today) {
 // --history: what the store holds, and SQLite's check and the store's own.
 int ShowHistory(const CivilDate& today) {
   std::optional<RunSettings> run = SettleCommand(today);
-  if (!run) return 255;
+  if (!run) return kExitFailure;
   const std::string& name = run->settings.history.value;
   if (name.empty()) throw SettingsError("QUILO.CFG: HISTORY names no store, so there is no history to show");
   HistoryStore store(name, HistoryStore::Access::kRead, MaintenanceSettingsOf(*run).lockWaitSeconds);
   // A damaged store is named, never mended: the faults go first, and nothing is counted over them.
   const std::vector<std::string> faults = store.Check();
   for (const std::string& fault : faults) ConsoleError(name + ": damaged: " + fault);
-  if (!faults.empty()) return 255;
+  if (!faults.empty()) return kExitFailure;
   const HistorySummary summary = store.Summary();
   ConsoleLine("History store " + name);
   if (summary.firstDay) {
@@ -447,7 +449,7 @@ int ShowHistory(const CivilDate& today) {
   ConsoleLine("Calls: " + Grouped(summary.calls) + " closed calls of " + Grouped(summary.links) + " links");
   ConsoleLine("Size:  " + Grouped(summary.fileBytes) + " bytes");
   ConsoleLine("Check: sound (SQLite's integrity check, every day's lines and calls)");
-  return 0;
+  return kExitDone;
 }
 
 // --export json|csv [FROM [TO]]: the calls of the days from FROM to TO (FROM
@@ -456,7 +458,7 @@ int ShowHistory(const CivilDate& today) {
 int ExportHistory(const std::vector<std::string_view>& words, const CivilDate& today) {
   auto usage = [](const std::string& why) {
     ConsoleError("quilo --export: " + why + "; usage: quilo --export json|csv [FROM [TO]], days as yyyy-mm-dd");
-    return 2;
+    return kExitUsage;
   };
   if (words.empty() || words.size() > 3) return usage("one format and at most two days");
   ExportFormat format = ExportFormat::kJson;
@@ -473,7 +475,7 @@ int ExportHistory(const std::vector<std::string_view>& words, const CivilDate& t
   }
   QuietConsole();
   std::optional<RunSettings> run = SettleCommand(today);
-  if (!run) return 255;
+  if (!run) return kExitFailure;
   long long last = days[1] ? *days[1] : days[0] ? DaysFromCivil(today) : DaysFromCivil(run->endDay);
   long long first = days[0] ? *days[0] : last - static_cast<long long>(run->reportWindow.size() - 1) + 1;
   if (first > last) return usage("FROM comes after TO");
@@ -493,7 +495,7 @@ int ExportHistory(const std::vector<std::string_view>& words, const CivilDate& t
   }
   std::string text = ExportCalls(*model, first, last, format, ChooseVocabulary(run->settings.language.value));
   WriteStandardOutput(text);
-  return 0;
+  return kExitDone;
 }
 
 }  // namespace
@@ -508,10 +510,15 @@ int CheckQuilo(std::string_view commandTail, const CivilDate& today) {
 
 int RunCommand(const std::function<int()>& command) {
   try {
-    return command();
+    const int status = command();
+    // A night that printed a warning did not do all it was asked: a cron chain stops there too.
+    return status == kExitDone && WarningCount() > 0 ? kExitWarned : status;
   } catch (const EndedBySignal& ended) {
     ConsoleError(ended.what());
-    return 128 + ended.signalNumber;
+    return kExitSignal + ended.signalNumber;
+  } catch (const BusyError& busy) {
+    ConsoleError(busy.what());
+    return kExitBusy;
   } catch (const HostError& error) {
     ConsoleError(error.what());
     // QUILO.CFG is read first, so a failed run without one failed on it.
@@ -521,20 +528,20 @@ int RunCommand(const std::function<int()>& command) {
   } catch (const std::exception& error) {
     ConsoleError(error.what());
   }
-  return 255;
+  return kExitFailure;
 }
 
 int RunQuiloMain(int argc, char** argv) {
   IgnoreFileSizeLimitSignal();
   const Arguments arguments = ReadArguments(std::vector<std::string>(argv + 1, argv + argc));
   switch (arguments.mode) {
-    case Arguments::Mode::kHelp: PrintUsage(ConsoleLine); return 0;
-    case Arguments::Mode::kVersion: ConsoleLine(kBanner); return 0;
+    case Arguments::Mode::kHelp: PrintUsage(ConsoleLine); return kExitDone;
+    case Arguments::Mode::kVersion: ConsoleLine(kBanner); return kExitDone;
     case Arguments::Mode::kRefused:
       // Nothing is touched for a switch that may have meant anything.
-      ConsoleError("quilo: unknown switch " + arguments.refused);
+      ConsoleError("quilo: " + arguments.refused);
       PrintUsage(ConsoleError);
-      return 2;
+      return kExitUsage;
     case Arguments::Mode::kCheck:
       if (arguments.quiet) QuietConsole();
       return CheckQuilo(arguments.tail, LocalToday());

@@ -12,6 +12,16 @@
 
 namespace quilo {
 
+/// The exit statuses of the program, one meaning each (README and quilo(1) list them).
+enum ExitStatus : int {
+  kExitDone = 0,       ///< done, and no warning was printed
+  kExitWarned = 1,     ///< done, but a warning was printed
+  kExitUsage = 2,      ///< a command line that Quilo does not take; nothing was touched
+  kExitBusy = 75,      ///< another run or process held what the run needs: try again later
+  kExitSignal = 128,   ///< plus the number of the signal that ended the run
+  kExitFailure = 255,  ///< a failure or a refusal, named in one line on stderr
+};
+
 /// The analysis of the log, from the window extraction to the links' transfers:
 /// the model of the report window, whose window file has no name in TEMP.
 WindowModel AnalyseLog(const RunSettings& run);
@@ -37,15 +47,16 @@ void WriteReports(const WindowModel& model, const RunSettings& run);
 void WriteWebPageIfNamed(const WindowModel& model, const RunSettings& run, HistoryStore* store = nullptr);
 
 /// One whole run in the current directory with the given command tail and today's
-/// date; returns the exit status (0, 255 after a failure, 128 + the signal that ended the browser).
+/// date; returns its ExitStatus (128 + the signal that ended the browser).
 int RunQuilo(std::string_view commandTail, const CivilDate& today);
 
 /// `quilo --check`: the findings of QUILO.CFG and what a run with the command
-/// tail would do, touching nothing; returns 0, 1 with warnings, 255 when refused or failing.
+/// tail would do, touching nothing; returns 0, 1 with warnings, 75 when busy, 255 when refused or failing.
 int CheckQuilo(std::string_view commandTail, const CivilDate& today);
 
-/// Runs a command of the program (a run, --history, --export) and gives its exit
-/// status; a failure prints its one line on stderr and gives 255.
+/// Runs a command of the program (a run, --check, --history, --export) and gives its
+/// ExitStatus: 1 for a command that ended well once a warning was printed; a failure
+/// prints its one line on stderr and gives 255, or 75 when it was busy.
 int RunCommand(const std::function<int()>& command);
 
 /// The run that the program's arguments ask for, on today's date from the clock.

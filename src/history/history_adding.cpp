@@ -12,6 +12,7 @@
 #include "host/files.hpp"
 #include "host/host_error.hpp"
 #include "host/log_file.hpp"
+#include "text/strings.hpp"
 
 namespace quilo {
 
@@ -23,13 +24,13 @@ constexpr std::size_t kClockLength = 8;
 
 bool IsStamped(std::string_view line) {
   // A 29 Feb is a stamp too: 2000 had one.
-  return line.size() >= kStampLength && ParseDayStamp(line.substr(0, kStampLength), 2000).has_value();
+  return line.size() >= kStampLength && ParseDayStamp(Mid(line, 1, kStampLength), 2000).has_value();
 }
 
 // The time of day that a line gives after its stamp, hh:mm:ss, or nothing.
 std::string_view ClockOf(std::string_view line) {
   if (line.size() < kClockFrom + kClockLength || line[kStampLength] != ' ') return {};
-  std::string_view clock = line.substr(kClockFrom, kClockLength);
+  std::string_view clock = Mid(line, kClockFrom + 1, kClockLength);
   for (std::size_t i = 0; i < kClockLength; ++i) {
     bool colon = i == 2 || i == 5;
     if (colon ? clock[i] != ':' : (clock[i] < '0' || clock[i] > '9')) return {};
@@ -42,7 +43,7 @@ std::vector<std::string_view> LinesOf(std::string_view text) {
   std::vector<std::string_view> lines;
   while (!text.empty()) {
     std::size_t lf = text.find('\n');
-    lines.push_back(text.substr(0, lf));
+    lines.push_back(Mid(text, 1, lf));
     text.remove_prefix(lf == std::string_view::npos ? text.size() : lf + 1);
   }
   return lines;
@@ -134,9 +135,9 @@ FilePass PlaceLines(TextReader& file, std::uint64_t from, std::optional<long lon
       const char* lf = static_cast<const char*>(std::memchr(block.data() + start, '\n', block.size() - start));
       if (lf == nullptr) break;  // an unfinished line, which the mailer is still writing
       std::size_t end = static_cast<std::size_t>(lf - block.data());
-      std::string_view line = block.substr(start, end - start);
+      std::string_view line = Mid(block, start + 1, end - start);
       // Lines of a day stand in runs: their stamp is read once.
-      std::string_view stamp = line.substr(0, std::min(line.size(), kStampLength));
+      std::string_view stamp = Mid(line, 1, kStampLength);
       if (stamp.size() == kStampLength && stamp != lastStamp) {
         if (std::optional<long long> day = StoredDayOf(stamp, today)) {
           lastStamp = stamp;
@@ -308,7 +309,7 @@ std::string MergeDayLines(std::string_view held, std::string_view incoming) {
 }
 
 std::optional<long long> StoredDayOf(std::string_view line, const CivilDate& today) {
-  std::optional<CivilDate> date = LogLineDate(line.substr(0, std::min(line.size(), kStampLength)), today);
+  std::optional<CivilDate> date = LogLineDate(Mid(line, 1, kStampLength), today);
   if (!date) return std::nullopt;
   return DaysFromCivil(*date);
 }

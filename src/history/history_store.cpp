@@ -7,6 +7,7 @@
 #include <zstd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -20,6 +21,8 @@
 #include "host/host_error.hpp"
 #include "host/log_file.hpp"
 #include "text/dates.hpp"
+#include "text/numbers.hpp"
+#include "text/strings.hpp"
 
 namespace quilo {
 
@@ -84,6 +87,14 @@ std::string Reason(sqlite3* db, int result) {
   return reason;
 }
 
+// A failed call of SQLite as one error: a store that another run keeps locked
+// past the wait is busy, not broken, and a later run gets it.
+[[noreturn]] void ThrowStoreFailure(std::string_view store, sqlite3* db, int result) {
+  const int code = result & 0xff;
+  if (code == SQLITE_BUSY || code == SQLITE_LOCKED) throw BusyError("History store", store, Reason(db, result));
+  throw HostError("History store", store, Reason(db, result));
+}
+
 // zstd at this level packs a day of log to about a fifth (a store of 23% of
 // the log's bytes) at three times the speed of level 6 (a store of 21%): the
 // packing is most of what a night's additions cost. Any level unpacks alike.
@@ -119,7 +130,61 @@ std::optional<std::string> Expand(std::string_view packed, std::uint64_t size) {
   return text;
 }
 
-// The calls of a day's packed list, or nothing when it is not one.
+// A field of the call list: a "\" stands before "\", and a tab or a line end
+// is written as "\t" or "\n", so that a field can hold any byte of a log line.
+void AppendField(std::string& list, std::string_view field) {
+  for (char c : field) {
+    if (c == '\\' || c == '\t' || c == '\n') {
+      list += '\\';
+      list += c == '\t' ? 't' : c == '\n' ? 'n' : '\\';
+    } else {
+      list += c;
+    }
+  }
+}
+
+// The text of a field of the call list; nothing when an escape is not one of AppendField's.
+std::optional<std::string> FieldText(std::string_view field) {
+  std::string text;
+  text.reserve(field.size());
+  for (std::size_t i = 0; i < field.size(); ++i) {
+    if (field[i] != '\\') {
+      text += field[i];
+      continue;
+    }
+    if (++i == field.size()) return std::nullopt;
+    switch (field[i]) {
+      case '\\': text += '\\'; break;
+      case 't': text += '\t'; break;
+      case 'n': text += '\n'; break;
+      default: return std::nullopt;
+    }
+  }
+  return text;
+}
+
+// A number field of the call list, written by std::to_string; nothing for anything else.
+std::optional<long long> FieldNumber(std::string_view field) {
+  long long value = 0;
+  auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
+  if (field.empty() || error != std::errc() || end != field.data() + field.size()) return std::nullopt;
+  return value;
+}
+
+std::string CallList(const std::vector<StoredCall>& calls) {
+  std::string list;
+  for (const StoredCall& call : calls) {
+    AppendField(list, call.startClock);
+    list += '\t';
+    AppendField(list, call.address);
+    list += '\t' + std::to_string(call.direction) + '\t' + std::to_string(call.bytesIn) + '\t' +
+            std::to_string(call.bytesOut) + '\n';
+  }
+  return list;
+}
+
+// The calls of a day's packed list, or nothing when it is not one: each line
+// five fields between tabs, as CallList writes them.
 std::optional<std::vector<StoredCall>> UnpackCalls(long long day, std::string_view packed) {
   unsigned long long size = ZSTD_getFrameContentSize(packed.data(), packed.size());
   if (size == ZSTD_CONTENTSIZE_ERROR || size == ZSTD_CONTENTSIZE_UNKNOWN || size > (std::uint64_t{1} << 32)) {
@@ -131,18 +196,24 @@ std::optional<std::vector<StoredCall>> UnpackCalls(long long day, std::string_vi
   for (std::string_view rest = text; !rest.empty();) {
     std::size_t end = rest.find('\n');
     if (end == std::string_view::npos) return std::nullopt;
-    std::string_view line = rest.substr(0, end);
+    std::string_view line = Mid(rest, 1, end);
     rest.remove_prefix(end + 1);
     std::string_view fields[5];
     for (int i = 0; i < 5; ++i) {
-      std::size_t tab = i < 4 ? line.find('\t') : line.size();
-      if (tab == std::string_view::npos) return std::nullopt;
-      fields[i] = line.substr(0, tab);
-      line.remove_prefix(std::min(line.size(), tab + 1));
+      std::size_t tab = line.find('\t');
+      if ((i < 4) == (tab == std::string_view::npos)) return std::nullopt;
+      fields[i] = Mid(line, 1, tab);
+      line.remove_prefix(i < 4 ? tab + 1 : line.size());
     }
-    auto number = [](std::string_view field) { return std::strtoll(std::string(field).c_str(), nullptr, 10); };
-    calls.push_back({day, std::string(fields[0]), std::string(fields[1]), static_cast<int>(number(fields[2])),
-                     number(fields[3]), number(fields[4])});
+    std::optional<std::string> start = FieldText(fields[0]);
+    std::optional<std::string> address = FieldText(fields[1]);
+    std::optional<long long> direction = FieldNumber(fields[2]);
+    std::optional<long long> bytesIn = FieldNumber(fields[3]);
+    std::optional<long long> bytesOut = FieldNumber(fields[4]);
+    if (!start || !address || !direction || *direction < 0 || *direction > 2 || !bytesIn || !bytesOut) {
+      return std::nullopt;
+    }
+    calls.push_back({day, std::move(*start), std::move(*address), static_cast<int>(*direction), *bytesIn, *bytesOut});
   }
   return calls;
 }
@@ -154,17 +225,13 @@ std::uint32_t Crc(std::string_view text) {
 
 constexpr const char* kForeign = "a SQLite file, but not a history store of Quilo";
 
-// One integer that a statement gives, or nothing when it fails (the failure then in `reason`).
-std::optional<long long> IntegerOf(sqlite3* db, const char* sql, std::string& reason) {
+// One integer that a statement gives, or nothing when it fails (SQLite's code then in `result`).
+std::optional<long long> IntegerOf(sqlite3* db, const char* sql, int& result) {
   sqlite3_stmt* statement = nullptr;
-  int result = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+  result = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
   if (result == SQLITE_OK) result = sqlite3_step(statement);
   std::optional<long long> value;
-  if (result == SQLITE_ROW) {
-    value = sqlite3_column_int64(statement, 0);
-  } else {
-    reason = Reason(db, result);
-  }
+  if (result == SQLITE_ROW) value = sqlite3_column_int64(statement, 0);
   sqlite3_finalize(statement);
   return value;
 }
@@ -178,10 +245,11 @@ std::string CutShortReason(sqlite3* db, const std::string& path) {
   }, wal{};
   if (stat(path.c_str(), &info) != 0) return {};
   if (stat((path + "-wal").c_str(), &wal) == 0 && wal.st_size > 0) return {};
-  std::string reason;
-  std::optional<long long> pages = IntegerOf(db, "PRAGMA page_count", reason);
-  std::optional<long long> pageSize = IntegerOf(db, "PRAGMA page_size", reason);
-  if (!pages || !pageSize) return reason;
+  int result = SQLITE_OK;
+  std::optional<long long> pages = IntegerOf(db, "PRAGMA page_count", result);
+  std::optional<long long> pageSize = IntegerOf(db, "PRAGMA page_size", result);
+  // What cannot be read here, the store's own reading names.
+  if (!pages || !pageSize) return {};
   const long long counted = *pages * *pageSize;
   if (static_cast<long long>(info.st_size) >= counted) return {};
   return "damaged: cut short, " + std::to_string(counted - static_cast<long long>(info.st_size)) + " of its " +
@@ -201,7 +269,8 @@ CREATE TABLE days(
   bytes_out INTEGER NOT NULL DEFAULT 0,
   call_count INTEGER NOT NULL DEFAULT 0,  -- the closed calls that began that day
   open_call INTEGER NOT NULL DEFAULT 1,   -- a call that began that day was still open when it was counted
-  call_list BLOB                -- one line for each: start, address, direction, bytes in, out (tabs between), packed by zstd
+  call_list BLOB                -- one line for each: start, address, direction, bytes in, out (tabs between,
+                                -- a "\" before "\", tab and LF written "\t", "\n"), packed by zstd; NULL: not counted yet
 );
 CREATE TABLE readings(
   log TEXT PRIMARY KEY,         -- the log's absolute name
@@ -217,7 +286,7 @@ CREATE TABLE readings(
 
 void Statement::Check(int result) const {
   if (result != SQLITE_OK && result != SQLITE_ROW && result != SQLITE_DONE) {
-    throw HostError("History store", store_.Name(), Reason(sqlite3_db_handle(statement_), result));
+    ThrowStoreFailure(store_.Name(), sqlite3_db_handle(statement_), result);
   }
 }
 
@@ -240,10 +309,9 @@ HistoryStore::HistoryStore(std::string_view name, Access access, double waitSeco
   int flags = access == Access::kAdd ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
   int result = sqlite3_open_v2(path.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
   if (result != SQLITE_OK) {
-    std::string reason = Reason(db_, result);
-    sqlite3_close(db_);
+    std::unique_ptr<sqlite3, int (*)(sqlite3*)> opened(db_, sqlite3_close);
     db_ = nullptr;
-    throw HostError("History store", name_, reason);
+    ThrowStoreFailure(name_, opened.get(), result);
   }
   sqlite3_extended_result_codes(db_, 0);
   double millis = std::clamp(waitSeconds * 1000.0, 0.0, static_cast<double>(std::numeric_limits<int>::max()));
@@ -266,13 +334,13 @@ void HistoryStore::Fail(std::string_view what) const { throw HostError("History 
 
 void HistoryStore::Execute(const char* sql) {
   int result = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
-  if (result != SQLITE_OK) Fail(Reason(db_, result));
+  if (result != SQLITE_OK) ThrowStoreFailure(name_, db_, result);
 }
 
 sqlite3_stmt* HistoryStore::Prepare(const char* sql) {
   sqlite3_stmt* statement = nullptr;
   int result = sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr);
-  if (result != SQLITE_OK) Fail(Reason(db_, result));
+  if (result != SQLITE_OK) ThrowStoreFailure(name_, db_, result);
   return statement;
 }
 
@@ -284,7 +352,7 @@ void HistoryStore::UseWalJournal(double waitSeconds) {
   for (;;) {
     int result = sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     if (result == SQLITE_OK) return;
-    if (result != SQLITE_BUSY || std::chrono::steady_clock::now() >= end) Fail(Reason(db_, result));
+    if (result != SQLITE_BUSY || std::chrono::steady_clock::now() >= end) ThrowStoreFailure(name_, db_, result);
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
 }
@@ -305,6 +373,9 @@ void HistoryStore::CheckSchema(Access access, double waitSeconds) {
     return;
   }
   if (access == Access::kRead) {
+    if (schema == 1) {
+      Fail("schema " + std::to_string(schema) + " of an older Quilo; the next run that adds to it converts it");
+    }
     if (count("SELECT count(*) FROM sqlite_master") != 0) Fail(kForeign);
     Fail("empty, nothing stored yet");
   }
@@ -312,15 +383,33 @@ void HistoryStore::CheckSchema(Access access, double waitSeconds) {
   // What the file holds is looked at again inside the transaction: another run
   // may have made the schema since the version was read.
   Begin();
-  if (count("PRAGMA user_version") == 0) {
+  const long long now = count("PRAGMA user_version");
+  if (now == 0) {
     if (count("SELECT count(*) FROM sqlite_master") != 0) Fail(kForeign);
     Execute(kSchema);
-    Execute(("PRAGMA user_version=" + std::to_string(kHistorySchema)).c_str());
+  } else if (now == 1) {
+    // Schema 1 wrote the call list's fields as they came, so a tab in one
+    // shifted the rest. The days are counted again from their lines, which the
+    // store keeps as they were: the conversion stays open as the transaction of
+    // the run's additions, which counts them (UncountedDays), and is dropped with
+    // them when the run ends before its commit.
+    Execute("UPDATE days SET call_list = NULL, call_count = 0");
+  } else if (now > kHistorySchema) {
+    Fail("schema " + std::to_string(now) + " is newer than this Quilo's " + std::to_string(kHistorySchema));
+  } else if (now != kHistorySchema) {
+    Fail(kForeign);
   }
-  Commit();
+  if (now == kHistorySchema) {
+    Commit();
+    return;
+  }
+  Execute(("PRAGMA user_version=" + std::to_string(kHistorySchema)).c_str());
+  if (now == 0) Commit();
 }
 
 void HistoryStore::Begin() {
+  // A conversion of an older schema is still open: the run's additions join it.
+  if (inTransaction_) return;
   Execute("BEGIN IMMEDIATE");
   inTransaction_ = true;
 }
@@ -370,19 +459,23 @@ std::string StoreRefusal(std::string_view storeName, std::string_view logName) {
   int result = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
   const std::unique_ptr<sqlite3, int (*)(sqlite3*)> closer(db, sqlite3_close);
   if (result != SQLITE_OK) return Reason(db, result);
-  sqlite3_busy_timeout(db, 1000);
-  std::string reason;
+  // A store that another run writes is judged by the opening, which waits for it and names it busy.
+  auto failure = [db](int code) {
+    return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED ? std::string() : Reason(db, code);
+  };
   // Reading the version reads the file's header: a file that is no SQLite file fails here.
-  std::optional<long long> schema = IntegerOf(db, "PRAGMA user_version", reason);
-  if (!schema) return reason;
+  std::optional<long long> schema = IntegerOf(db, "PRAGMA user_version", result);
+  if (!schema) return failure(result);
   if (*schema > kHistorySchema) {
     return "schema " + std::to_string(*schema) + " is newer than this Quilo's " + std::to_string(kHistorySchema);
   }
   if (*schema == 0) {
-    std::optional<long long> tables = IntegerOf(db, "SELECT count(*) FROM sqlite_master", reason);
-    if (!tables) return reason;
+    std::optional<long long> tables = IntegerOf(db, "SELECT count(*) FROM sqlite_master", result);
+    if (!tables) return failure(result);
     return *tables != 0 ? kForeign : std::string();
   }
+  // Schema 1 is converted by the run that adds to it.
+  if (*schema != 1 && *schema != kHistorySchema) return kForeign;
   if (std::string cut = CutShortReason(db, path); !cut.empty()) return cut;
   if (logName.empty()) return {};
   std::vector<LogReading> readings;
@@ -398,7 +491,7 @@ std::string StoreRefusal(std::string_view storeName, std::string_view logName) {
     result = SQLITE_OK;
   }
   sqlite3_finalize(select);
-  if (result != SQLITE_DONE) return Reason(db, result);
+  if (result != SQLITE_DONE) return failure(result);
   std::optional<FileIdentity> identity = IdentityOf(logName);
   return OtherLogReason(readings, AbsolutePathOf(logName), identity ? identity->device : 0,
                         identity ? identity->inode : 0);
@@ -436,11 +529,7 @@ std::vector<long long> HistoryStore::DaysBetween(long long first, long long last
 }
 
 void HistoryStore::PutDayIndex(const DayTotals& totals, const std::vector<StoredCall>& calls, bool openCall) {
-  std::string list;
-  for (const StoredCall& call : calls) {
-    list += call.startClock + '\t' + call.address + '\t' + std::to_string(call.direction) + '\t' +
-            std::to_string(call.bytesIn) + '\t' + std::to_string(call.bytesOut) + '\n';
-  }
+  const std::string list = CallList(calls);
   Statement update(Prepare("UPDATE days SET calls = ?2, sessions = ?3, bytes_in = ?4, bytes_out = ?5, call_count = ?6, "
                            "call_list = ?7, open_call = ?8 WHERE day = ?1"),
                    *this);
@@ -453,6 +542,13 @@ void HistoryStore::PutDayIndex(const DayTotals& totals, const std::vector<Stored
       .BindBlob(7, Compress(list))
       .Bind(8, openCall ? 1 : 0);
   update.Step();
+}
+
+std::vector<long long> HistoryStore::UncountedDays() {
+  Statement select(Prepare("SELECT day FROM days WHERE call_list IS NULL ORDER BY day"), *this);
+  std::vector<long long> days;
+  while (select.Step()) days.push_back(select.Integer(0));
+  return days;
 }
 
 bool HistoryStore::DayHasOpenCall(long long day) {
@@ -521,10 +617,10 @@ std::vector<MonthTotals> HistoryStore::MonthlyTotals() {
       months.push_back({date.year, date.month, 0, 0, 0, 0});
     }
     MonthTotals& month = months.back();
-    month.calls += day.calls;
-    month.sessions += day.sessions;
-    month.bytesIn += day.bytesIn;
-    month.bytesOut += day.bytesOut;
+    month.calls = HeldSum(month.calls, day.calls);
+    month.sessions = HeldSum(month.sessions, day.sessions);
+    month.bytesIn = HeldSum(month.bytesIn, day.bytesIn);
+    month.bytesOut = HeldSum(month.bytesOut, day.bytesOut);
   }
   return months;
 }
@@ -576,8 +672,12 @@ std::vector<std::string> HistoryStore::Check() {
     const long long day = calls.Integer(0);
     std::optional<std::vector<StoredCall>> list =
         calls.IsNull(3) ? std::vector<StoredCall>{} : UnpackCalls(day, calls.Text(3));
+    if (!list) {
+      faults.push_back("the calls of " + FormatIsoDate(CivilFromDays(day)) + " do not unpack to what was stored");
+      continue;
+    }
     // Each call of the list is one closed call that began that day: as many as the day's sessions.
-    if (!list || static_cast<long long>(list->size()) != calls.Integer(2) || calls.Integer(2) != calls.Integer(1)) {
+    if (static_cast<long long>(list->size()) != calls.Integer(2) || calls.Integer(2) != calls.Integer(1)) {
       faults.push_back("the calls of " + FormatIsoDate(CivilFromDays(day)) + " do not match its sessions");
     }
   }

@@ -19,7 +19,8 @@ struct sqlite3_stmt;
 namespace quilo {
 
 /// The schema that this program writes and reads, kept in the file's user_version.
-inline constexpr int kHistorySchema = 1;
+/// A store of schema 1 is converted by the first run that adds to it.
+inline constexpr int kHistorySchema = 2;
 
 /// What the calls of one day add up to; a call belongs to the day it started.
 struct DayTotals {
@@ -109,9 +110,11 @@ class HistoryStore {
  public:
   enum class Access { kAdd, kRead };
   /// Opens the store (creating it when adding and it is absent or empty) and checks
-  /// its schema; a locked store is waited for up to `waitSeconds`. A store that
-  /// is to take the lines of `logName` is first judged read-only (StoreRefusal),
-  /// so that a file refused is left byte for byte as it was.
+  /// its schema; a locked store is waited for up to `waitSeconds`. A store of an
+  /// older schema is refused for reading; for adding, its conversion begins the
+  /// transaction that Begin would, and the days to count again are UncountedDays.
+  /// A store that is to take the lines of `logName` is first judged read-only
+  /// (StoreRefusal), so that a file refused is left byte for byte as it was.
   HistoryStore(std::string_view name, Access access, double waitSeconds, std::string_view logName = {});
   ~HistoryStore();
   HistoryStore(const HistoryStore&) = delete;
@@ -135,6 +138,8 @@ class HistoryStore {
   /// Replaces the day's totals and its calls; `openCall`: a call that began that
   /// day had no call-end line yet, so the next day's lines may change them.
   void PutDayIndex(const DayTotals& totals, const std::vector<StoredCall>& calls, bool openCall = false);
+  /// The stored days whose calls are not counted yet (a store converted from an older schema), ascending.
+  std::vector<long long> UncountedDays();
   /// True when the day is stored and a call of it was open when it was counted (or it never was).
   bool DayHasOpenCall(long long day);
   /// The day's calls, in the order they began.

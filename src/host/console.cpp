@@ -22,6 +22,7 @@ void PrintTo(std::FILE* stream, std::string_view text) {
 }
 
 bool quiet = false;
+int warnings = 0;
 
 }  // namespace
 
@@ -32,6 +33,13 @@ void ConsoleLine(std::string_view text) {
 void QuietConsole() { quiet = true; }
 
 void ConsoleError(std::string_view text) { PrintTo(stderr, text); }
+
+void ConsoleWarning(std::string_view text) {
+  ++warnings;
+  PrintTo(stderr, text);
+}
+
+int WarningCount() { return warnings; }
 
 void WriteStandardOutput(std::string_view bytes) {
   if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0) {

@@ -15,4 +15,12 @@ class HostError : public std::runtime_error {
   explicit HostError(std::string_view message);
 };
 
+/// A failure that lasts only while another run or process holds what this run
+/// needs (the maintenance lock, the history store, the log open for writing):
+/// the same run later may succeed, so the driver ends it with its own exit status.
+class BusyError : public HostError {
+ public:
+  using HostError::HostError;
+};
+
 }  // namespace quilo

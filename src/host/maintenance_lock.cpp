@@ -96,7 +96,7 @@ MaintenanceLock LockMaintenance(std::string_view log, std::string_view temp, dou
     while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
       if (errno != EWOULDBLOCK && errno != EINTR) throw HostError("Cannot lock", target.path, std::strerror(errno));
       if (std::chrono::steady_clock::now() >= deadline) {
-        throw HostError("The log maintenance lock on " + target.path + " is held by " + HolderOf(target.info) +
+        throw BusyError("The log maintenance lock on " + target.path + " is held by " + HolderOf(target.info) +
                         "; the log was left as it is");
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(50));

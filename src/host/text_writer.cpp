@@ -139,4 +139,9 @@ void TextWriter::Close() {
   fresh_.clear();
 }
 
+bool WrittenInPlace(std::string_view name) {
+  struct stat info {};
+  return stat(HostName(name).c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+}
+
 }  // namespace quilo

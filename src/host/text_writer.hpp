@@ -56,4 +56,9 @@ class TextWriter {
   std::string target_;
 };
 
+/// True when the name stands for something other than a regular file or a
+/// directory (a device, a FIFO), which a TextWriter writes in place: what it
+/// took cannot be read back.
+bool WrittenInPlace(std::string_view name);
+
 }  // namespace quilo

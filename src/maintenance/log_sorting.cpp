@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/console.hpp"
+#include "host/files.hpp"
 #include "host/host_error.hpp"
 #include "host/log_writers.hpp"
 #include "host/replace.hpp"
@@ -17,6 +18,12 @@ namespace {
 
 // Far more days than a log can span: a cutoff this far back keeps every line.
 constexpr long long kLongestReach = 1000000;
+
+// The line's "dd mmm" stamp as it stands, or "" for a line without one.
+std::string DayStampOf(std::string_view line) {
+  // Any year in which every stamp names a day (29 Feb too) tells a stamp from other text.
+  return LatestDayStamp(line, CivilDate{2000, 12, 31}) ? std::string(line.substr(0, 6)) : std::string();
+}
 
 }  // namespace
 
@@ -61,9 +68,14 @@ SortedLog SortLogLines(const std::string& logName, const CivilDate& today, long 
     anyLine = true;
     if (!rule.Removes(line)) {
       kept.Write(line);
-    } else if (oldLines != nullptr) {
-      oldLines->Write(line);
+      continue;
     }
+    ++sorted.removed;
+    if (std::string stamp = DayStampOf(line); !stamp.empty()) {
+      if (sorted.firstRemoved.empty()) sorted.firstRemoved = stamp;
+      sorted.lastRemoved = std::move(stamp);
+    }
+    if (oldLines != nullptr) oldLines->Write(line);
   }
   // Without one day stamp there is no telling old lines from new: nothing goes.
   if (anyLine && !rule.SawDatedLine()) throw MaintenanceError(NoDatedLine(logName));
@@ -77,6 +89,11 @@ SortedLog SortLogLines(const std::string& logName, const CivilDate& today, long 
 }
 
 void PutNewLogInPlace(SortedLog& sorted, bool& replaced) {
+  if (sorted.removed == 0) {
+    // A new log of the same lines would only cost the mailer's log its file.
+    RemoveFile(sorted.fresh);
+    return;
+  }
   WriterSearch writers = FindKeepOpenWriters(sorted.log->Identity());
   if (writers.uninspectable > 0) {
     ConsoleLine("could not check " + std::to_string(writers.uninspectable) +
@@ -84,7 +101,7 @@ void PutNewLogInPlace(SortedLog& sorted, bool& replaced) {
   }
   if (!writers.keepOpen.empty()) {
     const LogWriter& writer = writers.keepOpen.front();
-    throw HostError("Process " + std::to_string(writer.pid) + " (" + writer.name + ") keeps " + sorted.log->Name() +
+    throw BusyError("Process " + std::to_string(writer.pid) + " (" + writer.name + ") keeps " + sorted.log->Name() +
                     " open for writing; the log was not cut");
   }
   ReplaceLog(*sorted.log, sorted.taken, sorted.fresh, replaced);

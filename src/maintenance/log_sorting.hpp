@@ -56,6 +56,9 @@ struct SortedLog {
   std::string fresh;               ///< the new log in TEMP
   std::uint64_t taken = 0;         ///< bytes of the log read as complete lines
   long long afterTomorrow = 0;     ///< kept lines dated after tomorrow
+  long long removed = 0;           ///< lines that did not go to the new log
+  std::string firstRemoved;        ///< the day stamp of the first dated line removed, as the log has it
+  std::string lastRemoved;         ///< the day stamp of the last dated line removed
 };
 
 /// Reads the log and writes the lines that LeadingOldLines keeps for `today` and
@@ -67,7 +70,9 @@ SortedLog SortLogLines(const std::string& logName, const CivilDate& today, long 
                        TextWriter* oldLines);
 
 /// Puts the new log in the log's place, unless another process keeps the log
-/// open for writing (then HostError). Until `replaced` is set the log is as it was.
+/// open for writing (then HostError). A log that loses no line stays as it is,
+/// the same file with the same bytes, and the new log goes. Until `replaced` is
+/// set the log is as it was.
 void PutNewLogInPlace(SortedLog& sorted, bool& replaced);
 
 }  // namespace quilo

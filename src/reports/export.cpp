@@ -25,22 +25,17 @@ struct Transfer {
   long long cps = 0;
 };
 
-std::string_view WithoutEnds(std::string_view text, std::size_t front, std::size_t back) {
-  if (text.size() < front + back) return {};
-  return text.substr(front, text.size() - front - back);
-}
-
 std::vector<Transfer> TransfersOf(const WindowModel& model, const Call& call, const Vocabulary& vocabulary) {
   std::vector<Transfer> transfers;
   TextList words(12);
-  for (const std::string& line : ReadCallLines(model, call)) {
+  for (const std::string& line : ReadCallLines(model, call, CallLineForm::kAnalysed)) {
     for (std::string& word : words) word.clear();
     SplitText(line, ' ', words, 11);
     const bool received = words[5] == vocabulary.word[kRecv];
     if (!received && words[5] != vocabulary.word[kSend]) continue;
-    transfers.push_back({received, std::string(WithoutEnds(words[6], 1, 1)), RoundHalfEven(ReadNumber(words[7])),
-                         words[8] == "OK:", std::string(WithoutEnds(words[9], 0, 1)),
-                         RoundHalfEven(ReadNumber(words[10]))});
+    transfers.push_back(
+        {received, std::string(Mid(words[6], 2, words[6].size() - 2)), RoundHalfEven(ReadNumber(words[7])),
+         words[8] == "OK:", std::string(Mid(words[9], 1, words[9].size() - 1)), RoundHalfEven(ReadNumber(words[10]))});
   }
   return transfers;
 }
@@ -124,7 +119,7 @@ std::string ExportCalls(const WindowModel& model, long long first, long long las
       for (const Transfer& t : transfers) {
         if (!t.completed) continue;
         ++files[t.received ? 0 : 1];
-        bytes[t.received ? 0 : 1] += t.size;
+        bytes[t.received ? 0 : 1] = HeldSum(bytes[t.received ? 0 : 1], t.size);
       }
       out += day + "," + Csv(text(call.startClock)) + "," + Csv(text(call.address)) + "," +
              DirectionName(call.direction) + "," + Csv(text(call.sysop)) + "," + Csv(text(call.phone)) + "," +

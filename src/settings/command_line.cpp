@@ -14,6 +14,18 @@ bool IsSwitch(std::string_view word) {
   return (word.size() >= 2 && word[0] == '-' && IsAsciiLetter(word[1])) || (word.size() >= 2 && word[0] == '/');
 }
 
+// A word that begins with "--" names a mode; only the modes of the usage are known.
+bool IsLongSwitch(std::string_view word) { return word.size() >= 2 && word[0] == '-' && word[1] == '-'; }
+
+const char* const kAloneModes[] = {"--help", "--version", "--history"};
+
+Arguments Refused(std::string why) {
+  Arguments arguments;
+  arguments.mode = Arguments::Mode::kRefused;
+  arguments.refused = std::move(why);
+  return arguments;
+}
+
 }  // namespace
 
 Arguments ReadArguments(const std::vector<std::string>& words) {
@@ -47,10 +59,16 @@ Arguments ReadArguments(const std::vector<std::string>& words) {
       arguments.mode = Arguments::Mode::kCheck;
     } else if (word == "-q" || word == "/Q" || word == "/q") {
       arguments.quiet = true;
+    } else if (IsLongSwitch(word)) {
+      // A misspelt mode (--chek, --dry-run, "--") would otherwise be read as an offset of 0
+      // and run the whole night; a mode of its own with other words beside it is no run either.
+      if (std::find(std::begin(kAloneModes), std::end(kAloneModes), word) != std::end(kAloneModes)) {
+        return Refused(word + " takes no other word");
+      }
+      if (word == "--export") return Refused("--export comes first");
+      return Refused("unknown switch " + word);
     } else if (IsSwitch(word) && word != "/V" && word != "/v") {
-      arguments.mode = Arguments::Mode::kRefused;
-      arguments.refused = word;
-      return arguments;
+      return Refused("unknown switch " + word);
     } else {
       kept.push_back(word);
     }

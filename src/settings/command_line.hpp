@@ -19,15 +19,15 @@ struct Arguments {
   Mode mode = Mode::kRun;
   bool quiet = false;             ///< -q or /Q: nothing on stdout in a run that succeeds
   std::string tail;               ///< the words left for the offset and /V, joined by single blanks
-  std::string refused;            ///< the word refused
+  std::string refused;            ///< why the words are refused: "unknown switch --chek"
   std::vector<std::string> rest;  ///< the words after --export
 };
 
 /// Sorts the arguments into the mode, the quiet switch and the tail. --check
-/// may stand anywhere; help and
-/// the version are asked for by a command line of that one word; a word that
-/// begins with "-" and a letter, or with "/" and anything but V or Q, is no
-/// offset and refuses the run; "-1" and "X" stay offsets.
+/// may stand anywhere; help, the version and --history are asked for by a
+/// command line of that one word, --export by its first word; any other word
+/// that begins with "--", a word that begins with "-" and a letter, or with "/"
+/// and anything but V or Q, is no offset and refuses the run; "-1" and "X" stay offsets.
 Arguments ReadArguments(const std::vector<std::string>& words);
 
 }  // namespace quilo

@@ -52,11 +52,6 @@ char UpperCaseLetter(char c) {
   return c;
 }
 
-std::string_view Mid(std::string_view text, std::size_t first, std::size_t count) {
-  if (first < 1 || first > text.size()) return {};
-  return text.substr(first - 1, count);
-}
-
 namespace {
 
 bool IsControlByte(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }

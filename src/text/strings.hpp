@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -27,8 +28,13 @@ std::string LowerAscii(std::string_view text);
 /// A character in upper case, the small Russian letters of CP866 included (ё stays).
 char UpperCaseLetter(char c);
 
-/// Characters first..first+count-1 of the text (1-based), as far as the text has them.
-std::string_view Mid(std::string_view text, std::size_t first, std::size_t count = std::string_view::npos);
+/// Characters first..first+count-1 of the text (1-based), as far as the text has them: a first
+/// past the end (or 0) gives the empty text. Every cut of a log line goes through here, since a
+/// line of any length, a short one above all, may stand where a cut expects a longer one.
+inline std::string_view Mid(std::string_view text, std::size_t first, std::size_t count = std::string_view::npos) {
+  if (first < 1 || first > text.size()) return {};
+  return std::string_view(text.data() + first - 1, std::min(count, text.size() - (first - 1)));
+}
 
 /// True when the text holds a control byte: one below 0x20, or 0x7F.
 bool HoldsControlBytes(std::string_view text);

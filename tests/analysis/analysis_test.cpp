@@ -74,7 +74,7 @@ struct Analysis {
   // Call n's lines (1-based) as the browser reads them.
   std::string CallLines(std::size_t n) const {
     WindowModel model{window->file, TextPool(), sessions.calls, {}};
-    return CrLfLines(ReadCallLines(model, sessions.calls.at(n - 1)));
+    return CrLfLines(ReadCallLines(model, sessions.calls.at(n - 1), CallLineForm::kAsLogged));
   }
 
   // The session record of every call, fields joined by "," and texts in double quotes.

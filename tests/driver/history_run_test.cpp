@@ -2,9 +2,11 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "history/history_store.hpp"
 #include "support/scratch.hpp"
 #include "text/dates.hpp"
 
@@ -278,6 +280,59 @@ TEST(HistoryRun, ACallOverMidnightCountsOnItsDayOnceItEnds) {
   }
   RunResult shown = RunQuiloIn(dir.path, {"--history"}, "2026-02-25");
   EXPECT_NE(shown.out.find("Calls: 7 closed calls of 3 links\n"), std::string::npos) << shown.out;
+}
+
+// Two calls of a day, each claiming as many bytes as a count holds (and two transfers of one
+// call likewise): the day that the stored window sums, the store's month, the export's file
+// bytes and the site's history section hold at the end of the range, at either end.
+TEST(HistoryRun, SumsAtTheTopOfTheirTypesHoldThroughTheStoreTheExportAndTheSite) {
+  SKIP_WITHOUT_FAKETIME();
+  constexpr long long kMost = std::numeric_limits<long long>::max();
+  struct TopCase {
+    const char* bytes;  ///< word 7 of each call-end line, without its brackets
+    const char* size;   ///< each transfer's size
+    long long in;       ///< the day's and the month's bytes in, and the call's file bytes in
+    const char* shown;  ///< the site's month row from its bytes in on
+  };
+  const TopCase kCases[] = {
+      {"99999999999999999999/4096", "99999999999999999999", kMost, "9,223,372,036,854,775,807<td>8,192"},
+      {"4611686018427387904/4096", "4611686018427387904", kMost, "9,223,372,036,854,775,807<td>8,192"},
+      {"-99999999999999999999/4096", "-99999999999999999999", -kMost, "-9,223,372,036,854,775,807<td>8,192"},
+  };
+  for (const TopCase& c : kCases) {
+    SCOPED_TRACE(c.bytes);
+    std::string log;
+    for (const char* hour : {"10", "11"}) {
+      const std::string at = std::string("01 Mar ") + hour;
+      log += CrLfLines({at + ":00:00 + Incoming call: 9600/ARQ", at + ":00:02 * 2:50/7, using Skiff",
+                        at + ":00:03 * RECV: [A.ZIP] " + c.size + " OK: 00:01, 100 cps",
+                        at + ":00:04 * RECV: [B.ZIP] " + c.size + " OK: 00:01, 100 cps",
+                        at + ":00:05 * # 2:50/7 [" + c.bytes + "] 00:00:05, avg 20 cps"});
+    }
+    ScratchDir dir;
+    WriteBytes(dir / "bt.log", log);
+    WriteBytes(dir / "QUILO.CFG", Config("DAYS 2\r\nHISTORY quilo.db\r\n"));
+    RunResult result = RunQuiloIn(dir.path, {"-q"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    {
+      HistoryStore store((dir / "quilo.db").string(), HistoryStore::Access::kRead, 0);
+      const std::vector<DayTotals> days = store.DailyTotals();
+      ASSERT_EQ(days.size(), 1u);
+      EXPECT_EQ(days[0].bytesIn, c.in);
+      EXPECT_EQ(days[0].bytesOut, 8192);
+      const std::vector<MonthTotals> months = store.MonthlyTotals();
+      ASSERT_EQ(months.size(), 1u);
+      EXPECT_EQ(months[0].bytesIn, c.in);
+    }
+    RunResult csv = RunQuiloIn(dir.path, {"--export", "csv", "2026-03-01"});
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    const std::vector<std::string> rows = TextLines(csv.out, "\r\n");
+    ASSERT_EQ(rows.size(), 3u) << csv.out;
+    // a call's files in, files out, file bytes in and file bytes out end its row
+    EXPECT_NE(rows[1].find(",2,0," + std::to_string(c.in) + ",0"), std::string::npos) << rows[1];
+    const std::string page = ReadBytes(dir / "quilo.html");
+    EXPECT_NE(page.find("<tr><td>March 2026<td>0<td>2<td>" + std::string(c.shown) + "\n"), std::string::npos);
+  }
 }
 
 TEST(HistoryRun, TwoRunsAtOnceStoreEachLineOnce) {

@@ -320,10 +320,11 @@ TEST(HostileRun, ConsoleLinesShowControlBytesAsQuestionMarks) {
     _exit(0);
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  RunResult result = RunQuiloIn(dir.path, {});
+  // On 20 Mar CUTLOG 9 has lines to cut, so the keeping writer stops the cut.
+  RunResult result = RunQuiloIn(dir.path, {}, "2026-03-20");
   kill(daemon, SIGKILL);
   waitpid(daemon, nullptr, 0);
-  EXPECT_EQ(result.status, 255);
+  EXPECT_EQ(result.status, 75);  // busy: the daemon keeps the log open
   EXPECT_NE(result.err.find("(mail?]0;x?)"), std::string::npos) << result.err;
   for (const std::string& text : {result.out, result.err}) {
     EXPECT_EQ(std::count_if(text.begin(), text.end(),

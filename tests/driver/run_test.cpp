@@ -36,7 +36,7 @@ TEST(Run, MissingConfigurationFailsBeforeTheBannerAndSaysHowToStart) {
                                 " here and point its LOG at the mailer's log; quilo --help shows more.\n"},
   };
   for (const HintCase& c : kCases) {
-    for (const std::vector<std::string>& arguments : {std::vector<std::string>{}, {"--help", "1"}}) {
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{}, {"1"}}) {
       SCOPED_TRACE(c.program + " " + std::to_string(arguments.size()));
       std::vector<std::string> command = {c.program};
       command.insert(command.end(), arguments.begin(), arguments.end());
@@ -66,7 +66,8 @@ TEST(Run, PresentLogIsRead) {
   WriteBytes(dir / "QUILO.CFG", "LOG Bt.Log\r\nDAYS 1\r\n");
   WriteBytes(dir / "BT.LOG", "02 Mar 10:00:00 - Nothing happened\r\n");
   RunResult result = RunQuiloIn(dir.path, {});
-  EXPECT_EQ(result.status, 0) << result.err;
+  // Its one line is no call: the run warns so.
+  EXPECT_EQ(result.status, 1) << result.err;
   auto lines = OutputLines(result.out);
   ASSERT_GE(lines.size(), 3u);
   EXPECT_EQ(lines[0], "");

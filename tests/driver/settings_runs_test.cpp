@@ -149,7 +149,7 @@ TEST(SettingsRun, AWarningChangesNoOutputFile) {
     SCOPED_TRACE(c.line);
     Node node(c.before + kSound + c.after);
     RunResult result = RunQuiloIn(node.dir.path, {});
-    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, expected.out);
     // "DAYS 3 days" is also read as 3 with a word after it: a second finding of the same line.
     EXPECT_EQ(result.err.substr(0, result.err.find('\n')), c.line);
@@ -164,7 +164,7 @@ TEST(SettingsRun, AWindowWithLinesButNoCallSaysWhatToCheck) {
   SKIP_WITHOUT_FAKETIME();
   Node node("LOG bt.log\r\nLANGUAGE RUS\r\nDAYS 3\r\n");
   RunResult result = RunQuiloIn(node.dir.path, {});
-  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "0 calls in 8 lines of the window: check LANGUAGE and that LOG is the mailer's log\n");
   Node empty("LOG bt.log\r\nLANGUAGE ENG\r\nDAYS 0\r\n");
   EXPECT_EQ(RunQuiloIn(empty.dir.path, {}).err, "");
@@ -229,7 +229,7 @@ TEST(CommandLine, SortsSwitchesFromOffsets) {
     std::vector<std::string> words;
     Mode mode;
     bool quiet;
-    const char* tail;
+    const char* text;  ///< the tail, or for a refusal why
   };
   const FlagCase kCases[] = {
       {{}, Mode::kRun, false, ""},
@@ -241,7 +241,10 @@ TEST(CommandLine, SortsSwitchesFromOffsets) {
       {{"--version"}, Mode::kVersion, false, ""},
       {{"--history"}, Mode::kHistory, false, ""},
       {{"--export", "csv", "2026-03-01"}, Mode::kExport, false, ""},
-      {{"--help", "x"}, Mode::kRun, false, "--help x"},
+      {{"--help", "x"}, Mode::kRefused, false, "--help takes no other word"},
+      {{"1", "--history"}, Mode::kRefused, false, "--history takes no other word"},
+      {{"-q", "--version"}, Mode::kRefused, false, "--version takes no other word"},
+      {{"--check", "--export", "csv"}, Mode::kRefused, false, "--export comes first"},
       {{"--check"}, Mode::kCheck, false, ""},
       {{"--check", "1"}, Mode::kCheck, false, "1"},
       {{"-q", "--check"}, Mode::kCheck, true, ""},
@@ -255,12 +258,24 @@ TEST(CommandLine, SortsSwitchesFromOffsets) {
       {{"/V", "2"}, Mode::kRun, false, "/V 2"},
       {{"2", "/v"}, Mode::kRun, false, "2 /v"},
       {{"-q", "/V", ""}, Mode::kRun, true, "/V "},
-      {{"-v"}, Mode::kRefused, false, ""},
-      {{"-help"}, Mode::kRefused, false, ""},
-      {{"-Q"}, Mode::kRefused, false, ""},
-      {{"/x", "9"}, Mode::kRefused, false, ""},
-      {{"1", "/H"}, Mode::kRefused, false, ""},
-      {{"-h", "1"}, Mode::kRefused, false, ""},
+      {{"-v"}, Mode::kRefused, false, "unknown switch -v"},
+      {{"-help"}, Mode::kRefused, false, "unknown switch -help"},
+      {{"-Q"}, Mode::kRefused, false, "unknown switch -Q"},
+      {{"/x", "9"}, Mode::kRefused, false, "unknown switch /x"},
+      {{"1", "/H"}, Mode::kRefused, false, "unknown switch /H"},
+      {{"-h", "1"}, Mode::kRefused, false, "unknown switch -h"},
+      // A word of "--" that is no mode: read as an offset it would have been 0, a whole night's run.
+      {{"--"}, Mode::kRefused, false, "unknown switch --"},
+      {{"1", "--"}, Mode::kRefused, false, "unknown switch --"},
+      {{"--check=yes"}, Mode::kRefused, false, "unknown switch --check=yes"},
+      {{"--chek"}, Mode::kRefused, false, "unknown switch --chek"},
+      {{"--Check"}, Mode::kRefused, false, "unknown switch --Check"},
+      {{"-q", "--CHECK"}, Mode::kRefused, false, "unknown switch --CHECK"},
+      {{"--dry-run"}, Mode::kRefused, false, "unknown switch --dry-run"},
+      {{"--verbose"}, Mode::kRefused, false, "unknown switch --verbose"},
+      {{"--histroy"}, Mode::kRefused, false, "unknown switch --histroy"},
+      {{"--quiet"}, Mode::kRefused, false, "unknown switch --quiet"},
+      {{"--check", "--v"}, Mode::kRefused, false, "unknown switch --v"},
   };
   for (const auto& c : kCases) {
     std::string shown;
@@ -268,9 +283,12 @@ TEST(CommandLine, SortsSwitchesFromOffsets) {
     SCOPED_TRACE(shown);
     Arguments arguments = ReadArguments(c.words);
     EXPECT_EQ(arguments.mode, c.mode);
-    if (c.mode == Mode::kRefused) continue;
+    if (c.mode == Mode::kRefused) {
+      EXPECT_EQ(arguments.refused, c.text);
+      continue;
+    }
     EXPECT_EQ(arguments.quiet, c.quiet);
-    EXPECT_EQ(arguments.tail, c.tail);
+    EXPECT_EQ(arguments.tail, c.text);
   }
 }
 
@@ -288,14 +306,24 @@ TEST(SettingsRun, HelpAndRefusedSwitchesTouchNothing) {
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(TreeOf(node.dir.path), before);
   }
-  for (const std::vector<std::string>& words : {std::vector<std::string>{"-v"}, {"-help"}, {"/x", "1"}, {"1", "-x"}}) {
+  for (const std::vector<std::string>& words : {std::vector<std::string>{"-v"},
+                                                {"-help"},
+                                                {"/x", "1"},
+                                                {"1", "-x"},
+                                                {"--dry-run"},
+                                                {"--"},
+                                                {"-q", "--check=yes"},
+                                                {"--help", "1"}}) {
     SCOPED_TRACE(words[0]);
     Node node(kCutting);
     const auto before = TreeOf(node.dir.path);
     RunResult result = RunQuiloIn(node.dir.path, words);
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err.rfind("quilo: unknown switch ", 0), 0u) << result.err;
+    EXPECT_EQ(
+        result.err.rfind(words[0] == "--help" ? "quilo: --help takes no other word\n" : "quilo: unknown switch ", 0),
+        0u)
+        << result.err;
     EXPECT_NE(result.err.find("\nUsage: quilo [/V] [OFFSET]\n"), std::string::npos) << result.err;
     EXPECT_EQ(TreeOf(node.dir.path), before);
   }

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zstd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -38,6 +39,19 @@ std::string FailureOf(const std::filesystem::path& file, HistoryStore::Access ac
   } catch (const HostError& error) {
     return error.what();
   }
+}
+
+// A call list packed as the store packs it, as SQL's hex literal.
+std::string PackedListSql(std::string_view list) {
+  std::string packed(ZSTD_compressBound(list.size()), '\0');
+  packed.resize(ZSTD_compress(packed.data(), packed.size(), list.data(), list.size(), 3));
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string hex = "x'";
+  for (char c : packed) {
+    hex += kDigits[static_cast<unsigned char>(c) >> 4];
+    hex += kDigits[static_cast<unsigned char>(c) & 15];
+  }
+  return hex + "'";
 }
 
 long long Day(int year, int month, int day) { return DaysFromCivil(CivilDate{year, month, day}); }
@@ -185,7 +199,8 @@ TEST(HistoryStore, NamesTheFileAndTheReasonOfEachFailure) {
 
   std::filesystem::remove(file);
   RawSql(file, "PRAGMA user_version=7");
-  EXPECT_EQ(FailureOf(file), "History store: " + file.string() + " (schema 7 is newer than this Quilo's 1)");
+  EXPECT_EQ(FailureOf(file), "History store: " + file.string() + " (schema 7 is newer than this Quilo's " +
+                                 std::to_string(kHistorySchema) + ")");
 
   std::filesystem::remove(file);
   RawSql(file, "CREATE TABLE bills(amount)");
@@ -251,6 +266,44 @@ TEST(HistoryStore, ChecksEveryDayAndItsCalls) {
   } catch (const HostError& error) {
     EXPECT_EQ(std::string(error.what()),
               "History store: " + (dir / "quilo.db").string() + " (damaged: the lines of 2026-03-20 do not unpack)");
+  }
+}
+
+TEST(HistoryStore, ACallListHoldsAnyByteAndADamagedOneIsFound) {
+  ScratchDir dir;
+  WriteBytes(dir / "bt.log", "19 Mar 10:00:00 a\r\n");
+  Add(dir, "bt.log");
+  const std::string file = (dir / "quilo.db").string();
+  const StoredCall odd{Day(2026, 3, 19), "10:00\t00\\", "2:50/8\t9\n\\t\x1b", 2, -1, 9223372036854775807};
+  {
+    HistoryStore store(file, HistoryStore::Access::kAdd, 1);
+    store.Begin();
+    store.PutDayIndex({Day(2026, 3, 19), 0, 1, -1, 9223372036854775807}, {odd});
+    store.Commit();
+    std::vector<StoredCall> calls = store.DayCalls(Day(2026, 3, 19));
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].startClock, odd.startClock);
+    EXPECT_EQ(calls[0].address, odd.address);
+    EXPECT_EQ(calls[0].direction, 2);
+    EXPECT_EQ(calls[0].bytesIn, -1);
+    EXPECT_EQ(calls[0].bytesOut, 9223372036854775807);
+    EXPECT_TRUE(store.Check().empty());
+  }
+  // Lists of one call that the store does not write.
+  const char* const kDamaged[] = {
+      "10:00:00\t2:50/8\t9\t1\t200\t300\n",  // a raw tab in the address: six fields
+      "10:00:00\t2:50/8\t1\t200\n",          // four fields
+      "10:00:00\t2:50\\x\t1\t200\t300\n",    // an escape that is none
+      "10:00:00\t2:50/8\\\t1\t200\t300\n",   // an escape at a field's end
+      "10:00:00\t2:50/8\t1\t2OO\t300\n",     // a count that is no number
+      "10:00:00\t2:50/8\t7\t200\t300\n",     // a direction that is none
+      "10:00:00\t2:50/8\t1\t200\t300",       // no line end
+  };
+  for (const char* list : kDamaged) {
+    SCOPED_TRACE(list);
+    RawSql(dir / "quilo.db", "UPDATE days SET call_list = " + PackedListSql(list));
+    HistoryStore store(file, HistoryStore::Access::kRead, 1);
+    EXPECT_EQ(store.Check(), std::vector<std::string>{"the calls of 2026-03-19 do not unpack to what was stored"});
   }
 }
 
@@ -407,7 +460,7 @@ TEST(HistoryStore, RefusesAForeignOrDamagedFileAndLeavesItAsItWas) {
       {"cut short", [](const fs::path& store) { fs::resize_file(store, fs::file_size(store) - 2984); },
        "damaged: cut short, 2984 of its 16384 bytes are missing"},
       {"a newer schema", [](const fs::path& store) { RawSql(store, "PRAGMA user_version = 99"); },
-       "schema 99 is newer than this Quilo's 1"},
+       "schema 99 is newer than this Quilo's 2"},
   };
   for (const auto& c : kDamages) {
     SCOPED_TRACE(c.what);

@@ -132,7 +132,8 @@ TEST(ArchiveLog, SwitchedOffArchivingLeavesTheLogAfterCutting) {
     WriteBytes(dir / "QUILO.CFG", std::string("LOG bt.log\r\nDAYS 1\r\nCUTLOG 5\r\nARC ARJ\r\n") + arcLog);
     WriteBytes(dir / "bt.log", kOldLines + kKeptLines);
     RunResult result = RunQuiloIn(dir.path, {}, "2026-03-20");
-    EXPECT_EQ(result.status, 0) << result.err;
+    // Its lines hold no call: the run warns so.
+    EXPECT_EQ(result.status, 1) << result.err;
     EXPECT_TRUE(result.out.ends_with("\nCutting logfile...\n")) << result.out;
     EXPECT_EQ(ReadBytes(dir / "bt.log"), CrLfLines({"16 Mar 23:59 old too"}) + kKeptLines);
   }

@@ -68,7 +68,8 @@ TEST(CutLog, SwitchedOffSettingsLeaveTheLogAlone) {
     WriteBytes(dir / "QUILO.CFG", std::string("LOG bt.log\r\nDAYS 1\r\n") + cutLog);
     WriteBytes(dir / "bt.log", kLog);
     RunResult result = RunQuiloIn(dir.path, {}, "2026-03-20");
-    EXPECT_EQ(result.status, 0) << result.err;
+    // Its lines hold no call: the run warns so.
+    EXPECT_EQ(result.status, 1) << result.err;
     EXPECT_EQ(result.out.find("Cutting"), std::string::npos);
     EXPECT_EQ(result.out.find("archiving"), std::string::npos);
     EXPECT_EQ(ReadBytes(dir / "bt.log"), kLog);
@@ -89,7 +90,8 @@ TEST(CutLog, RemovesOnlyTheLeadingOldLinesAfterTheHead) {
                         "29 Feb 10:00 the leap day of 2024"}) +
                  "15 Mar 10:00 line end in LF\n16 Mar 10:00 no line end");
   RunResult result = RunQuiloIn(dir.path, {}, "2026-03-20");
-  EXPECT_EQ(result.status, 0) << result.err;
+  // the clock's warning below
+  EXPECT_EQ(result.status, 1) << result.err;
   EXPECT_TRUE(result.out.ends_with("\nCutting logfile...\n")) << result.out;
   EXPECT_EQ(result.err, "bt.log: kept 3 lines dated after tomorrow or out of order: is the clock set back?\n");
   // The head before the first dated line stays where it is; of the rest only the
@@ -112,6 +114,7 @@ TEST(CutLog, AStampIsTheLatestSuchDayNotMoreThanAWeekAhead) {
     const char* cutLog;
     std::vector<std::string> log;
     std::vector<std::string> kept;
+    int status = 0;  // 1: a kept line is dated after tomorrow or out of order, and the run warns so
   };
   const YearCase kCases[] = {
       // In January, December's lines are last year's and go when they are old.
@@ -127,15 +130,17 @@ TEST(CutLog, AStampIsTheLatestSuchDayNotMoreThanAWeekAhead) {
       {"2025-12-31",
        "1",
        {"30 Dec 10:00 a", "31 Dec 23:59 b", "01 Jan 00:00 c", "02 Jan 00:00 d"},
-       {"30 Dec 10:00 a", "31 Dec 23:59 b", "01 Jan 00:00 c", "02 Jan 00:00 d"}},
-      {"2026-03-20", "1", {"10 Mar 10:00 a", "27 Mar 10:00 b a week ahead"}, {"27 Mar 10:00 b a week ahead"}},
+       {"30 Dec 10:00 a", "31 Dec 23:59 b", "01 Jan 00:00 c", "02 Jan 00:00 d"},
+       1},
+      {"2026-03-20", "1", {"10 Mar 10:00 a", "27 Mar 10:00 b a week ahead"}, {"27 Mar 10:00 b a week ahead"}, 1},
       {"2026-03-20", "1", {"10 Mar 10:00 a", "28 Mar 10:00 b a year back"}, {}},
       // 29 Feb is the leap day of a leap year that fits.
       {"2028-03-07", "7", {"28 Feb 10:00 a", "29 Feb 10:00 b", "01 Mar 10:00 c"}, {"29 Feb 10:00 b", "01 Mar 10:00 c"}},
       {"2027-03-01",
        "400",
        {"28 Feb 10:00 a", "29 Feb 10:00 b from 2024", "01 Mar 10:00 c"},
-       {"28 Feb 10:00 a", "29 Feb 10:00 b from 2024", "01 Mar 10:00 c"}},
+       {"28 Feb 10:00 a", "29 Feb 10:00 b from 2024", "01 Mar 10:00 c"},
+       1},
       {"2027-03-01",
        "1200",
        {"29 Feb 10:00 b from 2024", "01 Mar 10:00 c"},
@@ -144,10 +149,11 @@ TEST(CutLog, AStampIsTheLatestSuchDayNotMoreThanAWeekAhead) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.today + std::string(" ") + c.log.back());
     ScratchDir dir;
-    WriteBytes(dir / "QUILO.CFG", std::string("LOG bt.log\r\nDAYS 1\r\nCUTLOG ") + c.cutLog + "\r\n");
+    // No report window: its lines, which hold no call, would add a warning.
+    WriteBytes(dir / "QUILO.CFG", std::string("LOG bt.log\r\nDAYS 0\r\nCUTLOG ") + c.cutLog + "\r\n");
     WriteBytes(dir / "bt.log", CrLfLines(c.log));
     RunResult result = RunQuiloIn(dir.path, {}, c.today);
-    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.status, c.status) << result.err;
     EXPECT_EQ(ReadBytes(dir / "bt.log"), c.kept.empty() ? "" : CrLfLines(c.kept));
   }
 }
@@ -218,7 +224,8 @@ TEST(CutLog, LinesOfAClockSetBackAreKeptAndCounted) {
         !MissingProgram("zip", "zip").empty()) {
       continue;  // archiving needs an archiver to hand the old lines to
     }
-    EXPECT_EQ(result.status, 0) << result.err;
+    // the clock's warning below
+    EXPECT_EQ(result.status, 1) << result.err;
     EXPECT_EQ(ReadBytes(dir / "bt.log"), c.kept);
     EXPECT_EQ(result.err, c.warning);
   }
@@ -252,7 +259,8 @@ TEST(CutLog, TheNewLogKeepsTheLinkThePermissionsAndTheOwner) {
   WriteBytes(dir / "QUILO.CFG", "LOG bt.log\r\nDAYS 1\r\nCUTLOG 7\r\n");
 
   RunResult result = RunQuiloIn(dir.path, {}, "2026-03-20");
-  EXPECT_EQ(result.status, 0) << result.err;
+  // Its lines hold no call: the run warns so.
+  EXPECT_EQ(result.status, 1) << result.err;
   ASSERT_TRUE(fs::is_symlink(dir / "bt.log"));
   EXPECT_EQ(fs::read_symlink(dir / "bt.log"), "mailer/binkd.log");
   EXPECT_EQ(ReadBytes(dir / "mailer" / "binkd.log"), CrLfLines({"20 Mar 10:00 new"}));
@@ -287,7 +295,8 @@ TEST(CutLog, TempOnAnotherFilesystemStillReplacesTheLog) {
   WriteBytes(dir / "bt.log", CrLfLines({"17 Mar 10:00 old", "18 Mar 10:00 kept", "", "20 Mar 10:00 kept"}));
   ASSERT_EQ(chmod((dir / "bt.log").c_str(), 0604), 0);
   RunResult result = RunQuiloIn(dir.path, {}, "2026-03-20");
-  EXPECT_EQ(result.status, 0) << result.err;
+  // Its lines hold no call: the run warns so.
+  EXPECT_EQ(result.status, 1) << result.err;
   EXPECT_EQ(ReadBytes(dir / "bt.log"), CrLfLines({"18 Mar 10:00 kept", "", "20 Mar 10:00 kept"}));
   EXPECT_EQ(DirectoryEntries(dir.path), (std::vector<std::string>{"QUILO.CFG", "bt.log"}));
   EXPECT_EQ(DirectoryEntries(temp.path), std::vector<std::string>{});
@@ -327,7 +336,8 @@ TEST(CutLog, LinesAppendedWhileCuttingAreAllKept) {
   RunResult result = RunQuiloIn(dir.path, {}, "2026-03-20");
   done = true;
   mailer.join();
-  EXPECT_EQ(result.status, 0) << result.err;
+  // Its lines hold no call: the run warns so.
+  EXPECT_EQ(result.status, 1) << result.err;
   EXPECT_EQ(missing, 0);  // the log has its name at every moment
 
   std::string log = ReadBytes(dir / "bt.log");

@@ -154,13 +154,14 @@ TEST(SharedTemp, TwoLogsInOneTempArchiveEachIntoItsOwnArchive) {
   EXPECT_EQ(ReadBytes(dir / "shared" / "20260320.log"), kOldA);
   // Node b's night leaves them alone and archives only its own.
   RunResult b = RunQuiloIn(dir / "b", {}, "2026-03-20");
-  EXPECT_EQ(b.status, 0) << b.err;
+  EXPECT_EQ(b.status, 1) << b.err;
   EXPECT_EQ(ReadBytes(dir / "b" / "old.arj"), kOldB);
   EXPECT_EQ(ReadBytes(dir / "shared" / "20260320.log"), kOldA);
   // Node a's next good night hands its own file to its own archive.
   fs::remove(dir / "a" / "fail");
   RunResult a = RunQuiloIn(dir / "a", {}, "2026-03-20");
-  EXPECT_EQ(a.status, 0) << a.err;
+  // Its lines hold no call: the run warns so.
+  EXPECT_EQ(a.status, 1) << a.err;
   EXPECT_EQ(ReadBytes(dir / "a" / "old.arj"), kOldA);
   EXPECT_EQ(ReadBytes(dir / "b" / "old.arj"), kOldB);
   EXPECT_EQ(DirectoryEntries(dir / "shared"), std::vector<std::string>{});
@@ -187,7 +188,8 @@ TEST(SharedTemp, OtherFilesOfNamesLikeTheRunsOwnAreNeverTouched) {
   };
   for (const auto& [name, content] : kTheirs) WriteBytes(dir / name, content);
   RunResult result = RunQuiloIn(dir.path, {}, "2026-03-20");
-  EXPECT_EQ(result.status, 0) << result.err;
+  // Its lines hold no call: the run warns so.
+  EXPECT_EQ(result.status, 1) << result.err;
   EXPECT_EQ(ReadBytes(dir / "fido.log"), kLog.substr(kLog.find("11 Mar")));
   EXPECT_EQ(ReadBytes(dir / "old.arj"), kLog.substr(kLog.find("05 Mar"), kLog.find("11 Mar") - kLog.find("05 Mar")));
   for (const auto& [name, content] : kTheirs) EXPECT_EQ(ReadBytes(dir / name), content) << name;
@@ -209,7 +211,8 @@ TEST(SharedTemp, ALinkPlantedInTempIsNeverFollowed) {
   for (const char* name : {"quilo.tmp", "quilo.lnk", "20260320.log"})
     fs::create_symlink("../precious.txt", dir / "tmp" / name);
   RunResult result = RunQuiloIn(dir.path, {}, "2026-03-20");
-  EXPECT_EQ(result.status, 0) << result.err;
+  // Its lines hold no call: the run warns so.
+  EXPECT_EQ(result.status, 1) << result.err;
   EXPECT_EQ(ReadBytes(dir / "precious.txt"), kPrecious);
   EXPECT_EQ(DirectoryEntries(dir / "tmp"), (std::vector<std::string>{"20260320.log", "quilo.lnk", "quilo.tmp"}));
   EXPECT_EQ(ReadBytes(dir / "fido.log"), kLog.substr(kLog.find("11 Mar")));

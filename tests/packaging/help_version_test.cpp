@@ -47,10 +47,7 @@ TEST(HelpAndVersion, HelpAndVersionNeedNoConfiguration) {
 
 TEST(HelpAndVersion, EveryOtherCommandLineIsAnOrdinaryRun) {
   SKIP_WITHOUT_FAKETIME();
-  const std::vector<std::vector<std::string>> kCommandLines = {
-      {"--help", "x"}, {"x", "--help"}, {"--help", ""}, {"--HELP"},  {" --help"}, {"--version", "1"},
-      {"--Version"},   {"1"},           {"/V"},         {"/v", "2"}, {"2", "/V"},
-  };
+  const std::vector<std::vector<std::string>> kCommandLines = {{" --help"}, {"1"}, {"/V"}, {"/v", "2"}, {"2", "/V"}};
   for (const auto& arguments : kCommandLines) {
     std::string shown;
     for (const std::string& argument : arguments) shown += "[" + argument + "]";
@@ -64,13 +61,24 @@ TEST(HelpAndVersion, EveryOtherCommandLineIsAnOrdinaryRun) {
   }
 }
 
-TEST(HelpAndVersion, HelpWithMoreWordsStillNeedsTheConfiguration) {
+// A mode misspelt or with other words beside it is refused before QUILO.CFG is looked for.
+TEST(HelpAndVersion, ModesMisspeltOrWithMoreWordsAreRefusedWithTheUsage) {
   SKIP_WITHOUT_FAKETIME();
-  ScratchDir dir;
-  RunResult result = RunQuiloIn(dir.path, {"--help", "x"});
-  EXPECT_EQ(result.status, 255);
-  EXPECT_EQ(result.out, "");
-  EXPECT_NE(result.err.find("QUILO.CFG"), std::string::npos);
+  const std::vector<std::vector<std::string>> kCommandLines = {
+      {"--help", "x"}, {"x", "--help"}, {"--help", ""}, {"--HELP"}, {"--version", "1"}, {"--Version"},
+  };
+  for (const auto& arguments : kCommandLines) {
+    std::string shown;
+    for (const std::string& argument : arguments) shown += "[" + argument + "]";
+    SCOPED_TRACE(shown);
+    ScratchDir dir;
+    RunResult result = RunQuiloIn(dir.path, arguments);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err.rfind("quilo: ", 0), 0u) << result.err;
+    EXPECT_NE(result.err.find("\nUsage: quilo [/V] [OFFSET]\n"), std::string::npos) << result.err;
+    EXPECT_TRUE(DirectoryEntries(dir.path).empty());
+  }
 }
 
 }  // namespace quilo

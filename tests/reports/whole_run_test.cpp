@@ -63,6 +63,28 @@ TEST(WholeRun, RussianLogWithScratchDirectoryDatedAndSwitchedOffReports) {
   EXPECT_EQ(DirectoryEntries(dir / "tmp"), std::vector<std::string>{});
 }
 
+// A call start, a station line and a bare day stamp (the last line without its end): the short
+// lines keep the station keyword of the line before them as word 5, and the cut after it finds
+// nothing. The one call has no other line, so it is an open call of the empty address, in both
+// wordings alike.
+TEST(WholeRun, AThreeLineLogOfCutShortLinesGivesTheReportsOfItsOneEmptyCall) {
+  SKIP_WITHOUT_FAKETIME();
+  for (const char* language : {"ENG", "RUS"}) {
+    SCOPED_TRACE(language);
+    const std::string log = std::string(language) == "ENG" ? "english.log" : "russian.log";
+    ScratchDir dir;
+    std::filesystem::copy_file(kFixtures / "three_lines" / log, dir / "bt.log");
+    WriteBytes(dir / "QUILO.CFG", "LOG bt.log\r\nLANGUAGE " + std::string(language) + "\r\nDAYS 3\r\n");
+    RunResult result = RunQuiloIn(dir.path, {});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    for (int report = 1; report <= 7; ++report) {
+      const std::string name = "quilo" + std::to_string(report) + ".out";
+      ExpectSameFile(dir / name, kFixtures / "three_lines" / name);
+    }
+  }
+}
+
 TEST(WholeRun, EveryReportOffLeavesSevenEmptyLinesInTheJoinedFile) {
   SKIP_WITHOUT_FAKETIME();
   ScratchDir dir;
@@ -91,6 +113,29 @@ TEST(WholeRun, ASwitchedOffReportLeavesAUsersFileOfItsDigitAlone) {
   std::string history = ReadBytes(kFixtures / "english" / "quilo2.out");
   std::string files = ReadBytes(kFixtures / "english" / "quilo4.out");
   EXPECT_NE(joined.find(history + "\r\n\r\n" + files + "\r\n"), std::string::npos);
+}
+
+// A report on a device is written there, and the night goes on to ALLSTAT and the cut; the
+// device keeps nothing to read back, so the report's part of ALLSTAT is its empty line alone.
+TEST(WholeRun, AReportOnADeviceHasOnlyItsEmptyLineInTheJoinedFile) {
+  SKIP_WITHOUT_FAKETIME();
+  ScratchDir dir;
+  std::filesystem::copy_file(kFixtures / "english" / "english.log", dir / "english.log");
+  WriteBytes(dir / "QUILO.CFG",
+             "LOG english.log\r\nLANGUAGE ENG\r\nDAYS 2\r\nOUTSTAT3 /dev/null\r\nALLSTAT all\r\nCUTLOG 1\r\n");
+  RunResult result = RunQuiloIn(dir.path, {});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  std::string joined;
+  for (int report = 1; report <= 7; ++report) {
+    if (report != 3) joined += ReadBytes(kFixtures / "english" / ("quilo" + std::to_string(report) + ".out"));
+    joined += "\r\n";
+  }
+  EXPECT_EQ(ReadBytes(dir / "all"), joined);
+  EXPECT_LT(ReadBytes(dir / "english.log").size(), ReadBytes(kFixtures / "english" / "english.log").size());
+  EXPECT_EQ(DirectoryEntries(dir.path),
+            (std::vector<std::string>{"QUILO.CFG", "all", "english.log", "quilo1.out", "quilo2.out", "quilo4.out",
+                                      "quilo5.out", "quilo6.out", "quilo7.out"}));
 }
 
 TEST(WholeRun, LeavesTempAsItFoundIt) {

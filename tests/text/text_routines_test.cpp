@@ -169,6 +169,25 @@ TEST(PadRight, FillsToTheWidthAndLeavesLongerTexts) {
   EXPECT_EQ(FitColumn("abcdef", 3), "abc");
 }
 
+TEST(Mid, NeverRunsPastItsText) {
+  constexpr std::size_t kAll = std::string_view::npos;
+  struct MidCase {
+    const char* text;
+    std::size_t first;
+    std::size_t count;
+    const char* cut;
+  };
+  const MidCase kCases[] = {
+      {"28 Feb", 1, 6, "28 Feb"}, {"28 Feb", 4, kAll, "Feb"},    {"28 Feb", 6, 5, "b"},   {"28 Feb", 7, kAll, ""},
+      {"28 Feb", 8, 3, ""},       {"28 Feb", 0, 3, ""},          {"28 Feb", kAll, 1, ""}, {"", 1, kAll, ""},
+      {"28 Feb", 2, 0, ""},       {"28 Feb", 1, kAll, "28 Feb"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.text) + " from " + std::to_string(c.first));
+    EXPECT_EQ(Mid(c.text, c.first, c.count), c.cut);
+  }
+}
+
 TEST(UpperCaseLetter, UpperCasesLatinAndRussianLetters) {
   auto upper = [](std::string text) {
     for (char& c : text) c = UpperCaseLetter(c);

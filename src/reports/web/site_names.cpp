@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "text/strings.hpp"
+
 namespace quilo {
 
 namespace {
@@ -24,11 +26,11 @@ void AppendEscape(std::string& stem, unsigned char byte) {
 // Device names that one widespread filesystem keeps for itself, whatever follows their first ".".
 bool IsDeviceName(std::string_view stem) {
   static const std::array<std::string_view, 4> kDevices = {"con", "prn", "aux", "nul"};
-  std::string_view base = stem.substr(0, stem.find('.'));
+  std::string_view base = Mid(stem, 1, stem.find('.'));
   for (std::string_view device : kDevices) {
     if (base == device) return true;
   }
-  return base.size() == 4 && (base.substr(0, 3) == "com" || base.substr(0, 3) == "lpt") && IsDigit(base[3]);
+  return base.size() == 4 && (Mid(base, 1, 3) == "com" || Mid(base, 1, 3) == "lpt") && IsDigit(base[3]);
 }
 
 std::string TwoDigits(int value) { return (value < 10 ? "0" : "") + std::to_string(value); }
@@ -55,7 +57,7 @@ std::string PageStemOfAddress(std::string_view address) {
   if (IsDeviceName(stem)) {
     std::string escaped;
     AppendEscape(escaped, static_cast<unsigned char>(stem[0]));
-    stem = escaped + stem.substr(1);
+    stem = escaped + std::string(Mid(stem, 2));
   }
   return stem;
 }

@@ -10,6 +10,7 @@
 #include "reports/web/web_text.hpp"
 #include "text/dates.hpp"
 #include "text/numbers.hpp"
+#include "text/strings.hpp"
 
 namespace quilo {
 
@@ -27,7 +28,7 @@ struct Bar {
   double second = 0;
   std::string value;     ///< already HTML text
   std::string tip;       ///< already HTML text
-  std::string href{};    ///< the page that the label links to, or none
+  std::string href{};    ///< the path of the page that the label links to, or none
   bool partial = false;  ///< the bar covers part of its day or week only
 };
 
@@ -232,7 +233,7 @@ std::string RowChart(const ChartFrame& frame, const std::vector<Bar>& bars) {
     svg += Text("value", end + 6, middle, "start", bar.value);
     // A link over the row's label: the chart itself stays a picture.
     if (!bar.href.empty()) {
-      hits += "<a class=\"hit\" href=\"" + bar.href + "\" style=\"top:" + Coordinate((top - 4) / height * 100) +
+      hits += "<a class=\"hit\" href=\"" + Href(bar.href) + "\" style=\"top:" + Coordinate((top - 4) / height * 100) +
               "%;height:" + Coordinate(kRow / height * 100) + "%\">" + bar.label + "</a>\n";
     }
   }
@@ -243,7 +244,7 @@ std::string RowChart(const ChartFrame& frame, const std::vector<Bar>& bars) {
 // Log text cut to a label's width, with an ellipsis where it was cut.
 std::string LabelText(std::string_view cp866, std::size_t width) {
   if (cp866.size() <= width) return LogText(cp866);
-  return LogText(cp866.substr(0, width - 1)) + "\u2026";
+  return LogText(Mid(cp866, 1, width - 1)) + "\u2026";
 }
 
 std::string BytesTip(std::string_view what, long long bytesIn, long long bytesOut, const PageWords& words) {
@@ -281,7 +282,7 @@ std::string ShortBytesOf(double bytes, const PageWords& words) {
 std::string GroupedNumber(long long value, const PageWords& words) {
   std::string digits = std::to_string(value);
   std::size_t first = digits[0] == '-' ? 1 : 0;
-  std::string out = digits.substr(0, first);
+  std::string out(Mid(digits, 1, first));
   for (std::size_t i = first; i < digits.size(); ++i) {
     if (i > first && (digits.size() - i) % 3 == 0) out += words.digitGroup;
     out += digits[i];
@@ -369,8 +370,8 @@ std::string PeriodChart(const std::vector<PeriodTotals>& periods, const PageWord
     std::string year = std::to_string(period.year % 100);
     if (year.size() < 2) year = "0" + year;
     std::string label = period.months == 3
-                            ? name.substr(0, name.size() - 4) + year
-                            : PageDay(CivilDate{period.year, period.month, 1}, words).substr(3) + " " + year;
+                            ? std::string(Mid(name, 1, name.size() - 4)) + year
+                            : std::string(Mid(PageDay(CivilDate{period.year, period.month, 1}, words), 4)) + " " + year;
     bars.push_back({label, static_cast<double>(period.bytesIn), static_cast<double>(period.bytesOut),
                     ShortBytes(HeldSum(period.bytesIn, period.bytesOut), words),
                     BytesTip(name, period.bytesIn, period.bytesOut, words)});

@@ -84,7 +84,7 @@ std::string PageOpen(std::string_view title, const PageWords& words, std::string
   page += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
   page += "<title>" + std::string(title) + "</title>\n";
   if (style.empty()) {
-    page += "<link rel=\"stylesheet\" href=\"" + std::string(kStyleFile) + "\">\n";
+    page += "<link rel=\"stylesheet\" href=\"" + Href(kStyleFile) + "\">\n";
   } else {
     page += "<style>\n" + std::string(style) + "</style>\n";
   }

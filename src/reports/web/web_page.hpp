@@ -26,7 +26,8 @@ std::string PageOpen(std::string_view title, const PageWords& words, std::string
 /// The end of a page.
 std::string PageClose();
 
-/// One entry of the table of contents: where it points (a "#id" or a page) and its text (HTML).
+/// One entry of the table of contents: where it points (an href's value as
+/// FragmentHref or Href make it) and its text (HTML).
 struct ContentsEntry {
   std::string href;
   std::string text;

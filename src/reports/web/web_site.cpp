@@ -49,8 +49,8 @@ struct SiteWriter {
   void WritePage(const std::string& name, const std::string& title, const std::string& back, const std::string& body) {
     std::string page = PageOpen(title + " \u2013 " + std::string(words.pageTitle), words, {});
     page.reserve(page.size() + body.size() + 512);
-    page += "<header>\n<p class=\"nav\"><a href=\"" + indexHref + "\">" + std::string(words.indexPage) + "</a>" + back +
-            "</p>\n<h1>" + title + "</h1>\n</header>\n<main>\n";
+    page += "<header>\n<p class=\"nav\">" + LinkHtml(indexHref, words.indexPage) + back + "</p>\n<h1>" + title +
+            "</h1>\n</header>\n<main>\n";
     page += body;
     page += "</main>\n";
     page += PageClose();
@@ -104,7 +104,7 @@ std::string WriteDatedTable(SiteWriter& site, const DatedTable& table, long long
     std::string body;
     long long from = firstDay + static_cast<long long>(begin);
     long long to = firstDay + static_cast<long long>(end) - 1;
-    std::string monthBack = table.back + " \u203a <a href=\"" + name + "\">" + month + "</a>";
+    std::string monthBack = table.back + " \u203a " + LinkHtml(name, month);
     if (rows <= kMostRowsOfAPage) {
       body = table.note + Scroll(render(from, to));
     } else {
@@ -115,14 +115,14 @@ std::string WriteDatedTable(SiteWriter& site, const DatedTable& table, long long
         std::string dayName = DayPageName(table.stem, CivilFromDays(day));
         std::string date = PageDate(CivilFromDays(day), words);
         site.WritePage(dayName, table.title + ", " + date, monthBack, table.note + Scroll(render(day, day)));
-        body += "<li><a href=\"" + dayName + "\">" + date + "</a> (" +
-                GroupedNumber(static_cast<long long>(dayRows), words) + " " + std::string(words.rows) + ")</li>\n";
+        body += "<li>" + LinkHtml(dayName, date) + " (" + GroupedNumber(static_cast<long long>(dayRows), words) + " " +
+                std::string(words.rows) + ")</li>\n";
       }
       body += "</ul>\n";
     }
     site.WritePage(name, table.title + ", " + month, table.back, body);
-    list += "<li><a href=\"" + name + "\">" + month + "</a> (" + GroupedNumber(static_cast<long long>(rows), words) +
-            " " + std::string(words.rows) + ")</li>\n";
+    list += "<li>" + LinkHtml(name, month) + " (" + GroupedNumber(static_cast<long long>(rows), words) + " " +
+            std::string(words.rows) + ")</li>\n";
     begin = end;
   }
   return list + "</ul>\n";
@@ -260,9 +260,9 @@ std::string LinkPageBody(SiteWriter& site, const PageLinks& links, std::size_t k
           TrafficChartOf(traffic, window.days > kMostDailyBars, !calls.empty(), "link-traffic", w.linkTraffic, w) +
           "</figure>\n</div>\n";
 
-  std::string pageStem = links.site.linkPages[k].substr(0, links.site.linkPages[k].size() - 5);
+  std::string pageStem(Mid(links.site.linkPages[k], 1, links.site.linkPages[k].size() - 5));
   std::string title = std::string(w.linkTitle) + " " + LogText(link.address);
-  std::string back = " \u203a <a href=\"" + links.site.linkPages[k] + "\">" + title + "</a>";
+  std::string back = " \u203a " + LinkHtml(links.site.linkPages[k], title);
   body += "<h2 id=\"calls\">" + std::string(w.calls) + "</h2>\n";
   ByDay byDay = CallsByDay(links.site, calls, window.firstDay, window.days);
   body += WriteDatedTable(
@@ -290,7 +290,7 @@ std::string LongReportBody(SiteWriter& site, int report, const PageLinks& links,
   const WindowModel& model = links.model;
   std::string stem = "report-" + std::to_string(report);
   std::string title = ReportTitle(report, links.words);
-  std::string back = " \u203a <a href=\"" + ReportPageName(report) + "\">" + title + "</a>";
+  std::string back = " \u203a " + LinkHtml(ReportPageName(report), title);
   if (report == 2) {
     ByDay byDay = CallsByDay(links.site, AllCalls(model), window.firstDay, window.days);
     return WriteDatedTable(
@@ -319,15 +319,15 @@ std::string IndexPage(const WindowModel& model, const RunSettings& run, const Si
   for (LinkTraffic& link : figures.topLinks) link.page = dirHref + index.linkPages[link.link];
   PageLinks links{model, index, words, dirHref};
   SiteHead head{HtmlText(options.title), options.made, {}};
-  head.contents.push_back({"#totals", std::string(words.window)});
-  head.contents.push_back({"#charts", std::string(words.charts)});
-  if (options.history) head.contents.push_back({"#history", std::string(words.history)});
+  head.contents.push_back({FragmentHref("totals"), std::string(words.window)});
+  head.contents.push_back({FragmentHref("charts"), std::string(words.charts)});
+  if (options.history) head.contents.push_back({FragmentHref("history"), std::string(words.history)});
   std::string reports;
   for (int report = 1; report <= 7; ++report) {
     ReportPlace place = options.reports[static_cast<std::size_t>(report)];
     if (place == ReportPlace::kNone) continue;
     std::string id = "report-" + std::to_string(report);
-    head.contents.push_back({"#" + id, ReportTitle(report, words)});
+    head.contents.push_back({FragmentHref(id), ReportTitle(report, words)});
     reports += "<section class=\"report\" id=\"" + id + "\">\n<h3>" + ReportTitle(report, words) + "</h3>\n";
     // Reports 1, 3, 6 and 7 have a row per link, the top tens at most forty rows.
     if (place == ReportPlace::kIndexWhenShort) {
@@ -337,8 +337,7 @@ std::string IndexPage(const WindowModel& model, const RunSettings& run, const Si
       reports += ReportTable(report, links);
     } else {
       pageReports.push_back(report);
-      reports +=
-          "<p><a href=\"" + dirHref + ReportPageName(report) + "\">" + std::string(words.wholeReport) + "</a></p>\n";
+      reports += "<p>" + LinkHtml(dirHref + ReportPageName(report), words.wholeReport) + "</p>\n";
     }
     reports += "</section>\n";
   }

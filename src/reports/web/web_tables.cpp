@@ -84,7 +84,7 @@ long long StampDay(const SiteIndex& site, std::string_view stamp) {
 std::string PageLinks::Address(std::string_view address, std::size_t link) const {
   std::string text = LogText(address);
   if (link >= site.linkPages.size()) return text;
-  return "<a href=\"" + prefix + site.linkPages[link] + "\">" + text + "</a>";
+  return LinkHtml(prefix + site.linkPages[link], text);
 }
 
 std::string BytesFigure(long long bytes, const PageWords& words) { return GroupedNumber(bytes, words); }
@@ -217,8 +217,8 @@ std::string HistoryTable(const PageLinks& links, const std::vector<std::size_t>&
       html += "<td>";
       if (link < links.site.linkPages.size()) {
         html += "<a href=\"";
-        html += links.prefix;
-        html += links.site.linkPages[link];
+        AppendHref(html, links.prefix);
+        AppendHref(html, links.site.linkPages[link]);
         html += "\">";
         AppendLogText(html, links.model.Text(call.address));
         html += "</a>";

@@ -85,4 +85,48 @@ std::string HtmlText(std::string_view cp866) {
   return out;
 }
 
+namespace {
+
+bool StandsForItself(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+         c == '_' || c == '~' || c == '/';
+}
+
+}  // namespace
+
+void AppendHref(std::string& out, std::string_view path) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  for (char c : path) {
+    if (StandsForItself(c)) {
+      out += c;
+      continue;
+    }
+    const auto byte = static_cast<unsigned char>(c);
+    out += '%';
+    out += kHex[byte >> 4];
+    out += kHex[byte & 15];
+  }
+}
+
+std::string Href(std::string_view path, std::string_view fragment) {
+  std::string href;
+  AppendHref(href, path);
+  if (!fragment.empty()) {
+    href += '#';
+    AppendHref(href, fragment);
+  }
+  return href;
+}
+
+std::string FragmentHref(std::string_view id) { return Href({}, id); }
+
+std::string LinkHtml(std::string_view path, std::string_view html) {
+  std::string link = "<a href=\"";
+  AppendHref(link, path);
+  link += "\">";
+  link += html;
+  link += "</a>";
+  return link;
+}
+
 }  // namespace quilo

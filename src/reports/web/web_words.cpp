@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "text/strings.hpp"
+
 namespace quilo {
 
 namespace {
@@ -220,7 +222,7 @@ std::string_view MonthOf(const std::array<std::string_view, 13>& months, int mon
 std::string PageDay(const CivilDate& date, const PageWords& words) {
   std::string_view month = MonthOf(words.dayMonths, date.month);
   // A Russian day label keeps the first three letters of its month (UTF-8: two bytes each).
-  if (words.htmlLang == "ru") month = month.substr(0, std::min<std::size_t>(month.size(), 6));
+  if (words.htmlLang == "ru") month = Mid(month, 1, 6);
   return TwoDigits(date.day) + " " + std::string(month);
 }
 

@@ -291,7 +291,7 @@ void BrowseCalls(const WindowModel& model, const BrowserFrame& frame, Screen& sc
       ClearScreen(screen);
       return;
     }
-    ViewedText text(ReadCallLines(model, model.calls[static_cast<std::size_t>(choice) - 1]));
+    ViewedText text(ReadCallLines(model, model.calls[static_cast<std::size_t>(choice) - 1], CallLineForm::kAsLogged));
     ViewerPosition at;
     while (!ViewCall(screen, frame, text, at)) SetScreenRows(screen, screen.display->Rows());
   }

@@ -6,7 +6,9 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "reports/web/web_history.hpp"
@@ -64,7 +66,9 @@ void AddCall(std::vector<std::string>& log, const std::string& day, int minute, 
 
 RunResult RunSite(const ScratchDir& dir, const std::vector<std::string>& log, const std::string& more = "") {
   WriteBytes(dir / "bt.log", CrLfLines(log));
-  WriteBytes(dir / "QUILO.CFG", "LOG bt.log\r\nLANGUAGE ENG\r\nDAYS 2\r\nHTMLSTAT www/index.html\r\n" + more);
+  // Two days unless `more` gives its own: a keyword set twice is a warning.
+  const std::string days = more.find("DAYS ") == std::string::npos ? "DAYS 2\r\n" : "";
+  WriteBytes(dir / "QUILO.CFG", "LOG bt.log\r\nLANGUAGE ENG\r\n" + days + "HTMLSTAT www/index.html\r\n" + more);
   return RunQuiloIn(dir.path, {});
 }
 
@@ -279,8 +283,14 @@ TEST(WebSite, EveryPagePassesTheHtmlChecker) {
     ScratchDir dir;
     fs::copy(fs::path(QUILO_EXAMPLES), dir.path, fs::copy_options::recursive);
     std::string config = ReadBytes(dir / "QUILO.CFG");
-    // A later line of a keyword holds over an earlier one.
-    if (std::string(language) == "russian") config += "LOG russian.log\r\nLANGUAGE RUS\r\n";
+    if (std::string(language) == "russian") {
+      for (const auto& [from, to] : {std::pair{"LOG english.log\r\n", "LOG russian.log\r\n"},
+                                     std::pair{"LANGUAGE ENG\r\n", "LANGUAGE RUS\r\n"}}) {
+        const std::size_t at = config.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        config.replace(at, std::string_view(from).size(), to);
+      }
+    }
     WriteBytes(dir / "QUILO.CFG", config + "HTMLSTAT site.html\r\n");
     RunResult result = RunQuiloIn(dir.path, {});
     ASSERT_EQ(result.status, 0) << result.err;

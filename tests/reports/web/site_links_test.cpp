@@ -1,0 +1,116 @@
+// The site's links over page names that HTMLSTAT gives: whatever bytes the
+// name holds, every link of every page leads to a file of the site.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "reports/web/web_text.hpp"
+#include "support/scratch.hpp"
+#include "text/cp866.hpp"
+
+namespace quilo {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kFixtures = fs::path(QUILO_FIXTURES) / "reports";
+
+// The bytes that a percent-encoded path stands for; "" when it is not one.
+std::string Decoded(std::string_view href) {
+  std::string bytes;
+  for (std::size_t i = 0; i < href.size(); ++i) {
+    if (href[i] != '%') {
+      bytes += href[i];
+      continue;
+    }
+    if (i + 2 >= href.size()) return "";
+    bytes += static_cast<char>(std::stoi(std::string(href.substr(i + 1, 2)), nullptr, 16));
+    i += 2;
+  }
+  return bytes;
+}
+
+// Every href of the page that is not a link within it.
+std::vector<std::string> PageLinksOf(const std::string& page) {
+  static const std::regex kHref("href=\"([^\"]*)\"");
+  std::vector<std::string> links;
+  for (auto it = std::sregex_iterator(page.begin(), page.end(), kHref); it != std::sregex_iterator(); ++it) {
+    std::string href = (*it)[1];
+    if (href.empty() || href[0] == '#') continue;
+    links.push_back(href.substr(0, href.find('#')));
+  }
+  return links;
+}
+
+}  // namespace
+
+TEST(SiteLinks, APathIsPercentEncodedToTheBytesThatNameItsFile) {
+  struct HrefCase {
+    std::string path;
+    const char* href;
+  };
+  const HrefCase kCases[] = {
+      {"node#1/2-5020-52.html", "node%231/2-5020-52.html"},
+      {"what?.html", "what%3F.html"},
+      {"100%/report-1.html", "100%25/report-1.html"},
+      {"my node/quilo.css", "my%20node/quilo.css"},
+      {"a\"b<i>'/x.html", "a%22b%3Ci%3E%27/x.html"},
+      {"a&amp;b/x.html", "a%26amp%3Bb/x.html"},
+      {"c:d/x.html", "c%3Ad/x.html"},  // not a scheme
+      {Cp866("узел") + "/x.html", "%E3%A7%A5%AB/x.html"},
+      {"../Index-1.2_~.html", "../Index-1.2_~.html"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(Href(c.path), c.href);
+    EXPECT_EQ(LinkHtml(c.path, "<b>x</b>"), std::string("<a href=\"") + c.href + "\"><b>x</b></a>");
+  }
+  EXPECT_EQ(Href("node#1.html", "calls"), "node%231.html#calls");
+  EXPECT_EQ(FragmentHref("report-2"), "#report-2");
+}
+
+TEST(SiteLinks, EveryLinkOfTheSiteLeadsToItsFileWhateverTheNameOfTheIndex) {
+  SKIP_WITHOUT_FAKETIME();
+  const std::string kNames[] = {
+      "node#1.html", "what?.html", "100%.html", "my node.html", "a\"b<i>.html", "it's&.html", Cp866("узел.html"),
+  };
+  for (const std::string& name : kNames) {
+    SCOPED_TRACE(name);
+    ScratchDir dir;
+    fs::create_directory(dir / "www");
+    fs::copy_file(kFixtures / "english" / "english.log", dir / "bt.log");
+    // The title is HTML-escaped text of the page, in its encoding.
+    WriteBytes(dir / "QUILO.CFG", "LOG bt.log\r\nDAYS 2\r\nLANGUAGE ENG\r\nHTMLSTAT www/" + name + "\r\nHTMLTITLE " +
+                                      Cp866("Узел <2:5020/52> \"Рога & копыта\"") + "\r\n");
+    RunResult result = RunQuiloIn(dir.path, {});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const fs::path index = dir / "www" / name;
+    const fs::path site = dir / "www" / name.substr(0, name.size() - 5);
+    ASSERT_TRUE(fs::is_regular_file(index));
+    ASSERT_TRUE(fs::is_directory(site));
+    const std::string page = ReadBytes(index);
+    EXPECT_NE(page.find("<meta charset=\"utf-8\">"), std::string::npos);
+    EXPECT_NE(page.find("<h1>Узел &lt;2:5020/52&gt; &quot;Рога &amp; копыта&quot;</h1>"), std::string::npos);
+    std::vector<fs::path> pages = {index};
+    for (const auto& entry : fs::directory_iterator(site)) {
+      if (entry.path().extension() == ".html") pages.push_back(entry.path());
+    }
+    std::size_t links = 0;
+    for (const fs::path& from : pages) {
+      for (const std::string& href : PageLinksOf(ReadBytes(from))) {
+        SCOPED_TRACE(from.filename().string() + ": " + href);
+        EXPECT_EQ(href.find_first_of("\"<>&' #?"), std::string::npos);
+        EXPECT_TRUE(fs::is_regular_file(from.parent_path() / Decoded(href)));
+        ++links;
+      }
+    }
+    // The index's links to the three link pages, the report pages and back.
+    EXPECT_GT(links, 20u);
+  }
+}
+
+}  // namespace quilo
