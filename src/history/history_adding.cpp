@@ -157,19 +157,25 @@ FilePass PlaceLines(TextReader& file, std::uint64_t from, std::optional<long lon
 
 // The lines of a day's ranges as the store keeps them: each ended by LF alone.
 std::string DayText(TextReader& file, const std::vector<std::pair<std::uint64_t, std::uint64_t>>& ranges) {
-  std::string text;
+  std::uint64_t total = 0;
+  for (const auto& [from, to] : ranges) total += to - from;
+  std::string text(static_cast<std::size_t>(total), '\0');
+  std::size_t kept = 0;
   for (const auto& [from, to] : ranges) {
-    std::string bytes = file.ReadAt(from, static_cast<std::size_t>(to - from));
-    if (bytes.size() != to - from) throw HostError("Cannot read", file.Name(), "the file was shortened while read");
-    text.reserve(text.size() + bytes.size());
-    for (std::size_t at = 0; at < bytes.size();) {
-      std::size_t lf = bytes.find('\n', at);
-      std::size_t end = lf > at && bytes[lf - 1] == '\r' ? lf - 1 : lf;
-      text.append(bytes, at, end - at);
-      text += '\n';
+    const std::size_t length = static_cast<std::size_t>(to - from);
+    std::string bytes = file.ReadAt(from, length);
+    if (bytes.size() != length) throw HostError("Cannot read", file.Name(), "the file was shortened while read");
+    // Every range ends with a line's LF; a CR before an LF goes.
+    for (std::size_t at = 0; at < length;) {
+      const std::size_t lf = bytes.find('\n', at);
+      const std::size_t end = lf > at && bytes[lf - 1] == '\r' ? lf - 1 : lf;
+      std::memcpy(text.data() + kept, bytes.data() + at, end - at);
+      kept += end - at;
+      text[kept++] = '\n';
       at = lf + 1;
     }
   }
+  text.resize(kept);
   return text;
 }
 
