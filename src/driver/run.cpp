@@ -139,6 +139,21 @@ void EnsureTheLogCanBeRead(const std::string& log) {
   if (!unreadable.empty()) throw HostError("Cannot read the log", log, unreadable);
 }
 
+// A log whose lines end in CR alone (as old Macintosh programs wrote text) is
+// one line to every reader of lines: its reports would come out empty with
+// nothing to say why. Its first 64 KiB then hold a CR before some other byte and
+// no LF at all; a CR inside a line of a log of LF or CR LF ends leaves it alone.
+bool WarnOfLinesEndedByCrAlone(const std::string& log) {
+  TextReader reader(log);
+  const std::string head = reader.ReadAt(0, std::size_t{1} << 16);
+  if (head.find('\n') != std::string::npos) return false;
+  const std::size_t cr = head.find('\r');
+  if (cr == std::string::npos || cr + 1 == head.size()) return false;
+  ConsoleWarning(log +
+                 ": its lines end in CR alone, not in CR LF or LF, so it reads as one line: convert its line ends");
+  return true;
+}
+
 // A window with lines but no call is most often a log read with the other
 // language's words, or not a mailer's log at all.
 void WarnOfAWindowWithoutCalls(const WindowModel& model) {
@@ -178,6 +193,7 @@ int RunSteps(std::string_view commandTail, const CivilDate& today) {
   ConsoleLine(kBanner);
   const std::string& log = run.settings.log.value;
   EnsureTheLogCanBeRead(log);
+  const bool crAlone = WarnOfLinesEndedByCrAlone(log);
   ConsoleLine("Reading " + log + "...");
   // With a history store the log's new lines are stored first, and the window
   // is read from the store: the days that cutting took from the log are there.
@@ -189,9 +205,8 @@ int RunSteps(std::string_view commandTail, const CivilDate& today) {
     addition = AddToHistory(*store, run, run.today);
   }
   const WindowModel model = store ? AnalyseStoredWindow(run, *store, addition.storedTo) : AnalyseLog(run);
-  WarnOfAWindowWithoutCalls(model);
-  WriteReports(model, run);
-  WriteWebPageIfNamed(model, run, store ? &*store : nullptr);
+  if (!crAlone) WarnOfAWindowWithoutCalls(model);  // a log of one line has no calls: the form said why
+  WriteOutputs(model, run, store ? &*store : nullptr);
 
   if (BrowserWanted(run)) {
     // Told to end while browsing: nothing of the log is touched (the scratch
@@ -199,7 +214,6 @@ int RunSteps(std::string_view commandTail, const CivilDate& today) {
     int signalNumber = BrowseOnTerminal(model, BrowserFrame{std::string(kBanner), WorkingFilesOf(run).view});
     if (signalNumber != 0) return kExitSignal + signalNumber;
   }
-  FinishOutputFiles(run);
 
   const MaintenanceSettings maintenance = MaintenanceSettingsOf(run);
   const CivilDate maintenanceDay = LocalToday();
@@ -230,6 +244,7 @@ int CheckSteps(std::string_view commandTail, const CivilDate& today) {
   const RunSettings& run = checked.run;
   const std::string& log = run.settings.log.value;
   EnsureTheLogCanBeRead(log);
+  WarnOfLinesEndedByCrAlone(log);
 
   std::string outputs;
   auto add = [&outputs](const std::string& name) { outputs += (outputs.empty() ? "" : ", ") + name; };
@@ -251,16 +266,17 @@ int CheckSteps(std::string_view commandTail, const CivilDate& today) {
     return kExitFailure;
   }
   if (plan.cut) {
+    // With ARCLOG on, what the cut takes goes into the archive with the rest.
     ConsoleLine("would cut " + log + " to " + std::to_string(plan.cutDays) +
                 (plan.cutDays == 1 ? " day: " : " days: ") + Grouped(plan.cutLines) + " of " + Grouped(plan.lines) +
-                " lines go");
+                " lines go" + (plan.archive ? ", into the archive" : ""));
   }
   if (plan.archive) {
     ConsoleLine("would archive " + Grouped(plan.archivedLines) + " lines into " + plan.archiveFile + " as " +
                 run.dateTag + ".log with " + plan.archiverProgram);
   }
   if (!plan.cut && !plan.archive) ConsoleLine("would leave " + log + " as it is");
-  if (plan.afterTomorrow > 0) ConsoleWarning(LinesAfterTomorrow(log, plan.afterTomorrow));
+  for (const std::string& warning : plan.warnings) ConsoleWarning(warning);
   return kExitDone;
 }
 
@@ -276,37 +292,51 @@ HistoryAddition AddToHistory(HistoryStore& store, const RunSettings& run, const 
   return addition;
 }
 
+namespace {
+
+// The first and the last day of the report window.
+std::pair<long long, long long> WindowDayRange(const RunSettings& run) {
+  const long long last = DaysFromCivil(run.endDay);
+  return {last - static_cast<long long>(run.reportWindow.size() - 1) + 1, last};
+}
+
+}  // namespace
+
 WindowModel AnalyseLog(const RunSettings& run) {
   TextReader log(run.settings.log.value);
+  const auto [first, last] = WindowDayRange(run);
   return AnalyseLines(
-      run, [&log](std::string_view& block) { return log.NextBlock(block); }, run.reportWindow);
+      run, [&log](std::string_view& block) { return log.NextBlock(block); }, first, last);
 }
 
 WindowModel AnalyseStoredWindow(const RunSettings& run, HistoryStore& store, std::uint64_t storedTo) {
-  const long long last = DaysFromCivil(run.endDay);
-  const long long first = last - static_cast<long long>(run.reportWindow.size() - 1) + 1;
+  const auto [first, last] = WindowDayRange(run);
   StoredLines lines = ReadStoredLines(store, first, last, run.settings.log.value, storedTo);
   return AnalyseLines(
-      run, [&lines](std::string_view& block) { return lines.Next(block); }, StoredWindowStamps(first, last));
+      run, [&lines](std::string_view& block) { return lines.Next(block); }, first, last,
+      [&lines] { return lines.handed; });
 }
 
-WindowModel AnalyseLines(const RunSettings& run, const LineBlocks& lines, const TextList& reportWindow) {
+WindowModel AnalyseLines(const RunSettings& run, const LineBlocks& lines, long long first, long long last,
+                         const std::function<std::optional<long long>()>& blockDay) {
   const Vocabulary vocabulary = ChooseVocabulary(run.settings.language.value);
   const int sysopColumn = SysopColumnOf(run.settings.language.value);
   // The scratch files have no names in TEMP: another run there, a browser session
   // and a cron run say, never meets them.
   const std::string temp = ScratchName(run, "");
-  Window window = ExtractWindowFrom(lines, ScratchFile(temp, "quilo.tmp"), reportWindow, vocabulary, sysopColumn, temp);
+  const WindowDays days{first, last, DaysFromCivil(run.today) + 1, blockDay};
+  Window window = ExtractDatedWindow(lines, ScratchFile(temp, "quilo.tmp"), days, vocabulary, sysopColumn, temp);
   ConsoleLine("Analizing (pass #1 of 3), wait...");
   CallSessions sessions = SummariseCalls(window, vocabulary, sysopColumn, temp);
   ConsoleLine("Analizing (pass #2 of 3), wait...");
   std::vector<Link> links = BuildLinkList(sessions.texts, sessions.calls, window.dialled);
   ConsoleLine("Analizing (pass #3 of 3), wait...");
   links = GatherLinkTransfers(std::move(links), sessions.transfers, sessions.lastSplit, vocabulary, sessions.texts);
-  return WindowModel{window.file, std::move(sessions.texts), std::move(sessions.calls), std::move(links)};
+  return WindowModel{window.file, std::move(sessions.texts), std::move(sessions.calls), std::move(links),
+                     std::move(window.dates)};
 }
 
-void WriteReports(const WindowModel& model, const RunSettings& run) {
+void WriteReports(const WindowModel& model, const RunSettings& run, StagedOutputs* staged) {
   using Writer = void (*)(const WindowModel&, const ReportFrame&, const std::string&);
   // The order in which the reports are written, by report number.
   static const std::pair<int, Writer> kReports[] = {
@@ -314,7 +344,7 @@ void WriteReports(const WindowModel& model, const RunSettings& run) {
       {6, WriteSysopReport},   {7, WriteMailerReport},  {5, WriteTopTensReport},
   };
   ConsoleLine("Generating statistics, wait...");
-  const ReportFrame frame{run.reportDay, std::string(kBanner)};
+  const ReportFrame frame{run.reportDay, std::string(kBanner), staged};
   for (const auto& [report, write] : kReports) {
     // A report switched off is not written at all, so a file named by its digit stays as it is.
     if (!ReportSwitchedOff(run.settings, report)) write(model, frame, run.reportName[report]);
@@ -349,7 +379,15 @@ SiteHistory HistoryOfStore(HistoryStore& store, const RunSettings& run) {
 
 }  // namespace
 
-void WriteWebPageIfNamed(const WindowModel& model, const RunSettings& run, HistoryStore* store) {
+void WriteOutputs(const WindowModel& model, const RunSettings& run, HistoryStore* store) {
+  StagedOutputs staged;
+  WriteReports(model, run, &staged);
+  WriteWebPageIfNamed(model, run, store, &staged);
+  FinishOutputFiles(run, &staged);
+  staged.PutInPlace();
+}
+
+void WriteWebPageIfNamed(const WindowModel& model, const RunSettings& run, HistoryStore* store, StagedOutputs* staged) {
   const std::string& page = run.pageName;
   if (page.empty()) return;
   SiteOptions options;
@@ -374,7 +412,7 @@ void WriteWebPageIfNamed(const WindowModel& model, const RunSettings& run, Histo
   options.today = run.today;
   const PageWords& words =
       WordsOf(run.settings.language.value == Language::kEnglish ? PageLanguage::kEnglish : PageLanguage::kRussian);
-  WriteWebSite(model, run, page, options, words);
+  WriteWebSite(model, run, page, options, words, staged);
 }
 
 namespace {
@@ -487,11 +525,12 @@ int ExportHistory(const std::vector<std::string_view>& words, const CivilDate& t
     HistoryAddition addition = AddToHistory(store, *run, run->today);
     StoredLines lines = ReadStoredLines(store, first, last, log, addition.storedTo);
     model.emplace(AnalyseLines(
-        *run, [&lines](std::string_view& block) { return lines.Next(block); }, StoredWindowStamps(first, last)));
+        *run, [&lines](std::string_view& block) { return lines.Next(block); }, first, last,
+        [&lines] { return lines.handed; }));
   } else {
     TextReader reader(log);
     model.emplace(AnalyseLines(
-        *run, [&reader](std::string_view& block) { return reader.NextBlock(block); }, StoredWindowStamps(first, last)));
+        *run, [&reader](std::string_view& block) { return reader.NextBlock(block); }, first, last));
   }
   std::string text = ExportCalls(*model, first, last, format, ChooseVocabulary(run->settings.language.value));
   WriteStandardOutput(text);

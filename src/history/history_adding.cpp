@@ -119,37 +119,55 @@ struct FilePass {
   std::optional<long long> lastDay;
 };
 
-// Finds the day of every complete line of the file from `from` on; an undated
-// line goes with the line before it, lines before the first day stamp with none.
-FilePass PlaceLines(TextReader& file, std::uint64_t from, std::optional<long long> lastDay, const CivilDate& today,
-                    DayRanges& days) {
-  file.Seek(from);
-  FilePass pass{from, lastDay};
+// The dates of the log's complete lines from where the reader stands (LogDating),
+// the newest not after `tomorrow` nor, with `notBefore` (the store's last day of
+// this log), more than a step back before it; `completeTo` is set to the end of
+// the last complete line.
+LogDating DateNewLines(TextReader& log, long long tomorrow, std::optional<long long> notBefore,
+                       std::uint64_t& completeTo) {
+  LogDating dating;
   std::string_view block;
-  std::uint64_t blockStart = file.Offset();
-  std::string lastStamp;
-  std::optional<long long> stampDay;
-  while (file.NextBlock(block)) {
+  std::uint64_t blockStart = log.Offset();
+  completeTo = blockStart;
+  std::string lastStampText;
+  while (log.NextBlock(block)) {
     std::size_t start = 0;
     for (;;) {
       const char* lf = static_cast<const char*>(std::memchr(block.data() + start, '\n', block.size() - start));
       if (lf == nullptr) break;  // an unfinished line, which the mailer is still writing
-      std::size_t end = static_cast<std::size_t>(lf - block.data());
-      std::string_view line = Mid(block, start + 1, end - start);
-      // Lines of a day stand in runs: their stamp is read once.
-      std::string_view stamp = Mid(line, 1, kStampLength);
-      if (stamp.size() == kStampLength && stamp != lastStamp) {
-        if (std::optional<long long> day = StoredDayOf(stamp, today)) {
-          lastStamp = stamp;
-          stampDay = day;
+      std::string_view line = Mid(block, start + 1, static_cast<std::size_t>(lf - block.data()) - start);
+      if (line.size() >= kStampLength && Mid(line, 1, kStampLength) != lastStampText) {
+        if (std::optional<DayStamp> stamp = StampOf(line)) {
+          dating.Take(*stamp, 0, blockStart + start);
+          lastStampText.assign(Mid(line, 1, kStampLength));
         }
       }
-      if (stamp.size() == kStampLength && stamp == lastStamp) pass.lastDay = stampDay;
-      if (pass.lastDay) days.Take(*pass.lastDay, blockStart + start, blockStart + end + 1);
-      start = end + 1;
+      start = static_cast<std::size_t>(lf - block.data()) + 1;
     }
-    pass.storedTo = blockStart + start;
-    blockStart = file.Offset();
+    completeTo = blockStart + start;
+    blockStart = log.Offset();
+  }
+  dating.Date(tomorrow, notBefore);
+  return dating;
+}
+
+// Finds the day of every complete line of the file from `from` on, as its place
+// gives it (DateNewLines, with `notBefore` the store's last day of its log): a
+// run of a stamp holds its dated lines and the undated ones after them, and the
+// lines before the file's first stamp go with `lastDay` (the day of the line
+// before `from`), or with none.
+FilePass PlaceLines(TextReader& file, std::uint64_t from, std::optional<long long> lastDay,
+                    std::optional<long long> notBefore, const CivilDate& today, DayRanges& days) {
+  file.Seek(from);
+  FilePass pass{from, lastDay};
+  const LogDating dating = DateNewLines(file, DaysFromCivil(today) + 1, notBefore, pass.storedTo);
+  const std::vector<StampRun>& runs = dating.Runs();
+  const std::uint64_t firstRun = runs.empty() ? pass.storedTo : runs.front().offset;
+  if (lastDay && firstRun > from) days.Take(*lastDay, from, firstRun);
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    const std::uint64_t to = i + 1 < runs.size() ? runs[i + 1].offset : pass.storedTo;
+    days.Take(runs[i].day, runs[i].offset, to);
+    pass.lastDay = runs[i].day;
   }
   days.Close();
   return pass;
@@ -185,9 +203,10 @@ enum class Merge { kByPlace, kByCount };
 // of them are new and follow what the day holds; by count only those that the
 // day does not hold as often.
 FilePass StoreLinesOf(HistoryStore& store, TextReader& file, std::uint64_t from, std::optional<long long> lastDay,
-                      const CivilDate& today, Merge merge, std::vector<long long>& changed) {
+                      std::optional<long long> notBefore, const CivilDate& today, Merge merge,
+                      std::vector<long long>& changed) {
   DayRanges days;
-  FilePass pass = PlaceLines(file, from, lastDay, today, days);
+  FilePass pass = PlaceLines(file, from, lastDay, notBefore, today, days);
   for (const auto& [day, ranges] : days.ranges) {
     std::string lines = DayText(file, ranges);
     if (merge == Merge::kByCount) {
@@ -314,12 +333,6 @@ std::string MergeDayLines(std::string_view held, std::string_view incoming) {
   return merged;
 }
 
-std::optional<long long> StoredDayOf(std::string_view line, const CivilDate& today) {
-  std::optional<CivilDate> date = LogLineDate(Mid(line, 1, kStampLength), today);
-  if (!date) return std::nullopt;
-  return DaysFromCivil(*date);
-}
-
 namespace {
 
 // Records how far the log has been read, and what the addition changed.
@@ -363,18 +376,19 @@ HistoryAddition AddNewLogLines(HistoryStore& store, std::string_view logName, co
   FilePass pass;
   if (last && identity && last->device == identity->device && last->inode == identity->inode &&
       TailHash(log, last->offset) == last->tailHash) {
-    pass = StoreLinesOf(store, log, last->offset, last->lastDay, today, Merge::kByPlace, addition.changedDays);
+    pass = StoreLinesOf(store, log, last->offset, last->lastDay, last->lastDay, today, Merge::kByPlace,
+                        addition.changedDays);
   } else {
     addition.wholeLog = true;
     if (last && change == LogChange::kAsFound) {
       if (std::optional<std::string> previous = PreviousLogFile(*last, logPath)) {
         TextReader old(*previous);
-        FilePass tail =
-            StoreLinesOf(store, old, last->offset, last->lastDay, today, Merge::kByPlace, addition.changedDays);
+        FilePass tail = StoreLinesOf(store, old, last->offset, last->lastDay, last->lastDay, today, Merge::kByPlace,
+                                     addition.changedDays);
         // A log begun afresh goes on from the old file's last line: all of it is new, by place.
         if (StartsAfresh(log, old)) {
           addition.wholeLog = false;
-          pass = StoreLinesOf(store, log, 0, tail.lastDay, today, Merge::kByPlace, addition.changedDays);
+          pass = StoreLinesOf(store, log, 0, tail.lastDay, tail.lastDay, today, Merge::kByPlace, addition.changedDays);
           Finish(store, log, logPath, identity, readings, pass, addition);
           return addition;
         }
@@ -387,7 +401,9 @@ HistoryAddition AddNewLogLines(HistoryStore& store, std::string_view logName, co
                 .what());
       }
     }
-    pass = StoreLinesOf(store, log, 0, std::nullopt, today, Merge::kByCount, addition.changedDays);
+    // A log read whole is dated as the last run left the store: not a year back after a clock set back.
+    pass = StoreLinesOf(store, log, 0, std::nullopt, last ? last->lastDay : std::nullopt, today, Merge::kByCount,
+                        addition.changedDays);
   }
   Finish(store, log, logPath, identity, readings, pass, addition);
   return addition;

@@ -40,14 +40,13 @@ std::string MergeDayLines(std::string_view held, std::string_view incoming);
 /// lines after the place are stored as new, and then the log: as new when it
 /// began afresh (its first bytes are not in the old file), else each day merged
 /// by count (MergeDayLines). When the old file is not found, a warning says so
-/// (not for a log that this run rewrote itself). Each line goes to the day of its
-/// stamp by the rule that log cutting uses (LogLineDate), an undated line to the
-/// day of the line before it. Each day is written once. Throws HostError when the
+/// (not for a log that this run rewrote itself). Each line goes to the day that
+/// its place in the log gives it (LogDating, the rule of the window and of log
+/// cutting; the newest not after the day after `today`, nor a clock set back
+/// since the store's last night's lines a year before them), an undated line to
+/// the day of the line before it. Each day is written once. Throws HostError when the
 /// store keeps another log's lines.
 HistoryAddition AddNewLogLines(HistoryStore& store, std::string_view logName, const CivilDate& today,
                                LogChange change = LogChange::kAsFound);
-
-/// The day that a stamp names when read on `today`, by the rule of log cutting.
-std::optional<long long> StoredDayOf(std::string_view line, const CivilDate& today);
 
 }  // namespace quilo

@@ -48,6 +48,10 @@ class LogReader {
   /// The next complete line with its own line end (LF or CR LF); false when
   /// nothing but an unfinished line (bytes without a line end) is left.
   bool ReadLine(std::string& line);
+  /// The same as a view into the reader's buffer that holds until the next call.
+  bool NextLine(std::string_view& line) { return lines_.NextWholeLine(line); }
+  /// The `length` bytes from `offset` on (fewer at the end of the file), apart from the lines.
+  std::string ReadAt(std::uint64_t offset, std::size_t length) { return lines_.ReadAt(offset, length); }
   /// Bytes of the file taken by the complete lines read so far.
   std::uint64_t Offset() const { return lines_.Offset(); }
   FileIdentity Identity() const { return identity_; }

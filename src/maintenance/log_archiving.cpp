@@ -512,7 +512,7 @@ void RecoverHandOvers(const MaintenanceSettings& settings) {
   }
 }
 
-void ArchiveLog(const MaintenanceSettings& settings, const CivilDate& today, bool warnAfterTomorrow) {
+void ArchiveLog(const MaintenanceSettings& settings, const CivilDate& today, long long days) {
   ConsoleLine("Creating temp file for archiving...");
   const std::string dated = DatedFileFor(settings);
   RecordFile file{CreateUniqueFile(settings.temp, ".rec"), HandOverRecord{}};
@@ -528,7 +528,7 @@ void ArchiveLog(const MaintenanceSettings& settings, const CivilDate& today, boo
     CreateNewFile(r.fresh);
     CreateNewFile(r.pending);
     TextWriter oldLines(r.pending, TextWriter::Mode::kAppend);
-    SortedLog sorted = SortLogLines(settings.log, today, settings.arcDays, r.fresh, &oldLines);
+    SortedLog sorted = SortLogLines(settings.log, today, days, r.fresh, &oldLines);
     oldLines.Close();
     r.state = State::kReady;
     r.device = sorted.log->Identity().device;
@@ -541,9 +541,7 @@ void ArchiveLog(const MaintenanceSettings& settings, const CivilDate& today, boo
     r.oldLast = sorted.lastRemoved;
     Save(file);
     PutNewLogInPlace(sorted, replaced);
-    if (warnAfterTomorrow && sorted.afterTomorrow > 0) {
-      ConsoleWarning(LinesAfterTomorrow(settings.log, sorted.afterTomorrow));
-    }
+    for (const std::string& warning : sorted.warnings) ConsoleWarning(warning);
   } catch (...) {
     // Until the new log is in place every old line is still in the log.
     try {

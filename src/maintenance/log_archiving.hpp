@@ -23,10 +23,10 @@ ArchiverProgram FindArchiverProgram(const MaintenanceSettings& settings, const A
 /// archiver's extension when only that file exists and ARCFILE has none.
 std::string ArchiveName(const MaintenanceSettings& settings, const Archiver& archiver);
 
-/// Moves the log's lines older than ARCLOG days before `today` into a dated file
-/// and hands every dated file awaiting the archiver to it, oldest first; warns of
-/// the lines dated after tomorrow that it kept when `warnAfterTomorrow`.
-void ArchiveLog(const MaintenanceSettings& settings, const CivilDate& today, bool warnAfterTomorrow);
+/// Moves the log's lines older than `days` days before `today` (and before the
+/// log's newest day) into a dated file and hands every dated file awaiting the
+/// archiver to it, oldest first; warns of dates that look wrong (DatingWarnings).
+void ArchiveLog(const MaintenanceSettings& settings, const CivilDate& today, long long days);
 
 /// Finishes or undoes what a run killed during archiving left in TEMP, so that
 /// every old line is in the log or in a dated file exactly once.

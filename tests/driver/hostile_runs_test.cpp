@@ -168,6 +168,45 @@ TEST(HostileRun, ALogThatIsADirectoryOrAFifoIsNoLogFile) {
   }
 }
 
+// Lines that end in CR alone make a log of one line: the run and --check say so once, with
+// the form named, and the night ends with a warning; a CR inside a line of the other forms does not.
+TEST(HostileRun, ALogOfLinesEndedByCrAloneIsNamedOnce) {
+  SKIP_WITHOUT_FAKETIME();
+  auto withEnds = [](std::string_view end) {
+    std::string log;
+    for (const std::string& line : TextLines(kLog, "\r\n")) log += line + std::string(end);
+    return log;
+  };
+  struct EndCase {
+    const char* form;
+    std::string log;
+    bool named;
+  };
+  const EndCase kCases[] = {
+      {"CR", withEnds("\r"), true},
+      {"CR, the last line without", withEnds("\r").substr(0, withEnds("\r").size() - 1), true},
+      {"CR LF", withEnds("\r\n"), false},
+      {"LF", withEnds("\n"), false},
+      {"CR LF and a CR in a line", "01 Mar 09:00:00 - a\rb\r\n" + withEnds("\r\n"), false},
+  };
+  const std::string kWarning =
+      "bt.log: its lines end in CR alone, not in CR LF or LF, so it reads as one line: "
+      "convert its line ends\n";
+  for (const EndCase& c : kCases) {
+    SCOPED_TRACE(c.form);
+    ScratchDir dir;
+    WriteBytes(dir / "QUILO.CFG", "LOG bt.log\r\nLANGUAGE ENG\r\nDAYS 3\r\n");
+    WriteBytes(dir / "bt.log", c.log);
+    RunResult run = RunQuiloIn(dir.path, {"-q"});
+    EXPECT_EQ(run.status, c.named ? 1 : 0);
+    EXPECT_EQ(run.err, c.named ? kWarning : "");
+    RunResult check = RunQuiloIn(dir.path, {"--check"});
+    EXPECT_EQ(check.status, c.named ? 1 : 0);
+    EXPECT_EQ(check.err, c.named ? kWarning : "");
+    EXPECT_EQ(ReadBytes(dir / "bt.log"), c.log);
+  }
+}
+
 TEST(HostileRun, NulBytesAndEveryOtherByteInLinesPassThroughWhole) {
   SKIP_WITHOUT_FAKETIME();
   std::string odd;
@@ -233,8 +272,9 @@ TEST(HostileRun, AReportThatCannotBeWrittenWholeLeavesTheOldOne) {
   ExpectCleanFailure(result, dir / "bt.log", log);
   EXPECT_EQ(result.err, "Write error: quilo4.out (File too large)\n");
   EXPECT_EQ(ReadBytes(dir / "quilo4.out"), "last night's quilo4.out\r\n");
-  EXPECT_NE(ReadBytes(dir / "quilo2.out").find("2:50/7"), std::string::npos);  // written before it
-  EXPECT_EQ(ReadBytes(dir / "quilo3.out"), "last night's quilo3.out\r\n");     // not written
+  // Written before it, but put in place only with the whole set.
+  EXPECT_EQ(ReadBytes(dir / "quilo2.out"), "last night's quilo2.out\r\n");
+  EXPECT_EQ(ReadBytes(dir / "quilo3.out"), "last night's quilo3.out\r\n");  // not written
   for (const std::string& entry : DirectoryEntries(dir.path))
     EXPECT_NE(entry.front(), '.') << entry;  // no new file left
 }
@@ -310,7 +350,8 @@ TEST(HostileRun, ConsoleLinesShowControlBytesAsQuestionMarks) {
   ScratchDir dir;
   const std::string logName = "bt.log";
   WriteBytes(dir / "QUILO.CFG", "LOG " + logName + "\r\nLANGUAGE ENG\r\nDAYS 1\r\nCUTLOG 9\r\n");
-  WriteBytes(dir / logName, kLog);
+  const std::string kTwoWeeks = kLog + CrLfLines({"20 Mar 10:00:00 - the mailer goes on"});
+  WriteBytes(dir / logName, kTwoWeeks);
   pid_t daemon = fork();
   ASSERT_GE(daemon, 0);
   if (daemon == 0) {
@@ -320,7 +361,7 @@ TEST(HostileRun, ConsoleLinesShowControlBytesAsQuestionMarks) {
     _exit(0);
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  // On 20 Mar CUTLOG 9 has lines to cut, so the keeping writer stops the cut.
+  // On 20 Mar CUTLOG 9 has the lines of 01 Mar to cut, so the keeping writer stops the cut.
   RunResult result = RunQuiloIn(dir.path, {}, "2026-03-20");
   kill(daemon, SIGKILL);
   waitpid(daemon, nullptr, 0);
@@ -331,7 +372,7 @@ TEST(HostileRun, ConsoleLinesShowControlBytesAsQuestionMarks) {
                             [](char c) { return c != '\n' && (static_cast<unsigned char>(c) < 0x20 || c == 0x7f); }),
               0);
   }
-  EXPECT_EQ(ReadBytes(dir / logName), kLog);
+  EXPECT_EQ(ReadBytes(dir / logName), kTwoWeeks);
 }
 
 }  // namespace quilo

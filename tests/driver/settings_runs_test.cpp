@@ -77,6 +77,7 @@ TEST(SettingsRun, EachRefusalLeavesTheDirectoryAsItWas) {
       {kSound + "CUTLOG 1O0\r\n", "QUILO.CFG:5: CUTLOG '1O0' reads as 1: write the days as a number alone"},
       {kSound + "CUTLOG 1e9\r\n", "QUILO.CFG:5: CUTLOG '1e9' reads as 1: write the days as a number alone"},
       {kSound + "CUTLOG 1 000\r\n", "QUILO.CFG:5: CUTLOG '1 000' reads as 1: write the days as a number alone"},
+      {kSound + "CUTLOG 1,000\r\n", "QUILO.CFG:5: CUTLOG '1,000' reads as 1: write the days as a number alone"},
       {kSound + "ARCLOG 30d\r\nARC ZIP\r\nARCFILE old.zip\r\n",
        "QUILO.CFG:5: ARCLOG '30d' reads as 30: write the days as a number alone"},
       {kSound + "CUTLOG 2\r\nARCLOG 1\r\nARC ZIP\r\n",
@@ -388,12 +389,14 @@ TEST(SettingsRun, CheckSaysWhatARunWouldDoAndTouchesNothing) {
   EXPECT_EQ(warned.status, 1);
   EXPECT_EQ(warned.err,
             "QUILO.CFG:2: LANGUAGE 'eng' is not exactly ENG: the log is read with the Russian words\n"
-            "QUILO.CFG:7: CUTLOG 1 discards the lines 1 to 2 days old that ARCLOG 2 would archive\n");
+            "QUILO.CFG:7: CUTLOG 1 is below ARCLOG 2: the lines older than 1 day leave the log, all of them into the "
+            "archive\n");
+  // What the cut takes goes into the archive with ARCLOG on, and is counted there.
   EXPECT_EQ(warned.out,
             "would read bt.log for 3 days to 01 Mar\n"
             "would write quilo1.out, 20260301.ou3, quilo4.out, quilo5.out, quilo6.out, quilo7.out, q.html\n"
-            "would cut bt.log to 1 day: 3 of 8 lines go\n"
-            "would archive 0 lines into old.arj as 20260301.log with bin/arj\n");
+            "would cut bt.log to 1 day: 3 of 8 lines go, into the archive\n"
+            "would archive 3 lines into old.arj as 20260301.log with bin/arj\n");
   EXPECT_EQ(TreeOf(node.dir.path), before);
 }
 

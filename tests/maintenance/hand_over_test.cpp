@@ -128,8 +128,8 @@ TEST(HandOver, ARecordOfFilesThatAreGoneIsSettledFromTheArchive) {
     ScratchDir dir;
     WriteSetup(dir, "ZIP", "old.zip");
     if (!c.archiving) WriteBytes(dir / "QUILO.CFG", "LOG fido.log\r\nTEMP tmp\r\nDAYS 0\r\nCUTLOG 9\r\n");
-    // The log as the hand-over left it, and a day's lines that tonight's run takes.
-    const std::string kTonight = CrLfLines({"21 Mar 10:00:00  BINKD a line of tonight"});
+    // The log as the hand-over left it, and a line of tonight's, after which the hand-over's lines are old.
+    const std::string kTonight = CrLfLines({"30 Mar 10:00:00  BINKD a line of tonight"});
     WriteBytes(dir / "fido.log", kKept + kTonight);
     if (c.left == Left::kStored) {
       WriteBytes(dir / "tmp" / "20260320.log", kOld);
@@ -190,11 +190,13 @@ TEST(HandOver, ASecondDatedFileOfTheSameNameTakesAFreeName) {
     WriteBytes(dir / "fido.log", kLog);
     RunResult noon = RunQuiloIn(dir.path, {}, "2026-03-20");
     EXPECT_EQ(noon.status, 0) << noon.err;
+    WriteBytes(dir / "fido.log", ReadBytes(dir / "fido.log") + "21 Mar 00:01:00  BINKD the next day\r\n");
     RunResult cron = RunQuiloIn(dir.path, {"1"}, "2026-03-21");
     EXPECT_EQ(cron.status, 0) << cron.err;
     std::string log = ReadBytes(dir / "fido.log");
     EXPECT_TRUE(log.starts_with("12 Mar")) << log.substr(0, 40);
-    EXPECT_TRUE(Counted(Archived(dir.path, c.arc, c.archive) + log) == Counted(kLog));
+    EXPECT_TRUE(Counted(Archived(dir.path, c.arc, c.archive) + log) ==
+                Counted(kLog + "21 Mar 00:01:00  BINKD the next day\r\n"));
     EXPECT_EQ(DirectoryEntries(dir / "tmp"), std::vector<std::string>{});
   }
 }

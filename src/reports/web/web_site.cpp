@@ -384,7 +384,7 @@ void CheckSiteTarget(const std::string& indexName) {
 }
 
 void WriteWebSite(const WindowModel& model, const RunSettings& run, const std::string& indexName,
-                  const SiteOptions& options, const PageWords& words) {
+                  const SiteOptions& options, const PageWords& words, StagedOutputs* staged) {
   CheckSiteTarget(indexName);
   const std::string indexPath = HostName(indexName);
   const std::string dir = SiteDirectoryOf(indexPath);
@@ -396,6 +396,11 @@ void WriteWebSite(const WindowModel& model, const RunSettings& run, const std::s
   RemoveLeftoversBeside(ParentOf(dir), dirName);
   RemoveLeftoversBeside(ParentOf(indexPath), LastComponent(indexPath));
   MakeDirectory(fresh);
+  auto drop = [fresh, freshIndex] {
+    RemoveTree(fresh);
+    RemoveTree(freshIndex);
+  };
+  std::vector<std::string> stale;
   try {
     SiteWriter site{fresh, "../" + LastComponent(indexPath), words, {}};
     site.Write(std::string(kStyleFile), SiteStyle());
@@ -420,7 +425,6 @@ void WriteWebSite(const WindowModel& model, const RunSettings& run, const std::s
     }
 
     // A page that only the old index links to stays until the new index is in place.
-    std::vector<std::string> stale;
     if (KindOf(dir) == EntryKind::kDirectory) {
       for (const std::string& name : EntriesOf(dir)) {
         if (site.written.count(name) > 0 || KindOf(dir + "/" + name) != EntryKind::kFile) continue;
@@ -429,16 +433,27 @@ void WriteWebSite(const WindowModel& model, const RunSettings& run, const std::s
       }
     }
     WriteNewFile(freshIndex, indexPage);
+  } catch (...) {
+    drop();
+    throw;
+  }
+  auto putInPlace = [fresh, freshIndex, dir, indexPath, stale] {
     SwapDirectoryIn(fresh, dir);
     RenameOver(freshIndex, indexPath);
     for (const std::string& name : stale) RemoveTree(dir + "/" + name);
-  } catch (...) {
+    // The old site, now under the fresh directory's name.
     RemoveTree(fresh);
-    RemoveTree(freshIndex);
+  };
+  if (staged != nullptr) {
+    staged->AddStep(putInPlace, drop);
+    return;
+  }
+  try {
+    putInPlace();
+  } catch (...) {
+    drop();
     throw;
   }
-  // The old site, now under the fresh directory's name.
-  RemoveTree(fresh);
 }
 
 }  // namespace quilo

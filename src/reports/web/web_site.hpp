@@ -7,6 +7,7 @@
 
 #include "analysis/model.hpp"
 #include "host/clock.hpp"
+#include "host/staged_outputs.hpp"
 #include "reports/web/web_history.hpp"
 #include "reports/web/web_words.hpp"
 #include "settings/report_window.hpp"
@@ -46,9 +47,10 @@ std::string SiteDirectoryOf(const std::string& indexPath);
 /// or a directory that is neither empty nor a site made here (it holds no style sheet of the site).
 void CheckSiteTarget(const std::string& indexName);
 
-/// Writes the whole site for the index page `indexName` (a DOS-style name).
+/// Writes the whole site for the index page `indexName` (a DOS-style name) and puts
+/// it in place, or leaves that to `staged` when there is one.
 void WriteWebSite(const WindowModel& model, const RunSettings& run, const std::string& indexName,
-                  const SiteOptions& options, const PageWords& words);
+                  const SiteOptions& options, const PageWords& words, StagedOutputs* staged = nullptr);
 
 /// The most rows of a report's table that the index page holds unless asked to:
 /// a node of thousands of links has its per-link reports on pages of their own.
