@@ -139,7 +139,8 @@ TEST(HistoryRun, AStoreThatCannotBeUsedStopsTheRunBeforeTheLogIsTouched) {
     WriteBytes(dir / "QUILO.CFG", Config("DAYS 2\r\nCUTLOG 1\r\nHISTORY quilo.db\r\n"));
     RunResult result = RunQuiloIn(dir.path, {});
     EXPECT_EQ(result.status, 255);
-    EXPECT_EQ(result.err, std::string("History store: quilo.db (") + c.reason + ")\n");
+    EXPECT_EQ(result.err, std::string("QUILO.CFG:7: HISTORY quilo.db: ") + c.reason +
+                              ": move it aside, and the next run starts a new store from the log\n");
     EXPECT_EQ(ReadBytes(dir / "bt.log"), log);
     EXPECT_FALSE(fs::exists(dir / "quilo1.out"));
   }

@@ -216,6 +216,10 @@ TEST(SettingsRun, AnUnreadableLogFailsAndLeavesLastNightsReports) {
   Node node(kSound);
   ASSERT_EQ(chmod((node.dir / "bt.log").c_str(), 0600), 0);
   ASSERT_EQ(chmod(node.dir.path.c_str(), 0777), 0);
+  // The reports of the earlier run are the user's to replace: the log is the one problem.
+  for (int n = 1; n <= 7; ++n) {
+    ASSERT_EQ(chmod((node.dir / ("quilo" + std::to_string(n) + ".out")).c_str(), 0666), 0);
+  }
   if (const std::string why = CannotRunQuiloAs(node.dir.path, "65534"); !why.empty()) GTEST_SKIP() << why;
   const auto before = TreeOf(node.dir.path);
   RunResult result = RunQuiloAs(node.dir.path, "65534", {});
