@@ -215,9 +215,10 @@ int BrowseOnTerminal(const WindowModel& model, const BrowserFrame& frame) {
 }
 
 // The log's new lines into the store, a failure named by what it hit.
-HistoryAddition AddNewLines(HistoryStore& store, const RunSettings& run, const CivilDate& today) {
+HistoryAddition AddNewLines(HistoryStore& store, const RunSettings& run, const CivilDate& today,
+                            LogChange change = LogChange::kAsFound) {
   try {
-    return AddToHistory(store, run, today);
+    return AddToHistory(store, run, today, change);
   } catch (const HostError& error) {
     std::optional<std::string> what =
         DoingWith(run, error, "Adding the new lines to the history store: keeping its calls");
@@ -256,7 +257,7 @@ int RunSteps(std::string_view commandTail, const CivilDate& today) {
   std::optional<HistoryStore> store;
   HistoryAddition addition;
   if (!historyName.empty()) {
-    store.emplace(historyName, HistoryStore::Access::kAdd, MaintenanceSettingsOf(run).lockWaitSeconds);
+    store.emplace(historyName, HistoryStore::Access::kAdd, MaintenanceSettingsOf(run).lockWaitSeconds, log);
     addition = AddNewLines(*store, run, run.today);
   }
   const WindowModel model = ModelOfTheWindow(run, store ? &*store : nullptr, addition.storedTo);
@@ -278,6 +279,12 @@ int RunSteps(std::string_view commandTail, const CivilDate& today) {
     AddNewLines(*store, run, maintenanceDay);
   }
   MaintainLog(maintenance, maintenanceDay);
+  // A log that the maintenance replaced holds only lines the store has, and those
+  // the mailer wrote meanwhile: the store reads the new file, so that the next run
+  // goes on from there and does not look for the old one.
+  if (store && (maintenance.cutDays > 0 || maintenance.arcDays > 0)) {
+    AddNewLines(*store, run, maintenanceDay, LogChange::kRewrittenByThisRun);
+  }
   return kExitDone;
 }
 
@@ -334,12 +341,13 @@ int CheckSteps(std::string_view commandTail, const CivilDate& today) {
 
 }  // namespace
 
-HistoryAddition AddToHistory(HistoryStore& store, const RunSettings& run, const CivilDate& today) {
+HistoryAddition AddToHistory(HistoryStore& store, const RunSettings& run, const CivilDate& today, LogChange change) {
   store.Begin();
-  HistoryAddition addition = AddNewLogLines(store, run.settings.log.value, today);
+  HistoryAddition addition = AddNewLogLines(store, run.settings.log.value, today, change);
   IndexStoredDays(store, addition.changedDays, ChooseVocabulary(run.settings.language.value),
                   SysopColumnOf(run.settings.language.value), ScratchName(run, ""));
   store.Commit();
+  for (const std::string& warning : addition.warnings) ConsoleWarning(warning);
   return addition;
 }
 
@@ -587,7 +595,7 @@ int ExportHistory(const std::vector<std::string_view>& words, const CivilDate& t
   EnsureTheLogCanBeRead(log);
   std::optional<WindowModel> model;
   if (const std::string& name = run->settings.history.value; !name.empty()) {
-    HistoryStore store(name, HistoryStore::Access::kAdd, MaintenanceSettingsOf(*run).lockWaitSeconds);
+    HistoryStore store(name, HistoryStore::Access::kAdd, MaintenanceSettingsOf(*run).lockWaitSeconds, log);
     HistoryAddition addition = AddToHistory(store, *run, run->today);
     StoredLines lines = ReadStoredLines(store, first, last, log, addition.storedTo);
     model.emplace(AnalyseLines(
