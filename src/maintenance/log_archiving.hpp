@@ -23,6 +23,11 @@ ArchiverProgram FindArchiverProgram(const MaintenanceSettings& settings, const A
 /// archiver's extension when only that file exists and ARCFILE has none.
 std::string ArchiveName(const MaintenanceSettings& settings, const Archiver& archiver);
 
+/// Why the archive that ARCFILE names could not be listed as archiving lists it
+/// before it hands over old lines ("ARCFILE old.zip could not be listed: …");
+/// empty when it can, when there is none yet, or when no archiver is found.
+std::string WhyTheArchiveCannotBeListed(const MaintenanceSettings& settings);
+
 /// Moves the log's lines older than `days` days before `today` (and before the
 /// log's newest day) into a dated file and hands every dated file awaiting the
 /// archiver to it, oldest first; warns of dates that look wrong (DatingWarnings).

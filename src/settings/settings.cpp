@@ -337,7 +337,8 @@ void RefuseNonText(std::string_view line, int number) {
 }  // namespace
 
 std::string FindingLine(const Finding& finding) {
-  return "QUILO.CFG:" + std::to_string(finding.line) + ": " + finding.text;
+  // A default (no line sets it) is named by QUILO.CFG alone.
+  return "QUILO.CFG:" + (finding.line > 0 ? std::to_string(finding.line) + ": " : std::string(" ")) + finding.text;
 }
 
 bool HasRefusal(const std::vector<Finding>& findings) {

@@ -104,16 +104,16 @@ TEST(HostileRun, NamesIntoMissingDirectories) {
   WriteBytes(logDir / "QUILO.CFG", "LOG nowhere\\bt.log\r\nDAYS 3\r\n");
   RunResult missingLog = RunQuiloIn(logDir.path, {});
   EXPECT_EQ(missingLog.status, 255);
-  EXPECT_EQ(missingLog.err, "Cannot read the log: nowhere\\bt.log (no such file)\n");
+  EXPECT_EQ(missingLog.err, "Cannot read the log: nowhere/bt.log (no such file)\n");
   EXPECT_EQ(DirectoryEntries(logDir.path), std::vector<std::string>{"QUILO.CFG"});
 
-  // TEMP in a directory that does not exist fails at the first scratch file.
+  // TEMP in a directory that does not exist is refused before anything is touched.
   ScratchDir tempDir;
   WriteBytes(tempDir / "QUILO.CFG", "LOG bt.log\r\nTEMP nowhere\\tmp\r\nDAYS 3\r\nCUTLOG 1\r\n");
   WriteBytes(tempDir / "bt.log", kLog);
   RunResult missingTemp = RunQuiloIn(tempDir.path, {});
   ExpectCleanFailure(missingTemp, tempDir / "bt.log", kLog);
-  EXPECT_EQ(missingTemp.err, "Cannot create: nowhere\\tmp\\quilo.tmp (No such file or directory)\n");
+  EXPECT_EQ(missingTemp.err, "QUILO.CFG:2: TEMP nowhere/tmp: the directory nowhere/tmp does not exist: create it\n");
   EXPECT_EQ(DirectoryEntries(tempDir.path), (std::vector<std::string>{"QUILO.CFG", "bt.log"}));
 }
 
@@ -125,9 +125,10 @@ TEST(HostileRun, AReportNamedAfterADirectoryOrAFifoFailsWithOneLine) {
     const char* error;
   };
   const ReportCase kCases[] = {
-      {"OUTSTAT4 reports", false, "Cannot create: reports (Is a directory)\n"},
-      {"ALLSTAT reports", false, "Cannot create: reports (Is a directory)\n"},
-      {"OUTSTAT2 reports", true, "Cannot create: reports (No such device or address)\n"},  // no reader: no wait
+      {"OUTSTAT4 reports", false, "QUILO.CFG:5: OUTSTAT4 reports: it is a directory: name a file\n"},
+      {"ALLSTAT reports", false, "QUILO.CFG:5: ALLSTAT reports: it is a directory: name a file\n"},
+      // no reader: no wait
+      {"OUTSTAT2 reports", true, "Writing report 2 (OUTSTAT2 reports): No such device or address\n"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.setting);
@@ -248,7 +249,7 @@ TEST(HostileRun, AFileSizeLimitIsAWriteError) {
   // the signal's default action would end the run without a word: the program ignores it
   RunResult result = RunQuiloWithFileSizeLimit(dir.path, 64 * 1024);
   ExpectCleanFailure(result, dir / "bt.log", log);
-  EXPECT_EQ(result.err, "Write error: tmp\\quilo.tmp (File too large)\n");
+  EXPECT_EQ(result.err, "Keeping the window's lines in TEMP (tmp): File too large\n");
 }
 
 // A report that cannot be written whole (the disk full, here a file size limit)
@@ -270,7 +271,7 @@ TEST(HostileRun, AReportThatCannotBeWrittenWholeLeavesTheOldOne) {
   for (const std::string& report : Reports()) WriteBytes(dir / report, "last night's " + report + "\r\n");
   RunResult result = RunQuiloWithFileSizeLimit(dir.path, 200 * 1024);
   ExpectCleanFailure(result, dir / "bt.log", log);
-  EXPECT_EQ(result.err, "Write error: quilo4.out (File too large)\n");
+  EXPECT_EQ(result.err, "Writing report 4 (OUTSTAT4 quilo4.out): File too large\n");
   EXPECT_EQ(ReadBytes(dir / "quilo4.out"), "last night's quilo4.out\r\n");
   // Written before it, but put in place only with the whole set.
   EXPECT_EQ(ReadBytes(dir / "quilo2.out"), "last night's quilo2.out\r\n");

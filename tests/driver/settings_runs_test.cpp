@@ -216,6 +216,10 @@ TEST(SettingsRun, AnUnreadableLogFailsAndLeavesLastNightsReports) {
   Node node(kSound);
   ASSERT_EQ(chmod((node.dir / "bt.log").c_str(), 0600), 0);
   ASSERT_EQ(chmod(node.dir.path.c_str(), 0777), 0);
+  // The reports of the earlier run are the user's to replace: the log is the one problem.
+  for (int n = 1; n <= 7; ++n) {
+    ASSERT_EQ(chmod((node.dir / ("quilo" + std::to_string(n) + ".out")).c_str(), 0666), 0);
+  }
   if (const std::string why = CannotRunQuiloAs(node.dir.path, "65534"); !why.empty()) GTEST_SKIP() << why;
   const auto before = TreeOf(node.dir.path);
   RunResult result = RunQuiloAs(node.dir.path, "65534", {});
@@ -303,7 +307,7 @@ TEST(SettingsRun, HelpAndRefusedSwitchesTouchNothing) {
     const auto before = TreeOf(node.dir.path);
     RunResult result = RunQuiloIn(node.dir.path, {help});
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out.rfind("Usage: quilo [/V] [OFFSET]\n", 0), 0u) << result.out;
+    EXPECT_EQ(result.out.rfind("Usage: quilo [-q] [/V] [OFFSET]\n", 0), 0u) << result.out;
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(TreeOf(node.dir.path), before);
   }
@@ -325,7 +329,7 @@ TEST(SettingsRun, HelpAndRefusedSwitchesTouchNothing) {
         result.err.rfind(words[0] == "--help" ? "quilo: --help takes no other word\n" : "quilo: unknown switch ", 0),
         0u)
         << result.err;
-    EXPECT_NE(result.err.find("\nUsage: quilo [/V] [OFFSET]\n"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("\nUsage: quilo [-q] [/V] [OFFSET]\n"), std::string::npos) << result.err;
     EXPECT_EQ(TreeOf(node.dir.path), before);
   }
   // An offset that begins with a sign stays an offset: the window ends tomorrow and holds no call.

@@ -436,10 +436,15 @@ TEST(CutLog, ALogInAReadOnlyDirectoryStaysAsItWas) {
   // Root writes through permission bits, so only a read-only mount makes the directory unwritable.
   ASSERT_EQ(mount(nullptr, (dir / "logs").c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
   WriteBytes(dir / "QUILO.CFG", "LOG logs/bt.log\r\nTEMP tmp\r\nDAYS 1\r\nCUTLOG 1\r\n");
-  RunResult result = RunQuiloIn(dir.path, {}, "2026-03-20");
-  EXPECT_EQ(result.status, 255);
-  EXPECT_TRUE(Printed(result, "Cutting logfile..."));
-  EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+  // The new log goes beside the old one: refused before anything is touched, by --check as by the run.
+  for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--check"}, {}}) {
+    RunResult result = RunQuiloIn(dir.path, arguments, "2026-03-20");
+    EXPECT_EQ(result.status, 255);
+    EXPECT_FALSE(Printed(result, "Cutting logfile..."));
+    EXPECT_EQ(result.err,
+              "QUILO.CFG:1: LOG logs/bt.log: the directory logs is on a read-only filesystem: mount it read-write, "
+              "or name another place\n");
+  }
   EXPECT_EQ(ReadBytes(dir / "logs" / "bt.log"), kLog);
   EXPECT_EQ(DirectoryEntries(dir / "logs"), std::vector<std::string>{"bt.log"});
   EXPECT_EQ(DirectoryEntries(dir / "tmp"), std::vector<std::string>{});

@@ -58,19 +58,19 @@ TEST(SharedTemp, EveryFormOfTempFindsWhatItWrote) {
   struct TempCase {
     const char* temp;       // TEMP as QUILO.CFG writes it
     const char* directory;  // where its files go, from the run's directory
-    const char* dated;      // the failing night's dated file as the run names it
-    const char* file;       // and as the host does
+    const char* file;       // the failing night's dated file as the host has it
+    const char* shown;      // and as its failure line names it
   };
   const TempCase kCases[] = {
       {"", ".", "20260320.log", "20260320.log"},
-      {".", ".", ".20260320.log", ".20260320.log"},  // one character is the start of a name, not a directory
+      {".", ".", ".20260320.log", ".20260320.log"},  // one character begins a name
       {"q", ".", "q20260320.log", "q20260320.log"},
-      {"./", ".", "./\\20260320.log", "20260320.log"},
-      {"tmp", "tmp", "tmp\\20260320.log", "tmp/20260320.log"},
-      {"tmp/", "tmp", "tmp/\\20260320.log", "tmp/20260320.log"},
-      {"tmp\\", "tmp", "tmp\\20260320.log", "tmp/20260320.log"},
-      {" tmp", "tmp", "tmp\\20260320.log", "tmp/20260320.log"},
-      {"tmp\\q", "tmp/q", "tmp\\q\\20260320.log", "tmp/q/20260320.log"},
+      {"./", ".", "20260320.log", "./20260320.log"},
+      {"tmp", "tmp", "tmp/20260320.log", "tmp/20260320.log"},
+      {"tmp/", "tmp", "tmp/20260320.log", "tmp/20260320.log"},
+      {"tmp\\", "tmp", "tmp/20260320.log", "tmp/20260320.log"},
+      {" tmp", "tmp", "tmp/20260320.log", "tmp/20260320.log"},
+      {"tmp\\q", "tmp/q", "tmp/q/20260320.log", "tmp/q/20260320.log"},
   };
   const std::string kLog = MarchLog(3);
   // ARCLOG 9: on 20 Mar the lines before 11 Mar are old, on 21 Mar those of 11 Mar too.
@@ -94,7 +94,7 @@ TEST(SharedTemp, EveryFormOfTempFindsWhatItWrote) {
     // The last line of stderr (the window of log lines without calls has a warning of its own).
     EXPECT_TRUE(
         ("\n" + failing.err)
-            .ends_with(std::string("\nArchiver failed, old lines kept in ") + c.dated + ": bin/arj: exit status 1\n"))
+            .ends_with(std::string("\nArchiver failed, old lines kept in ") + c.shown + ": bin/arj: exit status 1\n"))
         << failing.err;
     EXPECT_EQ(ReadBytes(dir / c.file), kFirstOld);
     EXPECT_EQ(ReadBytes(dir / "fido.log"), kLog.substr(kFirstOld.size()));
