@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <string>
 
-#include "driver/finishing.hpp"
 #include "driver/run.hpp"
 #include "host/files.hpp"
 #include "host/host_error.hpp"
@@ -49,9 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RunSettings run = SettleRun(SettingsOf(config), "", CivilDate{2026, 3, 2});
   try {
     WindowModel model = AnalyseLog(run);
-    WriteReports(model, run);
-    WriteWebPageIfNamed(model, run);
-    FinishOutputFiles(run);
+    WriteOutputs(model, run, nullptr);
   } catch (const HostError&) {
     // a failing file operation is a clean end of the run
   }
