@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   int status = CheckQuilo("", CivilDate{2026, 3, 2});
   if (fchdir(here) != 0) abort();
   close(here);
-  if (status != 0 && status != 1 && status != 255) abort();
+  if (status != kExitDone && status != kExitWarned && status != kExitFailure) abort();
   if (Snapshot(root) != before) abort();
   return 0;
 }

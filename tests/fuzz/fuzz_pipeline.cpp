@@ -66,7 +66,12 @@ void ExportBoth(const WindowModel& model, const RunSettings& run) {
   for (ExportFormat format : {ExportFormat::kJson, ExportFormat::kCsv}) {
     std::string text = ExportCalls(model, first, last, format, vocabulary);
     ExpectNoStrayControlBytes(text);
-    if (text.find("\\u00") != std::string::npos) abort();
+    // JSON writes a control byte as "\u00XX": with the texts masked, none is left to write.
+    for (std::size_t i = 0; format == ExportFormat::kJson && i + 1 < text.size(); ++i) {
+      if (text[i] != '\\') continue;
+      if (text[i + 1] == 'u') abort();
+      ++i;
+    }
   }
 }
 
