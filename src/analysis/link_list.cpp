@@ -52,8 +52,8 @@ std::vector<Link> TotalLinks(const TextList& addresses, const TextPool& texts, c
     t.bytesIn = HeldSum(t.bytesIn, call.bytesIn);
     t.bytesOut = HeldSum(t.bytesOut, call.bytesOut);
     long long seconds = OnlineSecondsOf(texts[call.onlineTime]);
-    if (call.direction == 1) t.incomingSeconds += seconds;
-    if (call.direction == 2) t.outgoingSeconds += seconds;
+    if (call.direction == 1) t.incomingSeconds = HeldSum(t.incomingSeconds, seconds);
+    if (call.direction == 2) t.outgoingSeconds = HeldSum(t.outgoingSeconds, seconds);
   }
   for (Link& link : links) link.totals.cps = LinkCps(link.totals);
   return links;

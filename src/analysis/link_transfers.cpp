@@ -129,7 +129,7 @@ void ReadTransferLine(TransferReader& reader, std::string_view line, LinkTransfe
   } else {
     MailSum& sum = transfers.mail[sorting.mail];
     sum.bytes = HeldSum(sum.bytes, size);
-    sum.seconds += ParseClock(time);
+    sum.seconds = HeldSum(sum.seconds, ParseClock(time));
   }
 }
 

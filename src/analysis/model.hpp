@@ -8,13 +8,16 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "host/files.hpp"
 #include "host/working_files.hpp"
+#include "text/numbers.hpp"
 #include "text/split.hpp"
 
 namespace quilo {
@@ -103,7 +106,7 @@ struct LinkTotals {
   long long incomingSeconds = 0;
   long long outgoingSeconds = 0;
   long long cps = 0;  ///< (bytes in + bytes out) per on-line second, a link never on line dividing by one
-  long long OnlineSeconds() const { return incomingSeconds + outgoingSeconds; }
+  long long OnlineSeconds() const { return HeldSum(incomingSeconds, outgoingSeconds); }
 };
 
 /// A completed transfer of a file that is neither mail nor a tic: a row of the files list.
@@ -144,6 +147,10 @@ struct Link {
   LinkTransfers transfers;
 };
 
+/// Where each run of the window file's lines of one date begins, and that date
+/// (days since 1970-01-01), in the file's order.
+using WindowDates = std::vector<std::pair<std::uint64_t, long long>>;
+
 /// The calls of the window in log order; a deque grows without moving what it holds.
 using Calls = std::deque<Call>;
 
@@ -153,8 +160,11 @@ struct WindowModel {
   TextPool texts;
   Calls calls;
   std::vector<Link> links;
+  WindowDates dates;  ///< the dates of the window file's lines; empty when they were matched by stamp alone
 
   std::string_view Text(TextId id) const { return texts[id]; }
+  /// The date of the call's start line; nothing when the window's lines were not dated.
+  std::optional<long long> DayOf(const Call& call) const;
 };
 
 /// A line of the log as every stage of the analysis takes it, whichever way it

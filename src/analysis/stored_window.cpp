@@ -5,12 +5,13 @@
 
 #include "analysis/call_summaries.hpp"
 #include "text/dates.hpp"
+#include "text/numbers.hpp"
 
 namespace quilo {
 
 StoredLines ReadStoredLines(HistoryStore& store, long long first, long long last, std::string_view logName,
                             std::uint64_t storedTo) {
-  StoredLines lines{store, store.DaysBetween(first, last), 0, {}, nullptr, {}};
+  StoredLines lines{store, store.DaysBetween(first, last), 0, {}, nullptr, {}, 0, {}};
   if (!logName.empty()) {
     lines.tail = std::make_unique<TextReader>(logName);
     lines.tail->Seek(storedTo);
@@ -22,6 +23,7 @@ void StoredLines::Unpack(std::string spare) {
   while (next < days.size()) {
     std::optional<PackedDay> packed = store.PackedDayLines(days[next++]);
     if (!packed || packed->size == 0) continue;
+    comingDay = days[next - 1];
     // Only the unpacking runs on the other thread: the store is read on this one.
     coming = std::async(std::launch::async, [packed = std::move(*packed), spare = std::move(spare)]() mutable {
       return UnpackDay(packed, std::move(spare));
@@ -35,10 +37,12 @@ bool StoredLines::Next(std::string_view& block) {
   if (coming.valid()) {
     // The day handed over before is done with: its memory takes the day after this one.
     std::string done = std::exchange(day, coming.get());
+    handed = comingDay;
     Unpack(std::move(done));
     block = day;
     return true;
   }
+  handed.reset();
   return tail != nullptr && tail->NextBlock(block);
 }
 
@@ -72,7 +76,7 @@ void IndexStoredDays(HistoryStore& store, const std::vector<long long>& changedD
     const std::string stamp = FormatDayStamp(CivilFromDays(day));
     DayTotals totals{day, 0, 0, 0, 0};
     for (const auto& [dialStamp, count] : window.dialsByStamp) {
-      if (dialStamp == stamp) totals.calls += count;
+      if (dialStamp == stamp) totals.calls = HeldSum(totals.calls, count);
     }
     std::vector<StoredCall> calls;
     bool openCall = false;
@@ -83,8 +87,9 @@ void IndexStoredDays(HistoryStore& store, const std::vector<long long>& changedD
       calls.push_back({day, std::string(sessions.texts[call.startClock]), std::string(sessions.texts[call.address]),
                        call.direction, call.bytesIn, call.bytesOut});
       ++totals.sessions;
-      totals.bytesIn += call.bytesIn;
-      totals.bytesOut += call.bytesOut;
+      // Two calls that each claim the most bytes a count holds make a day that holds as much, no less.
+      totals.bytesIn = HeldSum(totals.bytesIn, call.bytesIn);
+      totals.bytesOut = HeldSum(totals.bytesOut, call.bytesOut);
     }
     store.PutDayIndex(totals, calls, openCall);
   }

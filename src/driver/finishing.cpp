@@ -3,6 +3,7 @@
 #include <string>
 
 #include "host/files.hpp"
+#include "host/staged_outputs.hpp"
 #include "settings/report_window.hpp"
 
 namespace quilo {
@@ -11,11 +12,14 @@ namespace {
 
 // The reports that are on, in the order 1 to 7, each followed by one empty line.
 // The text is put together before ALLSTAT is created, so that ALLSTAT may name a report.
-std::string JoinedReports(const RunSettings& run) {
+// A report on a device or a FIFO has no part, as one switched off: what it took
+// cannot be read back (/dev/null kept nothing, a FIFO's reader took it away).
+// With `staged`, each report is read from where its new text waits.
+std::string JoinedReports(const RunSettings& run, const StagedOutputs* staged) {
   std::string joined;
   for (int report = 1; report <= 7; ++report) {
-    if (!ReportSwitchedOff(run.settings, report)) {
-      TextReader file(run.reportName[report]);
+    if (!ReportSwitchedOff(run.settings, report) && !WrittenInPlace(run.reportName[report])) {
+      TextReader file(staged != nullptr ? staged->Current(run.reportName[report]) : run.reportName[report]);
       std::string line;
       while (file.ReadLine(line)) joined += line + "\r\n";
     }
@@ -24,13 +28,26 @@ std::string JoinedReports(const RunSettings& run) {
   return joined;
 }
 
+// The name ALLSTAT is written under: that of a report that is on when ALLSTAT
+// names its file, so that it replaces that report's new text even while the
+// report waits under a name of its own and the file is not there yet.
+std::string JoinedName(const RunSettings& run) {
+  const std::string& allStat = run.settings.allStat.value;
+  const FilePlace place = PlaceOf(allStat);
+  for (int report = 1; report <= 7; ++report) {
+    if (!ReportSwitchedOff(run.settings, report) && SameFile(PlaceOf(run.reportName[report]), place))
+      return run.reportName[report];
+  }
+  return allStat;
+}
+
 }  // namespace
 
-void FinishOutputFiles(const RunSettings& run) {
+void FinishOutputFiles(const RunSettings& run, StagedOutputs* staged) {
   const std::string& allStat = run.settings.allStat.value;
   if (allStat.empty()) return;
-  std::string joined = JoinedReports(run);
-  TextWriter joinedFile(allStat);
+  std::string joined = JoinedReports(run, staged);
+  TextWriter joinedFile(JoinedName(run), staged);
   joinedFile.Write(joined);
   joinedFile.Close();
 }

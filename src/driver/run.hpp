@@ -1,12 +1,14 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string_view>
 
 #include "analysis/model.hpp"
 #include "analysis/window_extraction.hpp"
 #include "history/history_adding.hpp"
 #include "history/history_store.hpp"
+#include "host/staged_outputs.hpp"
 #include "settings/report_window.hpp"
 #include "text/dates.hpp"
 
@@ -30,19 +32,31 @@ WindowModel AnalyseLog(const RunSettings& run);
 /// followed by the log's lines from `storedTo` on, which it does not hold yet.
 WindowModel AnalyseStoredWindow(const RunSettings& run, HistoryStore& store, std::uint64_t storedTo);
 
-/// The analysis over the lines handed over, for the days of `reportWindow`.
-WindowModel AnalyseLines(const RunSettings& run, const LineBlocks& lines, const TextList& reportWindow);
+/// The analysis over the lines handed over, for the days from `first` to `last`:
+/// the lines are dated by their order in the log (LogDating), or by the store's
+/// day when `blockDay` gives it.
+WindowModel AnalyseLines(const RunSettings& run, const LineBlocks& lines, long long first, long long last,
+                         const std::function<std::optional<long long>()>& blockDay = {});
 
 /// Adds the log's lines that the store lacks, and the totals and calls of the
 /// days they changed, in one transaction; `today` fixes the years of the stamps.
-HistoryAddition AddToHistory(HistoryStore& store, const RunSettings& run, const CivilDate& today);
+/// The addition's warnings are on the console.
+HistoryAddition AddToHistory(HistoryStore& store, const RunSettings& run, const CivilDate& today,
+                             LogChange change = LogChange::kAsFound);
 
-/// The seven reports over the model, each that is switched on into its file.
-void WriteReports(const WindowModel& model, const RunSettings& run);
+/// The seven reports over the model, each that is switched on into its file
+/// (with `staged`, to wait there for the run's other results).
+void WriteReports(const WindowModel& model, const RunSettings& run, StagedOutputs* staged = nullptr);
 
 /// The web page over the model and the reports that are switched on, when HTMLSTAT names one.
 /// With a history store, the site shows its months and the window against the one before.
-void WriteWebPageIfNamed(const WindowModel& model, const RunSettings& run, HistoryStore* store = nullptr);
+void WriteWebPageIfNamed(const WindowModel& model, const RunSettings& run, HistoryStore* store = nullptr,
+                         StagedOutputs* staged = nullptr);
+
+/// The reports, the web site and ALLSTAT, each written whole under a name of its own
+/// and put in place together once all of them were written: a run that fails on the
+/// way leaves the whole set of the night before.
+void WriteOutputs(const WindowModel& model, const RunSettings& run, HistoryStore* store);
 
 /// One whole run in the current directory with the given command tail and today's
 /// date; returns its ExitStatus (128 + the signal that ended the browser).

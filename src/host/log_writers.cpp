@@ -107,4 +107,9 @@ WriterSearch FindKeepOpenWriters(const FileIdentity& file) {
   return search;
 }
 
+bool HeldOpenForWriting(const FileIdentity& file) {
+  int uninspectable = 0;
+  return !Holders(file, uninspectable).empty();
+}
+
 }  // namespace quilo

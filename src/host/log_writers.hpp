@@ -24,4 +24,8 @@ struct WriterSearch {
 /// a second keeps the file open and would go on writing into it after a rename.
 WriterSearch FindKeepOpenWriters(const FileIdentity& file);
 
+/// True when, at one look, another process that can be seen has the file open
+/// for writing: one in the middle of a line finishes the line through it.
+bool HeldOpenForWriting(const FileIdentity& file);
+
 }  // namespace quilo

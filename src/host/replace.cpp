@@ -18,6 +18,7 @@
 #include "host/descriptor.hpp"
 #include "host/files.hpp"
 #include "host/host_error.hpp"
+#include "host/log_writers.hpp"
 
 namespace quilo {
 
@@ -26,6 +27,8 @@ namespace {
 constexpr const char* kAccessAcl = "system.posix_acl_access";
 // How long the old log must stay unchanged after the rename before its last bytes are taken as final.
 constexpr auto kQuiet = std::chrono::milliseconds(150);
+// How long an unfinished line whose writer holds its file may keep a carried line waiting.
+constexpr auto kUnfinishedWait = std::chrono::seconds(2);
 
 std::uint64_t SizeOf(int fd, std::string_view name) {
   struct stat info {};
@@ -95,24 +98,81 @@ void ExpectSameFile(const std::string& target, const LogReader& log) {
   }
 }
 
-// Copies what appends that were under way at the rename still bring to the old
-// file, until it has been quiet for a while; then its last bytes as they stand.
-// The copy may begin within a line whose beginning is in the new log already.
-std::uint64_t DrainOldLog(int old, std::uint64_t offset, std::string_view log, int placed) {
-  auto quietSince = std::chrono::steady_clock::now();
-  std::uint64_t seen = SizeOf(old, log);
-  for (;;) {
-    offset = CopyTail(old, offset, log, placed, log, true);
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::uint64_t size = SizeOf(old, log);
-    if (size != seen) {
+// True when the file is empty or ends with a line end: a line appended now
+// splits none.
+bool AtLineEnd(int fd, std::string_view name) {
+  const std::uint64_t size = SizeOf(fd, name);
+  if (size == 0) return true;
+  char last = 0;
+  ReadOrFail(fd, &last, 1, name, static_cast<std::int64_t>(size - 1));
+  return last == '\n';
+}
+
+FileIdentity IdentityOfOpen(int fd, std::string_view name) {
+  struct stat info {};
+  if (fstat(fd, &info) != 0) throw HostError("Read error", name, ErrnoReason());
+  return FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
+// Waits until the file ends between two lines, so that a line carried into it
+// does not split one that a writer is in the middle of: while it grows, and
+// while a writer that can be seen holds it, up to kUnfinishedWait.
+void AwaitLineEnd(int fd, std::string_view name) {
+  const auto start = std::chrono::steady_clock::now();
+  auto quietSince = start;
+  std::uint64_t seen = SizeOf(fd, name);
+  while (!AtLineEnd(fd, name)) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - start >= kUnfinishedWait) return;
+    if (now - quietSince >= kQuiet && !HeldOpenForWriting(IdentityOfOpen(fd, name))) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (std::uint64_t size = SizeOf(fd, name); size != seen) {
       seen = size;
       quietSince = std::chrono::steady_clock::now();
-    } else if (std::chrono::steady_clock::now() - quietSince >= kQuiet) {
+    }
+  }
+}
+
+// Copies what appends that were under way at the rename still bring to the old
+// file, line by line between the lines that writers add to the new log, until
+// the old file has been quiet for a while; then its last bytes as they stand.
+// An unfinished line whose writer still holds the old file is waited for, up to
+// kUnfinishedWait: its writer finishes it there, and it goes over whole.
+std::uint64_t DrainOldLog(int old, std::uint64_t offset, std::string_view log, int placed) {
+  const FileIdentity identity = IdentityOfOpen(old, log);
+  const auto start = std::chrono::steady_clock::now();
+  auto quietSince = start;
+  std::uint64_t seen = SizeOf(old, log);
+  for (;;) {
+    if (seen > offset) {
+      AwaitLineEnd(placed, log);
+      offset = CopyTail(old, offset, log, placed, log, true);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const auto now = std::chrono::steady_clock::now();
+    if (std::uint64_t size = SizeOf(old, log); size != seen) {
+      seen = size;
+      quietSince = now;
+    } else if (now - quietSince >= kQuiet &&
+               (seen == offset || now - start >= kUnfinishedWait || !HeldOpenForWriting(identity))) {
       break;
     }
   }
-  return CopyTail(old, offset, log, placed, log, false);
+  if (SizeOf(old, log) > offset) {
+    AwaitLineEnd(placed, log);
+    offset = CopyTail(old, offset, log, placed, log, false);
+  }
+  return offset;
+}
+
+// Carries the old file's unfinished last line into the new log as it stands,
+// unless another process holds the old file open for writing: a writer in the
+// middle of a line finishes it through its own descriptor, in the old file, and
+// the line is carried whole after the rename. A line that no process holds is
+// finished, if ever, by a writer that opens the log by its name: in the new log.
+std::uint64_t CarryUnfinishedLine(int old, std::uint64_t taken, std::string_view log, int to, std::string_view toName) {
+  if (SizeOf(old, log) == taken || HeldOpenForWriting(IdentityOfOpen(old, log))) return taken;
+  return CopyTail(old, taken, log, to, toName, false);
 }
 
 }  // namespace
@@ -136,14 +196,14 @@ PlacedLog PlaceNewLog(const LogReader& log, std::uint64_t taken, std::string_vie
   ExpectSameFile(target, log);
 
   // Appending keeps the mailer's own appends intact once the file bears the log's name.
-  auto placed = std::make_unique<Descriptor>(open(freshPath.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
+  auto placed = std::make_unique<Descriptor>(open(freshPath.c_str(), O_RDWR | O_APPEND | O_CLOEXEC));
   if (placed->fd < 0) throw HostError("Cannot open", fresh, ErrnoReason());
   TakeOverAttributes(placed->fd, old, oldInfo, log.Name());
   taken = CopyTail(old, taken, log.Name(), placed->fd, fresh, true);
   SyncFile(placed->fd, fresh);
-  // What came in during the sync, with the unfinished last line: a writer that
-  // finishes it by the log's name after the rename then finishes it in place.
-  taken = CopyTail(old, taken, log.Name(), placed->fd, fresh, false);
+  // What came in during the sync.
+  taken = CopyTail(old, taken, log.Name(), placed->fd, fresh, true);
+  taken = CarryUnfinishedLine(old, taken, log.Name(), placed->fd, fresh);
 
   ExpectSameFile(target, log);
   if (rename(freshPath.c_str(), target.c_str()) != 0) {
@@ -157,7 +217,8 @@ PlacedLog PlaceNewLog(const LogReader& log, std::uint64_t taken, std::string_vie
       Descriptor source(open(freshPath.c_str(), O_RDONLY | O_CLOEXEC));
       if (source.fd < 0) throw HostError("Cannot open", fresh, ErrnoReason());
       CopyTail(source.fd, 0, fresh, copy->fd, side, false);
-      taken = CopyTail(old, taken, log.Name(), copy->fd, side, false);
+      taken = CopyTail(old, taken, log.Name(), copy->fd, side, true);
+      taken = CarryUnfinishedLine(old, taken, log.Name(), copy->fd, side);
       SyncFile(copy->fd, side);
       ExpectSameFile(target, log);
       if (rename(side.c_str(), target.c_str()) != 0) {

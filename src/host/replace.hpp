@@ -23,22 +23,25 @@ struct PlacedLog {
   std::uint64_t carried = 0;         ///< bytes of the old file in the new log
 };
 
-/// The first half of ReplaceLog: the new log gets the old file's bytes beyond
-/// `taken`, the unfinished last line included, and then takes the log's name,
-/// so that what a writer appends by the name afterwards lands behind that line.
+/// The first half of ReplaceLog: the new log gets the old file's lines beyond
+/// `taken` and then takes the log's name. An unfinished last line goes along
+/// as it stands when no other process holds the old file open for writing, so
+/// that what a writer appends by the name afterwards finishes it; one that a
+/// writer holds stays, for the writer to finish in the old file.
 PlacedLog PlaceNewLog(const LogReader& log, std::uint64_t taken, std::string_view fresh, bool& replaced);
 
 /// The second half of ReplaceLog: carries over what writers that had the old
-/// file open still append to it, until it has been quiet for a while, and makes
-/// the new log durable.
+/// file open still append to it, each line whole and between two lines of the
+/// new log, until it has been quiet for a while, and makes the new log durable.
 void CarryOverLateLines(const LogReader& log, PlacedLog& placed);
 
 /// Puts the complete file `fresh` in the place of the log that `log` has open (a
 /// symbolic link is followed and kept), by a rename within the log's own
 /// filesystem: the log is never missing and never half written. The log's bytes
 /// beyond `taken` (lines a mailer appended meanwhile, and an unfinished last
-/// line as it stands) are carried over before the rename, and what the old file
-/// gets after it until the old file has been quiet for a while. Nothing is replaced, and HostError is
+/// line: see PlaceNewLog) are carried over before the rename, and what the old
+/// file gets after it until the old file has been quiet for a while, so that no
+/// line is split. Nothing is replaced, and HostError is
 /// thrown, when the log's name no longer refers to the file that was read or
 /// when the new log cannot get the old one's owner, group, mode and ACL. Until
 /// `replaced` is set the log is as it was.

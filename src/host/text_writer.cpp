@@ -6,10 +6,12 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <utility>
 
 #include "host/descriptor.hpp"
 #include "host/file_names.hpp"
 #include "host/host_error.hpp"
+#include "host/staged_outputs.hpp"
 #include "host/working_files.hpp"
 
 namespace quilo {
@@ -76,6 +78,10 @@ TextWriter::TextWriter(std::string_view name, Mode mode) : name_(name) {
   buffer_.reserve(kWriteChunk + 4096);
 }
 
+TextWriter::TextWriter(std::string_view name, StagedOutputs* staged) : TextWriter(name, Mode::kReplace) {
+  staged_ = staged;
+}
+
 TextWriter::TextWriter(const ScratchFile& file) : name_(file.Name()) {
   fd_ = file.Descriptor() < 0 ? -1 : fcntl(file.Descriptor(), F_DUPFD_CLOEXEC, 0);
   if (fd_ < 0 || lseek(fd_, 0, SEEK_END) < 0) throw HostError("Cannot open", name_, ErrnoReason());
@@ -135,8 +141,17 @@ void TextWriter::Close() {
   fd_ = -1;
   if (close(fd) != 0) throw HostError("Write error", name_, ErrnoReason());
   if (fresh_.empty()) return;
-  if (rename(fresh_.c_str(), target_.c_str()) != 0) throw HostError("Cannot replace", name_, ErrnoReason());
+  if (staged_ != nullptr) {
+    staged_->AddFile(name_, std::move(fresh_), target_);
+  } else if (rename(fresh_.c_str(), target_.c_str()) != 0) {
+    throw HostError("Cannot replace", name_, ErrnoReason());
+  }
   fresh_.clear();
+}
+
+bool WrittenInPlace(std::string_view name) {
+  struct stat info {};
+  return stat(HostName(name).c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
 }
 
 }  // namespace quilo

@@ -6,6 +6,7 @@
 namespace quilo {
 
 class ScratchFile;
+class StagedOutputs;
 
 /// Writes a text file whose every line ends with CR LF, through a large buffer.
 class TextWriter {
@@ -27,6 +28,9 @@ class TextWriter {
     kAppend,
   };
   explicit TextWriter(std::string_view name, Mode mode = Mode::kReplace);
+  /// A file replaced as by Mode::kReplace, but Close hands the new file to `staged`
+  /// (when there is one) to be put in place with the run's other results.
+  TextWriter(std::string_view name, StagedOutputs* staged);
   /// Adds to the end of the scratch file.
   explicit TextWriter(const ScratchFile& file);
   ~TextWriter();
@@ -39,7 +43,8 @@ class TextWriter {
   void Write(std::string_view bytes);
   /// Flushes the buffer and forces the file's data to the disk.
   void Sync();
-  /// Flushes and closes (and puts a replacing file in its place); a failure throws HostError.
+  /// Flushes and closes (and puts a replacing file in its place, or hands it to the
+  /// staged outputs); a failure throws HostError.
   void Close();
   const std::string& Name() const { return name_; }
 
@@ -54,6 +59,12 @@ class TextWriter {
   std::string buffer_;
   std::string fresh_;  ///< the new file while it is written, when it replaces `target_`
   std::string target_;
+  StagedOutputs* staged_ = nullptr;
 };
+
+/// True when the name stands for something other than a regular file or a
+/// directory (a device, a FIFO), which a TextWriter writes in place: what it
+/// took cannot be read back.
+bool WrittenInPlace(std::string_view name);
 
 }  // namespace quilo

@@ -41,6 +41,10 @@ std::string FormatHandOverRecord(const HandOverRecord& r) {
   field("dated", r.dated);
   field("datedsize", std::to_string(r.datedSize));
   field("handing", r.handing);
+  field("oldlines", std::to_string(r.oldLines));
+  field("oldbytes", std::to_string(r.oldBytes));
+  field("oldfirst", r.oldFirst);
+  field("oldlast", r.oldLast);
   text += "end\n";
   return text;
 }
@@ -70,7 +74,13 @@ std::optional<HandOverRecord> ParseHandOverRecord(std::string_view text) {
     if (blank == std::string_view::npos) return std::nullopt;
     fields[std::string(line.substr(0, blank))] = std::string(line.substr(blank + 1));
   }
-  if (!ended || !text.empty() || fields.size() != 11) return std::nullopt;
+  // A record of an earlier version has the first eleven fields, a record of now all fifteen.
+  constexpr std::string_view kSaid[] = {"oldlines", "oldbytes", "oldfirst", "oldlast"};
+  std::size_t said = 0;
+  for (std::string_view key : kSaid) said += fields.count(std::string(key));
+  if (!ended || !text.empty() || (said != 0 && said != std::size(kSaid)) || fields.size() != 11 + said) {
+    return std::nullopt;
+  }
   HandOverRecord r;
   const std::string& state = fields["state"];
   if (state == "writing") {
@@ -89,6 +99,11 @@ std::optional<HandOverRecord> ParseHandOverRecord(std::string_view text) {
       !ReadNumber(fields["datedsize"], r.datedSize)) {
     return std::nullopt;
   }
+  if (said != 0 && (!ReadNumber(fields["oldlines"], r.oldLines) || !ReadNumber(fields["oldbytes"], r.oldBytes))) {
+    return std::nullopt;
+  }
+  r.oldFirst = fields["oldfirst"];
+  r.oldLast = fields["oldlast"];
   r.log = fields["log"];
   r.fresh = fields["fresh"];
   r.pending = fields["pending"];

@@ -29,6 +29,12 @@ struct HandOverRecord {
   std::string dated;            ///< the dated file
   std::int64_t datedSize = -1;  ///< the dated file's size before it grows; -1: there was none
   std::string handing;          ///< the free name the dated file takes to enter the archive, if any
+  // What the pending file holds, once it is complete: what a record whose files
+  // are gone names as missing. A record of an earlier version does not say.
+  std::int64_t oldLines = -1;  ///< the old lines; -1: not said
+  std::int64_t oldBytes = -1;  ///< their bytes; -1: not said
+  std::string oldFirst;        ///< the day stamp of the first dated old line, as the log has it
+  std::string oldLast;         ///< the day stamp of the last one
 };
 
 /// The record as the lines of its file.
@@ -38,7 +44,8 @@ std::string FormatHandOverRecord(const HandOverRecord& record);
 /// whole or damaged, and not another file of a name like a record's.
 bool BeginsHandOverRecord(std::string_view text);
 
-/// The record that the lines of a file hold; nothing when they are damaged.
+/// The record that the lines of a file hold, with or without what its pending
+/// file holds; nothing when they are damaged.
 std::optional<HandOverRecord> ParseHandOverRecord(std::string_view text);
 
 }  // namespace quilo

@@ -130,7 +130,7 @@ struct Contents {
 Contents ArchiveContents(const MaintenanceSettings& settings, const Archiver& archiver, const std::string& program) {
   std::string archive = ArchiveName(settings, archiver);
   if (!IdentityOf(archive)) return Contents{std::vector<ArchiveEntry>{}, ""};
-  const std::string cannot = "ARCFILE " + archive + " could not be listed: ";
+  const std::string cannot = "ARCFILE " + HostName(archive) + " could not be listed: ";
   if (!FileExists(archive)) return Contents{std::nullopt, cannot + "it is not a regular file"};
   if (archiver.kind == "ZIP") {
     std::string reason;
@@ -150,6 +150,18 @@ Contents ArchiveContents(const MaintenanceSettings& settings, const Archiver& ar
   }
   return Contents{EntriesOfListing(archiver.kind, listing.output), ""};
 }
+
+}  // namespace
+
+std::string WhyTheArchiveCannotBeListed(const MaintenanceSettings& settings) {
+  std::optional<Archiver> archiver = ArchiverOf(settings.arc);
+  if (!archiver) return {};
+  ArchiverProgram program = FindArchiverProgram(settings, *archiver);
+  if (program.program.empty()) return {};
+  return ArchiveContents(settings, *archiver, program.program).why;
+}
+
+namespace {
 
 // True when the entry is the file of the digest, as far as the listing tells:
 // ZIP gives size and CRC, ARJ the size, the others the name alone. `byName`
@@ -237,8 +249,57 @@ std::vector<RecordFile> Records(const MaintenanceSettings& settings, bool others
   return records;
 }
 
-[[noreturn]] void Unaccounted(const RecordFile& file) {
-  throw MaintenanceError("The hand-over record " + file.name + " names files that are not there; they stay in TEMP");
+// "N old lines of LOG (dd mmm to dd mmm, B bytes)": what a record's pending file
+// held, as far as the record says.
+std::string OldLinesOf(const HandOverRecord& r) {
+  std::string text = std::to_string(r.oldLines) + (r.oldLines == 1 ? " old line of " : " old lines of ") + r.log + " (";
+  if (!r.oldFirst.empty()) text += r.oldFirst == r.oldLast ? r.oldFirst + ", " : r.oldFirst + " to " + r.oldLast + ", ";
+  return text + std::to_string(r.oldBytes) + (r.oldBytes == 1 ? " byte)" : " bytes)");
+}
+
+// A record whose old lines are in no file of TEMP any more. The archive's
+// listing tells whether they were stored before their file went (a run killed
+// after the archiver took it): then, or when there were none, the record is
+// done. Else which lines are missing is said once and the record goes, so that
+// the nights after it go on. An archive that cannot be listed keeps the record
+// for a later run.
+void SettleVanished(const MaintenanceSettings& settings, const RecordFile& file) {
+  const HandOverRecord& r = file.record;
+  if (r.oldLines == 0) {
+    RemoveRecord(file.name);
+    return;
+  }
+  const std::string dated = r.handing.empty() ? r.dated : r.handing;
+  std::string archive = settings.arcFile;
+  Contents contents{std::nullopt, "ARC names none of RAR, ARJ, HA, ZIP, so ARCFILE cannot be listed"};
+  if (std::optional<Archiver> archiver = ArchiverOf(settings.arc)) {
+    archive = ArchiveName(settings, *archiver);
+    const std::string program = FindArchiverProgram(settings, *archiver).program;
+    if (!program.empty() || archiver->kind == "ZIP") {
+      contents = ArchiveContents(settings, *archiver, program);
+    } else {
+      contents.why = archiver->kind + " is not found to list ARCFILE " + archive;
+    }
+  }
+  const std::string lines =
+      r.oldLines < 0 ? "the old lines of " + r.log + " that it names for " + dated : OldLinesOf(r) + " for " + dated;
+  if (!contents.entries) {
+    ConsoleWarning(file.name + ": " + lines + " are not in TEMP, and " + contents.why +
+                   "; the record stays for a later run");
+    return;
+  }
+  for (const ArchiveEntry& entry : *contents.entries) {
+    if (StoredName(entry.name) == StoredName(dated)) {
+      RemoveRecord(file.name);
+      return;
+    }
+  }
+  ConsoleWarning(file.name + ": " + lines + " are neither in " + archive + " nor in TEMP and are lost" +
+                 (r.oldLines < 0 ? " (a record of an earlier version, which does not say how many: none after a "
+                                   "night without old lines)"
+                                 : "") +
+                 "; the record is removed");
+  RemoveRecord(file.name);
 }
 
 // True for a record that stands for its dated file until the archiver has stored it.
@@ -264,21 +325,26 @@ void MarkDated(RecordFile& file, const std::vector<RecordFile>& others) {
 }
 
 // Adds the pending old lines to the dated file: after a kept one from where it
-// ended before, or as the dated file itself when there was none.
-void JoinDatedFile(RecordFile& file, const std::vector<RecordFile>& others) {
+// ended before, or as the dated file itself when there is none.
+void JoinDatedFile(const MaintenanceSettings& settings, RecordFile& file, const std::vector<RecordFile>& others) {
   HandOverRecord& r = file.record;
-  if (r.datedSize < 0) {
-    // Without its pending file the old lines already stand under the dated name:
-    // a kill came between that rename and the record's new state.
-    if (IdentityOf(r.pending)) {
-      RenameDurably(r.pending, r.dated);
-    } else if (!IdentityOf(r.dated)) {
-      Unaccounted(file);
+  if (!IdentityOf(r.pending)) {
+    // Without its pending file the old lines already stand under the dated name
+    // when a kill came between that rename and the record's new state.
+    if (r.datedSize < 0 && IdentityOf(r.dated)) {
+      MarkDated(file, others);
+    } else {
+      SettleVanished(settings, file);
     }
+    return;
+  }
+  if (!IdentityOf(r.dated)) {
+    RenameDurably(r.pending, r.dated);
   } else {
-    if (!IdentityOf(r.pending)) Unaccounted(file);
-    if (!IdentityOf(r.dated) || FileSize(r.dated) < static_cast<std::uint64_t>(r.datedSize)) Unaccounted(file);
-    TruncateFile(r.dated, static_cast<std::uint64_t>(r.datedSize));
+    // Bytes beyond the size that the dated file had are an append that a kill cut short.
+    if (r.datedSize >= 0 && FileSize(r.dated) > static_cast<std::uint64_t>(r.datedSize)) {
+      TruncateFile(r.dated, static_cast<std::uint64_t>(r.datedSize));
+    }
     AppendFileDurably(r.pending, r.dated);
   }
   MarkDated(file, others);
@@ -318,25 +384,22 @@ void HandOver(const MaintenanceSettings& settings, RecordFile& file) {
   TakeBack(file, file.record.handing.empty() ? file.record.dated : file.record.handing);
   std::string dated = CurrentDatedName(file);
   if (dated.empty()) {
-    // Gone after the archiver was given it, or after its free name was chosen: the
-    // archiver took it before the run was killed.
-    if (file.record.state == State::kArchiving || !file.record.handing.empty()) {
-      RemoveRecord(file.name);
-      return;
-    }
-    Unaccounted(file);
+    // Gone: stored by a run killed after the archiver took it, or lost.
+    SettleVanished(settings, file);
+    return;
   }
-  const std::string failed = "Archiver failed, old lines kept in " + dated + ": ";
+  // The file that holds the lines when the hand-over fails: its free name of the day once it has one.
+  auto failed = [&dated] { return "Archiver failed, old lines kept in " + HostName(dated) + ": "; };
   std::optional<Archiver> archiver = ArchiverOf(settings.arc);
-  if (!archiver) throw MaintenanceError(failed + "ARC names none of RAR, ARJ, HA, ZIP");
+  if (!archiver) throw MaintenanceError(failed() + "ARC names none of RAR, ARJ, HA, ZIP");
   ArchiverProgram program = FindArchiverProgram(settings, *archiver);
   if (program.program.empty()) {
     std::string places;
     for (const std::string& place : program.lookedAt) places += (places.empty() ? "" : ", ") + place;
-    throw MaintenanceError(failed + archiver->kind + " not found: looked for " + places);
+    throw MaintenanceError(failed() + archiver->kind + " not found: looked for " + places);
   }
   Contents before = ArchiveContents(settings, *archiver, program.program);
-  if (!before.entries) throw MaintenanceError(failed + before.why);
+  if (!before.entries) throw MaintenanceError(failed() + before.why);
 
   const FileDigest digest = DigestOf(dated);
   // The dated file's directory and its own name there, TEMP's start of a name included.
@@ -360,7 +423,7 @@ void HandOver(const MaintenanceSettings& settings, RecordFile& file) {
       taken.push_back(StoredName(name));
     }
     std::optional<std::string> free = FreeDatedName(own, taken);
-    if (!free) throw MaintenanceError(failed + "the archive holds all 99 other names of " + own);
+    if (!free) throw MaintenanceError(failed() + "the archive holds all 99 other names of " + own);
     file.record.handing = directory + *free;
     Save(file);
     RenameDurably(dated, file.record.handing);
@@ -400,10 +463,10 @@ void HandOver(const MaintenanceSettings& settings, RecordFile& file) {
     Save(file);
     if (run.end == LimitedRun::End::kInterrupted) {
       throw EndedBySignal(run.signalNumber, "Ended by signal " + std::to_string(run.signalNumber) +
-                                                " while the archiver ran; old lines kept in " + dated);
+                                                " while the archiver ran; old lines kept in " + HostName(dated));
     }
     ShowFailedOutput(run.output);
-    throw MaintenanceError(failed + why);
+    throw MaintenanceError(failed() + why);
   }
   for (const std::string& line : OutputLines(run.output)) ConsoleLine(line);
   // A moving archiver has already taken the file away.
@@ -453,7 +516,7 @@ void RecoverHandOvers(const MaintenanceSettings& settings) {
     // record that names it, so that a kill in between leaves nothing unnamed.
     RemoveFileIfPresent(r.fresh);
     if (replaced) {
-      JoinDatedFile(file, records);
+      JoinDatedFile(settings, file, records);
     } else {
       // The new log never took the log's name: its old lines are all still in the log.
       if (!r.pending.empty()) RemoveFileIfPresent(r.pending);
@@ -462,7 +525,7 @@ void RecoverHandOvers(const MaintenanceSettings& settings) {
   }
 }
 
-void ArchiveLog(const MaintenanceSettings& settings, const CivilDate& today, bool warnAfterTomorrow) {
+void ArchiveLog(const MaintenanceSettings& settings, const CivilDate& today, long long days) {
   ConsoleLine("Creating temp file for archiving...");
   const std::string dated = DatedFileFor(settings);
   RecordFile file{CreateUniqueFile(settings.temp, ".rec"), HandOverRecord{}};
@@ -478,18 +541,20 @@ void ArchiveLog(const MaintenanceSettings& settings, const CivilDate& today, boo
     CreateNewFile(r.fresh);
     CreateNewFile(r.pending);
     TextWriter oldLines(r.pending, TextWriter::Mode::kAppend);
-    SortedLog sorted = SortLogLines(settings.log, today, settings.arcDays, r.fresh, &oldLines);
+    SortedLog sorted = SortLogLines(settings.log, today, days, r.fresh, &oldLines);
     oldLines.Close();
     r.state = State::kReady;
     r.device = sorted.log->Identity().device;
     r.inode = sorted.log->Identity().inode;
     r.logSize = sorted.taken;
     r.datedSize = IdentityOf(r.dated) ? static_cast<std::int64_t>(FileSize(r.dated)) : -1;
+    r.oldLines = sorted.removed;
+    r.oldBytes = static_cast<std::int64_t>(FileSize(r.pending));
+    r.oldFirst = sorted.firstRemoved;
+    r.oldLast = sorted.lastRemoved;
     Save(file);
     PutNewLogInPlace(sorted, replaced);
-    if (warnAfterTomorrow && sorted.afterTomorrow > 0) {
-      ConsoleWarning(LinesAfterTomorrow(settings.log, sorted.afterTomorrow));
-    }
+    for (const std::string& warning : sorted.warnings) ConsoleWarning(warning);
   } catch (...) {
     // Until the new log is in place every old line is still in the log.
     try {
@@ -510,7 +575,7 @@ void ArchiveLog(const MaintenanceSettings& settings, const CivilDate& today, boo
     RemoveFile(r.pending);
     RemoveRecord(file.name);
   } else {
-    JoinDatedFile(file, records);
+    JoinDatedFile(settings, file, records);
   }
 
   ConsoleLine("Archiving...");

@@ -64,7 +64,7 @@ void WriteMailRow(TextWriter& report, ListState& list, std::string_view kind, Ma
 void WriteFilesReport(const WindowModel& model, const ReportFrame& frame, const std::string& file) {
   static const std::string_view kKinds[3] = {"   netmail", "   arcmail", "   tics"};
 
-  TextWriter report(file);
+  TextWriter report(file, frame.staged);
   WriteReportTitle(report, "> Transfered files list (", frame);
   report.WriteLine(BoxRule(RuleKind::kTop, kFileTable));
   report.WriteLine(BoxHead(kFileTable, {" Address", " Time", " Name", " Size", "CPS"}));

@@ -17,7 +17,7 @@ void WriteHistoryReport(const WindowModel& model, const ReportFrame& frame, cons
       {{FieldKind::kRate, 4}},
   }};
 
-  TextWriter report(file);
+  TextWriter report(file, frame.staged);
   WriteReportTitle(report, "> Inbound/Outbound history (", frame);
   for (const std::string& line : SessionCodesLegend()) report.WriteLine(line);
   report.WriteLine(BoxRule(RuleKind::kTop, kTable));

@@ -21,7 +21,7 @@ const Call& FirstCallOf(const WindowModel& model, const Link& link) {
 void WriteFirstCallsReport(const WindowModel& model, const ReportFrame& frame, const std::string& file,
                            std::string_view caption, const BoxTable& table, const std::vector<std::string_view>& heads,
                            const std::vector<TextId Call::*>& texts) {
-  TextWriter report(file);
+  TextWriter report(file, frame.staged);
   WriteReportTitle(report, caption, frame);
   report.WriteLine(BoxRule(RuleKind::kTop, table));
   report.WriteLine(BoxHead(table, heads));

@@ -6,6 +6,7 @@
 
 #include "analysis/model.hpp"
 #include "host/files.hpp"
+#include "host/staged_outputs.hpp"
 #include "text/box_table.hpp"
 
 namespace quilo {
@@ -16,6 +17,7 @@ namespace quilo {
 struct ReportFrame {
   std::string reportDay;  ///< "dd mmm" of the window's newest day
   std::string banner;
+  StagedOutputs* staged = nullptr;  ///< where the report waits for the run's other results; none: put in place at once
 };
 
 /// Writes the title line "caption" + ReportDay + ")" and the empty line under it.

@@ -16,14 +16,14 @@ namespace quilo {
 LinkTotals GrandTotals(const std::vector<Link>& links) {
   LinkTotals sum;
   for (const Link& link : links) {
-    sum.calls += link.totals.calls;
-    sum.outgoing += link.totals.outgoing;
-    sum.incoming += link.totals.incoming;
-    sum.aborted += link.totals.aborted;
+    sum.calls = HeldSum(sum.calls, link.totals.calls);
+    sum.outgoing = HeldSum(sum.outgoing, link.totals.outgoing);
+    sum.incoming = HeldSum(sum.incoming, link.totals.incoming);
+    sum.aborted = HeldSum(sum.aborted, link.totals.aborted);
     sum.bytesIn = HeldSum(sum.bytesIn, link.totals.bytesIn);
     sum.bytesOut = HeldSum(sum.bytesOut, link.totals.bytesOut);
-    sum.incomingSeconds += link.totals.incomingSeconds;
-    sum.outgoingSeconds += link.totals.outgoingSeconds;
+    sum.incomingSeconds = HeldSum(sum.incomingSeconds, link.totals.incomingSeconds);
+    sum.outgoingSeconds = HeldSum(sum.outgoingSeconds, link.totals.outgoingSeconds);
   }
   return sum;
 }
@@ -63,7 +63,7 @@ void WriteSummaryReport(const WindowModel& model, const ReportFrame& frame, cons
   }
   const LinkTotals grand = GrandTotals(model.links);
 
-  TextWriter report(file);
+  TextWriter report(file, frame.staged);
   WriteReportTitle(report, "> Summary link statistics (", frame);
   report.WriteLine(kLegend[0]);
   report.WriteLine(kLegend[1] + FormatClock(grand.outgoingSeconds));

@@ -81,7 +81,7 @@ std::array<std::vector<RankedLink>, 4> TopTenRankings(const WindowModel& model) 
 }
 
 void WriteTopTensReport(const WindowModel& model, const ReportFrame& frame, const std::string& file) {
-  TextWriter report(file);
+  TextWriter report(file, frame.staged);
   WriteReportTitle(report, "> TopTens (", frame);
   const std::array<std::vector<RankedLink>, 4> rankings = TopTenRankings(model);
   WriteBlock(report, rankings[0], "TopTen On-Line");

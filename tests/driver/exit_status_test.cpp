@@ -64,7 +64,7 @@ TEST(ExitStatus, EachEndOfARunHasItsOwnStatus) {
        kLog + CrLfLines({"05 Mar 10:00:00 - ahead"}),
        {},
        1,
-       "bt.log: kept 1 line dated after tomorrow"},
+       "bt.log:6: the newest line's stamp 05 Mar lies after tomorrow"},
       {"--check of a warning", kSound + "DAYZ 7\r\n", kLog, {"--check"}, 1, "QUILO.CFG:4: unknown keyword 'DAYZ'"},
       {"-q keeps the status", kSound + "DAYZ 7\r\n", kLog, {"-q"}, 1, "QUILO.CFG:4: unknown keyword 'DAYZ'"},
       {"an unknown switch", kSound, kLog, {"-x"}, 2, "quilo: unknown switch -x"},

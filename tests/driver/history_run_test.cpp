@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "history/history_store.hpp"
 #include "support/scratch.hpp"
 #include "text/dates.hpp"
 
@@ -136,7 +140,8 @@ TEST(HistoryRun, AStoreThatCannotBeUsedStopsTheRunBeforeTheLogIsTouched) {
     WriteBytes(dir / "QUILO.CFG", Config("DAYS 2\r\nCUTLOG 1\r\nHISTORY quilo.db\r\n"));
     RunResult result = RunQuiloIn(dir.path, {});
     EXPECT_EQ(result.status, 255);
-    EXPECT_EQ(result.err, std::string("History store: quilo.db (") + c.reason + ")\n");
+    EXPECT_EQ(result.err, std::string("QUILO.CFG:7: HISTORY quilo.db: ") + c.reason +
+                              ": move it aside, and the next run starts a new store from the log\n");
     EXPECT_EQ(ReadBytes(dir / "bt.log"), log);
     EXPECT_FALSE(fs::exists(dir / "quilo1.out"));
   }
@@ -241,10 +246,44 @@ TEST(HistoryRun, HistoryShowsWhatTheStoreHoldsAndNamesADamagedDay) {
   EXPECT_NE(damaged.err.find(" of 2026-02-2"), std::string::npos) << damaged.err;
   EXPECT_EQ(damaged.out, "");
 
+  // A day whose checksum is not that of its lines: a run names it and writes no report from it.
+  fs::remove(dir / "quilo.db");
+  ASSERT_EQ(RunQuiloIn(dir.path, {}, "2026-02-25").status, 0);
+  fs::remove(dir / "quilo1.out");
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((dir / "quilo.db").c_str(), &db), SQLITE_OK);
+  const std::string change =
+      "UPDATE days SET crc = (crc + 1) % 4294967296 WHERE day = " + std::to_string(DaysFromCivil({2026, 2, 25}));
+  EXPECT_EQ(sqlite3_exec(db, change.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+  RunResult refused = RunQuiloIn(dir.path, {}, "2026-02-25");
+  EXPECT_EQ(refused.status, 255);
+  EXPECT_EQ(refused.err, "History store: quilo.db (damaged: the lines of 2026-02-25 do not unpack)\n");
+  EXPECT_FALSE(fs::exists(dir / "quilo1.out"));
+
   WriteBytes(dir / "QUILO.CFG", Config("DAYS 2\r\n"));
   RunResult none = RunQuiloIn(dir.path, {"--history"}, "2026-02-25");
   EXPECT_EQ(none.status, 255);
   EXPECT_EQ(none.err, "QUILO.CFG: HISTORY names no store, so there is no history to show\n");
+}
+
+// What reads the store leaves nothing beside it once it ends: no quilo.db-wal, no quilo.db-shm.
+TEST(HistoryRun, HistoryAndExportLeaveNothingBesideTheStore) {
+  SKIP_WITHOUT_FAKETIME();
+  ScratchDir dir;
+  WriteBytes(dir / "bt.log", DaysOfCalls(CivilDate{2026, 2, 24}, 2));
+  WriteBytes(dir / "QUILO.CFG", Config("DAYS 2\r\nHISTORY quilo.db\r\n"));
+  ASSERT_EQ(RunQuiloIn(dir.path, {"-q"}, "2026-02-25").status, 0);
+  const std::vector<std::string> before = DirectoryEntries(dir.path);
+  ASSERT_EQ(std::count(before.begin(), before.end(), "quilo.db"), 1);
+  const std::vector<std::vector<std::string>> kCommands = {
+      {"--history"}, {"--export", "json"}, {"--export", "csv", "2026-02-24", "2026-02-24"}, {"--history"}};
+  for (const auto& command : kCommands) {
+    SCOPED_TRACE(command.front() + (command.size() > 1 ? " " + command[1] : ""));
+    RunResult result = RunQuiloIn(dir.path, command, "2026-02-25");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(DirectoryEntries(dir.path), before);
+  }
 }
 
 TEST(HistoryRun, ACallOverMidnightCountsOnItsDayOnceItEnds) {
@@ -262,6 +301,59 @@ TEST(HistoryRun, ACallOverMidnightCountsOnItsDayOnceItEnds) {
   }
   RunResult shown = RunQuiloIn(dir.path, {"--history"}, "2026-02-25");
   EXPECT_NE(shown.out.find("Calls: 7 closed calls of 3 links\n"), std::string::npos) << shown.out;
+}
+
+// Two calls of a day, each claiming as many bytes as a count holds (and two transfers of one
+// call likewise): the day that the stored window sums, the store's month, the export's file
+// bytes and the site's history section hold at the end of the range, at either end.
+TEST(HistoryRun, SumsAtTheTopOfTheirTypesHoldThroughTheStoreTheExportAndTheSite) {
+  SKIP_WITHOUT_FAKETIME();
+  constexpr long long kMost = std::numeric_limits<long long>::max();
+  struct TopCase {
+    const char* bytes;  ///< word 7 of each call-end line, without its brackets
+    const char* size;   ///< each transfer's size
+    long long in;       ///< the day's and the month's bytes in, and the call's file bytes in
+    const char* shown;  ///< the site's month row from its bytes in on
+  };
+  const TopCase kCases[] = {
+      {"99999999999999999999/4096", "99999999999999999999", kMost, "9,223,372,036,854,775,807<td>8,192"},
+      {"4611686018427387904/4096", "4611686018427387904", kMost, "9,223,372,036,854,775,807<td>8,192"},
+      {"-99999999999999999999/4096", "-99999999999999999999", -kMost, "-9,223,372,036,854,775,807<td>8,192"},
+  };
+  for (const TopCase& c : kCases) {
+    SCOPED_TRACE(c.bytes);
+    std::string log;
+    for (const char* hour : {"10", "11"}) {
+      const std::string at = std::string("01 Mar ") + hour;
+      log += CrLfLines({at + ":00:00 + Incoming call: 9600/ARQ", at + ":00:02 * 2:50/7, using Skiff",
+                        at + ":00:03 * RECV: [A.ZIP] " + c.size + " OK: 00:01, 100 cps",
+                        at + ":00:04 * RECV: [B.ZIP] " + c.size + " OK: 00:01, 100 cps",
+                        at + ":00:05 * # 2:50/7 [" + c.bytes + "] 00:00:05, avg 20 cps"});
+    }
+    ScratchDir dir;
+    WriteBytes(dir / "bt.log", log);
+    WriteBytes(dir / "QUILO.CFG", Config("DAYS 2\r\nHISTORY quilo.db\r\n"));
+    RunResult result = RunQuiloIn(dir.path, {"-q"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    {
+      HistoryStore store((dir / "quilo.db").string(), HistoryStore::Access::kRead, 0);
+      const std::vector<DayTotals> days = store.DailyTotals();
+      ASSERT_EQ(days.size(), 1u);
+      EXPECT_EQ(days[0].bytesIn, c.in);
+      EXPECT_EQ(days[0].bytesOut, 8192);
+      const std::vector<MonthTotals> months = store.MonthlyTotals();
+      ASSERT_EQ(months.size(), 1u);
+      EXPECT_EQ(months[0].bytesIn, c.in);
+    }
+    RunResult csv = RunQuiloIn(dir.path, {"--export", "csv", "2026-03-01"});
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    const std::vector<std::string> rows = TextLines(csv.out, "\r\n");
+    ASSERT_EQ(rows.size(), 3u) << csv.out;
+    // a call's files in, files out, file bytes in and file bytes out end its row
+    EXPECT_NE(rows[1].find(",2,0," + std::to_string(c.in) + ",0"), std::string::npos) << rows[1];
+    const std::string page = ReadBytes(dir / "quilo.html");
+    EXPECT_NE(page.find("<tr><td>March 2026<td>0<td>2<td>" + std::string(c.shown) + "\n"), std::string::npos);
+  }
 }
 
 TEST(HistoryRun, TwoRunsAtOnceStoreEachLineOnce) {
@@ -283,6 +375,69 @@ TEST(HistoryRun, TwoRunsAtOnceStoreEachLineOnce) {
   RunResult shown = RunQuiloIn(dir.path, {"--history"}, "2026-02-25");
   EXPECT_NE(shown.out.find("2 days stored, 68 lines\nCalls: 6 closed calls"), std::string::npos) << shown.out;
   EXPECT_EQ(ReadBytes(dir / "bt.log"), log);
+}
+
+}  // namespace quilo
+
+namespace quilo {
+
+TEST(HistoryRun, TwoNodesOnOneStoreAreRefusedAndTheStoreIsLeftAsItWas) {
+  SKIP_WITHOUT_FAKETIME();
+  ScratchDir dir;
+  const std::string log = DaysOfCalls(CivilDate{2026, 2, 24}, 2);
+  for (const char* node : {"node1", "node2"}) {
+    fs::create_directory(dir / node);
+    WriteBytes(dir / node / "bt.log", log);
+    WriteBytes(dir / node / "QUILO.CFG", Config("DAYS 2\r\nCUTLOG 1\r\nHISTORY ../quilo.db\r\n"));
+  }
+  RunResult first = RunQuiloIn(dir / "node1", {}, "2026-02-25");
+  ASSERT_EQ(first.status, 0) << first.err;
+  const std::string store = ReadBytes(dir / "quilo.db");
+  RunResult second = RunQuiloIn(dir / "node2", {}, "2026-02-25");
+  EXPECT_EQ(second.status, 255);
+  EXPECT_EQ(second.err, "History store: ../quilo.db (keeps the lines of " +
+                            fs::canonical(dir / "node1" / "bt.log").string() + ", not of " +
+                            fs::canonical(dir / "node2" / "bt.log").string() + " (one store serves one log))\n");
+  EXPECT_EQ(ReadBytes(dir / "quilo.db"), store);
+  EXPECT_EQ(ReadBytes(dir / "node2" / "bt.log"), log);
+  EXPECT_FALSE(fs::exists(dir / "node2" / "quilo1.out"));
+}
+
+TEST(HistoryRun, ARotatedLogIsFollowedAndALostOneIsNamed) {
+  SKIP_WITHOUT_FAKETIME();
+  const CivilDate first{2026, 2, 24};
+  ScratchDir whole;
+  WriteBytes(whole / "bt.log", DaysOfCalls(first, 4));
+  WriteBytes(whole / "QUILO.CFG", Config("DAYS 4\r\n"));
+  ASSERT_EQ(RunQuiloIn(whole.path, {}, "2026-02-27").status, 0);
+
+  ScratchDir dir;
+  WriteBytes(dir / "QUILO.CFG", Config("DAYS 4\r\nHISTORY quilo.db\r\n"));
+  for (int night = 0; night < 4; ++night) {
+    SCOPED_TRACE(night);
+    // The day's calls, half before logrotate renames the log and half in the new one.
+    const std::string day = DaysOfCalls(AddDays(first, night), 1);
+    const std::size_t half = day.find('\n', day.size() / 2) + 1;
+    WriteBytes(dir / "bt.log", ReadBytes(dir / "bt.log") + day.substr(0, half));
+    if (night > 0) fs::rename(dir / "bt.log", dir / "bt.log.1");
+    WriteBytes(dir / "bt.log", ReadBytes(dir / "bt.log") + day.substr(half));
+    RunResult result = RunQuiloIn(dir.path, {}, FormatIsoDate(AddDays(first, night)));
+    ASSERT_EQ(result.status, 0) << result.err;
+  }
+  ExpectSameOutputs(dir.path, whole.path);
+
+  // The rotated file gone before the night's run: the lines written to it after the last run are named.
+  const std::uint64_t read = fs::file_size(dir / "bt.log");
+  WriteBytes(dir / "bt.log", ReadBytes(dir / "bt.log") + "27 Feb 23:00:00 a line never read\r\n");
+  fs::rename(dir / "bt.log", dir / "bt.log.1");
+  fs::remove(dir / "bt.log.1");
+  WriteBytes(dir / "bt.log", "28 Feb 00:00:01 a new log\r\n");
+  RunResult lost = RunQuiloIn(dir.path, {}, "2026-02-28");
+  EXPECT_EQ(lost.status, 1);
+  EXPECT_EQ(lost.err,
+            "History store: quilo.db (bt.log is not the file read last time, and no file beside it holds "
+            "that one's first " +
+                std::to_string(read) + " bytes: what was written to it after them is not stored)\n");
 }
 
 }  // namespace quilo

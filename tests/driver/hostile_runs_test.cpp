@@ -104,16 +104,16 @@ TEST(HostileRun, NamesIntoMissingDirectories) {
   WriteBytes(logDir / "QUILO.CFG", "LOG nowhere\\bt.log\r\nDAYS 3\r\n");
   RunResult missingLog = RunQuiloIn(logDir.path, {});
   EXPECT_EQ(missingLog.status, 255);
-  EXPECT_EQ(missingLog.err, "Cannot read the log: nowhere\\bt.log (no such file)\n");
+  EXPECT_EQ(missingLog.err, "Cannot read the log: nowhere/bt.log (no such file)\n");
   EXPECT_EQ(DirectoryEntries(logDir.path), std::vector<std::string>{"QUILO.CFG"});
 
-  // TEMP in a directory that does not exist fails at the first scratch file.
+  // TEMP in a directory that does not exist is refused before anything is touched.
   ScratchDir tempDir;
   WriteBytes(tempDir / "QUILO.CFG", "LOG bt.log\r\nTEMP nowhere\\tmp\r\nDAYS 3\r\nCUTLOG 1\r\n");
   WriteBytes(tempDir / "bt.log", kLog);
   RunResult missingTemp = RunQuiloIn(tempDir.path, {});
   ExpectCleanFailure(missingTemp, tempDir / "bt.log", kLog);
-  EXPECT_EQ(missingTemp.err, "Cannot create: nowhere\\tmp\\quilo.tmp (No such file or directory)\n");
+  EXPECT_EQ(missingTemp.err, "QUILO.CFG:2: TEMP nowhere/tmp: the directory nowhere/tmp does not exist: create it\n");
   EXPECT_EQ(DirectoryEntries(tempDir.path), (std::vector<std::string>{"QUILO.CFG", "bt.log"}));
 }
 
@@ -125,9 +125,10 @@ TEST(HostileRun, AReportNamedAfterADirectoryOrAFifoFailsWithOneLine) {
     const char* error;
   };
   const ReportCase kCases[] = {
-      {"OUTSTAT4 reports", false, "Cannot create: reports (Is a directory)\n"},
-      {"ALLSTAT reports", false, "Cannot create: reports (Is a directory)\n"},
-      {"OUTSTAT2 reports", true, "Cannot create: reports (No such device or address)\n"},  // no reader: no wait
+      {"OUTSTAT4 reports", false, "QUILO.CFG:5: OUTSTAT4 reports: it is a directory: name a file\n"},
+      {"ALLSTAT reports", false, "QUILO.CFG:5: ALLSTAT reports: it is a directory: name a file\n"},
+      // no reader: no wait
+      {"OUTSTAT2 reports", true, "Writing report 2 (OUTSTAT2 reports): No such device or address\n"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.setting);
@@ -165,6 +166,45 @@ TEST(HostileRun, ALogThatIsADirectoryOrAFifoIsNoLogFile) {
     EXPECT_EQ(result.err, std::string("Cannot read the log: bt.log (") +
                               (fifo ? "it is no regular file" : "it is a directory") + ")\n");
     EXPECT_EQ(DirectoryEntries(dir.path), (std::vector<std::string>{"QUILO.CFG", "bt.log"}));
+  }
+}
+
+// Lines that end in CR alone make a log of one line: the run and --check say so once, with
+// the form named, and the night ends with a warning; a CR inside a line of the other forms does not.
+TEST(HostileRun, ALogOfLinesEndedByCrAloneIsNamedOnce) {
+  SKIP_WITHOUT_FAKETIME();
+  auto withEnds = [](std::string_view end) {
+    std::string log;
+    for (const std::string& line : TextLines(kLog, "\r\n")) log += line + std::string(end);
+    return log;
+  };
+  struct EndCase {
+    const char* form;
+    std::string log;
+    bool named;
+  };
+  const EndCase kCases[] = {
+      {"CR", withEnds("\r"), true},
+      {"CR, the last line without", withEnds("\r").substr(0, withEnds("\r").size() - 1), true},
+      {"CR LF", withEnds("\r\n"), false},
+      {"LF", withEnds("\n"), false},
+      {"CR LF and a CR in a line", "01 Mar 09:00:00 - a\rb\r\n" + withEnds("\r\n"), false},
+  };
+  const std::string kWarning =
+      "bt.log: its lines end in CR alone, not in CR LF or LF, so it reads as one line: "
+      "convert its line ends\n";
+  for (const EndCase& c : kCases) {
+    SCOPED_TRACE(c.form);
+    ScratchDir dir;
+    WriteBytes(dir / "QUILO.CFG", "LOG bt.log\r\nLANGUAGE ENG\r\nDAYS 3\r\n");
+    WriteBytes(dir / "bt.log", c.log);
+    RunResult run = RunQuiloIn(dir.path, {"-q"});
+    EXPECT_EQ(run.status, c.named ? 1 : 0);
+    EXPECT_EQ(run.err, c.named ? kWarning : "");
+    RunResult check = RunQuiloIn(dir.path, {"--check"});
+    EXPECT_EQ(check.status, c.named ? 1 : 0);
+    EXPECT_EQ(check.err, c.named ? kWarning : "");
+    EXPECT_EQ(ReadBytes(dir / "bt.log"), c.log);
   }
 }
 
@@ -209,7 +249,7 @@ TEST(HostileRun, AFileSizeLimitIsAWriteError) {
   // the signal's default action would end the run without a word: the program ignores it
   RunResult result = RunQuiloWithFileSizeLimit(dir.path, 64 * 1024);
   ExpectCleanFailure(result, dir / "bt.log", log);
-  EXPECT_EQ(result.err, "Write error: tmp\\quilo.tmp (File too large)\n");
+  EXPECT_EQ(result.err, "Keeping the window's lines in TEMP (tmp): File too large\n");
 }
 
 // A report that cannot be written whole (the disk full, here a file size limit)
@@ -231,10 +271,11 @@ TEST(HostileRun, AReportThatCannotBeWrittenWholeLeavesTheOldOne) {
   for (const std::string& report : Reports()) WriteBytes(dir / report, "last night's " + report + "\r\n");
   RunResult result = RunQuiloWithFileSizeLimit(dir.path, 200 * 1024);
   ExpectCleanFailure(result, dir / "bt.log", log);
-  EXPECT_EQ(result.err, "Write error: quilo4.out (File too large)\n");
+  EXPECT_EQ(result.err, "Writing report 4 (OUTSTAT4 quilo4.out): File too large\n");
   EXPECT_EQ(ReadBytes(dir / "quilo4.out"), "last night's quilo4.out\r\n");
-  EXPECT_NE(ReadBytes(dir / "quilo2.out").find("2:50/7"), std::string::npos);  // written before it
-  EXPECT_EQ(ReadBytes(dir / "quilo3.out"), "last night's quilo3.out\r\n");     // not written
+  // Written before it, but put in place only with the whole set.
+  EXPECT_EQ(ReadBytes(dir / "quilo2.out"), "last night's quilo2.out\r\n");
+  EXPECT_EQ(ReadBytes(dir / "quilo3.out"), "last night's quilo3.out\r\n");  // not written
   for (const std::string& entry : DirectoryEntries(dir.path))
     EXPECT_NE(entry.front(), '.') << entry;  // no new file left
 }
@@ -310,7 +351,8 @@ TEST(HostileRun, ConsoleLinesShowControlBytesAsQuestionMarks) {
   ScratchDir dir;
   const std::string logName = "bt.log";
   WriteBytes(dir / "QUILO.CFG", "LOG " + logName + "\r\nLANGUAGE ENG\r\nDAYS 1\r\nCUTLOG 9\r\n");
-  WriteBytes(dir / logName, kLog);
+  const std::string kTwoWeeks = kLog + CrLfLines({"20 Mar 10:00:00 - the mailer goes on"});
+  WriteBytes(dir / logName, kTwoWeeks);
   pid_t daemon = fork();
   ASSERT_GE(daemon, 0);
   if (daemon == 0) {
@@ -320,7 +362,8 @@ TEST(HostileRun, ConsoleLinesShowControlBytesAsQuestionMarks) {
     _exit(0);
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  RunResult result = RunQuiloIn(dir.path, {});
+  // On 20 Mar CUTLOG 9 has the lines of 01 Mar to cut, so the keeping writer stops the cut.
+  RunResult result = RunQuiloIn(dir.path, {}, "2026-03-20");
   kill(daemon, SIGKILL);
   waitpid(daemon, nullptr, 0);
   EXPECT_EQ(result.status, 75);  // busy: the daemon keeps the log open
@@ -330,7 +373,7 @@ TEST(HostileRun, ConsoleLinesShowControlBytesAsQuestionMarks) {
                             [](char c) { return c != '\n' && (static_cast<unsigned char>(c) < 0x20 || c == 0x7f); }),
               0);
   }
-  EXPECT_EQ(ReadBytes(dir / logName), kLog);
+  EXPECT_EQ(ReadBytes(dir / logName), kTwoWeeks);
 }
 
 }  // namespace quilo

@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes as a mailer log through the analysis, all seven
-// reports, the web site, the export and the output file finishing, in a
-// scratch directory of its own. The first byte chooses the log language, the
+// reports, the web site and ALLSTAT, and the export, in a scratch directory of
+// its own. The first byte chooses the log language, the
 // window length and whether a history store (new for each input) takes the
 // lines first and gives the window back; a store so made must pass its own
 // check. No control byte of the log may reach the sysops' and mailers' reports
@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <string>
 
-#include "driver/finishing.hpp"
 #include "driver/run.hpp"
 #include "history/history_store.hpp"
 #include "host/files.hpp"
@@ -101,20 +100,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       HistoryStore history(store, HistoryStore::Access::kAdd, 0);
       HistoryAddition addition = AddToHistory(history, run, run.today);
       WindowModel model = AnalyseStoredWindow(run, history, addition.storedTo);
-      WriteReports(model, run);
-      WriteWebPageIfNamed(model, run, &history);
+      WriteOutputs(model, run, &history);
       ExportBoth(model, run);
       // What this program wrote, it must find sound; the summary reads every day's calls.
       if (!history.Check().empty()) abort();
       history.Summary();
     } else {
       WindowModel model = AnalyseLog(run);
-      WriteReports(model, run);
-      WriteWebPageIfNamed(model, run);
+      WriteOutputs(model, run, nullptr);
       ExportBoth(model, run);
     }
     ExpectMaskedReports(root);
-    FinishOutputFiles(run);
   } catch (const HostError&) {
     // a failing file operation is a clean end of the run
   }

@@ -79,6 +79,96 @@ void WriteRecord(const ScratchDir& dir, const HandOverRecord& from) {
 
 }  // namespace
 
+// A record whose files are gone, as a kill or a hand in TEMP left it: the next
+// night settles it from the archive's listing and goes on, and says once which
+// lines are missing when they are in neither the archive nor TEMP.
+TEST(HandOver, ARecordOfFilesThatAreGoneIsSettledFromTheArchive) {
+  SKIP_WITHOUT_FAKETIME();
+  SKIP_WITHOUT_PROGRAM("zip", "zip");
+  SKIP_WITHOUT_PROGRAM("unzip", "unzip");
+  const std::string kLog = MarchLog(2);
+  const std::string kKept = kLog.substr(kLog.find("11 Mar"));  // what ARCLOG 9 and CUTLOG 9 keep on 20 Mar
+  const std::string kOld = kLog.substr(0, kLog.size() - kKept.size());
+  const std::string kStamps = "(01 Mar to 10 Mar, " + std::to_string(kOld.size()) + " bytes)";
+  enum class Left { kNothing, kStored, kPending };
+  struct StaleCase {
+    const char* moment;
+    HandOverRecord::State state;
+    std::int64_t oldLines;  // as the record says; -1: a record of an earlier version
+    Left left;              // what there is of the old lines besides the record
+    bool archiving;         // ARCLOG and ARC on, else only CUTLOG
+    std::string warning;    // the one line on stderr; "" for none
+    bool recordStays;
+  };
+  const std::string kLost = " are neither in old.zip nor in TEMP and are lost";
+  const StaleCase kCases[] = {
+      {"a kill right after an empty pending file went, an earlier version's record", HandOverRecord::State::kReady, -1,
+       Left::kNothing, true,
+       "tmp\\quilo1.rec: the old lines of LOG that it names for tmp\\20260320.log" + kLost +
+           " (a record of an earlier version, which does not say how many: none after a night without old lines); "
+           "the record is removed",
+       false},
+      {"a kill right after an empty pending file went", HandOverRecord::State::kReady, 0, Left::kNothing, true, "",
+       false},
+      {"a kill after the archiver stored the dated file", HandOverRecord::State::kDated, 20, Left::kStored, true, "",
+       false},
+      {"the dated file removed by hand", HandOverRecord::State::kDated, 20, Left::kNothing, true,
+       "tmp\\quilo1.rec: 20 old lines of LOG " + kStamps + " for tmp\\20260320.log" + kLost + "; the record is removed",
+       false},
+      {"the pending file kept, its dated file gone", HandOverRecord::State::kReady, 20, Left::kPending, true, "",
+       false},
+      {"no archiver to ask", HandOverRecord::State::kReady, 20, Left::kNothing, false,
+       "tmp\\quilo1.rec: 20 old lines of LOG " + kStamps +
+           " for tmp\\20260320.log are not in TEMP, and ARC names none of RAR, ARJ, HA, ZIP, so ARCFILE cannot be "
+           "listed; the record stays for a later run",
+       true},
+  };
+  for (const StaleCase& c : kCases) {
+    SCOPED_TRACE(c.moment);
+    ScratchDir dir;
+    WriteSetup(dir, "ZIP", "old.zip");
+    if (!c.archiving) WriteBytes(dir / "QUILO.CFG", "LOG fido.log\r\nTEMP tmp\r\nDAYS 0\r\nCUTLOG 9\r\n");
+    // The log as the hand-over left it, and a line of tonight's, after which the hand-over's lines are old.
+    const std::string kTonight = CrLfLines({"30 Mar 10:00:00  BINKD a line of tonight"});
+    WriteBytes(dir / "fido.log", kKept + kTonight);
+    if (c.left == Left::kStored) {
+      WriteBytes(dir / "tmp" / "20260320.log", kOld);
+      ASSERT_EQ(std::system(("cd '" + dir.path.string() + "' && zip -q -m old.zip tmp/20260320.log").c_str()), 0);
+    }
+    if (c.left == Left::kPending) WriteBytes(dir / "tmp" / "quilo1.old", kOld);
+    HandOverRecord record;
+    record.state = c.state;
+    record.created = 1;
+    record.logSize = kLog.size();  // device and inode 0: not the log of now, which replaced it
+    record.datedSize = c.left == Left::kPending ? 100 : -1;
+    record.oldLines = c.oldLines;
+    if (c.oldLines >= 0) {
+      record.oldBytes = c.oldLines == 0 ? 0 : static_cast<std::int64_t>(kOld.size());
+      if (c.oldLines > 0) record.oldFirst = "01 Mar", record.oldLast = "10 Mar";
+    }
+    WriteRecord(dir, record);
+    std::string warning = c.warning;
+    if (std::size_t at = warning.find("LOG"); at != std::string::npos) {
+      warning.replace(at, 3, (dir / "fido.log").string());
+    }
+
+    RunResult night = RunQuiloIn(dir.path, {}, "2026-03-30");
+    EXPECT_EQ(night.status, warning.empty() ? 0 : 1) << night.err;
+    EXPECT_EQ(night.err, warning.empty() ? "" : warning + "\n");
+    EXPECT_EQ(fs::exists(dir / "tmp" / "quilo1.rec"), c.recordStays);
+    // The night went on: its own old lines left the log as ever.
+    EXPECT_EQ(ReadBytes(dir / "fido.log"), kTonight);
+    std::string archived = Archived(dir.path, "ZIP", "old.zip");
+    std::string expected = (c.left == Left::kNothing ? "" : kOld) + (c.archiving ? kKept : "");
+    EXPECT_TRUE(Counted(archived) == Counted(expected)) << archived;
+
+    // Said once: the next night has nothing to say.
+    RunResult next = RunQuiloIn(dir.path, {}, "2026-03-30");
+    EXPECT_EQ(next.status, c.recordStays ? 1 : 0) << next.err;
+    if (!c.recordStays) EXPECT_EQ(next.err, "");
+  }
+}
+
 TEST(HandOver, ASecondDatedFileOfTheSameNameTakesAFreeName) {
   SKIP_WITHOUT_FAKETIME();
   // A run by hand at noon (the window ends today), then the cron run after midnight
@@ -100,11 +190,13 @@ TEST(HandOver, ASecondDatedFileOfTheSameNameTakesAFreeName) {
     WriteBytes(dir / "fido.log", kLog);
     RunResult noon = RunQuiloIn(dir.path, {}, "2026-03-20");
     EXPECT_EQ(noon.status, 0) << noon.err;
+    WriteBytes(dir / "fido.log", ReadBytes(dir / "fido.log") + "21 Mar 00:01:00  BINKD the next day\r\n");
     RunResult cron = RunQuiloIn(dir.path, {"1"}, "2026-03-21");
     EXPECT_EQ(cron.status, 0) << cron.err;
     std::string log = ReadBytes(dir / "fido.log");
     EXPECT_TRUE(log.starts_with("12 Mar")) << log.substr(0, 40);
-    EXPECT_TRUE(Counted(Archived(dir.path, c.arc, c.archive) + log) == Counted(kLog));
+    EXPECT_TRUE(Counted(Archived(dir.path, c.arc, c.archive) + log) ==
+                Counted(kLog + "21 Mar 00:01:00  BINKD the next day\r\n"));
     EXPECT_EQ(DirectoryEntries(dir / "tmp"), std::vector<std::string>{});
   }
 }
@@ -185,7 +277,7 @@ TEST(HandOver, ADatedFileKeptByAFailedNightGoesWithTheNextGoodOne) {
   WriteBytes(dir / "fail", "");
   RunResult night1 = RunQuiloIn(dir.path, {}, "2026-03-20");
   EXPECT_EQ(night1.status, 255);
-  EXPECT_EQ(night1.err, "Archiver failed, old lines kept in tmp\\20260320.log: bin/arj: exit status 1\n");
+  EXPECT_EQ(night1.err, "Archiver failed, old lines kept in tmp/20260320.log: bin/arj: exit status 1\n");
   fs::remove(dir / "fail");
   WriteBytes(dir / "fido.log", ReadBytes(dir / "fido.log") + "21 Mar 10:00:00  BINKD the next day\r\n");
   RunResult night2 = RunQuiloIn(dir.path, {}, "2026-03-21");
@@ -223,15 +315,17 @@ TEST(HandOver, AnArchiveThatCannotBeListedGetsNothing) {
     } else {
       WriteBytes(dir / "old.arc", c.content);
     }
-    RunResult result = RunQuiloIn(dir.path, {}, "2026-03-20");
-    EXPECT_EQ(result.status, 255);
-    EXPECT_TRUE(
-        result.err.starts_with("Archiver failed, old lines kept in tmp\\20260320.log: ARCFILE old.arc could "
-                               "not be listed: "))
-        << result.err;
-    EXPECT_NE(result.err.find(c.why), std::string::npos) << result.err;
-    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
-    EXPECT_EQ(ReadBytes(dir / "tmp" / "20260320.log") + ReadBytes(dir / "fido.log"), kLog);
+    // Refused before anything is touched, by the run as by --check: the log keeps every line.
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--check"}, {}}) {
+      RunResult result = RunQuiloIn(dir.path, arguments, "2026-03-20");
+      EXPECT_EQ(result.status, 255);
+      EXPECT_TRUE(result.err.starts_with("QUILO.CFG:6: ARCFILE old.arc could not be listed: ")) << result.err;
+      EXPECT_TRUE(result.err.ends_with(": move it away or name another archive\n")) << result.err;
+      EXPECT_NE(result.err.find(c.why), std::string::npos) << result.err;
+      EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    }
+    EXPECT_EQ(ReadBytes(dir / "fido.log"), kLog);
+    EXPECT_EQ(DirectoryEntries(dir / "tmp"), std::vector<std::string>{});
     if (!c.directory) {
       EXPECT_EQ(ReadBytes(dir / "old.arc"), c.content);
     }

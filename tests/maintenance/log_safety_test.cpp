@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -250,28 +251,154 @@ TEST(LogSafety, AnUnfinishedLastLineIsCarriedOverAsItStands) {
   }
 }
 
+// A mailer process in the middle of a line: it holds the log open with the
+// line's beginning written, and writes the rest when `Finish` is called.
+struct HalfWrittenLine {
+  pid_t pid = -1;
+  int go = -1;
+  HalfWrittenLine(const std::string& log, const std::string& beginning, const std::string& rest) {
+    int ready[2], start[2];
+    if (pipe(ready) != 0 || pipe(start) != 0) return;
+    pid = fork();
+    if (pid == 0) {
+      close(ready[0]);
+      close(start[1]);
+      int fd = open(log.c_str(), O_WRONLY | O_APPEND);
+      char byte = 0;
+      if (fd < 0 || write(fd, beginning.data(), beginning.size()) < 0 || write(ready[1], &byte, 1) != 1 ||
+          read(start[0], &byte, 1) != 1 || write(fd, rest.data(), rest.size()) < 0) {
+        _exit(1);
+      }
+      _exit(0);
+    }
+    close(ready[1]);
+    close(start[0]);
+    char byte = 0;
+    if (pid < 0 || read(ready[0], &byte, 1) != 1) pid = -1;
+    close(ready[0]);
+    go = start[1];
+  }
+  bool Finish() {
+    char byte = 0;
+    int status = -1;
+    bool told = write(go, &byte, 1) == 1;
+    close(go);
+    return told && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+};
+
+void AppendByName(const std::string& log, const std::string& bytes) {
+  int fd = open(log.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  close(fd);
+}
+
 TEST(LogSafety, ALineFinishedAfterTheRenameEndsUpWhole) {
-  // The moment between the rename and the carrying over of late bytes, for a
-  // writer that opens the log by its name and for one that kept the old file open.
-  for (bool keepOpen : {false, true}) {
-    SCOPED_TRACE(keepOpen ? "keep-open writer" : "open-write-close writer");
+  // The moment between the rename and the carrying over of late bytes: a line
+  // begun in the old log is finished after the rename by a writer that opens
+  // the log by its name, by one whose open descriptor this run cannot see, and
+  // by a mailer process that holds the old log open while another writer adds
+  // a whole line to the new log between its two writes; and a line carried
+  // over waits for one that a mailer process is writing in two into the new log.
+  const std::string kBeginning = "20 Mar 11:59:59 * partial li";
+  const std::string kRest = "ne finished\r\n";
+  const std::string kNext = "20 Mar 12:00:00 * the next line\r\n";
+  enum class Writer { kByName, kUnseen, kOtherProcess, kIntoTheNewLog };
+  struct SwitchCase {
+    const char* name;
+    Writer writer;
+    std::string after;  // what the new log has after the kept lines
+  };
+  const SwitchCase kCases[] = {
+      {"open-write-close writer", Writer::kByName, kBeginning + kRest},
+      {"keep-open writer of this process", Writer::kUnseen, kBeginning + kRest},
+      {"mailer process between its two writes", Writer::kOtherProcess, kNext + kBeginning + kRest},
+      {"mailer process writing the new log", Writer::kIntoTheNewLog, kBeginning + kRest + kNext},
+  };
+  for (const SwitchCase& c : kCases) {
+    SCOPED_TRACE(c.name);
     ScratchDir dir;
     const std::string log = (dir / "fido.log").string();
     const std::string kLog = MarchLog(2);
-    WriteBytes(log, kLog + "20 Mar 11:59:59 * partial li");
+    WriteBytes(log, kLog);
     int kept = open(log.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
     ASSERT_GE(kept, 0);
+    std::optional<HalfWrittenLine> mailer;
+    if (c.writer == Writer::kOtherProcess) {
+      mailer.emplace(log, kBeginning, kRest);
+      ASSERT_GT(mailer->pid, 0);
+    } else if (c.writer != Writer::kIntoTheNewLog) {
+      ASSERT_EQ(write(kept, kBeginning.data(), kBeginning.size()), static_cast<ssize_t>(kBeginning.size()));
+    }
     SortedLog sorted = SortLogLines(log, CivilDate{2026, 3, 20}, 9, (dir / "new.log").string(), nullptr);
     bool replaced = false;
     PlacedLog placed = PlaceNewLog(*sorted.log, sorted.taken, sorted.fresh, replaced);
     EXPECT_TRUE(replaced);
-    int writer = keepOpen ? kept : open(log.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    ASSERT_GE(writer, 0);
-    ASSERT_EQ(write(writer, "ne finished\r\n", 13), 13);
-    if (!keepOpen) close(writer);
-    CarryOverLateLines(*sorted.log, placed);
+    switch (c.writer) {
+      case Writer::kByName: AppendByName(log, kRest); break;
+      case Writer::kUnseen:
+        ASSERT_EQ(write(kept, kRest.data(), kRest.size()), static_cast<ssize_t>(kRest.size()));
+        break;
+      case Writer::kOtherProcess:
+        AppendByName(log, kNext);
+        ASSERT_TRUE(mailer->Finish());
+        break;
+      case Writer::kIntoTheNewLog: {
+        ASSERT_EQ(write(kept, kNext.data(), kNext.size()), static_cast<ssize_t>(kNext.size()));
+        mailer.emplace(log, kBeginning, kRest);
+        ASSERT_GT(mailer->pid, 0);
+        std::thread carrying([&] { CarryOverLateLines(*sorted.log, placed); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the carrying waits for the line's end
+        EXPECT_TRUE(mailer->Finish());
+        carrying.join();
+        break;
+      }
+    }
+    if (c.writer != Writer::kIntoTheNewLog) CarryOverLateLines(*sorted.log, placed);
     close(kept);
-    EXPECT_EQ(ReadBytes(log), KeptPart(kLog) + "20 Mar 11:59:59 * partial line finished\r\n");
+    EXPECT_EQ(ReadBytes(log), KeptPart(kLog) + c.after);
+  }
+}
+
+TEST(LogSafety, ANightWithNothingToRemoveLeavesTheLogFileAsItIs) {
+  SKIP_WITHOUT_FAKETIME();
+  SKIP_WITHOUT_PROGRAM("zip", "zip");
+  // The lines of 11..20 Mar on 20 Mar: CUTLOG 9 and ARCLOG 9 keep them all. The
+  // log keeps its file, so a mailer that holds it open is no reason to stop.
+  struct QuietNight {
+    const char* config;
+    bool keepOpenMailer;
+  };
+  const QuietNight kCases[] = {
+      {"CUTLOG 9\r\n", false},
+      {"ARCLOG 9\r\nARC ZIP\r\nARCFILE old.zip\r\n", false},
+      {"CUTLOG 9\r\nARCLOG 9\r\nARC ZIP\r\nARCFILE old.zip\r\n", true},
+  };
+  for (const QuietNight& c : kCases) {
+    SCOPED_TRACE(std::string(c.config) + (c.keepOpenMailer ? " with a keep-open mailer" : ""));
+    ScratchDir dir;
+    WriteBytes(dir / "QUILO.CFG", std::string("LOG fido.log\r\nTEMP tmp\r\nDAYS 0\r\n") + c.config);
+    fs::create_directory(dir / "tmp");
+    const std::string kLog = KeptPart(MarchLog(3)) + "20 Mar 11:59:59 * an unfinished li";
+    WriteBytes(dir / "fido.log", kLog);
+    struct stat before {};
+    ASSERT_EQ(stat((dir / "fido.log").c_str(), &before), 0);
+    std::optional<HalfWrittenLine> mailer;  // holding the log open all through the run, writing nothing
+    if (c.keepOpenMailer) {
+      mailer.emplace((dir / "fido.log").string(), "", "");
+      ASSERT_GT(mailer->pid, 0);
+    }
+    RunResult result = RunQuiloIn(dir.path, {}, "2026-03-20");
+    if (mailer) EXPECT_TRUE(mailer->Finish());
+    EXPECT_EQ(result.status, 0) << result.err;
+    struct stat after {};
+    ASSERT_EQ(stat((dir / "fido.log").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_dev, before.st_dev);
+    EXPECT_EQ(ReadBytes(dir / "fido.log"), kLog);
+    EXPECT_EQ(DirectoryEntries(dir / "tmp"), std::vector<std::string>{});
+    EXPECT_FALSE(fs::exists(dir / "old.zip"));
   }
 }
 

@@ -115,6 +115,29 @@ TEST(WholeRun, ASwitchedOffReportLeavesAUsersFileOfItsDigitAlone) {
   EXPECT_NE(joined.find(history + "\r\n\r\n" + files + "\r\n"), std::string::npos);
 }
 
+// A report on a device is written there, and the night goes on to ALLSTAT and the cut; the
+// device keeps nothing to read back, so the report's part of ALLSTAT is its empty line alone.
+TEST(WholeRun, AReportOnADeviceHasOnlyItsEmptyLineInTheJoinedFile) {
+  SKIP_WITHOUT_FAKETIME();
+  ScratchDir dir;
+  std::filesystem::copy_file(kFixtures / "english" / "english.log", dir / "english.log");
+  WriteBytes(dir / "QUILO.CFG",
+             "LOG english.log\r\nLANGUAGE ENG\r\nDAYS 2\r\nOUTSTAT3 /dev/null\r\nALLSTAT all\r\nCUTLOG 1\r\n");
+  RunResult result = RunQuiloIn(dir.path, {});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  std::string joined;
+  for (int report = 1; report <= 7; ++report) {
+    if (report != 3) joined += ReadBytes(kFixtures / "english" / ("quilo" + std::to_string(report) + ".out"));
+    joined += "\r\n";
+  }
+  EXPECT_EQ(ReadBytes(dir / "all"), joined);
+  EXPECT_LT(ReadBytes(dir / "english.log").size(), ReadBytes(kFixtures / "english" / "english.log").size());
+  EXPECT_EQ(DirectoryEntries(dir.path),
+            (std::vector<std::string>{"QUILO.CFG", "all", "english.log", "quilo1.out", "quilo2.out", "quilo4.out",
+                                      "quilo5.out", "quilo6.out", "quilo7.out"}));
+}
+
 TEST(WholeRun, LeavesTempAsItFoundIt) {
   SKIP_WITHOUT_FAKETIME();
   // Files of the names that scratch files once had are the user's: the run neither changes nor removes them.

@@ -7,8 +7,8 @@ namespace quilo {
 namespace {
 
 void Add(PeriodTotals& sum, const PeriodTotals& part) {
-  sum.calls += part.calls;
-  sum.sessions += part.sessions;
+  sum.calls = HeldSum(sum.calls, part.calls);
+  sum.sessions = HeldSum(sum.sessions, part.sessions);
   sum.bytesIn = HeldSum(sum.bytesIn, part.bytesIn);
   sum.bytesOut = HeldSum(sum.bytesOut, part.bytesOut);
 }

@@ -7,6 +7,7 @@
 
 #include "analysis/model.hpp"
 #include "host/clock.hpp"
+#include "host/staged_outputs.hpp"
 #include "reports/web/web_history.hpp"
 #include "reports/web/web_words.hpp"
 #include "settings/report_window.hpp"
@@ -40,15 +41,21 @@ struct SiteOptions {
 /// or with ".d" after it when it has none.
 std::string SiteDirectoryOf(const std::string& indexPath);
 
-/// Throws HostError, before anything is written, when the index page cannot be
-/// written (a directory or a FIFO has its name, its directory is missing) or
-/// its site's directory cannot be replaced: a file or other entry stands there,
-/// or a directory that is neither empty nor a site made here (it holds no style sheet of the site).
+/// What keeps the site of the index page from being written, with the fix: the
+/// index page cannot be written (a directory or a FIFO has its name, its
+/// directory is missing above the one level that the site makes, or may not be
+/// written), or its site's directory cannot be replaced: a file or other entry
+/// stands there, or a directory that is neither empty nor a site made here (it
+/// holds no style sheet of the site). Empty when nothing does.
+std::string SiteTargetProblem(const std::string& indexName);
+
+/// Throws HostError naming SiteTargetProblem, before anything is written.
 void CheckSiteTarget(const std::string& indexName);
 
-/// Writes the whole site for the index page `indexName` (a DOS-style name).
+/// Writes the whole site for the index page `indexName` (a DOS-style name) and puts
+/// it in place, or leaves that to `staged` when there is one.
 void WriteWebSite(const WindowModel& model, const RunSettings& run, const std::string& indexName,
-                  const SiteOptions& options, const PageWords& words);
+                  const SiteOptions& options, const PageWords& words, StagedOutputs* staged = nullptr);
 
 /// The most rows of a report's table that the index page holds unless asked to:
 /// a node of thousands of links has its per-link reports on pages of their own.

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quilo {
+
+/// What a run would find wrong with the history store of the name, read without
+/// writing anything (no journal is made beside it): no SQLite file, another
+/// program's file, a newer schema, damage that SQLite's quick check finds. Empty
+/// when it is sound, and when there is none yet or it is empty (a run makes it).
+std::string HistoryStoreProblem(std::string_view name);
+
+}  // namespace quilo
