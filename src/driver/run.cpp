@@ -112,14 +112,15 @@ void PrintFindings(const std::vector<Finding>& findings) {
 
 // Every place that the run will write or read is tried before anything is
 // touched, also when a line is refused, so that one look names every problem.
-void RefuseOnThePlaces(CheckedSettings& checked) {
-  const std::vector<Finding> findings = CheckPlaces(checked.run, MaintenanceSettingsOf(checked.run));
+void RefuseOnThePlaces(CheckedSettings& checked, bool busyNow) {
+  const std::vector<Finding> findings = CheckPlaces(checked.run, MaintenanceSettingsOf(checked.run), busyNow);
   PrintFindings(findings);
   checked.refused = checked.refused || HasRefusal(findings);
 }
 
-// Reads QUILO.CFG, settles the run and prints every finding.
-CheckedSettings SettleAndCheck(std::string_view commandTail, const CivilDate& today) {
+// Reads QUILO.CFG, settles the run and prints every finding; `checkOnly` for
+// --check, which does not wait for a store that another run is adding to.
+CheckedSettings SettleAndCheck(std::string_view commandTail, const CivilDate& today, bool checkOnly) {
   ReadSettings read = ReadConfiguration("QUILO.CFG");
   CheckedSettings checked{SettleRun(read.settings, commandTail, today)};
   LookForTheArchiver(checked.run, read.findings);
@@ -135,7 +136,7 @@ CheckedSettings SettleAndCheck(std::string_view commandTail, const CivilDate& to
     ExpectOutsideReplacedDirectories(ReplacedDirectories(checked.run), OutputFiles(checked.run),
                                      GuardedFiles(checked.run));
   }
-  RefuseOnThePlaces(checked);
+  RefuseOnThePlaces(checked, checkOnly);
   return checked;
 }
 
@@ -237,7 +238,7 @@ WindowModel ModelOfTheWindow(const RunSettings& run, HistoryStore* store, std::u
 // Steps that end in a normal end of the run, or in 128 + the number of a
 // signal that ended the browser; a failure leaves by an exception.
 int RunSteps(std::string_view commandTail, const CivilDate& today) {
-  const CheckedSettings checked = SettleAndCheck(commandTail, today);
+  const CheckedSettings checked = SettleAndCheck(commandTail, today, false);
   if (checked.refused) return kExitFailure;
   const RunSettings& run = checked.run;
 
@@ -285,7 +286,7 @@ std::string Grouped(long long number) { return std::string(TrimBlanks(FormatPict
 // maintenance would take from the log, found by the rule that the maintenance
 // applies. Returns 0 (1 once a warning was printed), 255 when the run would fail or is refused.
 int CheckSteps(std::string_view commandTail, const CivilDate& today) {
-  const CheckedSettings checked = SettleAndCheck(commandTail, today);
+  const CheckedSettings checked = SettleAndCheck(commandTail, today, true);
   if (checked.refused) return kExitFailure;
   const RunSettings& run = checked.run;
   const std::string& log = run.settings.log.value;

@@ -15,7 +15,7 @@ namespace {
 
 // The URI of a file for SQLite: every byte but the plain ones percent-encoded,
 // so that a "?" or "#" in the name stays part of it.
-std::string FileUri(const std::string& path, bool immutable) {
+std::string FileUri(const std::string& path, std::string_view mode) {
   static const char kHex[] = "0123456789ABCDEF";
   std::string uri = "file:";
   for (unsigned char c : path) {
@@ -23,12 +23,30 @@ std::string FileUri(const std::string& path, bool immutable) {
                  c == '-' || c == '_';
     uri += plain ? std::string(1, static_cast<char>(c)) : std::string{'%', kHex[c >> 4], kHex[c & 15]};
   }
-  return uri + "?mode=ro" + (immutable ? "&immutable=1" : "");
+  return uri + "?mode=" + std::string(mode);
+}
+
+// A run that adds to the store holds its write lock for the whole addition: a
+// check that meets it is busy, as the run would be. Only a store that some run
+// has open (its journal is there) can be held; the lock is tried without a wait
+// and given back at once, and closing leaves the journal to the run that has it.
+void ExpectNoWriter(const std::string& path, std::string_view name) {
+  sqlite3* opened = nullptr;
+  int result = sqlite3_open_v2(FileUri(path, "rw").c_str(), &opened,
+                               SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+  std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(opened, sqlite3_close);
+  if (result != SQLITE_OK) return;
+  sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  result = sqlite3_exec(db.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  if ((result & 0xff) == SQLITE_BUSY || (result & 0xff) == SQLITE_LOCKED) {
+    throw BusyError("History store", name, "another run is adding to it; try again later");
+  }
+  if (result == SQLITE_OK) sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 }  // namespace
 
-std::string HistoryStoreProblem(std::string_view name) {
+std::string HistoryStoreProblem(std::string_view name, bool busyNow) {
   if (!NameExists(name) || FileSize(name) == 0) return {};
   const std::string path = HostName(name);
   // A reader of a store in WAL makes its journal beside it when none is there,
@@ -36,7 +54,7 @@ std::string HistoryStoreProblem(std::string_view name) {
   // means no run has the store open: it is read as a file that does not change.
   const bool journal = NameExists(path + "-wal");
   sqlite3* opened = nullptr;
-  int result = sqlite3_open_v2(FileUri(path, !journal).c_str(), &opened,
+  int result = sqlite3_open_v2(FileUri(path, journal ? "ro" : "ro&immutable=1").c_str(), &opened,
                                SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
   std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(opened, sqlite3_close);
   // SQLite's reason for a failed call; a store that another run holds is busy, not broken.
@@ -78,7 +96,10 @@ std::string HistoryStoreProblem(std::string_view name) {
   }
   const std::string check = first("PRAGMA quick_check(1)");
   if (!failure.empty()) return failure;
-  if (check == "ok") return {};
+  if (check == "ok") {
+    if (journal && busyNow) ExpectNoWriter(path, name);
+    return {};
+  }
   // SQLite heads its first fault with the name of the schema it checked.
   const std::string head = "*** in database main ***\n";
   return "damaged: " + (check.starts_with(head) ? check.substr(head.size()) : check);

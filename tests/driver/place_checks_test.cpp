@@ -262,4 +262,26 @@ TEST(FailureLines, SayWhatTheRunWasDoingAndNameTheSetting) {
   }
 }
 
+TEST(CheckAndRun, AStoreThatAnotherRunAddsToIsBusyForCheck) {
+  SKIP_WITHOUT_FAKETIME();
+  ScratchDir dir;
+  WriteBytes(dir / "bt.log", kLog);
+  WriteBytes(dir / "QUILO.CFG", kHead + "HISTORY quilo.db\r\n");
+  ASSERT_EQ(RunQuiloIn(dir.path, {"-q"}).status, 0);
+  const std::string store = ReadBytes(dir / "quilo.db");
+  // Another run in the middle of its addition holds the store's write lock.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((dir / "quilo.db").c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; DELETE FROM readings", nullptr, nullptr, nullptr), SQLITE_OK);
+  RunResult busy = RunQuiloIn(dir.path, {"--check"});
+  EXPECT_EQ(busy.status, 75);
+  EXPECT_EQ(busy.err, "History store: quilo.db (another run is adding to it; try again later)\n");
+  EXPECT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(other);
+  EXPECT_EQ(ReadBytes(dir / "quilo.db"), store);
+  // Once it is done the store is sound again.
+  RunResult sound = RunQuiloIn(dir.path, {"--check"});
+  EXPECT_EQ(sound.status, 0) << sound.err;
+}
+
 }  // namespace quilo
