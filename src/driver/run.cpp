@@ -159,6 +159,15 @@ std::optional<std::string> DoingWith(const RunSettings& run, const HostError& er
   return inTemp + " in TEMP (" + ShownTemp(run) + ")";
 }
 
+// True for a working file that the run made under a name of its own ("quilo",
+// hex digits, its extensions): a name of no use to the sysop, where TEMP is.
+bool IsOwnWorkingFile(const std::string& file) {
+  const std::size_t slash = file.find_last_of("\\/");
+  const std::string own = file.substr(slash == std::string::npos ? 0 : slash + 1);
+  const std::size_t dot = own.find('.');
+  return dot != std::string::npos && IsUniqueName(own, own.substr(dot));
+}
+
 // A log that cannot be read ends the run as a failure, before any file is
 // touched: the reports of an earlier run stay as they are, and a cron chain
 // that goes on after a good run does not take them for today's.
@@ -275,7 +284,14 @@ int RunSteps(std::string_view commandTail, const CivilDate& today) {
   if (store && (maintenance.cutDays > 0 || maintenance.arcDays > 0)) {
     AddNewLines(*store, run, maintenanceDay);
   }
-  MaintainLog(maintenance, maintenanceDay);
+  try {
+    MaintainLog(maintenance, maintenanceDay);
+  } catch (const HostError& error) {
+    if (!IsOwnWorkingFile(error.File())) throw;
+    FailDoing(std::string(maintenance.arcDays > 0 ? "Archiving" : "Cutting") + " the log (LOG " + ShownName(log) +
+                  "), its working files in TEMP (" + ShownTemp(run) + ")",
+              error);
+  }
   return kExitDone;
 }
 

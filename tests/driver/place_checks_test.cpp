@@ -229,6 +229,9 @@ TEST(FailureLines, SayWhatTheRunWasDoingAndNameTheSetting) {
        "Writing the joined report (ALLSTAT /dev/full): No space left on device"},
       {"a full TEMP", "TEMP tmp\r\n", fullDirectory("tmp"),
        "Keeping the window's lines in TEMP (tmp): No space left on device"},
+      // An empty window: the cut is the first to write there.
+      {"a full TEMP for the cut", "DAYS 0\r\nTEMP tmp\r\nCUTLOG 3\r\n", fullDirectory("tmp"),
+       "Cutting the log (LOG bt.log), its working files in TEMP (tmp): No space left on device"},
       {"a full site", "HTMLSTAT www\\index.html\r\n", fullDirectory("www"),
        "Writing the web site (HTMLSTAT www/index.html): No space left on device"},
       {"a report's directory full", "OUTSTAT2 out\\2.out\r\n", fullDirectory("out"),
@@ -254,7 +257,7 @@ TEST(FailureLines, SayWhatTheRunWasDoingAndNameTheSetting) {
     WriteBytes(dir / "bt.log", kLog);
     WriteBytes(dir / "QUILO.CFG", kHead + c.settings);
     RunResult check = RunQuiloIn(dir.path, {"--check"});
-    EXPECT_EQ(check.status, 0) << check.err;  // no setting is wrong: only writing meets these
+    EXPECT_LE(check.status, 1) << check.err;  // nothing is refused: only writing meets these
     RunResult result = RunQuiloIn(dir.path, {"-q"});
     EXPECT_EQ(result.status, 255);
     EXPECT_TRUE(("\n" + result.err).ends_with("\n" + c.line + "\n")) << result.err;
