@@ -45,9 +45,11 @@ void CheckHistoryPlace(const RunSettings& run, bool busyNow, std::vector<Finding
   std::string problem = WhyNotWritable(name);
   if (problem.empty()) problem = WhyNothingCanBeMadeBeside(name);
   if (problem.empty()) {
-    problem = HistoryStoreProblem(name, busyNow);
+    problem = HistoryStoreProblem(name, run.settings.log.value, busyNow);
     if (problem.starts_with("schema ")) {
       problem += ": run that Quilo, or name another store";
+    } else if (problem.ends_with("(one store serves one log)")) {
+      problem += ": name this log's own store";
     } else if (!problem.empty()) {
       problem += ": move it aside, and the next run starts a new store from the log";
     }

@@ -57,6 +57,9 @@ namespace {
 /// The program's banner, printed at start and closing every report.
 constexpr std::string_view kBanner = "> Quilo " QUILO_VERSION " - mailer log statistics";
 
+/// What --version prints: the program's name and its version, as GNU tools give them.
+constexpr std::string_view kVersionLine = "quilo " QUILO_VERSION;
+
 MaintenanceSettings MaintenanceSettingsOf(const RunSettings& run) {
   const Settings& s = run.settings;
   MaintenanceSettings maintenance{s.log.value, ScratchName(run, ""), s.cutLog.value,  s.arcLog.value,
@@ -222,9 +225,10 @@ int BrowseOnTerminal(const WindowModel& model, const BrowserFrame& frame) {
 }
 
 // The log's new lines into the store, a failure named by what it hit.
-HistoryAddition AddNewLines(HistoryStore& store, const RunSettings& run, const CivilDate& today) {
+HistoryAddition AddNewLines(HistoryStore& store, const RunSettings& run, const CivilDate& today,
+                            LogChange change = LogChange::kAsFound) {
   try {
-    return AddToHistory(store, run, today);
+    return AddToHistory(store, run, today, change);
   } catch (const HostError& error) {
     std::optional<std::string> what =
         DoingWith(run, error, "Adding the new lines to the history store: keeping its calls");
@@ -263,7 +267,7 @@ int RunSteps(std::string_view commandTail, const CivilDate& today) {
   std::optional<HistoryStore> store;
   HistoryAddition addition;
   if (!historyName.empty()) {
-    store.emplace(historyName, HistoryStore::Access::kAdd, MaintenanceSettingsOf(run).lockWaitSeconds);
+    store.emplace(historyName, HistoryStore::Access::kAdd, MaintenanceSettingsOf(run).lockWaitSeconds, log);
     addition = AddNewLines(*store, run, run.today);
   }
   const WindowModel model = ModelOfTheWindow(run, store ? &*store : nullptr, addition.storedTo);
@@ -291,6 +295,12 @@ int RunSteps(std::string_view commandTail, const CivilDate& today) {
     FailDoing(std::string(maintenance.arcDays > 0 ? "Archiving" : "Cutting") + " the log (LOG " + ShownName(log) +
                   "), its working files in TEMP (" + ShownTemp(run) + ")",
               error);
+  }
+  // A log that the maintenance replaced holds only lines the store has, and those
+  // the mailer wrote meanwhile: the store reads the new file, so that the next run
+  // goes on from there and does not look for the old one.
+  if (store && (maintenance.cutDays > 0 || maintenance.arcDays > 0)) {
+    AddNewLines(*store, run, maintenanceDay, LogChange::kRewrittenByThisRun);
   }
   return kExitDone;
 }
@@ -348,12 +358,13 @@ int CheckSteps(std::string_view commandTail, const CivilDate& today) {
 
 }  // namespace
 
-HistoryAddition AddToHistory(HistoryStore& store, const RunSettings& run, const CivilDate& today) {
+HistoryAddition AddToHistory(HistoryStore& store, const RunSettings& run, const CivilDate& today, LogChange change) {
   store.Begin();
-  HistoryAddition addition = AddNewLogLines(store, run.settings.log.value, today);
+  HistoryAddition addition = AddNewLogLines(store, run.settings.log.value, today, change);
   IndexStoredDays(store, addition.changedDays, ChooseVocabulary(run.settings.language.value),
                   SysopColumnOf(run.settings.language.value), ScratchName(run, ""));
   store.Commit();
+  for (const std::string& warning : addition.warnings) ConsoleWarning(warning);
   return addition;
 }
 
@@ -508,8 +519,8 @@ std::string StartingHint() {
 
 void PrintUsage(void (*print)(std::string_view)) {
   static const char* const kUsage[] = {
-      "Usage: quilo [/V] [OFFSET]",
-      "       quilo --check [OFFSET]",
+      "Usage: quilo [-q] [/V] [OFFSET]",
+      "       quilo [-q] --check [OFFSET]",
       "       quilo --export json|csv [FROM [TO]]",
       "       quilo --history",
       "       quilo --help | --version",
@@ -601,7 +612,7 @@ int ExportHistory(const std::vector<std::string_view>& words, const CivilDate& t
   EnsureTheLogCanBeRead(log);
   std::optional<WindowModel> model;
   if (const std::string& name = run->settings.history.value; !name.empty()) {
-    HistoryStore store(name, HistoryStore::Access::kAdd, MaintenanceSettingsOf(*run).lockWaitSeconds);
+    HistoryStore store(name, HistoryStore::Access::kAdd, MaintenanceSettingsOf(*run).lockWaitSeconds, log);
     HistoryAddition addition = AddToHistory(store, *run, run->today);
     StoredLines lines = ReadStoredLines(store, first, last, log, addition.storedTo);
     model.emplace(AnalyseLines(
@@ -655,7 +666,7 @@ int RunQuiloMain(int argc, char** argv) {
   const Arguments arguments = ReadArguments(std::vector<std::string>(argv + 1, argv + argc));
   switch (arguments.mode) {
     case Arguments::Mode::kHelp: PrintUsage(ConsoleLine); return kExitDone;
-    case Arguments::Mode::kVersion: ConsoleLine(kBanner); return kExitDone;
+    case Arguments::Mode::kVersion: ConsoleLine(kVersionLine); return kExitDone;
     case Arguments::Mode::kRefused:
       // Nothing is touched for a switch that may have meant anything.
       ConsoleError("quilo: " + arguments.refused);

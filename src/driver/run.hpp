@@ -40,7 +40,9 @@ WindowModel AnalyseLines(const RunSettings& run, const LineBlocks& lines, long l
 
 /// Adds the log's lines that the store lacks, and the totals and calls of the
 /// days they changed, in one transaction; `today` fixes the years of the stamps.
-HistoryAddition AddToHistory(HistoryStore& store, const RunSettings& run, const CivilDate& today);
+/// The addition's warnings are on the console.
+HistoryAddition AddToHistory(HistoryStore& store, const RunSettings& run, const CivilDate& today,
+                             LogChange change = LogChange::kAsFound);
 
 /// The seven reports over the model, each that is switched on into its file
 /// (with `staged`, to wait there for the run's other results).

@@ -25,6 +25,18 @@ std::optional<FileIdentity> IdentityOf(std::string_view name);
 /// it is when there is none.
 std::string AbsolutePathOf(std::string_view name);
 
+/// A plain file found beside another one.
+struct FileBeside {
+  std::string path;  ///< its absolute path
+  FileIdentity identity;
+  std::uint64_t size = 0;
+};
+
+/// The regular files (not symbolic links) in the directory of the absolute path
+/// whose names begin with its last component and then "." or "-", as a log's
+/// rotated copies are named (fido.log.1, fido.log-20260321), sorted by name.
+std::vector<FileBeside> RotatedFilesBeside(const std::string& path);
+
 /// The log opened once for its maintenance: its lines are read as they stand,
 /// line ends included, and the same open file serves the later copies of what
 /// the mailer appends, whatever happens to the name meanwhile.

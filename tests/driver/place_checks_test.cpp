@@ -272,6 +272,10 @@ TEST(CheckAndRun, AStoreThatAnotherRunAddsToIsBusyForCheck) {
   WriteBytes(dir / "QUILO.CFG", kHead + "HISTORY quilo.db\r\n");
   ASSERT_EQ(RunQuiloIn(dir.path, {"-q"}).status, 0);
   const std::string store = ReadBytes(dir / "quilo.db");
+  // A store that no run has open is read as it is: nothing is made beside it.
+  const auto before = TreeOf(dir.path);
+  EXPECT_EQ(RunQuiloIn(dir.path, {"--check"}).status, 0);
+  EXPECT_EQ(TreeOf(dir.path), before);
   // Another run in the middle of its addition holds the store's write lock.
   sqlite3* other = nullptr;
   ASSERT_EQ(sqlite3_open((dir / "quilo.db").c_str(), &other), SQLITE_OK);
