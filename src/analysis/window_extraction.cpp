@@ -311,7 +311,7 @@ namespace {
 Window Extract(const LineBlocks& nextBlock, const ScratchFile& windowFile, const TextList& reportWindow,
                const Vocabulary& vocabulary, int sysopColumn, std::string scratchDir, RunDater* dater) {
   const std::unordered_set<std::uint64_t> stamps = WindowStamps(reportWindow);
-  Window window{windowFile, {}, {}, {}, CallSummariser(vocabulary, sysopColumn, std::move(scratchDir))};
+  Window window{windowFile, {}, {}, {}, CallSummariser(vocabulary, sysopColumn, std::move(scratchDir)), {}};
   TextWriter kept(windowFile);
   CallSplitter splitter{vocabulary, window, {}, {}, {}, false, {}};
 
