@@ -1,6 +1,8 @@
 #include "analysis/model.hpp"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "host/files.hpp"
 #include "text/strings.hpp"
@@ -97,6 +99,13 @@ std::vector<std::string> ReadCallLines(const WindowModel& model, const Call& cal
   }
   if (call.closed) lines.emplace_back();
   return lines;
+}
+
+std::optional<long long> WindowModel::DayOf(const Call& call) const {
+  auto after = std::upper_bound(dates.begin(), dates.end(), call.lines.offset,
+                                [](std::uint64_t at, const auto& run) { return at < run.first; });
+  if (after == dates.begin()) return std::nullopt;
+  return std::prev(after)->second;
 }
 
 }  // namespace quilo

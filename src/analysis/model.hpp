@@ -8,9 +8,11 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "host/files.hpp"
@@ -145,6 +147,10 @@ struct Link {
   LinkTransfers transfers;
 };
 
+/// Where each run of the window file's lines of one date begins, and that date
+/// (days since 1970-01-01), in the file's order.
+using WindowDates = std::vector<std::pair<std::uint64_t, long long>>;
+
 /// The calls of the window in log order; a deque grows without moving what it holds.
 using Calls = std::deque<Call>;
 
@@ -154,8 +160,11 @@ struct WindowModel {
   TextPool texts;
   Calls calls;
   std::vector<Link> links;
+  WindowDates dates;  ///< the dates of the window file's lines; empty when they were matched by stamp alone
 
   std::string_view Text(TextId id) const { return texts[id]; }
+  /// The date of the call's start line; nothing when the window's lines were not dated.
+  std::optional<long long> DayOf(const Call& call) const;
 };
 
 /// A line of the log as every stage of the analysis takes it, whichever way it

@@ -11,7 +11,7 @@ namespace quilo {
 
 StoredLines ReadStoredLines(HistoryStore& store, long long first, long long last, std::string_view logName,
                             std::uint64_t storedTo) {
-  StoredLines lines{store, store.DaysBetween(first, last), 0, {}, nullptr, {}};
+  StoredLines lines{store, store.DaysBetween(first, last), 0, {}, nullptr, {}, 0, {}};
   if (!logName.empty()) {
     lines.tail = std::make_unique<TextReader>(logName);
     lines.tail->Seek(storedTo);
@@ -23,6 +23,7 @@ void StoredLines::Unpack(std::string spare) {
   while (next < days.size()) {
     std::optional<PackedDay> packed = store.PackedDayLines(days[next++]);
     if (!packed || packed->size == 0) continue;
+    comingDay = days[next - 1];
     // Only the unpacking runs on the other thread: the store is read on this one.
     coming = std::async(std::launch::async, [packed = std::move(*packed), spare = std::move(spare)]() mutable {
       return UnpackDay(packed, std::move(spare));
@@ -36,10 +37,12 @@ bool StoredLines::Next(std::string_view& block) {
   if (coming.valid()) {
     // The day handed over before is done with: its memory takes the day after this one.
     std::string done = std::exchange(day, coming.get());
+    handed = comingDay;
     Unpack(std::move(done));
     block = day;
     return true;
   }
+  handed.reset();
   return tail != nullptr && tail->NextBlock(block);
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,8 @@ struct StoredLines {
   std::string day;                   ///< the text of the day handed over last
   std::unique_ptr<TextReader> tail;  ///< the log, from where the store ends; none when not wanted
   std::future<std::string> coming;   ///< the next stored day with lines, unpacking; none after the last
+  long long comingDay = 0;           ///< the day that `coming` unpacks
+  std::optional<long long> handed;   ///< the day of the block handed over last; nothing for the log's
 
   /// The next block of lines; false after the last.
   bool Next(std::string_view& block);

@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "host/files.hpp"
+#include "text/dates.hpp"
 #include "text/strings.hpp"
 
 #if defined(__SSE2__)
@@ -176,7 +177,122 @@ WordChain<kWordsRead> LastWords(TextReader& file, std::uint64_t size) {
   }
 }
 
+// Dates the lines of a window as they go by: the runs of one stamp, where each
+// begins in the window file, and whether its stamp is one of the window's.
+struct RunDater {
+  const WindowDays& days;
+  LogDating dating;
+  std::vector<char> kept;                       ///< by run: its lines went to the window file
+  std::vector<std::optional<long long>> known;  ///< by run: the day that the source gave it
+  std::uint64_t lastKey = ~std::uint64_t{0};    ///< the key of the last dated line
+  std::uint64_t written = 0;                    ///< the window file's bytes at the end
+
+  // A line whose key differs from the line before it: a dated one of another stamp begins a run.
+  void Look(std::string_view line, std::uint64_t key, std::uint64_t written, bool inWindow) {
+    if (key >> 56 != kStampLength || key == lastKey) return;
+    std::optional<DayStamp> stamp = StampOf(line);
+    if (!stamp) return;
+    lastKey = key;
+    std::optional<long long> day = days.blockDay ? days.blockDay() : std::nullopt;
+    const std::size_t before = dating.Runs().size();
+    // Two stored days a year apart have one stamp, and are two runs still.
+    if (day && !known.empty() && known.back() != day) {
+      dating.Start(*stamp, 0, written);
+    } else {
+      dating.Take(*stamp, 0, written);
+    }
+    if (dating.Runs().size() != before) {
+      kept.push_back(inWindow ? 1 : 0);
+      known.push_back(day);
+    }
+  }
+
+  // A new block from a source that knows its day: its first line is looked at afresh.
+  void NewBlock() {
+    if (days.blockDay) lastKey = ~std::uint64_t{0};
+  }
+};
+
 }  // namespace
+
+namespace {
+
+Window Extract(const LineBlocks& nextBlock, const ScratchFile& windowFile, const TextList& reportWindow,
+               const Vocabulary& vocabulary, int sysopColumn, std::string scratchDir, RunDater* dater);
+
+// The kept lines of the runs dated in the window, read back from the window file
+// run by run, each block with its run's day.
+struct KeptRuns {
+  TextReader file;
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> ranges;  ///< from, to in the window file
+  std::vector<long long> days;
+  std::size_t next = 0;
+  long long day = 0;
+
+  bool Next(std::string_view& block) {
+    while (next < ranges.size()) {
+      const auto [from, to] = ranges[next];
+      if (file.Offset() < from || file.Offset() >= to) file.Seek(from);
+      const std::uint64_t at = file.Offset();
+      if (!file.NextBlock(block)) {
+        ++next;
+        continue;
+      }
+      day = days[next];
+      if (at + block.size() >= to) {
+        block = block.substr(0, static_cast<std::size_t>(to - at));
+        ++next;
+      }
+      return true;
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+Window ExtractDatedWindow(const LineBlocks& nextBlock, const ScratchFile& windowFile, const WindowDays& days,
+                          const Vocabulary& vocabulary, int sysopColumn, std::string scratchDir) {
+  TextList stamps(1);
+  // Every stamp comes back within four years and a day.
+  for (long long day = days.last; day >= days.first && day > days.last - 1462; --day) {
+    stamps.push_back(FormatDayStamp(CivilFromDays(day)));
+  }
+  RunDater dater{days, {}, {}, {}};
+  Window window = Extract(nextBlock, windowFile, stamps, vocabulary, sysopColumn, scratchDir, &dater);
+  dater.dating.Date(days.tomorrow);
+  const std::vector<StampRun>& runs = dater.dating.Runs();
+  const std::uint64_t written = dater.written;
+  KeptRuns keptRuns{TextReader(window.file), {}, {}, 0, 0};
+  bool others = false;  // a run of a window stamp dated outside the window
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    if (!dater.kept[i]) continue;
+    const long long day = dater.known[i] ? *dater.known[i] : runs[i].day;
+    const std::uint64_t to = i + 1 < runs.size() ? runs[i + 1].offset : written;
+    if (day < days.first || day > days.last) {
+      others = true;
+      continue;
+    }
+    if (window.dates.empty() || window.dates.back().second != day) window.dates.emplace_back(runs[i].offset, day);
+    if (to > runs[i].offset) {
+      keptRuns.ranges.emplace_back(runs[i].offset, to);
+      keptRuns.days.push_back(day);
+    }
+  }
+  if (!others) return window;
+  // Lines of another year under a stamp of the window: the window's own lines again, without them.
+  WindowDays known{days.first, days.last, days.tomorrow,
+                   [&keptRuns] { return std::optional<long long>(keptRuns.day); }};
+  RunDater again{known, {}, {}, {}};
+  Window kept = Extract([&keptRuns](std::string_view& block) { return keptRuns.Next(block); },
+                        ScratchFile(scratchDir, "quilo.tmp"), stamps, vocabulary, sysopColumn, scratchDir, &again);
+  for (std::size_t i = 0; i < again.dating.Runs().size(); ++i) {
+    const long long day = *again.known[i];
+    if (kept.dates.empty() || kept.dates.back().second != day)
+      kept.dates.emplace_back(again.dating.Runs()[i].offset, day);
+  }
+  return kept;
+}
 
 Window ExtractWindow(std::string_view logName, const ScratchFile& windowFile, const TextList& reportWindow,
                      const Vocabulary& vocabulary, int sysopColumn, std::string scratchDir) {
@@ -187,8 +303,15 @@ Window ExtractWindow(std::string_view logName, const ScratchFile& windowFile, co
 
 Window ExtractWindowFrom(const LineBlocks& nextBlock, const ScratchFile& windowFile, const TextList& reportWindow,
                          const Vocabulary& vocabulary, int sysopColumn, std::string scratchDir) {
+  return Extract(nextBlock, windowFile, reportWindow, vocabulary, sysopColumn, std::move(scratchDir), nullptr);
+}
+
+namespace {
+
+Window Extract(const LineBlocks& nextBlock, const ScratchFile& windowFile, const TextList& reportWindow,
+               const Vocabulary& vocabulary, int sysopColumn, std::string scratchDir, RunDater* dater) {
   const std::unordered_set<std::uint64_t> stamps = WindowStamps(reportWindow);
-  Window window{windowFile, {}, {}, {}, CallSummariser(vocabulary, sysopColumn, std::move(scratchDir))};
+  Window window{windowFile, {}, {}, {}, CallSummariser(vocabulary, sysopColumn, std::move(scratchDir)), {}};
   TextWriter kept(windowFile);
   CallSplitter splitter{vocabulary, window, {}, {}, {}, false, {}};
 
@@ -200,6 +323,10 @@ Window ExtractWindowFrom(const LineBlocks& nextBlock, const ScratchFile& windowF
   // window, and for them no more is done than finding where they end.
   std::string_view block;
   while (nextBlock(block)) {
+    if (dater != nullptr && dater->days.blockDay) {
+      dater->NewBlock();
+      lastKey = ~std::uint64_t{0};
+    }
     for (std::size_t start = 0; start < block.size();) {
       const char* lf = static_cast<const char*>(std::memchr(block.data() + start, '\n', block.size() - start));
       const std::size_t end = lf == nullptr ? block.size() : static_cast<std::size_t>(lf - block.data());
@@ -210,6 +337,7 @@ Window ExtractWindowFrom(const LineBlocks& nextBlock, const ScratchFile& windowF
       if (key != lastKey) {  // runs of lines share their day
         lastKey = key;
         inWindow = stamps.contains(key);
+        if (dater != nullptr) dater->Look(line, key, written, inWindow);
       }
       if (!inWindow) {
         if (RunsByBytes(key)) start = PastRun(block, start, key);
@@ -223,6 +351,7 @@ Window ExtractWindowFrom(const LineBlocks& nextBlock, const ScratchFile& windowF
     }
   }
   kept.Close();
+  if (dater != nullptr) dater->written = written;
   // A call still open at the end of the window ends there, without an empty line.
   if (splitter.inCall) window.summariser.EndCall(splitter.call);
   if (written > 0) {
@@ -231,6 +360,8 @@ Window ExtractWindowFrom(const LineBlocks& nextBlock, const ScratchFile& windowF
   }
   return window;
 }
+
+}  // namespace
 
 CallSessions SummariseCalls(Window& window, const Vocabulary& vocabulary, int sysopColumn, std::string scratchDir) {
   if (window.summariser.Finish(window.lastSplit)) return std::move(window.summariser.result);

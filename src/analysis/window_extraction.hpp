@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -22,11 +23,30 @@ struct Window {
   std::vector<std::pair<std::string, long long>> dialsByStamp;
   LineWords lastSplit;        ///< what the last kept line left in the word lists
   CallSummariser summariser;  ///< the calls' session records, made as the calls end
+  WindowDates dates;          ///< the date of each run of the window file's lines, when the lines were dated
 };
 
 /// Hands over the next lines as one block (whole lines, each with its LF, but
 /// the very last one may lack it) that holds until the next call; false at the end.
 using LineBlocks = std::function<bool(std::string_view& block)>;
+
+/// Which lines a dated window holds: those whose date (LogDating) lies from `first` to `last`.
+struct WindowDays {
+  long long first = 0;
+  long long last = 0;
+  long long tomorrow = 0;  ///< the day after the run's today: the log's newest line is not dated after it
+  /// The day of the lines that the source handed over last, when it knows it (the
+  /// history store's days); nothing: the lines are dated by their order.
+  std::function<std::optional<long long>()> blockDay;
+};
+
+/// The window of the days in `days` from lines handed over in the log's order: each
+/// line is kept once, when its date lies in the window (a line of an earlier year
+/// with a stamp of the window is not). Lines outside the window's stamps are passed
+/// over as quickly as ExtractWindowFrom passes them; only when the log holds such a
+/// line of another year are the kept lines gone through again without it.
+Window ExtractDatedWindow(const LineBlocks& nextBlock, const ScratchFile& windowFile, const WindowDays& days,
+                          const Vocabulary& vocabulary, int sysopColumn, std::string scratchDir);
 
 /// ExtractWindow over lines from elsewhere than the log's file (the history store).
 Window ExtractWindowFrom(const LineBlocks& nextBlock, const ScratchFile& windowFile, const TextList& reportWindow,

@@ -16,6 +16,7 @@
 #include "analysis/window_extraction.hpp"
 #include "driver/finishing.hpp"
 #include "driver/output_names.hpp"
+#include "driver/place_checks.hpp"
 #include "history/history_adding.hpp"
 #include "history/history_store.hpp"
 #include "host/clock.hpp"
@@ -24,6 +25,7 @@
 #include "host/host_error.hpp"
 #include "host/process.hpp"
 #include "host/working_files.hpp"
+#include "host/write_places.hpp"
 #include "maintenance/archive_contents.hpp"
 #include "maintenance/log_archiving.hpp"
 #include "maintenance/log_maintenance.hpp"
@@ -54,6 +56,9 @@ namespace {
 
 /// The program's banner, printed at start and closing every report.
 constexpr std::string_view kBanner = "> Quilo " QUILO_VERSION " - mailer log statistics";
+
+/// What --version prints: the program's name and its version, as GNU tools give them.
+constexpr std::string_view kVersionLine = "quilo " QUILO_VERSION;
 
 MaintenanceSettings MaintenanceSettingsOf(const RunSettings& run) {
   const Settings& s = run.settings;
@@ -108,8 +113,17 @@ void PrintFindings(const std::vector<Finding>& findings) {
   }
 }
 
-// Reads QUILO.CFG, settles the run and prints every finding.
-CheckedSettings SettleAndCheck(std::string_view commandTail, const CivilDate& today) {
+// Every place that the run will write or read is tried before anything is
+// touched, also when a line is refused, so that one look names every problem.
+void RefuseOnThePlaces(CheckedSettings& checked, bool busyNow) {
+  const std::vector<Finding> findings = CheckPlaces(checked.run, MaintenanceSettingsOf(checked.run), busyNow);
+  PrintFindings(findings);
+  checked.refused = checked.refused || HasRefusal(findings);
+}
+
+// Reads QUILO.CFG, settles the run and prints every finding; `checkOnly` for
+// --check, which does not wait for a store that another run is adding to.
+CheckedSettings SettleAndCheck(std::string_view commandTail, const CivilDate& today, bool checkOnly) {
   ReadSettings read = ReadConfiguration("QUILO.CFG");
   CheckedSettings checked{SettleRun(read.settings, commandTail, today)};
   LookForTheArchiver(checked.run, read.findings);
@@ -124,9 +138,37 @@ CheckedSettings SettleAndCheck(std::string_view commandTail, const CivilDate& to
     // The web site replaces its directory as a whole: nothing else of the run may stand in it.
     ExpectOutsideReplacedDirectories(ReplacedDirectories(checked.run), OutputFiles(checked.run),
                                      GuardedFiles(checked.run));
-    if (!checked.run.pageName.empty()) CheckSiteTarget(checked.run.pageName);
   }
+  RefuseOnThePlaces(checked, checkOnly);
   return checked;
+}
+
+// A failure of the host in a step of the run, named by what the run was doing
+// and the setting it concerns: "Writing report 5 (OUTSTAT5 quilo5.out): No space left on device".
+// A busy failure stays busy: a later run may get what this one could not.
+[[noreturn]] void FailDoing(const std::string& what, const HostError& error) {
+  if (dynamic_cast<const BusyError*>(&error) != nullptr) throw BusyError(what + ": " + error.Reason());
+  throw HostError(what + ": " + error.Reason());
+}
+
+// What the run was doing when a failure of the analysis or of the store's
+// additions hit its file: reading the log, or keeping the lines in TEMP (the
+// working files there have names of the run's own, of no use to the sysop).
+// Nothing for the store, whose failures name it themselves.
+std::optional<std::string> DoingWith(const RunSettings& run, const HostError& error, const std::string& inTemp) {
+  const Settings& s = run.settings;
+  if (!s.history.value.empty() && error.File() == s.history.value) return std::nullopt;
+  if (error.File() == s.log.value) return "Reading the log (LOG " + ShownName(s.log.value) + ")";
+  return inTemp + " in TEMP (" + ShownTemp(run) + ")";
+}
+
+// True for a working file that the run made under a name of its own ("quilo",
+// hex digits, its extensions): a name of no use to the sysop, where TEMP is.
+bool IsOwnWorkingFile(const std::string& file) {
+  const std::size_t slash = file.find_last_of("\\/");
+  const std::string own = file.substr(slash == std::string::npos ? 0 : slash + 1);
+  const std::size_t dot = own.find('.');
+  return dot != std::string::npos && IsUniqueName(own, own.substr(dot));
 }
 
 // A log that cannot be read ends the run as a failure, before any file is
@@ -136,7 +178,7 @@ void EnsureTheLogCanBeRead(const std::string& log) {
   if (log.empty()) throw SettingsError("QUILO.CFG: no LOG line names the mailer's log");
   std::string unreadable = UnreadableReason(log);
   if (unreadable.empty() && !FileExists(log)) unreadable = "no such file";
-  if (!unreadable.empty()) throw HostError("Cannot read the log", log, unreadable);
+  if (!unreadable.empty()) throw HostError("Cannot read the log", ShownName(log), unreadable);
 }
 
 // A log whose lines end in CR alone (as old Macintosh programs wrote text) is
@@ -182,10 +224,34 @@ int BrowseOnTerminal(const WindowModel& model, const BrowserFrame& frame) {
   return CloseTerminal(signalNumber);
 }
 
+// The log's new lines into the store, a failure named by what it hit.
+HistoryAddition AddNewLines(HistoryStore& store, const RunSettings& run, const CivilDate& today,
+                            LogChange change = LogChange::kAsFound) {
+  try {
+    return AddToHistory(store, run, today, change);
+  } catch (const HostError& error) {
+    std::optional<std::string> what =
+        DoingWith(run, error, "Adding the new lines to the history store: keeping its calls");
+    if (!what) throw;
+    FailDoing(*what, error);
+  }
+}
+
+// The analysis of the window, from the store when there is one, a failure named by what it hit.
+WindowModel ModelOfTheWindow(const RunSettings& run, HistoryStore* store, std::uint64_t storedTo) {
+  try {
+    return store != nullptr ? AnalyseStoredWindow(run, *store, storedTo) : AnalyseLog(run);
+  } catch (const HostError& error) {
+    std::optional<std::string> what = DoingWith(run, error, "Keeping the window's lines");
+    if (!what) throw;
+    FailDoing(*what, error);
+  }
+}
+
 // Steps that end in a normal end of the run, or in 128 + the number of a
 // signal that ended the browser; a failure leaves by an exception.
 int RunSteps(std::string_view commandTail, const CivilDate& today) {
-  const CheckedSettings checked = SettleAndCheck(commandTail, today);
+  const CheckedSettings checked = SettleAndCheck(commandTail, today, false);
   if (checked.refused) return kExitFailure;
   const RunSettings& run = checked.run;
 
@@ -201,10 +267,10 @@ int RunSteps(std::string_view commandTail, const CivilDate& today) {
   std::optional<HistoryStore> store;
   HistoryAddition addition;
   if (!historyName.empty()) {
-    store.emplace(historyName, HistoryStore::Access::kAdd, MaintenanceSettingsOf(run).lockWaitSeconds);
-    addition = AddToHistory(*store, run, run.today);
+    store.emplace(historyName, HistoryStore::Access::kAdd, MaintenanceSettingsOf(run).lockWaitSeconds, log);
+    addition = AddNewLines(*store, run, run.today);
   }
-  const WindowModel model = store ? AnalyseStoredWindow(run, *store, addition.storedTo) : AnalyseLog(run);
+  const WindowModel model = ModelOfTheWindow(run, store ? &*store : nullptr, addition.storedTo);
   if (!crAlone) WarnOfAWindowWithoutCalls(model);  // a log of one line has no calls: the form said why
   WriteOutputs(model, run, store ? &*store : nullptr);
 
@@ -220,9 +286,22 @@ int RunSteps(std::string_view commandTail, const CivilDate& today) {
   // Cutting and archiving take lines out of the log only once the store holds
   // them all, those the mailer wrote during this run included.
   if (store && (maintenance.cutDays > 0 || maintenance.arcDays > 0)) {
-    AddToHistory(*store, run, maintenanceDay);
+    AddNewLines(*store, run, maintenanceDay);
   }
-  MaintainLog(maintenance, maintenanceDay);
+  try {
+    MaintainLog(maintenance, maintenanceDay);
+  } catch (const HostError& error) {
+    if (!IsOwnWorkingFile(error.File())) throw;
+    FailDoing(std::string(maintenance.arcDays > 0 ? "Archiving" : "Cutting") + " the log (LOG " + ShownName(log) +
+                  "), its working files in TEMP (" + ShownTemp(run) + ")",
+              error);
+  }
+  // A log that the maintenance replaced holds only lines the store has, and those
+  // the mailer wrote meanwhile: the store reads the new file, so that the next run
+  // goes on from there and does not look for the old one.
+  if (store && (maintenance.cutDays > 0 || maintenance.arcDays > 0)) {
+    AddNewLines(*store, run, maintenanceDay, LogChange::kRewrittenByThisRun);
+  }
   return kExitDone;
 }
 
@@ -233,7 +312,7 @@ std::string Grouped(long long number) { return std::string(TrimBlanks(FormatPict
 // maintenance would take from the log, found by the rule that the maintenance
 // applies. Returns 0 (1 once a warning was printed), 255 when the run would fail or is refused.
 int CheckSteps(std::string_view commandTail, const CivilDate& today) {
-  const CheckedSettings checked = SettleAndCheck(commandTail, today);
+  const CheckedSettings checked = SettleAndCheck(commandTail, today, true);
   if (checked.refused) return kExitFailure;
   const RunSettings& run = checked.run;
   const std::string& log = run.settings.log.value;
@@ -251,6 +330,9 @@ int CheckSteps(std::string_view commandTail, const CivilDate& today) {
   ConsoleLine("would read " + log + " for " + std::to_string(days) + (days == 1 ? " day" : " days") + " to " +
               run.reportDay);
   ConsoleLine(outputs.empty() ? std::string("would write no report") : "would write " + outputs);
+  if (const std::string made = SiteDirectoryToMake(run); !made.empty()) {
+    ConsoleLine("would create the directory " + made + " for HTMLSTAT");
+  }
   if (BrowserWanted(run)) ConsoleLine("would open the call browser");
 
   const MaintenanceSettings maintenance = MaintenanceSettingsOf(run);
@@ -260,58 +342,74 @@ int CheckSteps(std::string_view commandTail, const CivilDate& today) {
     return kExitFailure;
   }
   if (plan.cut) {
+    // With ARCLOG on, what the cut takes goes into the archive with the rest.
     ConsoleLine("would cut " + log + " to " + std::to_string(plan.cutDays) +
                 (plan.cutDays == 1 ? " day: " : " days: ") + Grouped(plan.cutLines) + " of " + Grouped(plan.lines) +
-                " lines go");
+                " lines go" + (plan.archive ? ", into the archive" : ""));
   }
   if (plan.archive) {
     ConsoleLine("would archive " + Grouped(plan.archivedLines) + " lines into " + plan.archiveFile + " as " +
                 run.dateTag + ".log with " + plan.archiverProgram);
   }
   if (!plan.cut && !plan.archive) ConsoleLine("would leave " + log + " as it is");
-  if (plan.afterTomorrow > 0) ConsoleWarning(LinesAfterTomorrow(log, plan.afterTomorrow));
+  for (const std::string& warning : plan.warnings) ConsoleWarning(warning);
   return kExitDone;
 }
 
 }  // namespace
 
-HistoryAddition AddToHistory(HistoryStore& store, const RunSettings& run, const CivilDate& today) {
+HistoryAddition AddToHistory(HistoryStore& store, const RunSettings& run, const CivilDate& today, LogChange change) {
   store.Begin();
-  HistoryAddition addition = AddNewLogLines(store, run.settings.log.value, today);
+  HistoryAddition addition = AddNewLogLines(store, run.settings.log.value, today, change);
   IndexStoredDays(store, addition.changedDays, ChooseVocabulary(run.settings.language.value),
                   SysopColumnOf(run.settings.language.value), ScratchName(run, ""));
   store.Commit();
+  for (const std::string& warning : addition.warnings) ConsoleWarning(warning);
   return addition;
 }
 
+namespace {
+
+// The first and the last day of the report window.
+std::pair<long long, long long> WindowDayRange(const RunSettings& run) {
+  const long long last = DaysFromCivil(run.endDay);
+  return {last - static_cast<long long>(run.reportWindow.size() - 1) + 1, last};
+}
+
+}  // namespace
+
 WindowModel AnalyseLog(const RunSettings& run) {
   TextReader log(run.settings.log.value);
+  const auto [first, last] = WindowDayRange(run);
   return AnalyseLines(
-      run, [&log](std::string_view& block) { return log.NextBlock(block); }, run.reportWindow);
+      run, [&log](std::string_view& block) { return log.NextBlock(block); }, first, last);
 }
 
 WindowModel AnalyseStoredWindow(const RunSettings& run, HistoryStore& store, std::uint64_t storedTo) {
-  const long long last = DaysFromCivil(run.endDay);
-  const long long first = last - static_cast<long long>(run.reportWindow.size() - 1) + 1;
+  const auto [first, last] = WindowDayRange(run);
   StoredLines lines = ReadStoredLines(store, first, last, run.settings.log.value, storedTo);
   return AnalyseLines(
-      run, [&lines](std::string_view& block) { return lines.Next(block); }, StoredWindowStamps(first, last));
+      run, [&lines](std::string_view& block) { return lines.Next(block); }, first, last,
+      [&lines] { return lines.handed; });
 }
 
-WindowModel AnalyseLines(const RunSettings& run, const LineBlocks& lines, const TextList& reportWindow) {
+WindowModel AnalyseLines(const RunSettings& run, const LineBlocks& lines, long long first, long long last,
+                         const std::function<std::optional<long long>()>& blockDay) {
   const Vocabulary vocabulary = ChooseVocabulary(run.settings.language.value);
   const int sysopColumn = SysopColumnOf(run.settings.language.value);
   // The scratch files have no names in TEMP: another run there, a browser session
   // and a cron run say, never meets them.
   const std::string temp = ScratchName(run, "");
-  Window window = ExtractWindowFrom(lines, ScratchFile(temp, "quilo.tmp"), reportWindow, vocabulary, sysopColumn, temp);
+  const WindowDays days{first, last, DaysFromCivil(run.today) + 1, blockDay};
+  Window window = ExtractDatedWindow(lines, ScratchFile(temp, "quilo.tmp"), days, vocabulary, sysopColumn, temp);
   ConsoleLine("Analizing (pass #1 of 3), wait...");
   CallSessions sessions = SummariseCalls(window, vocabulary, sysopColumn, temp);
   ConsoleLine("Analizing (pass #2 of 3), wait...");
   std::vector<Link> links = BuildLinkList(sessions.texts, sessions.calls, window.dialled);
   ConsoleLine("Analizing (pass #3 of 3), wait...");
   links = GatherLinkTransfers(std::move(links), sessions.transfers, sessions.lastSplit, vocabulary, sessions.texts);
-  return WindowModel{window.file, std::move(sessions.texts), std::move(sessions.calls), std::move(links)};
+  return WindowModel{window.file, std::move(sessions.texts), std::move(sessions.calls), std::move(links),
+                     std::move(window.dates)};
 }
 
 void WriteReports(const WindowModel& model, const RunSettings& run, StagedOutputs* staged) {
@@ -325,7 +423,14 @@ void WriteReports(const WindowModel& model, const RunSettings& run, StagedOutput
   const ReportFrame frame{run.reportDay, std::string(kBanner), staged};
   for (const auto& [report, write] : kReports) {
     // A report switched off is not written at all, so a file named by its digit stays as it is.
-    if (!ReportSwitchedOff(run.settings, report)) write(model, frame, run.reportName[report]);
+    if (ReportSwitchedOff(run.settings, report)) continue;
+    try {
+      write(model, frame, run.reportName[report]);
+    } catch (const HostError& error) {
+      const std::string number = std::to_string(report);
+      FailDoing("Writing report " + number + " (OUTSTAT" + number + " " + ShownName(run.reportName[report]) + ")",
+                error);
+    }
   }
 }
 
@@ -360,8 +465,16 @@ SiteHistory HistoryOfStore(HistoryStore& store, const RunSettings& run) {
 void WriteOutputs(const WindowModel& model, const RunSettings& run, HistoryStore* store) {
   StagedOutputs staged;
   WriteReports(model, run, &staged);
-  WriteWebPageIfNamed(model, run, store, &staged);
-  FinishOutputFiles(run, &staged);
+  try {
+    WriteWebPageIfNamed(model, run, store, &staged);
+  } catch (const HostError& error) {
+    FailDoing("Writing the web site (HTMLSTAT " + ShownName(run.pageName) + ")", error);
+  }
+  try {
+    FinishOutputFiles(run, &staged);
+  } catch (const HostError& error) {
+    FailDoing("Writing the joined report (ALLSTAT " + ShownName(run.settings.allStat.value) + ")", error);
+  }
   staged.PutInPlace();
 }
 
@@ -406,8 +519,8 @@ std::string StartingHint() {
 
 void PrintUsage(void (*print)(std::string_view)) {
   static const char* const kUsage[] = {
-      "Usage: quilo [/V] [OFFSET]",
-      "       quilo --check [OFFSET]",
+      "Usage: quilo [-q] [/V] [OFFSET]",
+      "       quilo [-q] --check [OFFSET]",
       "       quilo --export json|csv [FROM [TO]]",
       "       quilo --history",
       "       quilo --help | --version",
@@ -499,15 +612,16 @@ int ExportHistory(const std::vector<std::string_view>& words, const CivilDate& t
   EnsureTheLogCanBeRead(log);
   std::optional<WindowModel> model;
   if (const std::string& name = run->settings.history.value; !name.empty()) {
-    HistoryStore store(name, HistoryStore::Access::kAdd, MaintenanceSettingsOf(*run).lockWaitSeconds);
+    HistoryStore store(name, HistoryStore::Access::kAdd, MaintenanceSettingsOf(*run).lockWaitSeconds, log);
     HistoryAddition addition = AddToHistory(store, *run, run->today);
     StoredLines lines = ReadStoredLines(store, first, last, log, addition.storedTo);
     model.emplace(AnalyseLines(
-        *run, [&lines](std::string_view& block) { return lines.Next(block); }, StoredWindowStamps(first, last)));
+        *run, [&lines](std::string_view& block) { return lines.Next(block); }, first, last,
+        [&lines] { return lines.handed; }));
   } else {
     TextReader reader(log);
     model.emplace(AnalyseLines(
-        *run, [&reader](std::string_view& block) { return reader.NextBlock(block); }, StoredWindowStamps(first, last)));
+        *run, [&reader](std::string_view& block) { return reader.NextBlock(block); }, first, last));
   }
   std::string text = ExportCalls(*model, first, last, format, ChooseVocabulary(run->settings.language.value));
   WriteStandardOutput(text);
@@ -552,7 +666,7 @@ int RunQuiloMain(int argc, char** argv) {
   const Arguments arguments = ReadArguments(std::vector<std::string>(argv + 1, argv + argc));
   switch (arguments.mode) {
     case Arguments::Mode::kHelp: PrintUsage(ConsoleLine); return kExitDone;
-    case Arguments::Mode::kVersion: ConsoleLine(kBanner); return kExitDone;
+    case Arguments::Mode::kVersion: ConsoleLine(kVersionLine); return kExitDone;
     case Arguments::Mode::kRefused:
       // Nothing is touched for a switch that may have meant anything.
       ConsoleError("quilo: " + arguments.refused);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string_view>
 
 #include "analysis/model.hpp"
@@ -31,12 +32,17 @@ WindowModel AnalyseLog(const RunSettings& run);
 /// followed by the log's lines from `storedTo` on, which it does not hold yet.
 WindowModel AnalyseStoredWindow(const RunSettings& run, HistoryStore& store, std::uint64_t storedTo);
 
-/// The analysis over the lines handed over, for the days of `reportWindow`.
-WindowModel AnalyseLines(const RunSettings& run, const LineBlocks& lines, const TextList& reportWindow);
+/// The analysis over the lines handed over, for the days from `first` to `last`:
+/// the lines are dated by their order in the log (LogDating), or by the store's
+/// day when `blockDay` gives it.
+WindowModel AnalyseLines(const RunSettings& run, const LineBlocks& lines, long long first, long long last,
+                         const std::function<std::optional<long long>()>& blockDay = {});
 
 /// Adds the log's lines that the store lacks, and the totals and calls of the
 /// days they changed, in one transaction; `today` fixes the years of the stamps.
-HistoryAddition AddToHistory(HistoryStore& store, const RunSettings& run, const CivilDate& today);
+/// The addition's warnings are on the console.
+HistoryAddition AddToHistory(HistoryStore& store, const RunSettings& run, const CivilDate& today,
+                             LogChange change = LogChange::kAsFound);
 
 /// The seven reports over the model, each that is switched on into its file
 /// (with `staged`, to wait there for the run's other results).

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <map>
 #include <optional>
 #include <unordered_map>
 
 #include "host/files.hpp"
+#include "host/host_error.hpp"
 #include "host/log_file.hpp"
 #include "text/strings.hpp"
 
@@ -88,41 +90,176 @@ std::uint32_t TailHash(TextReader& log, std::uint64_t offset) {
   return Crc(bytes);
 }
 
-// Gathers the log's lines a run of one day at a time and merges each run into its day.
-struct DayRuns {
-  HistoryStore& store;
-  std::vector<long long> changed;
+// Where the lines of each day stand in a file, as byte ranges in log order: a
+// day whose stamp comes again later in the file (an import of a log that the
+// clock or a copy mixed) is then gathered whole and written once.
+struct DayRanges {
+  std::map<long long, std::vector<std::pair<std::uint64_t, std::uint64_t>>> ranges;  // from, to
   std::optional<long long> day;
-  std::string lines;
+  std::uint64_t from = 0;
+  std::uint64_t to = 0;
 
-  void Take(long long lineDay, std::string_view line) {
-    if (day && *day != lineDay) Flush();
-    day = lineDay;
-    lines.append(line);
-    lines += '\n';
+  void Take(long long lineDay, std::uint64_t lineFrom, std::uint64_t lineTo) {
+    if (day && (*day != lineDay || to != lineFrom)) Close();
+    if (!day) {
+      day = lineDay;
+      from = lineFrom;
+    }
+    to = lineTo;
   }
-
-  void Flush() {
-    if (!day || lines.empty()) return;
-    // A whole day that the store holds as it stands (a cut log read again) is known by its size and CRC.
-    if (auto digest = store.DayDigest(*day); digest && digest->first == lines.size() && digest->second == Crc(lines)) {
-      lines.clear();
-      return;
-    }
-    std::optional<std::string> held = store.DayLines(*day);
-    if (!held) {
-      store.PutDayLines(*day, lines);
-      changed.push_back(*day);
-    } else {
-      std::string merged = MergeDayLines(*held, lines);
-      if (merged.size() != held->size()) {
-        store.PutDayLines(*day, merged);
-        changed.push_back(*day);
-      }
-    }
-    lines.clear();
+  void Close() {
+    if (day) ranges[*day].emplace_back(from, to);
+    day.reset();
   }
 };
+
+// How one file was read: up to where, and the day of its last dated line.
+struct FilePass {
+  std::uint64_t storedTo = 0;
+  std::optional<long long> lastDay;
+};
+
+// The dates of the log's complete lines from where the reader stands (LogDating),
+// the newest not after `tomorrow` nor, with `notBefore` (the store's last day of
+// this log), more than a step back before it; `completeTo` is set to the end of
+// the last complete line.
+LogDating DateNewLines(TextReader& log, long long tomorrow, std::optional<long long> notBefore,
+                       std::uint64_t& completeTo) {
+  LogDating dating;
+  std::string_view block;
+  std::uint64_t blockStart = log.Offset();
+  completeTo = blockStart;
+  std::string lastStampText;
+  while (log.NextBlock(block)) {
+    std::size_t start = 0;
+    for (;;) {
+      const char* lf = static_cast<const char*>(std::memchr(block.data() + start, '\n', block.size() - start));
+      if (lf == nullptr) break;  // an unfinished line, which the mailer is still writing
+      std::string_view line = Mid(block, start + 1, static_cast<std::size_t>(lf - block.data()) - start);
+      if (line.size() >= kStampLength && Mid(line, 1, kStampLength) != lastStampText) {
+        if (std::optional<DayStamp> stamp = StampOf(line)) {
+          dating.Take(*stamp, 0, blockStart + start);
+          lastStampText.assign(Mid(line, 1, kStampLength));
+        }
+      }
+      start = static_cast<std::size_t>(lf - block.data()) + 1;
+    }
+    completeTo = blockStart + start;
+    blockStart = log.Offset();
+  }
+  dating.Date(tomorrow, notBefore);
+  return dating;
+}
+
+// Finds the day of every complete line of the file from `from` on, as its place
+// gives it (DateNewLines, with `notBefore` the store's last day of its log): a
+// run of a stamp holds its dated lines and the undated ones after them, and the
+// lines before the file's first stamp go with `lastDay` (the day of the line
+// before `from`), or with none.
+FilePass PlaceLines(TextReader& file, std::uint64_t from, std::optional<long long> lastDay,
+                    std::optional<long long> notBefore, const CivilDate& today, DayRanges& days) {
+  file.Seek(from);
+  FilePass pass{from, lastDay};
+  const LogDating dating = DateNewLines(file, DaysFromCivil(today) + 1, notBefore, pass.storedTo);
+  const std::vector<StampRun>& runs = dating.Runs();
+  const std::uint64_t firstRun = runs.empty() ? pass.storedTo : runs.front().offset;
+  if (lastDay && firstRun > from) days.Take(*lastDay, from, firstRun);
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    const std::uint64_t to = i + 1 < runs.size() ? runs[i + 1].offset : pass.storedTo;
+    days.Take(runs[i].day, runs[i].offset, to);
+    pass.lastDay = runs[i].day;
+  }
+  days.Close();
+  return pass;
+}
+
+// The lines of a day's ranges as the store keeps them: each ended by LF alone.
+std::string DayText(TextReader& file, const std::vector<std::pair<std::uint64_t, std::uint64_t>>& ranges) {
+  std::uint64_t total = 0;
+  for (const auto& [from, to] : ranges) total += to - from;
+  std::string text(static_cast<std::size_t>(total), '\0');
+  std::size_t kept = 0;
+  for (const auto& [from, to] : ranges) {
+    const std::size_t length = static_cast<std::size_t>(to - from);
+    std::string bytes = file.ReadAt(from, length);
+    if (bytes.size() != length) throw HostError("Cannot read", file.Name(), "the file was shortened while read");
+    // Every range ends with a line's LF; a CR before an LF goes.
+    for (std::size_t at = 0; at < length;) {
+      const std::size_t lf = bytes.find('\n', at);
+      const std::size_t end = lf > at && bytes[lf - 1] == '\r' ? lf - 1 : lf;
+      std::memcpy(text.data() + kept, bytes.data() + at, end - at);
+      kept += end - at;
+      text[kept++] = '\n';
+      at = lf + 1;
+    }
+  }
+  text.resize(kept);
+  return text;
+}
+
+enum class Merge { kByPlace, kByCount };
+
+// Stores the file's lines from `from` on, each day written once: by place all
+// of them are new and follow what the day holds; by count only those that the
+// day does not hold as often.
+FilePass StoreLinesOf(HistoryStore& store, TextReader& file, std::uint64_t from, std::optional<long long> lastDay,
+                      std::optional<long long> notBefore, const CivilDate& today, Merge merge,
+                      std::vector<long long>& changed) {
+  DayRanges days;
+  FilePass pass = PlaceLines(file, from, lastDay, notBefore, today, days);
+  for (const auto& [day, ranges] : days.ranges) {
+    std::string lines = DayText(file, ranges);
+    if (merge == Merge::kByCount) {
+      // A whole day that the store holds as it stands (a cut log read again) is known by its size and CRC.
+      if (auto digest = store.DayDigest(day); digest && digest->first == lines.size() && digest->second == Crc(lines)) {
+        continue;
+      }
+    }
+    std::optional<std::string> held = store.DayLines(day);
+    if (held) {
+      std::string merged = merge == Merge::kByPlace ? *held + lines : MergeDayLines(*held, lines);
+      if (merged.size() == held->size()) continue;
+      lines = std::move(merged);
+    }
+    store.PutDayLines(day, lines);
+    changed.push_back(day);
+  }
+  return pass;
+}
+
+// The file that held the place where the last reading stopped, looked for
+// beside the log: the same bytes before that place, under the same device and
+// inode when it was renamed (logrotate's create) or as a copy (copytruncate).
+std::optional<std::string> PreviousLogFile(const LogReading& last, const std::string& logPath) {
+  std::optional<std::string> copy;
+  for (const FileBeside& file : RotatedFilesBeside(logPath)) {
+    if (file.size < last.offset) continue;
+    TextReader reader(file.path);
+    if (TailHash(reader, last.offset) != last.tailHash) continue;
+    if (file.identity.device == last.device && file.identity.inode == last.inode) return file.path;
+    if (!copy) copy = file.path;
+  }
+  return copy;
+}
+
+// True when the log began afresh at the rotation: its first bytes (a few
+// kilobytes) stand nowhere in the old file, as they would in a copy of it, a
+// backup put back or a log cut from its front. Such a log holds only new lines.
+bool StartsAfresh(TextReader& log, TextReader& old) {
+  constexpr std::size_t kProbe = 4096;
+  const std::string probe = log.ReadAt(0, kProbe);
+  if (probe.empty()) return true;
+  constexpr std::size_t kChunk = std::size_t{1} << 20;
+  std::string window;
+  for (std::uint64_t at = 0;; at += kChunk) {
+    std::string chunk = old.ReadAt(at, kChunk);
+    // The end of the chunk before, so that the probe is found across the seam.
+    window.erase(0, window.size() > probe.size() ? window.size() - (probe.size() - 1) : 0);
+    window += chunk;
+    if (window.find(probe) != std::string::npos) return false;
+    if (chunk.size() < kChunk) return true;
+  }
+}
 
 }  // namespace
 
@@ -196,70 +333,79 @@ std::string MergeDayLines(std::string_view held, std::string_view incoming) {
   return merged;
 }
 
-std::optional<long long> StoredDayOf(std::string_view line, const CivilDate& today) {
-  std::optional<CivilDate> date = LogLineDate(Mid(line, 1, kStampLength), today);
-  if (!date) return std::nullopt;
-  return DaysFromCivil(*date);
-}
+namespace {
 
-HistoryAddition AddNewLogLines(HistoryStore& store, std::string_view logName, const CivilDate& today) {
-  const std::string logPath = AbsolutePathOf(logName);
-  std::optional<FileIdentity> identity = IdentityOf(logName);
-  TextReader log(logName);
-  HistoryAddition addition;
-  std::optional<long long> lastDay;
-  std::optional<LogReading> reading = store.Reading(logPath);
-  if (reading && identity && reading->device == identity->device && reading->inode == identity->inode &&
-      TailHash(log, reading->offset) == reading->tailHash) {
-    log.Seek(reading->offset);
-    lastDay = reading->lastDay;
-    addition.storedTo = reading->offset;
-  } else {
-    addition.wholeLog = true;
-  }
-
-  DayRuns runs{store, {}, {}, {}};
-  std::string_view block;
-  std::uint64_t blockStart = log.Offset();
-  std::string lastStamp;
-  std::optional<long long> stampDay;
-  while (log.NextBlock(block)) {
-    std::size_t start = 0;
-    for (;;) {
-      const char* lf = static_cast<const char*>(std::memchr(block.data() + start, '\n', block.size() - start));
-      if (lf == nullptr) break;  // an unfinished line, which the mailer is still writing
-      std::size_t end = static_cast<std::size_t>(lf - block.data());
-      std::string_view line = Mid(block, start + 1, end - start);
-      start = end + 1;
-      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      // Lines of a day stand in runs: their stamp is read once.
-      std::string_view stamp = Mid(line, 1, kStampLength);
-      if (stamp.size() == kStampLength && stamp != lastStamp) {
-        std::optional<long long> day = StoredDayOf(stamp, today);
-        if (day) {
-          lastStamp = stamp;
-          stampDay = day;
-        }
-      }
-      if (stamp.size() == kStampLength && stamp == lastStamp) {
-        lastDay = stampDay;
-      }
-      // Lines before the first day stamp belong to no day.
-      if (lastDay) runs.Take(*lastDay, line);
-    }
-    addition.storedTo = blockStart + start;
-    blockStart = log.Offset();
-  }
-  runs.Flush();
-  addition.changedDays = std::move(runs.changed);
+// Records how far the log has been read, and what the addition changed.
+void Finish(HistoryStore& store, TextReader& log, const std::string& logPath,
+            const std::optional<FileIdentity>& identity, const std::vector<LogReading>& readings, const FilePass& pass,
+            HistoryAddition& addition) {
+  addition.storedTo = pass.storedTo;
   std::sort(addition.changedDays.begin(), addition.changedDays.end());
   addition.changedDays.erase(std::unique(addition.changedDays.begin(), addition.changedDays.end()),
                              addition.changedDays.end());
   if (identity) {
-    LogReading now{identity->device, identity->inode, addition.storedTo, TailHash(log, addition.storedTo), lastDay};
+    LogReading now{logPath,     identity->device, identity->inode, pass.storedTo, TailHash(log, pass.storedTo),
+                   pass.lastDay};
     // A run that finds no new line writes nothing: the store is then only read, and closing it costs no sync.
-    if (now != reading) store.PutReading(logPath, now);
+    if (readings.size() != 1 || now != readings.front()) store.PutReading(now);
   }
+}
+
+}  // namespace
+
+HistoryAddition AddNewLogLines(HistoryStore& store, std::string_view logName, const CivilDate& today,
+                               LogChange change) {
+  const std::string logPath = AbsolutePathOf(logName);
+  std::optional<FileIdentity> identity = IdentityOf(logName);
+  const std::vector<LogReading> readings = store.Readings();
+  if (std::string other =
+          OtherLogReason(readings, logPath, identity ? identity->device : 0, identity ? identity->inode : 0);
+      !other.empty()) {
+    throw HostError("History store", store.Name(), other);
+  }
+  // The reading of this log: by its name, or the file under a new name.
+  const LogReading* last = nullptr;
+  for (const LogReading& reading : readings) {
+    if (reading.log == logPath ||
+        (identity && reading.device == identity->device && reading.inode == identity->inode)) {
+      last = &reading;
+    }
+  }
+  TextReader log(logName);
+  HistoryAddition addition;
+  FilePass pass;
+  if (last && identity && last->device == identity->device && last->inode == identity->inode &&
+      TailHash(log, last->offset) == last->tailHash) {
+    pass = StoreLinesOf(store, log, last->offset, last->lastDay, last->lastDay, today, Merge::kByPlace,
+                        addition.changedDays);
+  } else {
+    addition.wholeLog = true;
+    if (last && change == LogChange::kAsFound) {
+      if (std::optional<std::string> previous = PreviousLogFile(*last, logPath)) {
+        TextReader old(*previous);
+        FilePass tail = StoreLinesOf(store, old, last->offset, last->lastDay, last->lastDay, today, Merge::kByPlace,
+                                     addition.changedDays);
+        // A log begun afresh goes on from the old file's last line: all of it is new, by place.
+        if (StartsAfresh(log, old)) {
+          addition.wholeLog = false;
+          pass = StoreLinesOf(store, log, 0, tail.lastDay, tail.lastDay, today, Merge::kByPlace, addition.changedDays);
+          Finish(store, log, logPath, identity, readings, pass, addition);
+          return addition;
+        }
+      } else {
+        addition.warnings.push_back(
+            HostError("History store", store.Name(),
+                      std::string(logName) +
+                          " is not the file read last time, and no file beside it holds that one's first " +
+                          std::to_string(last->offset) + " bytes: what was written to it after them is not stored")
+                .what());
+      }
+    }
+    // A log read whole is dated as the last run left the store: not a year back after a clock set back.
+    pass = StoreLinesOf(store, log, 0, std::nullopt, last ? last->lastDay : std::nullopt, today, Merge::kByCount,
+                        addition.changedDays);
+  }
+  Finish(store, log, logPath, identity, readings, pass, addition);
   return addition;
 }
 

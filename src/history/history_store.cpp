@@ -19,6 +19,7 @@
 
 #include "host/files.hpp"
 #include "host/host_error.hpp"
+#include "host/log_file.hpp"
 #include "text/dates.hpp"
 #include "text/numbers.hpp"
 #include "text/strings.hpp"
@@ -222,6 +223,39 @@ std::uint32_t Crc(std::string_view text) {
       crc32(0, reinterpret_cast<const Bytef*>(text.data()), static_cast<uInt>(text.size())));
 }
 
+constexpr const char* kForeign = "a SQLite file, but not a history store of Quilo";
+
+// One integer that a statement gives, or nothing when it fails (SQLite's code then in `result`).
+std::optional<long long> IntegerOf(sqlite3* db, const char* sql, int& result) {
+  sqlite3_stmt* statement = nullptr;
+  result = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+  if (result == SQLITE_OK) result = sqlite3_step(statement);
+  std::optional<long long> value;
+  if (result == SQLITE_ROW) value = sqlite3_column_int64(statement, 0);
+  sqlite3_finalize(statement);
+  return value;
+}
+
+// A file cut short lacks bytes of pages that its header counts, and SQLite
+// reads the missing end of its last page as zeros. The pages of a write-ahead
+// log not yet copied back may stand beyond the file's end: with one, the file
+// is not judged by its size.
+std::string CutShortReason(sqlite3* db, const std::string& path) {
+  struct stat info {
+  }, wal{};
+  if (stat(path.c_str(), &info) != 0) return {};
+  if (stat((path + "-wal").c_str(), &wal) == 0 && wal.st_size > 0) return {};
+  int result = SQLITE_OK;
+  std::optional<long long> pages = IntegerOf(db, "PRAGMA page_count", result);
+  std::optional<long long> pageSize = IntegerOf(db, "PRAGMA page_size", result);
+  // What cannot be read here, the store's own reading names.
+  if (!pages || !pageSize) return {};
+  const long long counted = *pages * *pageSize;
+  if (static_cast<long long>(info.st_size) >= counted) return {};
+  return "damaged: cut short, " + std::to_string(counted - static_cast<long long>(info.st_size)) + " of its " +
+         std::to_string(counted) + " bytes are missing";
+}
+
 constexpr const char* kSchema = R"(
 CREATE TABLE days(
   day INTEGER PRIMARY KEY,      -- days since 1970-01-01
@@ -256,17 +290,29 @@ void Statement::Check(int result) const {
   }
 }
 
-HistoryStore::HistoryStore(std::string_view name, Access access, double waitSeconds) : name_(name) {
+HistoryStore::HistoryStore(std::string_view name, Access access, double waitSeconds, std::string_view logName)
+    : name_(name) {
   const std::string path = HostName(name);
   struct stat info {};
   const bool exists = stat(path.c_str(), &info) == 0;
   if (exists && !S_ISREG(info.st_mode)) throw HostError("History store", name_, "not a regular file");
   if (!exists && access == Access::kRead) throw HostError("History store", name_, "no such file");
+  // Opened for writing, SQLite would switch a foreign file to its write-ahead
+  // journal before the schema is read: every refusal is found read-only first.
+  if (exists && access == Access::kAdd) {
+    if (std::string refusal = StoreRefusal(name, logName); !refusal.empty()) Fail(refusal);
+  }
   // SQLite would open a file it may not write for reading only, and fail at the first addition.
   if (exists && access == Access::kAdd && ::access(path.c_str(), W_OK) != 0) {
     throw HostError("History store", name_, "read-only");
   }
-  int flags = access == Access::kAdd ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
+  // A store that is only read is opened for writing where it may be, with writing
+  // switched off below: the last connection to close a WAL store folds its WAL back
+  // and removes it and the shared-memory file, which a read-only one leaves beside it.
+  const bool readOnly = access == Access::kRead && ::access(path.c_str(), W_OK) != 0;
+  int flags = access == Access::kAdd ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
+              : readOnly             ? SQLITE_OPEN_READONLY
+                                     : SQLITE_OPEN_READWRITE;
   int result = sqlite3_open_v2(path.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
   if (result != SQLITE_OK) {
     std::unique_ptr<sqlite3, int (*)(sqlite3*)> opened(db_, sqlite3_close);
@@ -277,6 +323,7 @@ HistoryStore::HistoryStore(std::string_view name, Access access, double waitSeco
   double millis = std::clamp(waitSeconds * 1000.0, 0.0, static_cast<double>(std::numeric_limits<int>::max()));
   sqlite3_busy_timeout(db_, static_cast<int>(millis));
   try {
+    if (access == Access::kRead) Execute("PRAGMA query_only=ON");
     CheckSchema(access, waitSeconds);
   } catch (...) {
     sqlite3_close(db_);
@@ -332,7 +379,6 @@ void HistoryStore::CheckSchema(Access access, double waitSeconds) {
     if (access == Access::kAdd) UseWalJournal(waitSeconds);
     return;
   }
-  const char* const kForeign = "a SQLite file, but not a history store of Quilo";
   if (access == Access::kRead) {
     if (schema == 1) {
       Fail("schema " + std::to_string(schema) + " of an older Quilo; the next run that adds to it converts it");
@@ -402,12 +448,97 @@ std::optional<PackedDay> HistoryStore::PackedDayLines(long long day) {
 }
 
 std::string UnpackDay(const PackedDay& packed, std::string text) {
-  // The CRC is left to the check of --history: a damaged frame fails its own checksum.
-  if (!Expand(packed.packed, packed.size, text)) {
+  // The frame's own checksum finds a damaged frame; the stored size and CRC find
+  // a frame, or a count, put in place of the day's own.
+  if (!Expand(packed.packed, packed.size, text) || Crc(text) != packed.crc) {
     throw HostError("History store", packed.store,
                     "damaged: the lines of " + FormatIsoDate(CivilFromDays(packed.day)) + " do not unpack");
   }
   return text;
+}
+
+namespace {
+
+// The URI of a file for SQLite: every byte but the plain ones percent-encoded,
+// so that a "?" or "#" in the name stays part of it.
+std::string FileUri(const std::string& path, std::string_view mode) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string uri = "file:";
+  for (unsigned char c : path) {
+    bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' || c == '.' ||
+                 c == '-' || c == '_';
+    uri += plain ? std::string(1, static_cast<char>(c)) : std::string{'%', kHex[c >> 4], kHex[c & 15]};
+  }
+  return uri + "?mode=" + std::string(mode);
+}
+
+}  // namespace
+
+bool StoreHasJournal(const std::string& path) { return NameExists(path + "-wal"); }
+
+int OpenStoreToRead(const std::string& path, sqlite3** db) {
+  // A reader of a store in WAL makes its journal beside it when none is there,
+  // and the journal stays after a reader, which may not fold it back.
+  return sqlite3_open_v2(FileUri(path, StoreHasJournal(path) ? "ro" : "ro&immutable=1").c_str(), db,
+                         SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+}
+
+std::string StoreRefusal(std::string_view storeName, std::string_view logName) {
+  const std::string path = HostName(storeName);
+  struct stat info {};
+  // What is not there, or no file, or empty, the opening itself names or makes.
+  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0) return {};
+  sqlite3* db = nullptr;
+  int result = OpenStoreToRead(path, &db);
+  const std::unique_ptr<sqlite3, int (*)(sqlite3*)> closer(db, sqlite3_close);
+  if (result != SQLITE_OK) return Reason(db, result);
+  // A store that another run writes is judged by the opening, which waits for it and names it busy.
+  auto failure = [db](int code) {
+    return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED ? std::string() : Reason(db, code);
+  };
+  // Reading the version reads the file's header: a file that is no SQLite file fails here.
+  std::optional<long long> schema = IntegerOf(db, "PRAGMA user_version", result);
+  if (!schema) return failure(result);
+  if (*schema > kHistorySchema) {
+    return "schema " + std::to_string(*schema) + " is newer than this Quilo's " + std::to_string(kHistorySchema);
+  }
+  if (*schema == 0) {
+    std::optional<long long> tables = IntegerOf(db, "SELECT count(*) FROM sqlite_master", result);
+    if (!tables) return failure(result);
+    return *tables != 0 ? kForeign : std::string();
+  }
+  // Schema 1 is converted by the run that adds to it.
+  if (*schema != 1 && *schema != kHistorySchema) return kForeign;
+  if (std::string cut = CutShortReason(db, path); !cut.empty()) return cut;
+  if (logName.empty()) return {};
+  std::vector<LogReading> readings;
+  sqlite3_stmt* select = nullptr;
+  result = sqlite3_prepare_v2(db, "SELECT log, device, inode FROM readings", -1, &select, nullptr);
+  while (result == SQLITE_OK && (result = sqlite3_step(select)) == SQLITE_ROW) {
+    const void* text = sqlite3_column_blob(select, 0);
+    LogReading reading;
+    reading.log.assign(static_cast<const char*>(text), static_cast<std::size_t>(sqlite3_column_bytes(select, 0)));
+    reading.device = static_cast<std::uint64_t>(sqlite3_column_int64(select, 1));
+    reading.inode = static_cast<std::uint64_t>(sqlite3_column_int64(select, 2));
+    readings.push_back(std::move(reading));
+    result = SQLITE_OK;
+  }
+  sqlite3_finalize(select);
+  if (result != SQLITE_DONE) return failure(result);
+  std::optional<FileIdentity> identity = IdentityOf(logName);
+  return OtherLogReason(readings, AbsolutePathOf(logName), identity ? identity->device : 0,
+                        identity ? identity->inode : 0);
+}
+
+std::string OtherLogReason(const std::vector<LogReading>& readings, std::string_view logPath, std::uint64_t device,
+                           std::uint64_t inode) {
+  if (readings.empty()) return {};
+  for (const LogReading& reading : readings) {
+    // A log moved to a new name (mv, and LOG changed with it) is still the file that was read.
+    if (reading.log == logPath || (reading.device == device && reading.inode == inode && inode != 0)) return {};
+  }
+  return "keeps the lines of " + readings.front().log + ", not of " + std::string(logPath) +
+         " (one store serves one log)";
 }
 
 void HistoryStore::PutDayLines(long long day, std::string_view lines) {
@@ -471,24 +602,29 @@ std::vector<StoredCall> HistoryStore::DayCalls(long long day) {
   return *unpacked;
 }
 
-std::optional<LogReading> HistoryStore::Reading(std::string_view log) {
-  Statement select(Prepare("SELECT device, inode, offset, tail_hash, last_day FROM readings WHERE log = ?1"), *this);
-  select.Bind(1, log);
-  if (!select.Step()) return std::nullopt;
-  LogReading reading;
-  reading.device = static_cast<std::uint64_t>(select.Integer(0));
-  reading.inode = static_cast<std::uint64_t>(select.Integer(1));
-  reading.offset = static_cast<std::uint64_t>(select.Integer(2));
-  reading.tailHash = static_cast<std::uint32_t>(select.Integer(3));
-  if (!select.IsNull(4)) reading.lastDay = select.Integer(4);
-  return reading;
+std::vector<LogReading> HistoryStore::Readings() {
+  Statement select(Prepare("SELECT log, device, inode, offset, tail_hash, last_day FROM readings ORDER BY log"), *this);
+  std::vector<LogReading> readings;
+  while (select.Step()) {
+    LogReading& reading = readings.emplace_back();
+    reading.log = select.Text(0);
+    reading.device = static_cast<std::uint64_t>(select.Integer(1));
+    reading.inode = static_cast<std::uint64_t>(select.Integer(2));
+    reading.offset = static_cast<std::uint64_t>(select.Integer(3));
+    reading.tailHash = static_cast<std::uint32_t>(select.Integer(4));
+    if (!select.IsNull(5)) reading.lastDay = select.Integer(5);
+  }
+  return readings;
 }
 
-void HistoryStore::PutReading(std::string_view log, const LogReading& reading) {
+void HistoryStore::PutReading(const LogReading& reading) {
+  Statement others(Prepare("DELETE FROM readings WHERE log <> ?1"), *this);
+  others.Bind(1, reading.log);
+  others.Step();
   Statement put(Prepare("INSERT OR REPLACE INTO readings(log, device, inode, offset, tail_hash, last_day) "
                         "VALUES(?1, ?2, ?3, ?4, ?5, ?6)"),
                 *this);
-  put.Bind(1, log)
+  put.Bind(1, reading.log)
       .Bind(2, static_cast<long long>(reading.device))
       .Bind(3, static_cast<long long>(reading.inode))
       .Bind(4, static_cast<long long>(reading.offset))
@@ -548,6 +684,7 @@ HistorySummary HistoryStore::Summary() {
 
 std::vector<std::string> HistoryStore::Check() {
   std::vector<std::string> faults;
+  if (std::string cut = CutShortReason(db_, HostName(name_)); !cut.empty()) faults.push_back(cut);
   Statement integrity(Prepare("PRAGMA integrity_check"), *this);
   while (integrity.Step()) {
     std::string row = integrity.Text(0);

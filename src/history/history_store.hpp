@@ -51,9 +51,11 @@ struct StoredCall {
   long long bytesOut = 0;
 };
 
-/// How far the store has read a log: the next run goes on from there when the
-/// file is the same one and the bytes before the offset are unchanged.
+/// How far the store has read its log: the next run goes on from there when the
+/// file is the same one and the bytes before the offset are unchanged. A store
+/// keeps the lines of one log, whose name and file its first reading records.
 struct LogReading {
+  std::string log;  ///< the log's absolute name
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
   std::uint64_t offset = 0;          ///< the end of the last complete line stored
@@ -78,6 +80,27 @@ struct PackedDay {
 /// does not unpack to what was stored.
 std::string UnpackDay(const PackedDay& packed, std::string text = {});
 
+/// True when the store's WAL journal stands beside it: a run has it open, or left it.
+bool StoreHasJournal(const std::string& path);
+
+/// Opens the store's file at the host path for reading only, making no journal
+/// beside it: a store that no run has open (no journal there) is read as a file
+/// that does not change. Gives sqlite3_open_v2's result; `db` is to be closed.
+int OpenStoreToRead(const std::string& path, sqlite3** db);
+
+/// Why a run that adds the lines of the log `logName` must not use the store
+/// `storeName` (not a SQLite file, not a store of Quilo, a newer schema, cut
+/// short, or the store of another log), as the text after the store's name in
+/// the refusal; empty when it may (also when there is no store yet). The file is
+/// only read, and left as it is. With no `logName` the log is not judged.
+std::string StoreRefusal(std::string_view storeName, std::string_view logName = {});
+
+/// Why a store that has read its log as `readings` says must not take the lines
+/// of the log at the absolute path `logPath` (the file `device`, `inode` now);
+/// empty when they are its own log's (the same name, or the same file under a new name).
+std::string OtherLogReason(const std::vector<LogReading>& readings, std::string_view logPath, std::uint64_t device,
+                           std::uint64_t inode);
+
 /// What --history shows.
 struct HistorySummary {
   std::optional<long long> firstDay;
@@ -95,10 +118,13 @@ class HistoryStore {
  public:
   enum class Access { kAdd, kRead };
   /// Opens the store (creating it when adding and it is absent or empty) and checks
-  /// its schema; a locked store is waited for up to `waitSeconds`. A store of an
+  /// its schema; a locked store is waited for up to `waitSeconds`. Read, it takes no
+  /// change, and once closed leaves no WAL or shared-memory file beside it. A store of an
   /// older schema is refused for reading; for adding, its conversion begins the
   /// transaction that Begin would, and the days to count again are UncountedDays.
-  HistoryStore(std::string_view name, Access access, double waitSeconds);
+  /// A store that is to take the lines of `logName` is first judged read-only
+  /// (StoreRefusal), so that a file refused is left byte for byte as it was.
+  HistoryStore(std::string_view name, Access access, double waitSeconds, std::string_view logName = {});
   ~HistoryStore();
   HistoryStore(const HistoryStore&) = delete;
   HistoryStore& operator=(const HistoryStore&) = delete;
@@ -128,9 +154,11 @@ class HistoryStore {
   /// The day's calls, in the order they began.
   std::vector<StoredCall> DayCalls(long long day);
 
-  /// How far the log (by its absolute name) has been read.
-  std::optional<LogReading> Reading(std::string_view log);
-  void PutReading(std::string_view log, const LogReading& reading);
+  /// How far the store's log has been read: one reading, or none before the
+  /// first addition (a store of an older Quilo may hold one for each log it read).
+  std::vector<LogReading> Readings();
+  /// Records how far the log has been read, in place of every earlier reading.
+  void PutReading(const LogReading& reading);
 
   /// The totals of every stored day, ascending.
   std::vector<DayTotals> DailyTotals();

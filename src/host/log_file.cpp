@@ -1,9 +1,11 @@
 #include "host/log_file.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -39,6 +41,28 @@ std::string AbsolutePathOf(std::string_view name) {
   char resolved[PATH_MAX];
   if (realpath(HostName(name).c_str(), resolved) == nullptr) return std::string(name);
   return resolved;
+}
+
+std::vector<FileBeside> RotatedFilesBeside(const std::string& path) {
+  std::vector<FileBeside> files;
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return files;
+  const std::string dir = slash == 0 ? "/" : path.substr(0, slash);
+  const std::string name = path.substr(slash + 1);
+  DIR* handle = opendir(dir.c_str());
+  if (handle == nullptr) return files;
+  while (dirent* entry = readdir(handle)) {
+    const std::string_view entryName = entry->d_name;
+    if (entryName.size() <= name.size() + 1 || entryName.substr(0, name.size()) != name) continue;
+    if (entryName[name.size()] != '.' && entryName[name.size()] != '-') continue;
+    std::string entryPath = (dir == "/" ? "" : dir) + "/" + std::string(entryName);
+    struct stat info {};
+    if (lstat(entryPath.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    files.push_back({std::move(entryPath), IdentityFrom(info), static_cast<std::uint64_t>(info.st_size)});
+  }
+  closedir(handle);
+  std::sort(files.begin(), files.end(), [](const FileBeside& a, const FileBeside& b) { return a.path < b.path; });
+  return files;
 }
 
 LogReader::LogReader(std::string_view name) : lines_(name, OpenLog(name)) {

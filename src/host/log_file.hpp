@@ -25,6 +25,18 @@ std::optional<FileIdentity> IdentityOf(std::string_view name);
 /// it is when there is none.
 std::string AbsolutePathOf(std::string_view name);
 
+/// A plain file found beside another one.
+struct FileBeside {
+  std::string path;  ///< its absolute path
+  FileIdentity identity;
+  std::uint64_t size = 0;
+};
+
+/// The regular files (not symbolic links) in the directory of the absolute path
+/// whose names begin with its last component and then "." or "-", as a log's
+/// rotated copies are named (fido.log.1, fido.log-20260321), sorted by name.
+std::vector<FileBeside> RotatedFilesBeside(const std::string& path);
+
 /// The log opened once for its maintenance: its lines are read as they stand,
 /// line ends included, and the same open file serves the later copies of what
 /// the mailer appends, whatever happens to the name meanwhile.
@@ -36,6 +48,10 @@ class LogReader {
   /// The next complete line with its own line end (LF or CR LF); false when
   /// nothing but an unfinished line (bytes without a line end) is left.
   bool ReadLine(std::string& line);
+  /// The same as a view into the reader's buffer that holds until the next call.
+  bool NextLine(std::string_view& line) { return lines_.NextWholeLine(line); }
+  /// The `length` bytes from `offset` on (fewer at the end of the file), apart from the lines.
+  std::string ReadAt(std::uint64_t offset, std::size_t length) { return lines_.ReadAt(offset, length); }
   /// Bytes of the file taken by the complete lines read so far.
   std::uint64_t Offset() const { return lines_.Offset(); }
   FileIdentity Identity() const { return identity_; }

@@ -130,7 +130,7 @@ struct Contents {
 Contents ArchiveContents(const MaintenanceSettings& settings, const Archiver& archiver, const std::string& program) {
   std::string archive = ArchiveName(settings, archiver);
   if (!IdentityOf(archive)) return Contents{std::vector<ArchiveEntry>{}, ""};
-  const std::string cannot = "ARCFILE " + archive + " could not be listed: ";
+  const std::string cannot = "ARCFILE " + HostName(archive) + " could not be listed: ";
   if (!FileExists(archive)) return Contents{std::nullopt, cannot + "it is not a regular file"};
   if (archiver.kind == "ZIP") {
     std::string reason;
@@ -150,6 +150,18 @@ Contents ArchiveContents(const MaintenanceSettings& settings, const Archiver& ar
   }
   return Contents{EntriesOfListing(archiver.kind, listing.output), ""};
 }
+
+}  // namespace
+
+std::string WhyTheArchiveCannotBeListed(const MaintenanceSettings& settings) {
+  std::optional<Archiver> archiver = ArchiverOf(settings.arc);
+  if (!archiver) return {};
+  ArchiverProgram program = FindArchiverProgram(settings, *archiver);
+  if (program.program.empty()) return {};
+  return ArchiveContents(settings, *archiver, program.program).why;
+}
+
+namespace {
 
 // True when the entry is the file of the digest, as far as the listing tells:
 // ZIP gives size and CRC, ARJ the size, the others the name alone. `byName`
@@ -376,17 +388,18 @@ void HandOver(const MaintenanceSettings& settings, RecordFile& file) {
     SettleVanished(settings, file);
     return;
   }
-  const std::string failed = "Archiver failed, old lines kept in " + dated + ": ";
+  // The file that holds the lines when the hand-over fails: its free name of the day once it has one.
+  auto failed = [&dated] { return "Archiver failed, old lines kept in " + HostName(dated) + ": "; };
   std::optional<Archiver> archiver = ArchiverOf(settings.arc);
-  if (!archiver) throw MaintenanceError(failed + "ARC names none of RAR, ARJ, HA, ZIP");
+  if (!archiver) throw MaintenanceError(failed() + "ARC names none of RAR, ARJ, HA, ZIP");
   ArchiverProgram program = FindArchiverProgram(settings, *archiver);
   if (program.program.empty()) {
     std::string places;
     for (const std::string& place : program.lookedAt) places += (places.empty() ? "" : ", ") + place;
-    throw MaintenanceError(failed + archiver->kind + " not found: looked for " + places);
+    throw MaintenanceError(failed() + archiver->kind + " not found: looked for " + places);
   }
   Contents before = ArchiveContents(settings, *archiver, program.program);
-  if (!before.entries) throw MaintenanceError(failed + before.why);
+  if (!before.entries) throw MaintenanceError(failed() + before.why);
 
   const FileDigest digest = DigestOf(dated);
   // The dated file's directory and its own name there, TEMP's start of a name included.
@@ -410,7 +423,7 @@ void HandOver(const MaintenanceSettings& settings, RecordFile& file) {
       taken.push_back(StoredName(name));
     }
     std::optional<std::string> free = FreeDatedName(own, taken);
-    if (!free) throw MaintenanceError(failed + "the archive holds all 99 other names of " + own);
+    if (!free) throw MaintenanceError(failed() + "the archive holds all 99 other names of " + own);
     file.record.handing = directory + *free;
     Save(file);
     RenameDurably(dated, file.record.handing);
@@ -450,10 +463,10 @@ void HandOver(const MaintenanceSettings& settings, RecordFile& file) {
     Save(file);
     if (run.end == LimitedRun::End::kInterrupted) {
       throw EndedBySignal(run.signalNumber, "Ended by signal " + std::to_string(run.signalNumber) +
-                                                " while the archiver ran; old lines kept in " + dated);
+                                                " while the archiver ran; old lines kept in " + HostName(dated));
     }
     ShowFailedOutput(run.output);
-    throw MaintenanceError(failed + why);
+    throw MaintenanceError(failed() + why);
   }
   for (const std::string& line : OutputLines(run.output)) ConsoleLine(line);
   // A moving archiver has already taken the file away.
@@ -512,7 +525,7 @@ void RecoverHandOvers(const MaintenanceSettings& settings) {
   }
 }
 
-void ArchiveLog(const MaintenanceSettings& settings, const CivilDate& today, bool warnAfterTomorrow) {
+void ArchiveLog(const MaintenanceSettings& settings, const CivilDate& today, long long days) {
   ConsoleLine("Creating temp file for archiving...");
   const std::string dated = DatedFileFor(settings);
   RecordFile file{CreateUniqueFile(settings.temp, ".rec"), HandOverRecord{}};
@@ -528,7 +541,7 @@ void ArchiveLog(const MaintenanceSettings& settings, const CivilDate& today, boo
     CreateNewFile(r.fresh);
     CreateNewFile(r.pending);
     TextWriter oldLines(r.pending, TextWriter::Mode::kAppend);
-    SortedLog sorted = SortLogLines(settings.log, today, settings.arcDays, r.fresh, &oldLines);
+    SortedLog sorted = SortLogLines(settings.log, today, days, r.fresh, &oldLines);
     oldLines.Close();
     r.state = State::kReady;
     r.device = sorted.log->Identity().device;
@@ -541,9 +554,7 @@ void ArchiveLog(const MaintenanceSettings& settings, const CivilDate& today, boo
     r.oldLast = sorted.lastRemoved;
     Save(file);
     PutNewLogInPlace(sorted, replaced);
-    if (warnAfterTomorrow && sorted.afterTomorrow > 0) {
-      ConsoleWarning(LinesAfterTomorrow(settings.log, sorted.afterTomorrow));
-    }
+    for (const std::string& warning : sorted.warnings) ConsoleWarning(warning);
   } catch (...) {
     // Until the new log is in place every old line is still in the log.
     try {

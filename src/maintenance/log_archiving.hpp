@@ -23,10 +23,15 @@ ArchiverProgram FindArchiverProgram(const MaintenanceSettings& settings, const A
 /// archiver's extension when only that file exists and ARCFILE has none.
 std::string ArchiveName(const MaintenanceSettings& settings, const Archiver& archiver);
 
-/// Moves the log's lines older than ARCLOG days before `today` into a dated file
-/// and hands every dated file awaiting the archiver to it, oldest first; warns of
-/// the lines dated after tomorrow that it kept when `warnAfterTomorrow`.
-void ArchiveLog(const MaintenanceSettings& settings, const CivilDate& today, bool warnAfterTomorrow);
+/// Why the archive that ARCFILE names could not be listed as archiving lists it
+/// before it hands over old lines ("ARCFILE old.zip could not be listed: …");
+/// empty when it can, when there is none yet, or when no archiver is found.
+std::string WhyTheArchiveCannotBeListed(const MaintenanceSettings& settings);
+
+/// Moves the log's lines older than `days` days before `today` (and before the
+/// log's newest day) into a dated file and hands every dated file awaiting the
+/// archiver to it, oldest first; warns of dates that look wrong (DatingWarnings).
+void ArchiveLog(const MaintenanceSettings& settings, const CivilDate& today, long long days);
 
 /// Finishes or undoes what a run killed during archiving left in TEMP, so that
 /// every old line is in the log or in a dated file exactly once.

@@ -31,7 +31,7 @@ void CutLog(const MaintenanceSettings& settings, const CivilDate& today) {
     CreateNewFile(cut.fresh);
     SortedLog sorted = SortLogLines(settings.log, today, settings.cutDays, cut.fresh, nullptr);
     PutNewLogInPlace(sorted, replaced);
-    if (sorted.afterTomorrow > 0) ConsoleWarning(LinesAfterTomorrow(settings.log, sorted.afterTomorrow));
+    for (const std::string& warning : sorted.warnings) ConsoleWarning(warning);
   } catch (...) {
     try {
       if (!replaced) RemoveFileIfPresent(cut.fresh);

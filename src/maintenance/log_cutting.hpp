@@ -5,8 +5,9 @@
 
 namespace quilo {
 
-/// Cuts the log down to the lines of `today` and the CUTLOG days before it, and
-/// warns of the lines dated after tomorrow that it kept.
+/// Cuts the log down to the lines of `today` and the CUTLOG days before it (and
+/// of the log's newest day and the CUTLOG days before it), and warns of dates
+/// that look wrong (DatingWarnings).
 void CutLog(const MaintenanceSettings& settings, const CivilDate& today);
 
 }  // namespace quilo

@@ -1,5 +1,6 @@
 #include "maintenance/log_maintenance.hpp"
 
+#include <algorithm>
 #include <optional>
 
 #include "host/log_file.hpp"
@@ -10,7 +11,7 @@
 
 namespace quilo {
 
-MaintenancePlan PlanMaintenance(const MaintenanceSettings& settings, const CivilDate& today) {
+MaintenancePlan PlanMaintenance(const MaintenanceSettings& settings, const CivilDate& day) {
   MaintenancePlan plan;
   plan.cutDays = settings.cutDays;
   plan.archiveDays = settings.arcDays;
@@ -27,27 +28,26 @@ MaintenancePlan PlanMaintenance(const MaintenanceSettings& settings, const Civil
     }
   }
   if (!plan.cut && !plan.archive) return plan;
-  // The archiving reads the log as the cut leaves it: the lines that the cut keeps.
-  std::optional<LeadingOldLines> cutRule, archiveRule;
-  if (plan.cut) cutRule.emplace(today, plan.cutDays);
-  if (plan.archive) archiveRule.emplace(today, plan.archiveDays);
   LogReader log(settings.log);
-  std::string line;
-  while (log.ReadLine(line)) {
-    ++plan.lines;
-    if (cutRule && cutRule->Removes(line)) {
-      ++plan.cutLines;
-    } else if (archiveRule && archiveRule->Removes(line)) {
-      ++plan.archivedLines;
-    } else {
-      ++plan.keptLines;
-    }
+  const long long today = DaysFromCivil(day);
+  const DatedLog dated = DateLog(log, today + 1);
+  plan.lines = dated.lines;
+  plan.noDatedLine = dated.lines > 0 && dated.dating.Empty();
+  if (plan.noDatedLine) {
+    plan.keptLines = plan.lines;
+    return plan;
   }
-  const LeadingOldLines& rule = cutRule ? *cutRule : *archiveRule;
-  plan.noDatedLine = plan.lines > 0 && !rule.SawDatedLine();
-  plan.afterTomorrow = rule.AfterTomorrow();
-  if (plan.noDatedLine) plan.cutLines = plan.archivedLines = 0, plan.keptLines = plan.lines;
+  const OldLines old = FindOldLines(dated, today, KeptDays(settings));
+  if (plan.cut) plan.cutLines = FindOldLines(dated, today, plan.cutDays).lines;
+  if (plan.archive) plan.archivedLines = old.lines;
+  plan.keptLines = plan.lines - old.lines;
+  plan.warnings = DatingWarnings(settings.log, dated, old, today + 1);
   return plan;
+}
+
+long long KeptDays(const MaintenanceSettings& settings) {
+  if (settings.arcDays <= 0) return settings.cutDays;
+  return settings.cutDays > 0 ? std::min(settings.cutDays, settings.arcDays) : settings.arcDays;
 }
 
 void MaintainLog(const MaintenanceSettings& settings, const CivilDate& today) {
@@ -58,9 +58,13 @@ void MaintainLog(const MaintenanceSettings& settings, const CivilDate& today) {
   // no other run touches this log or this TEMP.
   MaintenanceLock lock = LockMaintenance(settings.log, settings.temp, settings.lockWaitSeconds);
   RecoverHandOvers(settings);
-  if (cut) CutLog(settings, today);
-  // The lines dated after tomorrow that the cut kept are the ones archiving keeps.
-  if (archive) ArchiveLog(settings, today, !cut);
+  // With ARCLOG on no line leaves the log without going into the archive: the
+  // lines that the cut would take go there with the others.
+  if (archive) {
+    ArchiveLog(settings, today, KeptDays(settings));
+  } else {
+    CutLog(settings, today);
+  }
 }
 
 }  // namespace quilo

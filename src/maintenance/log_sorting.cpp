@@ -1,6 +1,7 @@
 #include "maintenance/log_sorting.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -19,41 +20,102 @@ namespace {
 // Far more days than a log can span: a cutoff this far back keeps every line.
 constexpr long long kLongestReach = 1000000;
 
-// The line's "dd mmm" stamp as it stands, or "" for a line without one.
-std::string DayStampOf(std::string_view line) {
-  // Any year in which every stamp names a day (29 Feb too) tells a stamp from other text.
-  return LatestDayStamp(line, CivilDate{2000, 12, 31}) ? std::string(line.substr(0, 6)) : std::string();
+constexpr std::size_t kStampLength = 6;
+
+}  // namespace
+
+DatedLog DateLog(LogReader& log, long long tomorrow) {
+  DatedLog dated;
+  std::string_view line;
+  std::uint64_t lastKey = ~std::uint64_t{0};
+  while (log.NextLine(line)) {
+    ++dated.lines;
+    // Lines of a day stand in runs: a stamp is read when the first six bytes change.
+    std::uint64_t key = 0;
+    if (line.size() >= kStampLength) std::memcpy(&key, line.data(), kStampLength);
+    if (line.size() >= kStampLength && key != lastKey) {
+      if (std::optional<DayStamp> stamp = StampOf(line)) {
+        dated.dating.Take(*stamp, dated.lines, log.Offset() - line.size());
+        lastKey = key;
+      }
+    }
+  }
+  dated.taken = log.Offset();
+  dated.dating.Date(tomorrow);
+  return dated;
+}
+
+namespace {
+
+// The lines of run i: up to the next run's first line, or to the end of the log.
+long long LinesOfRun(const DatedLog& log, std::size_t i) {
+  const std::vector<StampRun>& runs = log.dating.Runs();
+  return (i + 1 < runs.size() ? runs[i + 1].firstLine : log.lines + 1) - runs[i].firstLine;
 }
 
 }  // namespace
 
-LeadingOldLines::LeadingOldLines(const CivilDate& today, long long days)
-    : cutoff_(DaysFromCivil(today) - std::min(days, kLongestReach)),
-      tomorrow_(DaysFromCivil(today) + 1),
-      today_(today) {}
-
-bool LeadingOldLines::Removes(std::string_view line) {
-  std::optional<CivilDate> stamp = LogLineDate(line, today_);
-  if (stamp) {
-    dated_ = true;
-    long long day = DaysFromCivil(*stamp);
-    old_ = day < cutoff_;
-    // Kept after a newer line although its stamp reads old: the clock was set back
-    // by more than a week, or the line is out of order.
-    if (day > tomorrow_ || (keeping_ && old_)) ++afterTomorrow_;
+OldLines FindOldLines(const DatedLog& log, long long today, long long days) {
+  OldLines old;
+  const std::vector<StampRun>& runs = log.dating.Runs();
+  if (runs.empty()) return old;
+  const long long newest = runs[log.dating.NewestRun()].day;
+  const long long cutoff = std::min(today, newest) - std::min(days, kLongestReach);
+  old.from = old.to = runs.front().offset;
+  std::size_t i = 0;
+  for (; i < runs.size() && runs[i].day < cutoff; ++i) old.lines += LinesOfRun(log, i);
+  old.runs = i;
+  old.to = i < runs.size() ? runs[i].offset : log.taken;
+  for (; i < runs.size(); ++i) {
+    if (runs[i].day >= cutoff) continue;
+    if (old.keptOld == 0) old.keptOldLine = runs[i].firstLine;
+    old.keptOld += LinesOfRun(log, i);
   }
-  if (keeping_ || !dated_) return false;
-  if (old_) return true;
-  keeping_ = true;
-  return false;
+  return old;
 }
 
 std::string NoDatedLine(std::string_view log) { return std::string(log) + ": no dated line: is LOG the mailer's log?"; }
 
-std::string LinesAfterTomorrow(std::string_view log, long long count) {
-  return std::string(log) + ": kept " + std::to_string(count) + (count == 1 ? " line" : " lines") +
-         " dated after tomorrow or out of order: is the clock set back?";
+std::vector<std::string> DatingWarnings(std::string_view logName, const DatedLog& log, const OldLines& old,
+                                        long long tomorrow) {
+  std::vector<std::string> warnings;
+  const std::vector<StampRun>& runs = log.dating.Runs();
+  if (runs.empty()) return warnings;
+  const std::string name(logName);
+  const StampRun& last = runs.back();
+  const StampRun& newest = runs[log.dating.NewestRun()];
+  // A stamp a little after tomorrow cannot be this year's: the clock is behind the mailer's.
+  if (const long long thisYear = LatestDayOf(last.stamp, tomorrow + kStepBack); thisYear > tomorrow) {
+    warnings.push_back(name + ":" + std::to_string(last.firstLine) + ": the newest line's stamp " +
+                       FormatDayStamp(CivilFromDays(thisYear)) + " lies after tomorrow, so it is read as " +
+                       FormatIsoDate(CivilFromDays(last.day)) + ": is the clock set back?");
+  } else if (newest.day > tomorrow) {
+    warnings.push_back(name + ":" + std::to_string(newest.firstLine) + ": the newest line is dated " +
+                       FormatIsoDate(CivilFromDays(newest.day)) +
+                       ", after tomorrow, and the stamps after it go back: is the clock set back?");
+  }
+  if (old.keptOld > 0) {
+    warnings.push_back(name + ":" + std::to_string(old.keptOldLine) + ": kept " + std::to_string(old.keptOld) +
+                       (old.keptOld == 1 ? " old line" : " old lines") +
+                       " that follow newer ones: the stamps go back here");
+  }
+  return warnings;
 }
+
+namespace {
+
+// Copies the bytes from `from` to `to` of the log into the file.
+void CopyBytes(LogReader& log, std::uint64_t from, std::uint64_t to, TextWriter& file) {
+  constexpr std::uint64_t kChunk = std::uint64_t{1} << 20;
+  for (std::uint64_t at = from; at < to;) {
+    std::string bytes = log.ReadAt(at, static_cast<std::size_t>(std::min(kChunk, to - at)));
+    if (bytes.empty()) throw HostError("Cannot read", log.Name(), "the log became shorter while it was read");
+    file.Write(bytes);
+    at += bytes.size();
+  }
+}
+
+}  // namespace
 
 SortedLog SortLogLines(const std::string& logName, const CivilDate& today, long long days, const std::string& fresh,
                        TextWriter* oldLines) {
@@ -61,26 +123,23 @@ SortedLog SortLogLines(const std::string& logName, const CivilDate& today, long 
   sorted.log = std::make_unique<LogReader>(logName);
   sorted.fresh = fresh;
   TextWriter kept(fresh, TextWriter::Mode::kAppend);
-  LeadingOldLines rule(today, days);
-  bool anyLine = false;
-  std::string line;
-  while (sorted.log->ReadLine(line)) {
-    anyLine = true;
-    if (!rule.Removes(line)) {
-      kept.Write(line);
-      continue;
-    }
-    ++sorted.removed;
-    if (std::string stamp = DayStampOf(line); !stamp.empty()) {
-      if (sorted.firstRemoved.empty()) sorted.firstRemoved = stamp;
-      sorted.lastRemoved = std::move(stamp);
-    }
-    if (oldLines != nullptr) oldLines->Write(line);
-  }
+  const long long todayNumber = DaysFromCivil(today);
+  const DatedLog dated = DateLog(*sorted.log, todayNumber + 1);
   // Without one day stamp there is no telling old lines from new: nothing goes.
-  if (anyLine && !rule.SawDatedLine()) throw MaintenanceError(NoDatedLine(logName));
-  sorted.taken = sorted.log->Offset();
-  sorted.afterTomorrow = rule.AfterTomorrow();
+  if (dated.lines > 0 && dated.dating.Empty()) throw MaintenanceError(NoDatedLine(logName));
+  const OldLines old = FindOldLines(dated, todayNumber, days);
+  sorted.taken = dated.taken;
+  sorted.warnings = DatingWarnings(logName, dated, old, todayNumber + 1);
+  sorted.removed = old.lines;
+  if (old.runs > 0) {
+    // A stamp's text is the one its date gives.
+    sorted.firstRemoved = FormatDayStamp(CivilFromDays(dated.dating.Runs().front().day));
+    sorted.lastRemoved = FormatDayStamp(CivilFromDays(dated.dating.Runs()[old.runs - 1].day));
+  }
+  // The head before the first dated line, the old lines, and the rest.
+  CopyBytes(*sorted.log, 0, old.from, kept);
+  if (oldLines != nullptr) CopyBytes(*sorted.log, old.from, old.to, *oldLines);
+  CopyBytes(*sorted.log, old.to, dated.taken, kept);
   // The old lines are safe on the disk before the log lets go of them.
   if (oldLines != nullptr) oldLines->Sync();
   kept.Sync();

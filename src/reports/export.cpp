@@ -71,34 +71,10 @@ std::string Csv(std::string_view cp866) {
 
 const char* DirectionName(int direction) { return direction == 1 ? "in" : direction == 2 ? "out" : ""; }
 
-// The day of each call: calls stand in the order of their days, so each one's
-// stamp is looked for from the day of the call before it on.
-std::vector<long long> CallDays(const WindowModel& model, long long first, long long last) {
-  std::vector<long long> days;
-  long long from = first;
-  for (const Call& call : model.calls) {
-    std::string_view stamp = model.Text(call.startDay);
-    long long found = -1;
-    for (int pass = 0; pass < 2 && found < 0; ++pass) {
-      for (long long day = pass == 0 ? from : first; day <= last; ++day) {
-        if (FormatDayStamp(CivilFromDays(day)) == stamp) {
-          found = day;
-          break;
-        }
-      }
-    }
-    if (found < 0) found = from;
-    days.push_back(found);
-    from = found;
-  }
-  return days;
-}
-
 }  // namespace
 
 std::string ExportCalls(const WindowModel& model, long long first, long long last, ExportFormat format,
                         const Vocabulary& vocabulary) {
-  const std::vector<long long> days = CallDays(model, first, last);
   std::string out;
   if (format == ExportFormat::kCsv) {
     out +=
@@ -111,7 +87,8 @@ std::string ExportCalls(const WindowModel& model, long long first, long long las
   for (std::size_t i = 0; i < model.calls.size(); ++i) {
     const Call& call = model.calls[i];
     const std::vector<Transfer> transfers = TransfersOf(model, call, vocabulary);
-    const std::string day = FormatIsoDate(CivilFromDays(days[i]));
+    // Every call of the window has the date of its start line.
+    const std::string day = FormatIsoDate(CivilFromDays(model.DayOf(call).value_or(first)));
     auto text = [&model](TextId id) { return model.Text(id); };
     if (format == ExportFormat::kCsv) {
       long long files[2] = {0, 0};

@@ -25,6 +25,7 @@ struct Value {
   std::string text;     ///< after the comma rule
   int line = 0;
   std::vector<Finding>* findings = nullptr;
+  std::string written;  ///< as the line has it, commas and all
 
   void Warn(std::string reason) const { findings->push_back({Finding::Kind::kWarning, line, std::move(reason)}); }
   void Refuse(std::string reason) const { findings->push_back({Finding::Kind::kRefusal, line, std::move(reason)}); }
@@ -100,6 +101,12 @@ long long ReadDays(const Value& value, std::string_view off, bool removesLines) 
   }
   long long days = ReadInteger(text);
   std::string_view rest = std::string_view(text).substr(NumberLength(text));
+  // "1,000" keeps its "1" by the comma rule: for days that remove lines, that is no reading.
+  if (removesLines && value.written != text) {
+    value.Refuse(value.keyword + " " + Quoted(value.written) + " reads as " + std::to_string(days) +
+                 ": write the days as a number alone");
+    return 0;
+  }
   if (!TrimBlanks(rest).empty()) {
     if (removesLines && !IsBlanksAndAWord(rest)) {
       value.Refuse(what + " reads as " + std::to_string(days) + ": write the days as a number alone");
@@ -294,8 +301,8 @@ void CheckTheWhole(const Settings& s, std::vector<Finding>& findings) {
   auto add = [&](Finding::Kind kind, int line, std::string text) { findings.push_back({kind, line, std::move(text)}); };
   if (cut > 0 && arc > cut) {
     add(Finding::Kind::kWarning, s.cutLog.line,
-        "CUTLOG " + std::to_string(cut) + " discards the lines " + std::to_string(cut) + " to " + std::to_string(arc) +
-            " days old that ARCLOG " + std::to_string(arc) + " would archive");
+        "CUTLOG " + std::to_string(cut) + " is below ARCLOG " + std::to_string(arc) + ": the lines older than " +
+            std::to_string(cut) + (cut == 1 ? " day" : " days") + " leave the log, all of them into the archive");
   }
   if (arc <= 0) return;
   if (TrimBlanks(s.arcFile.text).empty()) {
@@ -330,7 +337,8 @@ void RefuseNonText(std::string_view line, int number) {
 }  // namespace
 
 std::string FindingLine(const Finding& finding) {
-  return "QUILO.CFG:" + std::to_string(finding.line) + ": " + finding.text;
+  // A default (no line sets it) is named by QUILO.CFG alone.
+  return "QUILO.CFG:" + (finding.line > 0 ? std::to_string(finding.line) + ": " : std::string(" ")) + finding.text;
 }
 
 bool HasRefusal(const std::vector<Finding>& findings) {
@@ -351,8 +359,11 @@ ReadSettings ParseConfiguration(const LineSource& lines) {
     std::size_t blank = line.find(' ');
     std::string_view keyword = line.substr(0, blank);
     Value value{UpperAscii(keyword),
-                std::string(blank == std::string_view::npos ? std::string_view{} : line.substr(blank + 1)), number,
-                &read.findings};
+                std::string(blank == std::string_view::npos ? std::string_view{} : line.substr(blank + 1)),
+                number,
+                &read.findings,
+                {}};
+    value.written = value.text;
     // A value with commas keeps its first piece only: the rest of the program
     // expects values without commas.
     if (std::count(line.begin(), line.end(), ',') > 0) {

@@ -86,7 +86,7 @@ struct Finding {
   std::string text;  ///< the reason, CP866
 };
 
-/// The finding as printed: "QUILO.CFG:LINE: text".
+/// The finding as printed: "QUILO.CFG:LINE: text", or "QUILO.CFG: text" for a default that no line sets.
 std::string FindingLine(const Finding& finding);
 
 /// True when one of the findings refuses the run.

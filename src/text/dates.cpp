@@ -1,5 +1,6 @@
 #include "text/dates.hpp"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "text/strings.hpp"
@@ -108,8 +109,70 @@ std::optional<CivilDate> LatestDayStamp(std::string_view stamp, const CivilDate&
   return std::nullopt;
 }
 
-std::optional<CivilDate> LogLineDate(std::string_view line, const CivilDate& today) {
-  return LatestDayStamp(line, AddDays(today, kClockAhead));
+std::optional<DayStamp> StampOf(std::string_view line) {
+  // 2000 had a 29 Feb: every stamp that some year has is a stamp.
+  std::optional<CivilDate> date = ParseDayStamp(line, 2000);
+  if (!date) return std::nullopt;
+  return DayStamp{date->month, date->day};
+}
+
+long long LatestDayOf(const DayStamp& stamp, long long notAfter) {
+  const CivilDate last = CivilFromDays(notAfter);
+  // 29 Feb comes back at the latest after eight years (1896 to 1904); any other day within one.
+  for (int year = last.year;; --year) {
+    if (stamp.day > DaysInMonth(year, stamp.month)) continue;
+    long long day = DaysFromCivil(CivilDate{year, stamp.month, stamp.day});
+    if (day <= notAfter) return day;
+  }
+}
+
+namespace {
+
+// The earliest day of the stamp not before `notBefore`.
+long long EarliestDayOf(const DayStamp& stamp, long long notBefore) {
+  for (int year = CivilFromDays(notBefore).year;; ++year) {
+    if (stamp.day > DaysInMonth(year, stamp.month)) continue;
+    long long day = DaysFromCivil(CivilDate{year, stamp.month, stamp.day});
+    if (day >= notBefore) return day;
+  }
+}
+
+}  // namespace
+
+void LogDating::Date(long long tomorrow, std::optional<long long> notBefore) {
+  if (runs_.empty()) return;
+  // A 29 Feb more than a year before the line after it cannot be of its years:
+  // a line out of its place, which would drag every line before it back by years.
+  auto outOfItsYears = [](const DayStamp& stamp, long long day, long long after) {
+    return stamp.month == 2 && stamp.day == 29 && day < after - 366;
+  };
+  std::size_t newest = runs_.size() - 1;
+  while (newest > 0 && outOfItsYears(runs_[newest].stamp, LatestDayOf(runs_[newest].stamp, tomorrow), tomorrow)) {
+    --newest;
+  }
+  long long next = LatestDayOf(runs_[newest].stamp, tomorrow);
+  // A clock set back since the store's last night would file the new lines a year back.
+  if (notBefore && next < *notBefore - kStepBack) next = EarliestDayOf(runs_[newest].stamp, *notBefore - kStepBack);
+  for (std::size_t i = newest; i < runs_.size(); ++i) runs_[i].day = next;
+  for (std::size_t i = newest; i-- > 0;) {
+    const long long day = LatestDayOf(runs_[i].stamp, next + kStepBack);
+    if (!outOfItsYears(runs_[i].stamp, day, next)) next = day;
+    runs_[i].day = next;
+  }
+}
+
+std::size_t LogDating::RunAt(std::uint64_t offset) const {
+  auto after = std::upper_bound(runs_.begin(), runs_.end(), offset,
+                                [](std::uint64_t at, const StampRun& run) { return at < run.offset; });
+  return after == runs_.begin() ? 0 : static_cast<std::size_t>(after - runs_.begin()) - 1;
+}
+
+std::size_t LogDating::NewestRun() const {
+  std::size_t newest = 0;
+  for (std::size_t i = 1; i < runs_.size(); ++i) {
+    if (runs_[i].day > runs_[newest].day) newest = i;
+  }
+  return newest;
 }
 
 }  // namespace quilo

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "history/history_store.hpp"
+#include "support/call_lines.hpp"
 #include "support/scratch.hpp"
 
 namespace quilo {
@@ -19,13 +20,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kLog = CrLfLines({
-    "01 Mar 10:00:00 + Incoming call: 9600/ARQ",
-    "01 Mar 10:00:02 * 2:50/7, using Skiff",
-    "01 Mar 10:00:03 * RECV: [0001.PKT] 100 OK: 00:01, 100 cps",
-    "01 Mar 10:00:05 * # 2:50/7 [100/0] 00:00:05, avg 20 cps",
-    "02 Mar 09:00:00 - the mailer goes on",
-});
+const std::string kLog =
+    IncomingCallLines("01 Mar", "2:50/7", 1, 100) + CrLfLines({"02 Mar 09:00:00 - the mailer goes on"});
 
 const std::string kSound = "LOG bt.log\r\nLANGUAGE ENG\r\nDAYS 3\r\n";
 
@@ -64,7 +60,7 @@ TEST(ExitStatus, EachEndOfARunHasItsOwnStatus) {
        kLog + CrLfLines({"05 Mar 10:00:00 - ahead"}),
        {},
        1,
-       "bt.log: kept 1 line dated after tomorrow"},
+       "bt.log:6: the newest line's stamp 05 Mar lies after tomorrow"},
       {"--check of a warning", kSound + "DAYZ 7\r\n", kLog, {"--check"}, 1, "QUILO.CFG:4: unknown keyword 'DAYZ'"},
       {"-q keeps the status", kSound + "DAYZ 7\r\n", kLog, {"-q"}, 1, "QUILO.CFG:4: unknown keyword 'DAYZ'"},
       {"an unknown switch", kSound, kLog, {"-x"}, 2, "quilo: unknown switch -x"},

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <limits>
 #include <string>
@@ -138,7 +140,8 @@ TEST(HistoryRun, AStoreThatCannotBeUsedStopsTheRunBeforeTheLogIsTouched) {
     WriteBytes(dir / "QUILO.CFG", Config("DAYS 2\r\nCUTLOG 1\r\nHISTORY quilo.db\r\n"));
     RunResult result = RunQuiloIn(dir.path, {});
     EXPECT_EQ(result.status, 255);
-    EXPECT_EQ(result.err, std::string("History store: quilo.db (") + c.reason + ")\n");
+    EXPECT_EQ(result.err, std::string("QUILO.CFG:7: HISTORY quilo.db: ") + c.reason +
+                              ": move it aside, and the next run starts a new store from the log\n");
     EXPECT_EQ(ReadBytes(dir / "bt.log"), log);
     EXPECT_FALSE(fs::exists(dir / "quilo1.out"));
   }
@@ -243,10 +246,44 @@ TEST(HistoryRun, HistoryShowsWhatTheStoreHoldsAndNamesADamagedDay) {
   EXPECT_NE(damaged.err.find(" of 2026-02-2"), std::string::npos) << damaged.err;
   EXPECT_EQ(damaged.out, "");
 
+  // A day whose checksum is not that of its lines: a run names it and writes no report from it.
+  fs::remove(dir / "quilo.db");
+  ASSERT_EQ(RunQuiloIn(dir.path, {}, "2026-02-25").status, 0);
+  fs::remove(dir / "quilo1.out");
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((dir / "quilo.db").c_str(), &db), SQLITE_OK);
+  const std::string change =
+      "UPDATE days SET crc = (crc + 1) % 4294967296 WHERE day = " + std::to_string(DaysFromCivil({2026, 2, 25}));
+  EXPECT_EQ(sqlite3_exec(db, change.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+  RunResult refused = RunQuiloIn(dir.path, {}, "2026-02-25");
+  EXPECT_EQ(refused.status, 255);
+  EXPECT_EQ(refused.err, "History store: quilo.db (damaged: the lines of 2026-02-25 do not unpack)\n");
+  EXPECT_FALSE(fs::exists(dir / "quilo1.out"));
+
   WriteBytes(dir / "QUILO.CFG", Config("DAYS 2\r\n"));
   RunResult none = RunQuiloIn(dir.path, {"--history"}, "2026-02-25");
   EXPECT_EQ(none.status, 255);
   EXPECT_EQ(none.err, "QUILO.CFG: HISTORY names no store, so there is no history to show\n");
+}
+
+// What reads the store leaves nothing beside it once it ends: no quilo.db-wal, no quilo.db-shm.
+TEST(HistoryRun, HistoryAndExportLeaveNothingBesideTheStore) {
+  SKIP_WITHOUT_FAKETIME();
+  ScratchDir dir;
+  WriteBytes(dir / "bt.log", DaysOfCalls(CivilDate{2026, 2, 24}, 2));
+  WriteBytes(dir / "QUILO.CFG", Config("DAYS 2\r\nHISTORY quilo.db\r\n"));
+  ASSERT_EQ(RunQuiloIn(dir.path, {"-q"}, "2026-02-25").status, 0);
+  const std::vector<std::string> before = DirectoryEntries(dir.path);
+  ASSERT_EQ(std::count(before.begin(), before.end(), "quilo.db"), 1);
+  const std::vector<std::vector<std::string>> kCommands = {
+      {"--history"}, {"--export", "json"}, {"--export", "csv", "2026-02-24", "2026-02-24"}, {"--history"}};
+  for (const auto& command : kCommands) {
+    SCOPED_TRACE(command.front() + (command.size() > 1 ? " " + command[1] : ""));
+    RunResult result = RunQuiloIn(dir.path, command, "2026-02-25");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(DirectoryEntries(dir.path), before);
+  }
 }
 
 TEST(HistoryRun, ACallOverMidnightCountsOnItsDayOnceItEnds) {
@@ -338,6 +375,75 @@ TEST(HistoryRun, TwoRunsAtOnceStoreEachLineOnce) {
   RunResult shown = RunQuiloIn(dir.path, {"--history"}, "2026-02-25");
   EXPECT_NE(shown.out.find("2 days stored, 68 lines\nCalls: 6 closed calls"), std::string::npos) << shown.out;
   EXPECT_EQ(ReadBytes(dir / "bt.log"), log);
+}
+
+}  // namespace quilo
+
+namespace quilo {
+
+TEST(HistoryRun, TwoNodesOnOneStoreAreRefusedAndTheStoreIsLeftAsItWas) {
+  SKIP_WITHOUT_FAKETIME();
+  ScratchDir dir;
+  const std::string log = DaysOfCalls(CivilDate{2026, 2, 24}, 2);
+  for (const char* node : {"node1", "node2"}) {
+    fs::create_directory(dir / node);
+    WriteBytes(dir / node / "bt.log", log);
+    WriteBytes(dir / node / "QUILO.CFG", Config("DAYS 2\r\nCUTLOG 1\r\nHISTORY ../quilo.db\r\n"));
+  }
+  RunResult first = RunQuiloIn(dir / "node1", {}, "2026-02-25");
+  ASSERT_EQ(first.status, 0) << first.err;
+  const std::string store = ReadBytes(dir / "quilo.db");
+  // Refused with the setting's line before anything is touched, by --check as by the run.
+  const auto before = TreeOf(dir.path);
+  for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--check"}, {}}) {
+    RunResult second = RunQuiloIn(dir / "node2", arguments, "2026-02-25");
+    EXPECT_EQ(second.status, 255);
+    EXPECT_EQ(second.err, "QUILO.CFG:7: HISTORY ../quilo.db: keeps the lines of " +
+                              fs::canonical(dir / "node1" / "bt.log").string() + ", not of " +
+                              fs::canonical(dir / "node2" / "bt.log").string() +
+                              " (one store serves one log): name this log's own store\n");
+    EXPECT_EQ(TreeOf(dir.path), before);
+  }
+  EXPECT_EQ(ReadBytes(dir / "quilo.db"), store);
+  EXPECT_EQ(ReadBytes(dir / "node2" / "bt.log"), log);
+  EXPECT_FALSE(fs::exists(dir / "node2" / "quilo1.out"));
+}
+
+TEST(HistoryRun, ARotatedLogIsFollowedAndALostOneIsNamed) {
+  SKIP_WITHOUT_FAKETIME();
+  const CivilDate first{2026, 2, 24};
+  ScratchDir whole;
+  WriteBytes(whole / "bt.log", DaysOfCalls(first, 4));
+  WriteBytes(whole / "QUILO.CFG", Config("DAYS 4\r\n"));
+  ASSERT_EQ(RunQuiloIn(whole.path, {}, "2026-02-27").status, 0);
+
+  ScratchDir dir;
+  WriteBytes(dir / "QUILO.CFG", Config("DAYS 4\r\nHISTORY quilo.db\r\n"));
+  for (int night = 0; night < 4; ++night) {
+    SCOPED_TRACE(night);
+    // The day's calls, half before logrotate renames the log and half in the new one.
+    const std::string day = DaysOfCalls(AddDays(first, night), 1);
+    const std::size_t half = day.find('\n', day.size() / 2) + 1;
+    WriteBytes(dir / "bt.log", ReadBytes(dir / "bt.log") + day.substr(0, half));
+    if (night > 0) fs::rename(dir / "bt.log", dir / "bt.log.1");
+    WriteBytes(dir / "bt.log", ReadBytes(dir / "bt.log") + day.substr(half));
+    RunResult result = RunQuiloIn(dir.path, {}, FormatIsoDate(AddDays(first, night)));
+    ASSERT_EQ(result.status, 0) << result.err;
+  }
+  ExpectSameOutputs(dir.path, whole.path);
+
+  // The rotated file gone before the night's run: the lines written to it after the last run are named.
+  const std::uint64_t read = fs::file_size(dir / "bt.log");
+  WriteBytes(dir / "bt.log", ReadBytes(dir / "bt.log") + "27 Feb 23:00:00 a line never read\r\n");
+  fs::rename(dir / "bt.log", dir / "bt.log.1");
+  fs::remove(dir / "bt.log.1");
+  WriteBytes(dir / "bt.log", "28 Feb 00:00:01 a new log\r\n");
+  RunResult lost = RunQuiloIn(dir.path, {}, "2026-02-28");
+  EXPECT_EQ(lost.status, 1);
+  EXPECT_EQ(lost.err,
+            "History store: quilo.db (bt.log is not the file read last time, and no file beside it holds "
+            "that one's first " +
+                std::to_string(read) + " bytes: what was written to it after them is not stored)\n");
 }
 
 }  // namespace quilo

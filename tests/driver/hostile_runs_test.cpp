@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/call_lines.hpp"
 #include "support/scratch.hpp"
 
 namespace quilo {
@@ -25,12 +26,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kLog = CrLfLines({
-    "01 Mar 10:00:00 + Incoming call: 9600/ARQ",
-    "01 Mar 10:00:02 * 2:50/7, using Skiff",
-    "01 Mar 10:00:03 * RECV: [0001.PKT] 100 OK: 00:01, 100 cps",
-    "01 Mar 10:00:05 * # 2:50/7 [100/0] 00:00:05, avg 20 cps",
-});
+const std::string kLog = IncomingCallLines("01 Mar", "2:50/7", 1, 100);
 
 int ErrorLines(const RunResult& result) {
   return static_cast<int>(std::count(result.err.begin(), result.err.end(), '\n'));
@@ -104,16 +100,16 @@ TEST(HostileRun, NamesIntoMissingDirectories) {
   WriteBytes(logDir / "QUILO.CFG", "LOG nowhere\\bt.log\r\nDAYS 3\r\n");
   RunResult missingLog = RunQuiloIn(logDir.path, {});
   EXPECT_EQ(missingLog.status, 255);
-  EXPECT_EQ(missingLog.err, "Cannot read the log: nowhere\\bt.log (no such file)\n");
+  EXPECT_EQ(missingLog.err, "Cannot read the log: nowhere/bt.log (no such file)\n");
   EXPECT_EQ(DirectoryEntries(logDir.path), std::vector<std::string>{"QUILO.CFG"});
 
-  // TEMP in a directory that does not exist fails at the first scratch file.
+  // TEMP in a directory that does not exist is refused before anything is touched.
   ScratchDir tempDir;
   WriteBytes(tempDir / "QUILO.CFG", "LOG bt.log\r\nTEMP nowhere\\tmp\r\nDAYS 3\r\nCUTLOG 1\r\n");
   WriteBytes(tempDir / "bt.log", kLog);
   RunResult missingTemp = RunQuiloIn(tempDir.path, {});
   ExpectCleanFailure(missingTemp, tempDir / "bt.log", kLog);
-  EXPECT_EQ(missingTemp.err, "Cannot create: nowhere\\tmp\\quilo.tmp (No such file or directory)\n");
+  EXPECT_EQ(missingTemp.err, "QUILO.CFG:2: TEMP nowhere/tmp: the directory nowhere/tmp does not exist: create it\n");
   EXPECT_EQ(DirectoryEntries(tempDir.path), (std::vector<std::string>{"QUILO.CFG", "bt.log"}));
 }
 
@@ -125,9 +121,10 @@ TEST(HostileRun, AReportNamedAfterADirectoryOrAFifoFailsWithOneLine) {
     const char* error;
   };
   const ReportCase kCases[] = {
-      {"OUTSTAT4 reports", false, "Cannot create: reports (Is a directory)\n"},
-      {"ALLSTAT reports", false, "Cannot create: reports (Is a directory)\n"},
-      {"OUTSTAT2 reports", true, "Cannot create: reports (No such device or address)\n"},  // no reader: no wait
+      {"OUTSTAT4 reports", false, "QUILO.CFG:5: OUTSTAT4 reports: it is a directory: name a file\n"},
+      {"ALLSTAT reports", false, "QUILO.CFG:5: ALLSTAT reports: it is a directory: name a file\n"},
+      // no reader: no wait
+      {"OUTSTAT2 reports", true, "Writing report 2 (OUTSTAT2 reports): No such device or address\n"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.setting);
@@ -248,7 +245,7 @@ TEST(HostileRun, AFileSizeLimitIsAWriteError) {
   // the signal's default action would end the run without a word: the program ignores it
   RunResult result = RunQuiloWithFileSizeLimit(dir.path, 64 * 1024);
   ExpectCleanFailure(result, dir / "bt.log", log);
-  EXPECT_EQ(result.err, "Write error: tmp\\quilo.tmp (File too large)\n");
+  EXPECT_EQ(result.err, "Keeping the window's lines in TEMP (tmp): File too large\n");
 }
 
 // A report that cannot be written whole (the disk full, here a file size limit)
@@ -270,7 +267,7 @@ TEST(HostileRun, AReportThatCannotBeWrittenWholeLeavesTheOldOne) {
   for (const std::string& report : Reports()) WriteBytes(dir / report, "last night's " + report + "\r\n");
   RunResult result = RunQuiloWithFileSizeLimit(dir.path, 200 * 1024);
   ExpectCleanFailure(result, dir / "bt.log", log);
-  EXPECT_EQ(result.err, "Write error: quilo4.out (File too large)\n");
+  EXPECT_EQ(result.err, "Writing report 4 (OUTSTAT4 quilo4.out): File too large\n");
   EXPECT_EQ(ReadBytes(dir / "quilo4.out"), "last night's quilo4.out\r\n");
   // Written before it, but put in place only with the whole set.
   EXPECT_EQ(ReadBytes(dir / "quilo2.out"), "last night's quilo2.out\r\n");
@@ -350,7 +347,8 @@ TEST(HostileRun, ConsoleLinesShowControlBytesAsQuestionMarks) {
   ScratchDir dir;
   const std::string logName = "bt.log";
   WriteBytes(dir / "QUILO.CFG", "LOG " + logName + "\r\nLANGUAGE ENG\r\nDAYS 1\r\nCUTLOG 9\r\n");
-  WriteBytes(dir / logName, kLog);
+  const std::string kTwoWeeks = kLog + CrLfLines({"20 Mar 10:00:00 - the mailer goes on"});
+  WriteBytes(dir / logName, kTwoWeeks);
   pid_t daemon = fork();
   ASSERT_GE(daemon, 0);
   if (daemon == 0) {
@@ -360,7 +358,7 @@ TEST(HostileRun, ConsoleLinesShowControlBytesAsQuestionMarks) {
     _exit(0);
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  // On 20 Mar CUTLOG 9 has lines to cut, so the keeping writer stops the cut.
+  // On 20 Mar CUTLOG 9 has the lines of 01 Mar to cut, so the keeping writer stops the cut.
   RunResult result = RunQuiloIn(dir.path, {}, "2026-03-20");
   kill(daemon, SIGKILL);
   waitpid(daemon, nullptr, 0);
@@ -371,7 +369,7 @@ TEST(HostileRun, ConsoleLinesShowControlBytesAsQuestionMarks) {
                             [](char c) { return c != '\n' && (static_cast<unsigned char>(c) < 0x20 || c == 0x7f); }),
               0);
   }
-  EXPECT_EQ(ReadBytes(dir / logName), kLog);
+  EXPECT_EQ(ReadBytes(dir / logName), kTwoWeeks);
 }
 
 }  // namespace quilo

@@ -77,6 +77,7 @@ TEST(SettingsRun, EachRefusalLeavesTheDirectoryAsItWas) {
       {kSound + "CUTLOG 1O0\r\n", "QUILO.CFG:5: CUTLOG '1O0' reads as 1: write the days as a number alone"},
       {kSound + "CUTLOG 1e9\r\n", "QUILO.CFG:5: CUTLOG '1e9' reads as 1: write the days as a number alone"},
       {kSound + "CUTLOG 1 000\r\n", "QUILO.CFG:5: CUTLOG '1 000' reads as 1: write the days as a number alone"},
+      {kSound + "CUTLOG 1,000\r\n", "QUILO.CFG:5: CUTLOG '1,000' reads as 1: write the days as a number alone"},
       {kSound + "ARCLOG 30d\r\nARC ZIP\r\nARCFILE old.zip\r\n",
        "QUILO.CFG:5: ARCLOG '30d' reads as 30: write the days as a number alone"},
       {kSound + "CUTLOG 2\r\nARCLOG 1\r\nARC ZIP\r\n",
@@ -215,6 +216,10 @@ TEST(SettingsRun, AnUnreadableLogFailsAndLeavesLastNightsReports) {
   Node node(kSound);
   ASSERT_EQ(chmod((node.dir / "bt.log").c_str(), 0600), 0);
   ASSERT_EQ(chmod(node.dir.path.c_str(), 0777), 0);
+  // The reports of the earlier run are the user's to replace: the log is the one problem.
+  for (int n = 1; n <= 7; ++n) {
+    ASSERT_EQ(chmod((node.dir / ("quilo" + std::to_string(n) + ".out")).c_str(), 0666), 0);
+  }
   if (const std::string why = CannotRunQuiloAs(node.dir.path, "65534"); !why.empty()) GTEST_SKIP() << why;
   const auto before = TreeOf(node.dir.path);
   RunResult result = RunQuiloAs(node.dir.path, "65534", {});
@@ -302,7 +307,7 @@ TEST(SettingsRun, HelpAndRefusedSwitchesTouchNothing) {
     const auto before = TreeOf(node.dir.path);
     RunResult result = RunQuiloIn(node.dir.path, {help});
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out.rfind("Usage: quilo [/V] [OFFSET]\n", 0), 0u) << result.out;
+    EXPECT_EQ(result.out.rfind("Usage: quilo [-q] [/V] [OFFSET]\n", 0), 0u) << result.out;
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(TreeOf(node.dir.path), before);
   }
@@ -324,7 +329,7 @@ TEST(SettingsRun, HelpAndRefusedSwitchesTouchNothing) {
         result.err.rfind(words[0] == "--help" ? "quilo: --help takes no other word\n" : "quilo: unknown switch ", 0),
         0u)
         << result.err;
-    EXPECT_NE(result.err.find("\nUsage: quilo [/V] [OFFSET]\n"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("\nUsage: quilo [-q] [/V] [OFFSET]\n"), std::string::npos) << result.err;
     EXPECT_EQ(TreeOf(node.dir.path), before);
   }
   // An offset that begins with a sign stays an offset: the window ends tomorrow and holds no call.
@@ -388,12 +393,14 @@ TEST(SettingsRun, CheckSaysWhatARunWouldDoAndTouchesNothing) {
   EXPECT_EQ(warned.status, 1);
   EXPECT_EQ(warned.err,
             "QUILO.CFG:2: LANGUAGE 'eng' is not exactly ENG: the log is read with the Russian words\n"
-            "QUILO.CFG:7: CUTLOG 1 discards the lines 1 to 2 days old that ARCLOG 2 would archive\n");
+            "QUILO.CFG:7: CUTLOG 1 is below ARCLOG 2: the lines older than 1 day leave the log, all of them into the "
+            "archive\n");
+  // What the cut takes goes into the archive with ARCLOG on, and is counted there.
   EXPECT_EQ(warned.out,
             "would read bt.log for 3 days to 01 Mar\n"
             "would write quilo1.out, 20260301.ou3, quilo4.out, quilo5.out, quilo6.out, quilo7.out, q.html\n"
-            "would cut bt.log to 1 day: 3 of 8 lines go\n"
-            "would archive 0 lines into old.arj as 20260301.log with bin/arj\n");
+            "would cut bt.log to 1 day: 3 of 8 lines go, into the archive\n"
+            "would archive 3 lines into old.arj as 20260301.log with bin/arj\n");
   EXPECT_EQ(TreeOf(node.dir.path), before);
 }
 

@@ -4,14 +4,17 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zstd.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "history/history_adding.hpp"
 #include "host/host_error.hpp"
 #include "support/scratch.hpp"
+#include "support/store_sql.hpp"
 
 namespace quilo {
 
@@ -36,19 +39,6 @@ std::string FailureOf(const std::filesystem::path& file, HistoryStore::Access ac
   } catch (const HostError& error) {
     return error.what();
   }
-}
-
-// A call list packed as the store packs it, as SQL's hex literal.
-std::string PackedListSql(std::string_view list) {
-  std::string packed(ZSTD_compressBound(list.size()), '\0');
-  packed.resize(ZSTD_compress(packed.data(), packed.size(), list.data(), list.size(), 3));
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string hex = "x'";
-  for (char c : packed) {
-    hex += kDigits[static_cast<unsigned char>(c) >> 4];
-    hex += kDigits[static_cast<unsigned char>(c) & 15];
-  }
-  return hex + "'";
 }
 
 long long Day(int year, int month, int day) { return DaysFromCivil(CivilDate{year, month, day}); }
@@ -298,9 +288,196 @@ TEST(HistoryStore, ACallListHoldsAnyByteAndADamagedOneIsFound) {
   };
   for (const char* list : kDamaged) {
     SCOPED_TRACE(list);
-    RawSql(dir / "quilo.db", "UPDATE days SET call_list = " + PackedListSql(list));
+    RawSql(dir / "quilo.db", "UPDATE days SET call_list = " + PackedSqlLiteral(list));
     HistoryStore store(file, HistoryStore::Access::kRead, 1);
     EXPECT_EQ(store.Check(), std::vector<std::string>{"the calls of 2026-03-19 do not unpack to what was stored"});
+  }
+}
+
+}  // namespace quilo
+
+namespace quilo {
+
+namespace {
+
+void Append(const std::filesystem::path& file, const std::string& text) {
+  std::ofstream(file, std::ios::binary | std::ios::app) << text;
+}
+
+std::string WithoutCr(std::string text) {
+  text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+  return text;
+}
+
+}  // namespace
+
+TEST(AddNewLogLines, ALineThatComesAgainInALaterRunOfItsDayIsStoredAgain) {
+  struct Again {
+    const char* what;
+    std::string first;
+    std::string later;
+  };
+  const Again kAgain[] = {
+      {"the same text in the same second", "20 Mar 10:00:00 same\r\n", "20 Mar 10:00:00 same\r\n"},
+      {"an empty line after the same line", "20 Mar 10:00:00 a\r\n\r\n", "\r\n\r\n"},
+      {"the whole day again", "20 Mar 10:00:00 a\r\n20 Mar 10:00:01 b\r\n",
+       "20 Mar 10:00:00 a\r\n20 Mar 10:00:01 b\r\n"},
+  };
+  for (const auto& c : kAgain) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    WriteBytes(dir / "bt.log", c.first);
+    Add(dir, "bt.log");
+    Append(dir / "bt.log", c.later);
+    HistoryAddition later = Add(dir, "bt.log");
+    EXPECT_FALSE(later.wholeLog);
+    EXPECT_EQ(Stored(dir, Day(2026, 3, 20)), WithoutCr(c.first + c.later));
+  }
+}
+
+TEST(AddNewLogLines, AWeekOfRotatedOrRestoredLogsStoresEveryLineOnce) {
+  namespace fs = std::filesystem;
+  using Act = void (*)(const ScratchDir&, int night);
+  struct Mishap {
+    const char* what;
+    Act dawn;     // before the night's first line
+    Act rotated;  // between the night's lines
+    std::size_t warnings;
+  };
+  const Mishap kMishaps[] = {
+      {"logrotate create", nullptr,
+       [](const ScratchDir& dir, int) {
+         if (fs::exists(dir / "bt.log.1")) fs::rename(dir / "bt.log.1", dir / "bt.log.2");
+         fs::rename(dir / "bt.log", dir / "bt.log.1");  // the mailer makes a new bt.log at its next line
+       },
+       0},
+      {"logrotate copytruncate", nullptr,
+       [](const ScratchDir& dir, int night) {
+         fs::copy_file(dir / "bt.log", dir / ("bt.log-202603" + std::to_string(14 + night)));
+         fs::resize_file(dir / "bt.log", 0);
+       },
+       0},
+      {"a backup put back",
+       [](const ScratchDir& dir, int night) {
+         if (night == 1) fs::copy_file(dir / "bt.log", dir / "backup");
+         if (night == 4) fs::rename(dir / "backup", dir / "bt.log");
+       },
+       nullptr, 1},
+  };
+  for (const auto& c : kMishaps) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    std::vector<std::string> written(7);
+    std::size_t warnings = 0;
+    for (int night = 0; night < 7; ++night) {
+      const CivilDate day = AddDays(CivilDate{2026, 3, 14}, night);
+      const std::string stamp = FormatDayStamp(day);
+      // Repeated text, undated lines, and the same line again after the rotation.
+      const std::string morning =
+          stamp + " 00:10:00 morning\r\n" + stamp + " 03:00:00 same\r\n" + stamp + " 03:00:00 same\r\n\r\n";
+      const std::string evening = stamp + " 03:00:00 same\r\n\r\n" + stamp + " 20:00:00 evening\r\n";
+      if (c.dawn != nullptr) c.dawn(dir, night);
+      Append(dir / "bt.log", morning);
+      if (c.rotated != nullptr && night > 0) c.rotated(dir, night);
+      Append(dir / "bt.log", evening);
+      written[static_cast<std::size_t>(night)] = WithoutCr(morning + evening);
+      warnings += Add(dir, "bt.log", day).warnings.size();
+    }
+    EXPECT_EQ(warnings, c.warnings);
+    for (int night = 0; night < 7; ++night) {
+      EXPECT_EQ(Stored(dir, Day(2026, 3, 14 + night)), written[static_cast<std::size_t>(night)]) << night;
+    }
+  }
+}
+
+TEST(HistoryStore, KeepsTheLinesOfOneLogAndRefusesAnotherReadOnly) {
+  namespace fs = std::filesystem;
+  ScratchDir dir;
+  fs::create_directory(dir / "a");
+  fs::create_directory(dir / "b");
+  WriteBytes(dir / "a" / "bt.log", "19 Mar 10:00:00 node a\r\n");
+  WriteBytes(dir / "b" / "bt.log", "19 Mar 10:00:00 node b\r\n");
+  Add(dir, "a/bt.log");
+  const std::string store = (dir / "quilo.db").string();
+  const std::string bytes = ReadBytes(dir / "quilo.db");
+  const std::string refusal = "History store: " + store + " (keeps the lines of " +
+                              fs::canonical(dir / "a" / "bt.log").string() + ", not of " +
+                              fs::canonical(dir / "b" / "bt.log").string() + " (one store serves one log))";
+  try {
+    HistoryStore other(store, HistoryStore::Access::kAdd, 0.1, (dir / "b" / "bt.log").string());
+    ADD_FAILURE() << "another node's log was taken";
+  } catch (const HostError& error) {
+    EXPECT_EQ(std::string(error.what()), refusal);
+  }
+  EXPECT_EQ(ReadBytes(dir / "quilo.db"), bytes);
+  EXPECT_EQ(StoreRefusal(store, (dir / "b" / "bt.log").string()),
+            refusal.substr(refusal.find('(') + 1, refusal.size() - refusal.find('(') - 2));
+  try {
+    Add(dir, "b/bt.log");  // opened without naming its log, the addition refuses it
+    ADD_FAILURE() << "another node's lines were added";
+  } catch (const HostError& error) {
+    EXPECT_EQ(std::string(error.what()), refusal);
+  }
+  EXPECT_EQ(Stored(dir, Day(2026, 3, 19)), "19 Mar 10:00:00 node a\n");
+
+  // The log moved to a new name (and LOG with it): the store follows the file.
+  fs::rename(dir / "a" / "bt.log", dir / "a" / "fido.log");
+  Append(dir / "a" / "fido.log", "19 Mar 11:00:00 renamed\r\n");
+  EXPECT_EQ(StoreRefusal(store, (dir / "a" / "fido.log").string()), "");
+  EXPECT_FALSE(Add(dir, "a/fido.log").wholeLog);
+  EXPECT_EQ(Stored(dir, Day(2026, 3, 19)), "19 Mar 10:00:00 node a\n19 Mar 11:00:00 renamed\n");
+  WriteBytes(dir / "a" / "bt.log", "19 Mar 12:00:00 a new file under the old name\r\n");
+  EXPECT_NE(StoreRefusal(store, (dir / "a" / "bt.log").string()), "");
+}
+
+TEST(HistoryStore, RefusesAForeignOrDamagedFileAndLeavesItAsItWas) {
+  namespace fs = std::filesystem;
+  struct Damage {
+    const char* what;
+    void (*harm)(const fs::path& store);
+    const char* reason;
+  };
+  const Damage kDamages[] = {
+      {"a foreign SQLite file",
+       [](const fs::path& store) {
+         fs::remove(store);
+         RawSql(store, "CREATE TABLE t(x); INSERT INTO t VALUES(1)");
+       },
+       "a SQLite file, but not a history store of Quilo"},
+      {"cut short", [](const fs::path& store) { fs::resize_file(store, fs::file_size(store) - 2984); },
+       "damaged: cut short, 2984 of its 16384 bytes are missing"},
+      {"a newer schema", [](const fs::path& store) { RawSql(store, "PRAGMA user_version = 99"); },
+       "schema 99 is newer than this Quilo's 2"},
+  };
+  for (const auto& c : kDamages) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    WriteBytes(dir / "bt.log", "19 Mar 10:00:00 a\r\n20 Mar 10:00:00 b\r\n");
+    Add(dir, "bt.log");
+    c.harm(dir / "quilo.db");
+    const std::string bytes = ReadBytes(dir / "quilo.db");
+    EXPECT_EQ(FailureOf(dir / "quilo.db"), "History store: " + (dir / "quilo.db").string() + " (" + c.reason + ")");
+    EXPECT_EQ(ReadBytes(dir / "quilo.db"), bytes);  // a switch to the write-ahead journal changes the header
+  }
+
+  // A day whose bytes, size or checksum are not its own is named, not read.
+  const char* const kChanges[] = {
+      "UPDATE days SET size = size + 1", "UPDATE days SET crc = (crc + 1) % 4294967296",
+      "UPDATE days SET body = CAST(substr(body, 1, 12) || x'55' || substr(body, 14) AS BLOB)"};
+  for (const char* change : kChanges) {
+    SCOPED_TRACE(change);
+    ScratchDir dir;
+    WriteBytes(dir / "bt.log", "20 Mar 10:00:00 a line that packs to more than a few bytes\r\n");
+    Add(dir, "bt.log");
+    RawSql(dir / "quilo.db", change);
+    HistoryStore store((dir / "quilo.db").string(), HistoryStore::Access::kRead, 1);
+    EXPECT_EQ(store.Check(), (std::vector<std::string>{"the lines of 2026-03-20 do not unpack to what was stored"}));
+    try {
+      store.DayLines(Day(2026, 3, 20));
+      ADD_FAILURE() << "a damaged day was read";
+    } catch (const HostError& error) {
+      EXPECT_NE(std::string(error.what()).find("(damaged: the lines of 2026-03-20 do not unpack)"), std::string::npos);
+    }
   }
 }
 

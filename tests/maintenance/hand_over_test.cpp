@@ -128,8 +128,8 @@ TEST(HandOver, ARecordOfFilesThatAreGoneIsSettledFromTheArchive) {
     ScratchDir dir;
     WriteSetup(dir, "ZIP", "old.zip");
     if (!c.archiving) WriteBytes(dir / "QUILO.CFG", "LOG fido.log\r\nTEMP tmp\r\nDAYS 0\r\nCUTLOG 9\r\n");
-    // The log as the hand-over left it, and a day's lines that tonight's run takes.
-    const std::string kTonight = CrLfLines({"21 Mar 10:00:00  BINKD a line of tonight"});
+    // The log as the hand-over left it, and a line of tonight's, after which the hand-over's lines are old.
+    const std::string kTonight = CrLfLines({"30 Mar 10:00:00  BINKD a line of tonight"});
     WriteBytes(dir / "fido.log", kKept + kTonight);
     if (c.left == Left::kStored) {
       WriteBytes(dir / "tmp" / "20260320.log", kOld);
@@ -190,11 +190,13 @@ TEST(HandOver, ASecondDatedFileOfTheSameNameTakesAFreeName) {
     WriteBytes(dir / "fido.log", kLog);
     RunResult noon = RunQuiloIn(dir.path, {}, "2026-03-20");
     EXPECT_EQ(noon.status, 0) << noon.err;
+    WriteBytes(dir / "fido.log", ReadBytes(dir / "fido.log") + "21 Mar 00:01:00  BINKD the next day\r\n");
     RunResult cron = RunQuiloIn(dir.path, {"1"}, "2026-03-21");
     EXPECT_EQ(cron.status, 0) << cron.err;
     std::string log = ReadBytes(dir / "fido.log");
     EXPECT_TRUE(log.starts_with("12 Mar")) << log.substr(0, 40);
-    EXPECT_TRUE(Counted(Archived(dir.path, c.arc, c.archive) + log) == Counted(kLog));
+    EXPECT_TRUE(Counted(Archived(dir.path, c.arc, c.archive) + log) ==
+                Counted(kLog + "21 Mar 00:01:00  BINKD the next day\r\n"));
     EXPECT_EQ(DirectoryEntries(dir / "tmp"), std::vector<std::string>{});
   }
 }
@@ -275,7 +277,7 @@ TEST(HandOver, ADatedFileKeptByAFailedNightGoesWithTheNextGoodOne) {
   WriteBytes(dir / "fail", "");
   RunResult night1 = RunQuiloIn(dir.path, {}, "2026-03-20");
   EXPECT_EQ(night1.status, 255);
-  EXPECT_EQ(night1.err, "Archiver failed, old lines kept in tmp\\20260320.log: bin/arj: exit status 1\n");
+  EXPECT_EQ(night1.err, "Archiver failed, old lines kept in tmp/20260320.log: bin/arj: exit status 1\n");
   fs::remove(dir / "fail");
   WriteBytes(dir / "fido.log", ReadBytes(dir / "fido.log") + "21 Mar 10:00:00  BINKD the next day\r\n");
   RunResult night2 = RunQuiloIn(dir.path, {}, "2026-03-21");
@@ -313,15 +315,17 @@ TEST(HandOver, AnArchiveThatCannotBeListedGetsNothing) {
     } else {
       WriteBytes(dir / "old.arc", c.content);
     }
-    RunResult result = RunQuiloIn(dir.path, {}, "2026-03-20");
-    EXPECT_EQ(result.status, 255);
-    EXPECT_TRUE(
-        result.err.starts_with("Archiver failed, old lines kept in tmp\\20260320.log: ARCFILE old.arc could "
-                               "not be listed: "))
-        << result.err;
-    EXPECT_NE(result.err.find(c.why), std::string::npos) << result.err;
-    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
-    EXPECT_EQ(ReadBytes(dir / "tmp" / "20260320.log") + ReadBytes(dir / "fido.log"), kLog);
+    // Refused before anything is touched, by the run as by --check: the log keeps every line.
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--check"}, {}}) {
+      RunResult result = RunQuiloIn(dir.path, arguments, "2026-03-20");
+      EXPECT_EQ(result.status, 255);
+      EXPECT_TRUE(result.err.starts_with("QUILO.CFG:6: ARCFILE old.arc could not be listed: ")) << result.err;
+      EXPECT_TRUE(result.err.ends_with(": move it away or name another archive\n")) << result.err;
+      EXPECT_NE(result.err.find(c.why), std::string::npos) << result.err;
+      EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    }
+    EXPECT_EQ(ReadBytes(dir / "fido.log"), kLog);
+    EXPECT_EQ(DirectoryEntries(dir / "tmp"), std::vector<std::string>{});
     if (!c.directory) {
       EXPECT_EQ(ReadBytes(dir / "old.arc"), c.content);
     }

@@ -157,7 +157,7 @@ TEST(ArchiveLog, AFailedArchiverKeepsTheOldLinesForTheNextRun) {
     RunResult result = RunQuiloIn(dir.path, {}, "2026-03-20");
     EXPECT_EQ(result.status, 255);
     EXPECT_TRUE(Printed(result, "Archiving..."));
-    EXPECT_EQ(result.err, "Archiver failed, old lines kept in tmp\\20260320.log: " + std::string(c.why) + "\n");
+    EXPECT_EQ(result.err, "Archiver failed, old lines kept in tmp/20260320.log: " + std::string(c.why) + "\n");
     EXPECT_EQ(ReadBytes(dir / "tmp" / "20260320.log"), kOldLines);
     EXPECT_EQ(ReadBytes(dir / "bt.log"), kKeptLines);
   }
@@ -270,7 +270,7 @@ TEST(ArchiveLog, AnArchiverIsTakenAtItsWordOnlyWhenTheArchiveHoldsTheFile) {
     if (std::string(c.program) == "arj") WriteBytes(dir / "old.zip", "");
     RunResult result = RunQuiloIn(dir.path, {}, "2026-03-20");
     EXPECT_EQ(result.status, 255);
-    EXPECT_EQ(result.err, "Archiver failed, old lines kept in tmp\\20260320.log: " + std::string(c.why) + "\n");
+    EXPECT_EQ(result.err, "Archiver failed, old lines kept in tmp/20260320.log: " + std::string(c.why) + "\n");
     EXPECT_EQ(ReadBytes(dir / "bt.log"), kKeptLines);
     EXPECT_EQ(ReadBytes(dir / "tmp" / "20260320.log"), kOldLines);
     // The record stays with the dated file, and a good archiver the next night takes it.
@@ -297,8 +297,8 @@ TEST(ArchiveLog, TheArchiverSaysWhyItFailedAndSpeaksOnlyThen) {
       {"i=1; while [ $i -le 12 ]; do echo \"line $i\"; i=$((i+1)); done\necho 'arj error: disk full' >&2\nexit 7\n",
        255, "",
        "line 4\nline 5\nline 6\nline 7\nline 8\nline 9\nline 10\nline 11\nline 12\narj error: disk full\n"
-       "Archiver failed, old lines kept in tmp\\20260320.log: bin/arj: exit status 7\n"},
-      {"kill -9 $$\n", 255, "", "Archiver failed, old lines kept in tmp\\20260320.log: bin/arj: killed by signal 9\n"},
+       "Archiver failed, old lines kept in tmp/20260320.log: bin/arj: exit status 7\n"},
+      {"kill -9 $$\n", 255, "", "Archiver failed, old lines kept in tmp/20260320.log: bin/arj: killed by signal 9\n"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.script);
@@ -326,7 +326,7 @@ TEST(ArchiveLog, AnArchiverPastItsTimeIsKilledWithItsGroup) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
   EXPECT_EQ(result.status, 255);
   EXPECT_EQ(result.err,
-            "Archiver failed, old lines kept in tmp\\20260320.log: bin/arj: still running after ARCTIME 0.02 minutes, "
+            "Archiver failed, old lines kept in tmp/20260320.log: bin/arj: still running after ARCTIME 0.02 minutes, "
             "its processes were killed\n");
   EXPECT_FALSE(Alive(ReadBytes(dir / "sleeper.pid")));
   EXPECT_EQ(ReadBytes(dir / "bt.log"), kKeptLines);
@@ -356,7 +356,7 @@ TEST(ArchiveLog, ARunEndedBySignalEndsTheArchiverAndTheNextRunFinishes) {
     RunResult ended = FinishQuilo(run);
     if (catchable) {
       EXPECT_EQ(ended.status, 128 + SIGTERM);
-      EXPECT_EQ(ended.err, "Ended by signal 15 while the archiver ran; old lines kept in tmp\\20260320.log\n");
+      EXPECT_EQ(ended.err, "Ended by signal 15 while the archiver ran; old lines kept in tmp/20260320.log\n");
     }
     for (int i = 0; i < 100 && Alive(ReadBytes(dir / "archiver.pid")); ++i) usleep(20000);
     EXPECT_FALSE(Alive(ReadBytes(dir / "archiver.pid")));

@@ -85,36 +85,37 @@ TEST(CutLog, RemovesOnlyTheLeadingOldLinesAfterTheHead) {
              CrLfLines({"no day stamp before the first one", "", "01 Jan 10:00:00 new year", "12 Mar 23:59:59 old", "",
                         "31 Feb 10:00:00 no such day goes with 12 Mar", "13 Mar 00:00:01 first kept", "",
                         "13 mar 10:00 lower case goes with 13 Mar", "1 Mar 10:00 one digit goes with 13 Mar",
-                        "20 Mar 12:00:00 today", "21 Mar 10:00 tomorrow", "28 Dec 10:00 last December",
-                        "05 Feb 10:00 old again", " 14 Mar indented goes with 05 Feb", "14 Mar 10:00 kept again",
-                        "29 Feb 10:00 the leap day of 2024"}) +
+                        "20 Mar 12:00:00 today", "21 Mar 10:00 tomorrow", "05 Feb 10:00 old again",
+                        " 14 Mar indented goes with 05 Feb", "14 Mar 10:00 kept again",
+                        "29 Feb 10:00 the leap day of 2024 goes with 15 Mar"}) +
                  "15 Mar 10:00 line end in LF\n16 Mar 10:00 no line end");
   RunResult result = RunQuiloIn(dir.path, {}, "2026-03-20");
   // the clock's warning below
   EXPECT_EQ(result.status, 1) << result.err;
   EXPECT_TRUE(result.out.ends_with("\nCutting logfile...\n")) << result.out;
-  EXPECT_EQ(result.err, "bt.log: kept 3 lines dated after tomorrow or out of order: is the clock set back?\n");
+  EXPECT_EQ(result.err, "bt.log:13: kept 2 old lines that follow newer ones: the stamps go back here\n");
   // The head before the first dated line stays where it is; of the rest only the
   // old lines up to the first kept one go, and every line after that one stays.
   // Kept lines keep their own line ends, and the unfinished last line stays unfinished.
   EXPECT_EQ(ReadBytes(dir / "bt.log"),
             CrLfLines({"no day stamp before the first one", "", "13 Mar 00:00:01 first kept", "",
                        "13 mar 10:00 lower case goes with 13 Mar", "1 Mar 10:00 one digit goes with 13 Mar",
-                       "20 Mar 12:00:00 today", "21 Mar 10:00 tomorrow", "28 Dec 10:00 last December",
-                       "05 Feb 10:00 old again", " 14 Mar indented goes with 05 Feb", "14 Mar 10:00 kept again",
-                       "29 Feb 10:00 the leap day of 2024"}) +
+                       "20 Mar 12:00:00 today", "21 Mar 10:00 tomorrow", "05 Feb 10:00 old again",
+                       " 14 Mar indented goes with 05 Feb", "14 Mar 10:00 kept again",
+                       "29 Feb 10:00 the leap day of 2024 goes with 15 Mar"}) +
                 "15 Mar 10:00 line end in LF\n16 Mar 10:00 no line end");
   EXPECT_EQ(DirectoryEntries(dir / "tmp"), std::vector<std::string>{});
 }
 
-TEST(CutLog, AStampIsTheLatestSuchDayNotMoreThanAWeekAhead) {
+TEST(CutLog, AStampIsDatedByTheLinesAfterIt) {
   SKIP_WITHOUT_FAKETIME();
   struct YearCase {
     const char* today;
     const char* cutLog;
     std::vector<std::string> log;
     std::vector<std::string> kept;
-    int status = 0;  // 1: a kept line is dated after tomorrow or out of order, and the run warns so
+    int status =
+        0;  // 1: the dates look wrong (a stamp after tomorrow, old lines after newer ones), and the run warns so
   };
   const YearCase kCases[] = {
       // In January, December's lines are last year's and go when they are old.
@@ -126,21 +127,32 @@ TEST(CutLog, AStampIsTheLatestSuchDayNotMoreThanAWeekAhead) {
        "3",
        {"10 Feb 10:00 a", "30 Nov 10:00 b", "31 Dec 10:00 c", "02 Jan 10:00 d", "05 Jan 10:00 e"},
        {"02 Jan 10:00 d", "05 Jan 10:00 e"}},
-      // A mailer whose clock runs ahead writes the days after tomorrow: they are recent.
+      // A mailer whose clock runs ahead writes days after tomorrow: the newest is
+      // read as last year's, and the log's own last CUTLOG + 1 days stay.
       {"2025-12-31",
        "1",
        {"30 Dec 10:00 a", "31 Dec 23:59 b", "01 Jan 00:00 c", "02 Jan 00:00 d"},
-       {"30 Dec 10:00 a", "31 Dec 23:59 b", "01 Jan 00:00 c", "02 Jan 00:00 d"},
+       {"01 Jan 00:00 c", "02 Jan 00:00 d"},
        1},
       {"2026-03-20", "1", {"10 Mar 10:00 a", "27 Mar 10:00 b a week ahead"}, {"27 Mar 10:00 b a week ahead"}, 1},
-      {"2026-03-20", "1", {"10 Mar 10:00 a", "28 Mar 10:00 b a year back"}, {}},
+      {"2026-03-20", "1", {"10 Mar 10:00 a", "28 Mar 10:00 b a year back"}, {"28 Mar 10:00 b a year back"}, 1},
+      // A step back of up to kStepBack days keeps the year; a longer one is a pause of the mailer.
+      {"2026-03-20",
+       "7",
+       {"10 Mar 10:00 a", "20 Mar 10:00 b", "01 Mar 10:00 c back", "20 Mar 10:00 d"},
+       {"20 Mar 10:00 b", "01 Mar 10:00 c back", "20 Mar 10:00 d"},
+       1},
+      {"2026-03-20", "7", {"10 Mar 10:00 a", "10 Jun 10:00 b a year back", "20 Mar 10:00 c"}, {"20 Mar 10:00 c"}},
       // 29 Feb is the leap day of a leap year that fits.
-      {"2028-03-07", "7", {"28 Feb 10:00 a", "29 Feb 10:00 b", "01 Mar 10:00 c"}, {"29 Feb 10:00 b", "01 Mar 10:00 c"}},
+      {"2028-03-07",
+       "7",
+       {"28 Feb 10:00 a", "29 Feb 10:00 b", "01 Mar 10:00 c"},
+       {"28 Feb 10:00 a", "29 Feb 10:00 b", "01 Mar 10:00 c"}},
+      {"2028-03-17", "7", {"28 Feb 10:00 a", "29 Feb 10:00 b", "17 Mar 10:00 c"}, {"17 Mar 10:00 c"}},
       {"2027-03-01",
        "400",
        {"28 Feb 10:00 a", "29 Feb 10:00 b from 2024", "01 Mar 10:00 c"},
-       {"28 Feb 10:00 a", "29 Feb 10:00 b from 2024", "01 Mar 10:00 c"},
-       1},
+       {"28 Feb 10:00 a", "29 Feb 10:00 b from 2024", "01 Mar 10:00 c"}},
       {"2027-03-01",
        "1200",
        {"29 Feb 10:00 b from 2024", "01 Mar 10:00 c"},
@@ -184,9 +196,10 @@ TEST(CutLog, ALogWithoutADatedLineIsLeftAlone) {
   }
 }
 
-TEST(CutLog, LinesOfAClockSetBackAreKeptAndCounted) {
+TEST(CutLog, ALogAheadOfTheClockKeepsItsLastDays) {
   SKIP_WITHOUT_FAKETIME();
-  // The log's newest days lie after today: the clock was set back by two or by seven days.
+  // The log's newest days lie after today: the clock was set back by two or by seven days,
+  // and the log is read as last year's; its own last CUTLOG + 1 days stay.
   const std::string kMonth = DayOfLines("01 Mar", 3) + DayOfLines("10 Mar", 3) + DayOfLines("18 Mar", 3);
   struct ClockCase {
     const char* today;
@@ -197,21 +210,31 @@ TEST(CutLog, LinesOfAClockSetBackAreKeptAndCounted) {
   };
   const ClockCase kCases[] = {
       {"2026-03-16", kMonth + DayOfLines("19 Mar", 100), "CUTLOG 30\r\n", kMonth + DayOfLines("19 Mar", 100),
-       "bt.log: kept 103 lines dated after tomorrow or out of order: is the clock set back?\n"},
+       "bt.log:10: the newest line's stamp 19 Mar lies after tomorrow, so it is read as 2025-03-19: is the clock set "
+       "back?\n"},
       {"2026-03-11", kMonth + DayOfLines("19 Mar", 2), "CUTLOG 3\r\n",
-       DayOfLines("10 Mar", 3) + DayOfLines("18 Mar", 3) + DayOfLines("19 Mar", 2),
-       "bt.log: kept 5 lines dated after tomorrow or out of order: is the clock set back?\n"},
-      // Set back by more than a week, the newest days read as last year's; they follow kept lines and stay.
+       DayOfLines("18 Mar", 3) + DayOfLines("19 Mar", 2),
+       "bt.log:10: the newest line's stamp 19 Mar lies after tomorrow, so it is read as 2025-03-19: is the clock set "
+       "back?\n"},
       {"2026-03-05", kMonth, "CUTLOG 30\r\n", kMonth,
-       "bt.log: kept 6 lines dated after tomorrow or out of order: is the clock set back?\n"},
+       "bt.log:7: the newest line's stamp 18 Mar lies after tomorrow, so it is read as 2025-03-18: is the clock set "
+       "back?\n"},
       // A log of nothing but days ahead of the clock.
       {"2026-03-16", DayOfLines("18 Mar", 2) + DayOfLines("19 Mar", 1), "CUTLOG 1\r\n",
        DayOfLines("18 Mar", 2) + DayOfLines("19 Mar", 1),
-       "bt.log: kept 3 lines dated after tomorrow or out of order: is the clock set back?\n"},
+       "bt.log:3: the newest line's stamp 19 Mar lies after tomorrow, so it is read as 2025-03-19: is the clock set "
+       "back?\n"},
       {"2026-03-16", kMonth, "ARCLOG 1\r\nARC ZIP\r\nARCFILE old.zip\r\n", DayOfLines("18 Mar", 3),
-       "bt.log: kept 3 lines dated after tomorrow or out of order: is the clock set back?\n"},
+       "bt.log:7: the newest line's stamp 18 Mar lies after tomorrow, so it is read as 2025-03-18: is the clock set "
+       "back?\n"},
       {"2026-03-16", kMonth, "CUTLOG 10\r\nARCLOG 1\r\nARC ZIP\r\nARCFILE old.zip\r\n", DayOfLines("18 Mar", 3),
-       "bt.log: kept 3 lines dated after tomorrow or out of order: is the clock set back?\n"},
+       "bt.log:7: the newest line's stamp 18 Mar lies after tomorrow, so it is read as 2025-03-18: is the clock set "
+       "back?\n"},
+      // A line dated after tomorrow by a step back (the clock ran ahead, then was put right).
+      {"2026-03-16", DayOfLines("10 Mar", 2) + DayOfLines("20 Mar", 2) + DayOfLines("17 Mar", 1), "CUTLOG 3\r\n",
+       DayOfLines("20 Mar", 2) + DayOfLines("17 Mar", 1),
+       "bt.log:3: the newest line is dated 2026-03-20, after tomorrow, and the stamps after it go back: is the clock "
+       "set back?\n"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(std::string(c.today) + " " + c.config);
@@ -231,8 +254,9 @@ TEST(CutLog, LinesOfAClockSetBackAreKeptAndCounted) {
   }
 }
 
-TEST(CutLog, AnEmptyLogAndAnAllOldLogBecomeEmpty) {
+TEST(CutLog, AnEmptyLogStaysEmptyAndAnOldLogKeepsItsLastDays) {
   SKIP_WITHOUT_FAKETIME();
+  // A node without calls for weeks: its log's last CUTLOG + 1 days stay.
   for (const std::string& log : {std::string(), CrLfLines({"01 Mar 10:00 a", "", "02 Mar 10:00 b"})}) {
     ScratchDir dir;
     WriteBytes(dir / "QUILO.CFG", "LOG bt.log\r\nDAYS 1\r\nCUTLOG 7\r\n");
@@ -241,7 +265,7 @@ TEST(CutLog, AnEmptyLogAndAnAllOldLogBecomeEmpty) {
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_TRUE(Printed(result, "Cutting logfile..."));
     EXPECT_TRUE(fs::exists(dir / "bt.log"));
-    EXPECT_EQ(ReadBytes(dir / "bt.log"), "");
+    EXPECT_EQ(ReadBytes(dir / "bt.log"), log);
   }
 }
 
@@ -412,10 +436,15 @@ TEST(CutLog, ALogInAReadOnlyDirectoryStaysAsItWas) {
   // Root writes through permission bits, so only a read-only mount makes the directory unwritable.
   ASSERT_EQ(mount(nullptr, (dir / "logs").c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
   WriteBytes(dir / "QUILO.CFG", "LOG logs/bt.log\r\nTEMP tmp\r\nDAYS 1\r\nCUTLOG 1\r\n");
-  RunResult result = RunQuiloIn(dir.path, {}, "2026-03-20");
-  EXPECT_EQ(result.status, 255);
-  EXPECT_TRUE(Printed(result, "Cutting logfile..."));
-  EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+  // The new log goes beside the old one: refused before anything is touched, by --check as by the run.
+  for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--check"}, {}}) {
+    RunResult result = RunQuiloIn(dir.path, arguments, "2026-03-20");
+    EXPECT_EQ(result.status, 255);
+    EXPECT_FALSE(Printed(result, "Cutting logfile..."));
+    EXPECT_EQ(result.err,
+              "QUILO.CFG:1: LOG logs/bt.log: the directory logs is on a read-only filesystem: mount it read-write, "
+              "or name another place\n");
+  }
   EXPECT_EQ(ReadBytes(dir / "logs" / "bt.log"), kLog);
   EXPECT_EQ(DirectoryEntries(dir / "logs"), std::vector<std::string>{"bt.log"});
   EXPECT_EQ(DirectoryEntries(dir / "tmp"), std::vector<std::string>{});
@@ -446,9 +475,9 @@ TEST(PlanMaintenance, CountsWhatTheCutAndTheArchivingDo) {
   EXPECT_TRUE(plan.archive);
   EXPECT_EQ(plan.lines, 16);
   EXPECT_EQ(plan.cutLines, 7);
-  EXPECT_EQ(plan.archivedLines, 2);
+  EXPECT_EQ(plan.archivedLines, 9);  // with ARCLOG on, the cut's lines go into the archive too
   EXPECT_EQ(plan.keptLines, 7);
-  EXPECT_EQ(plan.afterTomorrow, 0);
+  EXPECT_EQ(plan.warnings, std::vector<std::string>{});
   EXPECT_FALSE(plan.noDatedLine);
   EXPECT_EQ(plan.datedFile, settings.temp + "20260320.log");
   EXPECT_EQ(plan.archiveFile, settings.arcFile);
@@ -462,7 +491,7 @@ TEST(PlanMaintenance, CountsWhatTheCutAndTheArchivingDo) {
   RunResult result = RunQuiloIn(dir.path, {}, "2026-03-20");
   EXPECT_EQ(result.status, 255);
   EXPECT_EQ(ReadBytes(dir / "bt.log"), kHead + kKept);
-  EXPECT_EQ(ReadBytes(dir / "tmp" / "20260320.log"), kArchived);
+  EXPECT_EQ(ReadBytes(dir / "tmp" / "20260320.log"), kCut + kArchived);
 
   // A log without a day stamp: nothing would go, and maintenance refuses it.
   WriteBytes(dir / "bt.log", CrLfLines({"+ 24 Dec 10:17:01 [4711] another mailer's line"}));

@@ -58,19 +58,19 @@ TEST(SharedTemp, EveryFormOfTempFindsWhatItWrote) {
   struct TempCase {
     const char* temp;       // TEMP as QUILO.CFG writes it
     const char* directory;  // where its files go, from the run's directory
-    const char* dated;      // the failing night's dated file as the run names it
-    const char* file;       // and as the host does
+    const char* file;       // the failing night's dated file as the host has it
+    const char* shown;      // and as its failure line names it
   };
   const TempCase kCases[] = {
       {"", ".", "20260320.log", "20260320.log"},
-      {".", ".", ".20260320.log", ".20260320.log"},  // one character is the start of a name, not a directory
+      {".", ".", ".20260320.log", ".20260320.log"},  // one character begins a name
       {"q", ".", "q20260320.log", "q20260320.log"},
-      {"./", ".", "./\\20260320.log", "20260320.log"},
-      {"tmp", "tmp", "tmp\\20260320.log", "tmp/20260320.log"},
-      {"tmp/", "tmp", "tmp/\\20260320.log", "tmp/20260320.log"},
-      {"tmp\\", "tmp", "tmp\\20260320.log", "tmp/20260320.log"},
-      {" tmp", "tmp", "tmp\\20260320.log", "tmp/20260320.log"},
-      {"tmp\\q", "tmp/q", "tmp\\q\\20260320.log", "tmp/q/20260320.log"},
+      {"./", ".", "20260320.log", "./20260320.log"},
+      {"tmp", "tmp", "tmp/20260320.log", "tmp/20260320.log"},
+      {"tmp/", "tmp", "tmp/20260320.log", "tmp/20260320.log"},
+      {"tmp\\", "tmp", "tmp/20260320.log", "tmp/20260320.log"},
+      {" tmp", "tmp", "tmp/20260320.log", "tmp/20260320.log"},
+      {"tmp\\q", "tmp/q", "tmp/q/20260320.log", "tmp/q/20260320.log"},
   };
   const std::string kLog = MarchLog(3);
   // ARCLOG 9: on 20 Mar the lines before 11 Mar are old, on 21 Mar those of 11 Mar too.
@@ -83,7 +83,7 @@ TEST(SharedTemp, EveryFormOfTempFindsWhatItWrote) {
     fs::create_directories(dir / c.directory);
     WriteArchiver(dir.path);
     const std::string kSettings =
-        std::string("LOG fido.log\r\nTEMP ") + c.temp + "\r\nDAYS 1\r\nARCLOG 9\r\n" + kReportsOff;
+        std::string("LOG fido.log\r\nTEMP ") + c.temp + "\r\nDAYS 0\r\nARCLOG 9\r\n" + kReportsOff;
     WriteBytes(dir / "fido.log", kLog);
 
     // A failing archiver keeps the old lines in the dated file, under its record.
@@ -94,7 +94,7 @@ TEST(SharedTemp, EveryFormOfTempFindsWhatItWrote) {
     // The last line of stderr (the window of log lines without calls has a warning of its own).
     EXPECT_TRUE(
         ("\n" + failing.err)
-            .ends_with(std::string("\nArchiver failed, old lines kept in ") + c.dated + ": bin/arj: exit status 1\n"))
+            .ends_with(std::string("\nArchiver failed, old lines kept in ") + c.shown + ": bin/arj: exit status 1\n"))
         << failing.err;
     EXPECT_EQ(ReadBytes(dir / c.file), kFirstOld);
     EXPECT_EQ(ReadBytes(dir / "fido.log"), kLog.substr(kFirstOld.size()));
@@ -102,9 +102,11 @@ TEST(SharedTemp, EveryFormOfTempFindsWhatItWrote) {
     // The next night a working archiver gets the kept file and the night's own old lines.
     fs::remove(dir / "fail");
     WriteBytes(dir / "QUILO.CFG", kSettings + "ARC ZIP\r\nARCPATH\r\nARCFILE old.zip\r\n");
+    const std::string kNextDay = "21 Mar 10:00:00  BINKD the next day\r\n";
+    WriteBytes(dir / "fido.log", ReadBytes(dir / "fido.log") + kNextDay);
     RunResult good = RunQuiloIn(dir.path, {}, "2026-03-21");
     EXPECT_EQ(good.status, 0) << good.err;
-    EXPECT_EQ(ReadBytes(dir / "fido.log"), kKept);
+    EXPECT_EQ(ReadBytes(dir / "fido.log"), kKept + kNextDay);
     RunResult archived = RunProgramIn(dir.path, {"unzip", "-p", "old.zip"});
     EXPECT_EQ(archived.out, kOld);
     EXPECT_EQ(LeftIn(dir / c.directory), std::vector<std::string>{});
@@ -191,7 +193,8 @@ TEST(SharedTemp, OtherFilesOfNamesLikeTheRunsOwnAreNeverTouched) {
   // Its lines hold no call: the run warns so.
   EXPECT_EQ(result.status, 1) << result.err;
   EXPECT_EQ(ReadBytes(dir / "fido.log"), kLog.substr(kLog.find("11 Mar")));
-  EXPECT_EQ(ReadBytes(dir / "old.arj"), kLog.substr(kLog.find("05 Mar"), kLog.find("11 Mar") - kLog.find("05 Mar")));
+  // With ARCLOG on, the lines that CUTLOG takes go into the archive too.
+  EXPECT_EQ(ReadBytes(dir / "old.arj"), kLog.substr(0, kLog.find("11 Mar")));
   for (const auto& [name, content] : kTheirs) EXPECT_EQ(ReadBytes(dir / name), content) << name;
 }
 
@@ -216,7 +219,7 @@ TEST(SharedTemp, ALinkPlantedInTempIsNeverFollowed) {
   EXPECT_EQ(ReadBytes(dir / "precious.txt"), kPrecious);
   EXPECT_EQ(DirectoryEntries(dir / "tmp"), (std::vector<std::string>{"20260320.log", "quilo.lnk", "quilo.tmp"}));
   EXPECT_EQ(ReadBytes(dir / "fido.log"), kLog.substr(kLog.find("11 Mar")));
-  EXPECT_EQ(ReadBytes(dir / "old.arj"), kLog.substr(kLog.find("05 Mar"), kLog.find("11 Mar") - kLog.find("05 Mar")));
+  EXPECT_EQ(ReadBytes(dir / "old.arj"), kLog.substr(0, kLog.find("11 Mar")));
 }
 
 TEST(SharedTemp, TwoLogsInOneTempRunAtOnce) {

@@ -125,7 +125,8 @@ TEST(Findings, NameTheLineAndWhatItReadsAs) {
        "QUILO.CFG:1: a UTF-8 byte order mark: QUILO.CFG is read as CP866, and this line sets nothing"},
       {"OUTSTAT1 \xD0\xBE\xD1\x82.txt", "QUILO.CFG:1: UTF-8 text where CP866 is read: save QUILO.CFG in code page 866"},
       {"CUTLOG 5\nARCLOG 10\nARC ZIP\nARCFILE a.zip",
-       "QUILO.CFG:1: CUTLOG 5 discards the lines 5 to 10 days old that ARCLOG 10 would archive"},
+       "QUILO.CFG:1: CUTLOG 5 is below ARCLOG 10: the lines older than 5 days leave the log, all of them into the "
+       "archive"},
       {"DAYZ 0123456789012345678901234567890123456789012345678901234567890123456789",
        "QUILO.CFG:1: unknown keyword 'DAYZ': the line sets nothing"},
       {"   DAYS\t0123456789012345678901234567890123456789012345678901234567890123456789",
@@ -178,6 +179,10 @@ TEST(Findings, RefuseWhatWouldLoseLines) {
       {"CUTLOG 1O0", "QUILO.CFG:1: CUTLOG '1O0' reads as 1: write the days as a number alone"},
       {"CUTLOG 1e9", "QUILO.CFG:1: CUTLOG '1e9' reads as 1: write the days as a number alone"},
       {"CUTLOG 1 000", "QUILO.CFG:1: CUTLOG '1 000' reads as 1: write the days as a number alone"},
+      // A comma would keep the "1" before it.
+      {"CUTLOG 1,000", "QUILO.CFG:1: CUTLOG '1,000' reads as 1: write the days as a number alone"},
+      {"ARCLOG 1,000\nARC ZIP\nARCFILE a.zip",
+       "QUILO.CFG:1: ARCLOG '1,000' reads as 1: write the days as a number alone"},
       {"ARCLOG 30d\nARC ZIP\nARCFILE a.zip", "QUILO.CFG:1: ARCLOG '30d' reads as 30: write the days as a number alone"},
       {"CUTLOG 5 days ago", "QUILO.CFG:1: CUTLOG '5 days ago' reads as 5: write the days as a number alone"},
       {"ARCLOG 10\nARC ZIP", "QUILO.CFG:1: ARCLOG 10 archives old lines, but ARCFILE names no archive"},

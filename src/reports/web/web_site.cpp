@@ -11,6 +11,7 @@
 #include "host/host_error.hpp"
 #include "host/site_files.hpp"
 #include "host/working_files.hpp"
+#include "host/write_places.hpp"
 #include "reports/layout.hpp"
 #include "reports/summary.hpp"
 #include "reports/web/site_names.hpp"
@@ -363,29 +364,35 @@ std::string SiteDirectoryOf(const std::string& indexPath) {
   return indexPath.substr(0, indexPath.size() - (name.size() - dot));
 }
 
-void CheckSiteTarget(const std::string& indexName) {
+std::string SiteTargetProblem(const std::string& indexName) {
+  // The site is Quilo's own: its missing directory is made, one level deep, so
+  // that a misspelt path further up is named rather than made.
+  std::string problem = WhyNotWritable(indexName, true);
+  if (!problem.empty()) return problem;
   const std::string indexPath = HostName(indexName);
-  EntryKind index = KindOf(indexPath);
-  if (index == EntryKind::kDirectory) throw HostError("Cannot create", indexName, std::strerror(EISDIR));
-  if (index == EntryKind::kOther) throw HostError("Cannot create", indexName, "not a regular file");
-  std::string parent = ParentOf(indexPath);
-  if (!parent.empty() && KindOf(parent.substr(0, parent.size() - 1)) != EntryKind::kDirectory && parent != "/") {
-    throw HostError("Cannot create", indexName, std::strerror(ENOENT));
-  }
+  if (KindOf(indexPath) == EntryKind::kOther) return "it is not a regular file: name a file";
   const std::string dir = SiteDirectoryOf(indexPath);
   EntryKind kind = KindOf(dir);
-  if (kind == EntryKind::kNone) return;
-  if (kind != EntryKind::kDirectory) throw HostError("Cannot create directory", dir, std::strerror(EEXIST));
+  if (kind == EntryKind::kNone) return {};
+  if (kind != EntryKind::kDirectory) {
+    return dir + ", where the site's directory goes, is not a directory: move it away or name another page";
+  }
   std::vector<std::string> entries = EntriesOf(dir);
   if (!entries.empty() && !std::binary_search(entries.begin(), entries.end(), std::string(kStyleFile))) {
-    throw HostError("Cannot replace", dir,
-                    "a directory that is not a site made by Quilo; move it away or name another page");
+    return "the directory " + dir + " is not a site made by Quilo: move it away or name another page";
   }
+  return {};
+}
+
+void CheckSiteTarget(const std::string& indexName) {
+  const std::string problem = SiteTargetProblem(indexName);
+  if (!problem.empty()) throw HostError("Cannot write the web site", ShownName(indexName), problem);
 }
 
 void WriteWebSite(const WindowModel& model, const RunSettings& run, const std::string& indexName,
                   const SiteOptions& options, const PageWords& words, StagedOutputs* staged) {
   CheckSiteTarget(indexName);
+  if (const std::string made = DirectoryToMake(indexName); !made.empty()) MakeDirectory(made);
   const std::string indexPath = HostName(indexName);
   const std::string dir = SiteDirectoryOf(indexPath);
   const std::string dirName = LastComponent(dir);

@@ -41,10 +41,15 @@ struct SiteOptions {
 /// or with ".d" after it when it has none.
 std::string SiteDirectoryOf(const std::string& indexPath);
 
-/// Throws HostError, before anything is written, when the index page cannot be
-/// written (a directory or a FIFO has its name, its directory is missing) or
-/// its site's directory cannot be replaced: a file or other entry stands there,
-/// or a directory that is neither empty nor a site made here (it holds no style sheet of the site).
+/// What keeps the site of the index page from being written, with the fix: the
+/// index page cannot be written (a directory or a FIFO has its name, its
+/// directory is missing above the one level that the site makes, or may not be
+/// written), or its site's directory cannot be replaced: a file or other entry
+/// stands there, or a directory that is neither empty nor a site made here (it
+/// holds no style sheet of the site). Empty when nothing does.
+std::string SiteTargetProblem(const std::string& indexName);
+
+/// Throws HostError naming SiteTargetProblem, before anything is written.
 void CheckSiteTarget(const std::string& indexName);
 
 /// Writes the whole site for the index page `indexName` (a DOS-style name) and puts

@@ -128,9 +128,11 @@ TEST(WebPageRun, APageThatCannotBeWrittenFailsWithOneLineBeforeAnythingIsWritten
     const char* error;
   };
   const PageCase kCases[] = {
-      {"web", "Cannot create: web (Is a directory)\n"},
-      {"fifo", "Cannot create: fifo (not a regular file)\n"},  // no reader: no wait
-      {"nowhere\\page.htm", "Cannot create: nowhere\\page.htm (No such file or directory)\n"},
+      {"web", "QUILO.CFG:4: HTMLSTAT web: it is a directory: name a file\n"},
+      {"fifo", "QUILO.CFG:4: HTMLSTAT fifo: it is not a regular file: name a file\n"},
+      // The site makes its own directory, one level deep: a path missing further up is named.
+      {"no\\where\\page.htm",
+       "QUILO.CFG:4: HTMLSTAT no/where/page.htm: the directory no/where does not exist: create it\n"},
   };
   for (const PageCase& c : kCases) {
     SCOPED_TRACE(c.name);

@@ -172,9 +172,11 @@ TEST(WebSite, ADirectoryThatIsNotASiteIsRefusedBeforeAnythingIsWritten) {
   };
   const TargetCase kCases[] = {
       {"dir",
-       "Cannot replace: www/index (a directory that is not a site made by Quilo; move it away or name another "
-       "page)\n"},
-      {"file", "Cannot create directory: www/index (File exists)\n"},
+       "QUILO.CFG:4: HTMLSTAT www/index.html: the directory www/index is not a site made by Quilo: move it away or "
+       "name another page\n"},
+      {"file",
+       "QUILO.CFG:4: HTMLSTAT www/index.html: www/index, where the site's directory goes, is not a directory: move it "
+       "away or name another page\n"},
   };
   for (const TargetCase& c : kCases) {
     SCOPED_TRACE(c.what);
