@@ -240,7 +240,7 @@ struct KeptRuns {
       }
       day = days[next];
       if (at + block.size() >= to) {
-        block = block.substr(0, static_cast<std::size_t>(to - at));
+        block = Mid(block, 1, static_cast<std::size_t>(to - at));
         ++next;
       }
       return true;
