@@ -240,7 +240,7 @@ struct KeptRuns {
       }
       day = days[next];
       if (at + block.size() >= to) {
-        block = block.substr(0, static_cast<std::size_t>(to - at));
+        block = Mid(block, 1, static_cast<std::size_t>(to - at));
         ++next;
       }
       return true;
@@ -311,7 +311,7 @@ namespace {
 Window Extract(const LineBlocks& nextBlock, const ScratchFile& windowFile, const TextList& reportWindow,
                const Vocabulary& vocabulary, int sysopColumn, std::string scratchDir, RunDater* dater) {
   const std::unordered_set<std::uint64_t> stamps = WindowStamps(reportWindow);
-  Window window{windowFile, {}, {}, {}, CallSummariser(vocabulary, sysopColumn, std::move(scratchDir))};
+  Window window{windowFile, {}, {}, {}, CallSummariser(vocabulary, sysopColumn, std::move(scratchDir)), {}};
   TextWriter kept(windowFile);
   CallSplitter splitter{vocabulary, window, {}, {}, {}, false, {}};
 

@@ -80,6 +80,14 @@ struct PackedDay {
 /// does not unpack to what was stored.
 std::string UnpackDay(const PackedDay& packed, std::string text = {});
 
+/// True when the store's WAL journal stands beside it: a run has it open, or left it.
+bool StoreHasJournal(const std::string& path);
+
+/// Opens the store's file at the host path for reading only, making no journal
+/// beside it: a store that no run has open (no journal there) is read as a file
+/// that does not change. Gives sqlite3_open_v2's result; `db` is to be closed.
+int OpenStoreToRead(const std::string& path, sqlite3** db);
+
 /// Why a run that adds the lines of the log `logName` must not use the store
 /// `storeName` (not a SQLite file, not a store of Quilo, a newer schema, cut
 /// short, or the store of another log), as the text after the store's name in
@@ -110,7 +118,8 @@ class HistoryStore {
  public:
   enum class Access { kAdd, kRead };
   /// Opens the store (creating it when adding and it is absent or empty) and checks
-  /// its schema; a locked store is waited for up to `waitSeconds`. A store of an
+  /// its schema; a locked store is waited for up to `waitSeconds`. Read, it takes no
+  /// change, and once closed leaves no WAL or shared-memory file beside it. A store of an
   /// older schema is refused for reading; for adding, its conversion begins the
   /// transaction that Begin would, and the days to count again are UncountedDays.
   /// A store that is to take the lines of `logName` is first judged read-only

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "text/strings.hpp"
+
 namespace quilo {
 
 namespace {
@@ -85,7 +87,7 @@ std::optional<CivilDate> ParseDayStamp(std::string_view stamp, int year) {
   if (!digit(stamp[0]) || !digit(stamp[1]) || stamp[2] != ' ') return std::nullopt;
   int day = (stamp[0] - '0') * 10 + (stamp[1] - '0');
   for (int month = 1; month <= 12; ++month) {
-    if (stamp.substr(3, 3) == kMonths[month - 1]) {
+    if (Mid(stamp, 4, 3) == kMonths[month - 1]) {
       if (day < 1 || day > DaysInMonth(year, month)) return std::nullopt;
       return CivilDate{year, month, day};
     }

@@ -62,7 +62,7 @@ long long LatestDayOf(const DayStamp& stamp, long long notAfter);
 
 /// How far a stamp may step back from the line before it and keep that line's year:
 /// a clock corrected, lines out of order, two logs joined. A line written after a
-/// pause of more than a year less this many days reads as such a step back.
+/// pause of a year less this many days or more (303 days) reads as such a step back.
 inline constexpr long long kStepBack = 62;
 
 /// A run of dated lines of one stamp in a log, with the date the log's order gives it.

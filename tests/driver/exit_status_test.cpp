@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "history/history_store.hpp"
+#include "support/call_lines.hpp"
 #include "support/scratch.hpp"
 
 namespace quilo {
@@ -19,13 +20,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kLog = CrLfLines({
-    "01 Mar 10:00:00 + Incoming call: 9600/ARQ",
-    "01 Mar 10:00:02 * 2:50/7, using Skiff",
-    "01 Mar 10:00:03 * RECV: [0001.PKT] 100 OK: 00:01, 100 cps",
-    "01 Mar 10:00:05 * # 2:50/7 [100/0] 00:00:05, avg 20 cps",
-    "02 Mar 09:00:00 - the mailer goes on",
-});
+const std::string kLog =
+    IncomingCallLines("01 Mar", "2:50/7", 1, 100) + CrLfLines({"02 Mar 09:00:00 - the mailer goes on"});
 
 const std::string kSound = "LOG bt.log\r\nLANGUAGE ENG\r\nDAYS 3\r\n";
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <limits>
 #include <string>
@@ -266,6 +267,25 @@ TEST(HistoryRun, HistoryShowsWhatTheStoreHoldsAndNamesADamagedDay) {
   EXPECT_EQ(none.err, "QUILO.CFG: HISTORY names no store, so there is no history to show\n");
 }
 
+// What reads the store leaves nothing beside it once it ends: no quilo.db-wal, no quilo.db-shm.
+TEST(HistoryRun, HistoryAndExportLeaveNothingBesideTheStore) {
+  SKIP_WITHOUT_FAKETIME();
+  ScratchDir dir;
+  WriteBytes(dir / "bt.log", DaysOfCalls(CivilDate{2026, 2, 24}, 2));
+  WriteBytes(dir / "QUILO.CFG", Config("DAYS 2\r\nHISTORY quilo.db\r\n"));
+  ASSERT_EQ(RunQuiloIn(dir.path, {"-q"}, "2026-02-25").status, 0);
+  const std::vector<std::string> before = DirectoryEntries(dir.path);
+  ASSERT_EQ(std::count(before.begin(), before.end(), "quilo.db"), 1);
+  const std::vector<std::vector<std::string>> kCommands = {
+      {"--history"}, {"--export", "json"}, {"--export", "csv", "2026-02-24", "2026-02-24"}, {"--history"}};
+  for (const auto& command : kCommands) {
+    SCOPED_TRACE(command.front() + (command.size() > 1 ? " " + command[1] : ""));
+    RunResult result = RunQuiloIn(dir.path, command, "2026-02-25");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(DirectoryEntries(dir.path), before);
+  }
+}
+
 TEST(HistoryRun, ACallOverMidnightCountsOnItsDayOnceItEnds) {
   SKIP_WITHOUT_FAKETIME();
   const CivilDate first{2026, 2, 24};
@@ -373,11 +393,17 @@ TEST(HistoryRun, TwoNodesOnOneStoreAreRefusedAndTheStoreIsLeftAsItWas) {
   RunResult first = RunQuiloIn(dir / "node1", {}, "2026-02-25");
   ASSERT_EQ(first.status, 0) << first.err;
   const std::string store = ReadBytes(dir / "quilo.db");
-  RunResult second = RunQuiloIn(dir / "node2", {}, "2026-02-25");
-  EXPECT_EQ(second.status, 255);
-  EXPECT_EQ(second.err, "History store: ../quilo.db (keeps the lines of " +
-                            fs::canonical(dir / "node1" / "bt.log").string() + ", not of " +
-                            fs::canonical(dir / "node2" / "bt.log").string() + " (one store serves one log))\n");
+  // Refused with the setting's line before anything is touched, by --check as by the run.
+  const auto before = TreeOf(dir.path);
+  for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--check"}, {}}) {
+    RunResult second = RunQuiloIn(dir / "node2", arguments, "2026-02-25");
+    EXPECT_EQ(second.status, 255);
+    EXPECT_EQ(second.err, "QUILO.CFG:7: HISTORY ../quilo.db: keeps the lines of " +
+                              fs::canonical(dir / "node1" / "bt.log").string() + ", not of " +
+                              fs::canonical(dir / "node2" / "bt.log").string() +
+                              " (one store serves one log): name this log's own store\n");
+    EXPECT_EQ(TreeOf(dir.path), before);
+  }
   EXPECT_EQ(ReadBytes(dir / "quilo.db"), store);
   EXPECT_EQ(ReadBytes(dir / "node2" / "bt.log"), log);
   EXPECT_FALSE(fs::exists(dir / "node2" / "quilo1.out"));

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/call_lines.hpp"
 #include "support/scratch.hpp"
 
 namespace quilo {
@@ -25,12 +26,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kLog = CrLfLines({
-    "01 Mar 10:00:00 + Incoming call: 9600/ARQ",
-    "01 Mar 10:00:02 * 2:50/7, using Skiff",
-    "01 Mar 10:00:03 * RECV: [0001.PKT] 100 OK: 00:01, 100 cps",
-    "01 Mar 10:00:05 * # 2:50/7 [100/0] 00:00:05, avg 20 cps",
-});
+const std::string kLog = IncomingCallLines("01 Mar", "2:50/7", 1, 100);
 
 int ErrorLines(const RunResult& result) {
   return static_cast<int>(std::count(result.err.begin(), result.err.end(), '\n'));

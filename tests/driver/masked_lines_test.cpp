@@ -3,14 +3,13 @@
 // window, the history store), what the reports, the store's calls and the
 // export take from it shows each control byte as "?".
 #include <gtest/gtest.h>
-#include <sqlite3.h>
-#include <zstd.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "support/scratch.hpp"
+#include "support/store_sql.hpp"
 
 namespace quilo {
 
@@ -40,41 +39,6 @@ int ControlBytes(const std::string& text) {
     if ((c < 0x20 || c == 0x7f) && !lineEnd) ++count;
   }
   return count;
-}
-
-std::string Hex(std::string_view bytes) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string hex;
-  for (char c : bytes) {
-    hex += kDigits[static_cast<unsigned char>(c) >> 4];
-    hex += kDigits[static_cast<unsigned char>(c) & 15];
-  }
-  return hex;
-}
-
-// A call list as the store packs it.
-std::string PackedList(std::string_view list) {
-  std::string packed(ZSTD_compressBound(list.size()), '\0');
-  packed.resize(ZSTD_compress(packed.data(), packed.size(), list.data(), list.size(), 3));
-  return packed;
-}
-
-// Runs SQL on the store as another program would; the rows it gives, "|" between columns.
-std::string Sql(const fs::path& file, const std::string& sql) {
-  sqlite3* db = nullptr;
-  std::string rows;
-  if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) return "cannot open";
-  auto each = [](void* out, int columns, char** values, char**) {
-    std::string& text = *static_cast<std::string*>(out);
-    for (int i = 0; i < columns; ++i) text += std::string(i == 0 ? "" : "|") + (values[i] ? values[i] : "NULL");
-    text += '\n';
-    return 0;
-  };
-  char* error = nullptr;
-  if (sqlite3_exec(db, sql.c_str(), each, &rows, &error) != SQLITE_OK) rows = error != nullptr ? error : "failed";
-  sqlite3_free(error);
-  sqlite3_close(db);
-  return rows;
 }
 
 }  // namespace
@@ -114,7 +78,7 @@ TEST(MaskedLines, NoControlByteOfTheLogReachesAReportTheStoreOrTheExport) {
     RunResult shown = RunQuiloIn(dir.path, {"--history"});
     ASSERT_EQ(shown.status, 0) << shown.err;
     EXPECT_NE(shown.out.find("Calls: 2 closed calls of 2 links"), std::string::npos) << shown.out;
-    EXPECT_EQ(Sql(dir / "h.db", "SELECT call_count, sessions, bytes_in FROM days"), "2|2|300\n");
+    EXPECT_EQ(StoreSql(dir / "h.db", "SELECT call_count, sessions, bytes_in FROM days"), "2|2|300\n");
   }
 }
 
@@ -126,10 +90,11 @@ TEST(MaskedLines, AStoreOfTheOlderSchemaIsRefusedForReadingAndCountedAgainByTheN
   ASSERT_EQ(RunQuiloIn(dir.path, {}).status, 0);
   // What the older schema made of the day: the second call's address unmasked,
   // its tab shifting the fields after it, and a sum counted from that.
-  EXPECT_EQ(Sql(dir / "h.db", "UPDATE days SET call_list = x'" +
-                                  Hex(PackedList("09:05:33\t2:50/7\t2\t100\t0\n10:00:00\t2:50/8\t9\t1\t200\t300\n")) +
-                                  "', bytes_in = 109; PRAGMA user_version = 1"),
-            "");
+  EXPECT_EQ(
+      StoreSql(dir / "h.db", "UPDATE days SET call_list = " +
+                                 PackedSqlLiteral("09:05:33\t2:50/7\t2\t100\t0\n10:00:00\t2:50/8\t9\t1\t200\t300\n") +
+                                 ", bytes_in = 109; PRAGMA user_version = 1"),
+      "");
   RunResult refused = RunQuiloIn(dir.path, {"--history"});
   EXPECT_EQ(refused.status, 255);
   EXPECT_EQ(refused.err,
@@ -140,7 +105,7 @@ TEST(MaskedLines, AStoreOfTheOlderSchemaIsRefusedForReadingAndCountedAgainByTheN
   RunResult shown = RunQuiloIn(dir.path, {"--history"});
   ASSERT_EQ(shown.status, 0) << shown.err;
   EXPECT_NE(shown.out.find("Calls: 2 closed calls of 2 links"), std::string::npos) << shown.out;
-  EXPECT_EQ(Sql(dir / "h.db", "SELECT bytes_in, bytes_out FROM days; PRAGMA user_version"), "300|300\n2\n");
+  EXPECT_EQ(StoreSql(dir / "h.db", "SELECT bytes_in, bytes_out FROM days; PRAGMA user_version"), "300|300\n2\n");
   RunResult csv = RunQuiloIn(dir.path, {"--export", "csv", "2026-03-02"});
   EXPECT_NE(csv.out.find("2026-03-02,10:00:00,2:50/8?9,in,"), std::string::npos) << csv.out;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/call_lines.hpp"
 #include "support/scratch.hpp"
 
 namespace quilo {
@@ -16,16 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kLog = CrLfLines({
-    "01 Mar 10:00:00 + Incoming call: 9600/ARQ",
-    "01 Mar 10:00:02 * 2:50/7, using Skiff",
-    "01 Mar 10:00:03 * RECV: [0001.PKT] 100 OK: 00:01, 100 cps",
-    "01 Mar 10:00:05 * # 2:50/7 [100/0] 00:00:05, avg 20 cps",
-    "02 Mar 10:00:00 + Incoming call: 9600/ARQ",
-    "02 Mar 10:00:02 * 2:50/8, using Skiff",
-    "02 Mar 10:00:03 * RECV: [0002.PKT] 200 OK: 00:01, 200 cps",
-    "02 Mar 10:00:05 * # 2:50/8 [200/0] 00:00:05, avg 40 cps",
-});
+const std::string kLog = IncomingCallLines("01 Mar", "2:50/7", 1, 100) + IncomingCallLines("02 Mar", "2:50/8", 2, 200);
 
 const char* const kSet[] = {"quilo1.out", "quilo2.out", "quilo3.out", "quilo4.out",
                             "quilo5.out", "quilo6.out", "quilo7.out", "all.out"};

@@ -1,7 +1,12 @@
 // Feeds arbitrary bytes as a mailer log through the analysis, all seven
-// reports and the output file finishing, in a scratch directory of its own.
-// The first byte chooses the log language and the window length.
+// reports, the web site and ALLSTAT, and the export, in a scratch directory of
+// its own. The first byte chooses the log language, the
+// window length and whether a history store (new for each input) takes the
+// lines first and gives the window back; a store so made must pass its own
+// check. No control byte of the log may reach the sysops' and mailers' reports
+// or the export.
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -9,8 +14,10 @@
 #include <string>
 
 #include "driver/run.hpp"
+#include "history/history_store.hpp"
 #include "host/files.hpp"
 #include "host/host_error.hpp"
+#include "reports/export.hpp"
 #include "settings/report_window.hpp"
 #include "settings/vocabulary.hpp"
 #include "support/settings_text.hpp"
@@ -29,6 +36,44 @@ const std::string& ScratchRoot() {
   return root;
 }
 
+// True when the text holds a control byte other than those of its line ends.
+bool HoldsStrayControlBytes(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == '\n' || (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) continue;
+    if (c < 0x20 || c == 0x7f) return true;
+  }
+  return false;
+}
+
+void ExpectNoStrayControlBytes(std::string_view text) {
+  if (HoldsStrayControlBytes(text)) abort();
+}
+
+void ExpectMaskedReports(const std::string& root) {
+  for (int report : {6, 7}) {
+    TextReader file(root + "/quilo" + std::to_string(report) + ".out");
+    std::string_view block;
+    while (file.NextBlock(block)) ExpectNoStrayControlBytes(block);
+  }
+}
+
+void ExportBoth(const WindowModel& model, const RunSettings& run) {
+  const long long last = DaysFromCivil(run.endDay);
+  const long long first = last - static_cast<long long>(run.reportWindow.size() - 1) + 1;
+  const Vocabulary vocabulary = ChooseVocabulary(run.settings.language.value);
+  for (ExportFormat format : {ExportFormat::kJson, ExportFormat::kCsv}) {
+    std::string text = ExportCalls(model, first, last, format, vocabulary);
+    ExpectNoStrayControlBytes(text);
+    // JSON writes a control byte as "\u00XX": with the texts masked, none is left to write.
+    for (std::size_t i = 0; format == ExportFormat::kJson && i + 1 < text.size(); ++i) {
+      if (text[i] != '\\') continue;
+      if (text[i + 1] == 'u') abort();
+      ++i;
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -39,16 +84,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     log.Write(std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
     log.Close();
   }
+  const bool withHistory = (data[0] & 4) != 0;
+  const std::string store = root + "/h.db";
+  for (const char* part : {"", "-wal", "-shm"}) unlink((store + part).c_str());
   std::string config = "LOG " + root + "/bt.log\nTEMP " + root + "/tmp\nLANGUAGE " + (data[0] & 1 ? "ENG" : "RUS") +
                        "\nDAYS " + (data[0] & 2 ? "400" : "3") + "\n";
   for (int report = 1; report <= 7; ++report) {
     config += "OUTSTAT" + std::to_string(report) + " " + root + "/quilo" + std::to_string(report) + ".out\n";
   }
   config += "ALLSTAT " + root + "/all.out\nHTMLSTAT " + root + "/page.htm\n";
+  if (withHistory) config += "HISTORY " + store + "\n";
   RunSettings run = SettleRun(SettingsOf(config), "", CivilDate{2026, 3, 2});
   try {
-    WindowModel model = AnalyseLog(run);
-    WriteOutputs(model, run, nullptr);
+    if (withHistory) {
+      HistoryStore history(store, HistoryStore::Access::kAdd, 0);
+      HistoryAddition addition = AddToHistory(history, run, run.today);
+      WindowModel model = AnalyseStoredWindow(run, history, addition.storedTo);
+      WriteOutputs(model, run, &history);
+      ExportBoth(model, run);
+      // What this program wrote, it must find sound; the summary reads every day's calls.
+      if (!history.Check().empty()) abort();
+      history.Summary();
+    } else {
+      WindowModel model = AnalyseLog(run);
+      WriteOutputs(model, run, nullptr);
+      ExportBoth(model, run);
+    }
+    ExpectMaskedReports(root);
   } catch (const HostError&) {
     // a failing file operation is a clean end of the run
   }

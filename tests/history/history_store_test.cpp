@@ -4,7 +4,6 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zstd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -15,6 +14,7 @@
 #include "history/history_adding.hpp"
 #include "host/host_error.hpp"
 #include "support/scratch.hpp"
+#include "support/store_sql.hpp"
 
 namespace quilo {
 
@@ -39,19 +39,6 @@ std::string FailureOf(const std::filesystem::path& file, HistoryStore::Access ac
   } catch (const HostError& error) {
     return error.what();
   }
-}
-
-// A call list packed as the store packs it, as SQL's hex literal.
-std::string PackedListSql(std::string_view list) {
-  std::string packed(ZSTD_compressBound(list.size()), '\0');
-  packed.resize(ZSTD_compress(packed.data(), packed.size(), list.data(), list.size(), 3));
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string hex = "x'";
-  for (char c : packed) {
-    hex += kDigits[static_cast<unsigned char>(c) >> 4];
-    hex += kDigits[static_cast<unsigned char>(c) & 15];
-  }
-  return hex + "'";
 }
 
 long long Day(int year, int month, int day) { return DaysFromCivil(CivilDate{year, month, day}); }
@@ -301,7 +288,7 @@ TEST(HistoryStore, ACallListHoldsAnyByteAndADamagedOneIsFound) {
   };
   for (const char* list : kDamaged) {
     SCOPED_TRACE(list);
-    RawSql(dir / "quilo.db", "UPDATE days SET call_list = " + PackedListSql(list));
+    RawSql(dir / "quilo.db", "UPDATE days SET call_list = " + PackedSqlLiteral(list));
     HistoryStore store(file, HistoryStore::Access::kRead, 1);
     EXPECT_EQ(store.Check(), std::vector<std::string>{"the calls of 2026-03-19 do not unpack to what was stored"});
   }

@@ -43,11 +43,34 @@ done
 for library in libsqlite3-0 libzstd1; do
   grep -qxF "$library" <<<"$depended" || fail "Depends lacks $library: $depends"
 done
-for file in bin/quilo share/man/man1/quilo.1 share/doc/quilo/QUILO.CFG share/doc/quilo/english.log \
-  share/doc/quilo/russian.log; do
+for file in bin/quilo share/man/man1/quilo.1.gz share/doc/quilo/QUILO.CFG share/doc/quilo/english.log \
+  share/doc/quilo/russian.log share/doc/quilo/copyright share/doc/quilo/changelog.gz; do
   [ -f "$root/$file" ] || fail "the package lacks /usr/$file"
 done
 [ -x "$root/bin/quilo" ] || fail "/usr/bin/quilo is not executable"
+# Debian policy: the manual page and the changelog gzipped at the most, with no
+# name or time inside; the copyright file in the machine-readable format.
+for file in share/man/man1/quilo.1.gz share/doc/quilo/changelog.gz; do
+  gzip -t "$root/$file" || fail "/usr/$file is no gzip file"
+  [ "$(od -An -tx1 -j3 -N5 "$root/$file" | tr -d ' ')" = 0000000000 ] || fail "/usr/$file keeps a name or a time"
+done
+zcat "$root/share/man/man1/quilo.1.gz" | cmp -s - "$build/quilo.1" || fail "the gzipped manual page is not quilo.1"
+[ "$(head -n 1 "$root/share/doc/quilo/copyright")" = \
+  "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] || fail "copyright's format"
+# The changelog's latest entry is the package's version: a new version needs its entry.
+version=$(dpkg-deb -f "$deb" Version)
+[ "$(zcat "$root/share/doc/quilo/changelog.gz" | head -n 1)" = "quilo ($version) unstable; urgency=medium" ] ||
+  fail "the changelog's latest entry is not version $version"
+
+# lintian, where it is installed, finds no error or warning but the placeholder
+# maintainer's address on localhost, which a packager sets with CPACK_PACKAGE_CONTACT.
+if command -v lintian >/dev/null 2>&1; then
+  lintian --pedantic "$deb" >"$scratch/lintian" 2>/dev/null || true
+  complaints=$(grep -E '^[EW]: ' "$scratch/lintian" | grep -vE ': bogus-mail-host(-in-debian-changelog)? ' || true)
+  [ -z "$complaints" ] || { cat "$scratch/lintian"; fail "lintian: $complaints"; }
+else
+  echo "lintian is not installed (Debian package lintian): the package was not checked by it"
+fi
 
 [ "$("$root/bin/quilo" --version)" = "$("$build/quilo" --version)" ] || fail "--version"
 
@@ -60,7 +83,7 @@ grep -qF "To start, copy $root/share/doc/quilo/QUILO.CFG here" "$scratch/err" ||
   { cat "$scratch/err"; fail "a run without QUILO.CFG does not name the installed example"; }
 
 mkdir "$scratch/run"
-cp "$root"/share/doc/quilo/* "$scratch/run/"
+cp "$root"/share/doc/quilo/{QUILO.CFG,english.log,russian.log} "$scratch/run/"
 status=0
 (cd "$scratch/run" && "$root/bin/quilo" </dev/null >"$scratch/out" 2>"$scratch/err") || status=$?
 [ $status -eq 0 ] || { cat "$scratch/err"; fail "the example run exited with $status"; }

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "support/scratch.hpp"
 
 namespace quilo {
@@ -24,7 +28,7 @@ TEST(HelpAndVersion, HelpPrintsTheUsageAndTouchesNothing) {
   RunResult result = RunQuiloIn(dir.path, {"--help"});
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err, "");
-  EXPECT_EQ(result.out.rfind("Usage: quilo [/V] [OFFSET]\n", 0), 0u) << result.out;
+  EXPECT_EQ(result.out.rfind("Usage: quilo [-q] [/V] [OFFSET]\n", 0), 0u) << result.out;
   for (const char* needed : {"QUILO.CFG", "quilo1.out", "OUTSTAT1", "ALLSTAT", "HTMLSTAT", "quilo(1)"}) {
     EXPECT_NE(result.out.find(needed), std::string::npos) << needed;
   }
@@ -38,11 +42,39 @@ TEST(HelpAndVersion, HelpAndVersionNeedNoConfiguration) {
   RunResult help = RunQuiloIn(dir.path, {"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.err, "");
+  // The name and the version, as GNU tools print them; the banner is for runs.
   RunResult version = RunQuiloIn(dir.path, {"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, std::string(kBannerLine) + "\n");
+  EXPECT_EQ(version.out, "quilo 1.403\n");
   EXPECT_EQ(version.err, "");
   EXPECT_TRUE(DirectoryEntries(dir.path).empty());
+}
+
+// The usage's synopsis names every switch, and is the one README shows under "Running".
+TEST(HelpAndVersion, TheSynopsisShowsEverySwitchAsReadmeDoes) {
+  SKIP_WITHOUT_FAKETIME();
+  ScratchDir dir;
+  RunResult help = RunQuiloIn(dir.path, {"--help"});
+  ASSERT_EQ(help.status, 0);
+  std::vector<std::string> synopsis;
+  for (const std::string& line : TextLines(help.out, "\n")) {
+    if (line.empty()) break;
+    synopsis.push_back(line.substr(line.find("quilo")));
+  }
+  std::string shown;
+  for (const std::string& line : synopsis) shown += line + "\n";
+  for (const char* word : {"-q", "/V", "OFFSET", "--check", "--export", "json|csv", "--history", "--help", "--version"})
+    EXPECT_NE(shown.find(word), std::string::npos) << word << " in\n" << shown;
+
+  const std::string readme = ReadBytes(std::filesystem::path(QUILO_SOURCES) / ".." / "README.md");
+  const std::size_t running = readme.find("## Running\n\n");
+  ASSERT_NE(running, std::string::npos);
+  std::vector<std::string> documented;
+  for (const std::string& line : TextLines(readme.substr(running + 12), "\n")) {
+    if (line.empty()) break;
+    documented.push_back(line.substr(line.find("quilo")));
+  }
+  EXPECT_EQ(synopsis, documented);
 }
 
 TEST(HelpAndVersion, EveryOtherCommandLineIsAnOrdinaryRun) {
@@ -76,7 +108,7 @@ TEST(HelpAndVersion, ModesMisspeltOrWithMoreWordsAreRefusedWithTheUsage) {
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err.rfind("quilo: ", 0), 0u) << result.err;
-    EXPECT_NE(result.err.find("\nUsage: quilo [/V] [OFFSET]\n"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("\nUsage: quilo [-q] [/V] [OFFSET]\n"), std::string::npos) << result.err;
     EXPECT_TRUE(DirectoryEntries(dir.path).empty());
   }
 }

@@ -73,7 +73,7 @@ expect() { # what value expected
 
 build="cmake ninja-build g++ libgtest-dev libncurses-dev libzip-dev zlib1g-dev libsqlite3-dev libzstd-dev pkg-config"
 test="$build faketime tmux zip unzip arj mandoc man-db dpkg-dev tidy chromium libpng-dev"
-ci="$test clang libclang-rt-14-dev"
+ci="$test clang libclang-rt-14-dev lintian"
 bench="$build faketime mawk time"
 
 case="a machine that has everything stays silent"
@@ -112,7 +112,7 @@ case="a package the archive lacks does not keep the others out"
 machine "$test" "libclang-rt-14-dev" 0 apt-get
 run ci
 expect status $status 0
-expect stdout "$out" "tools/setup: installing clang libclang-rt-14-dev
+expect stdout "$out" "tools/setup: installing clang libclang-rt-14-dev lintian
 tools/setup: could not install libclang-rt-14-dev; the build goes on, the tests that need them are skipped"
 grep -qxF clang "$scratch/state/installed" || fail "$case: clang was not installed"
 

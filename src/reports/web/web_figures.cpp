@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 #include <unordered_map>
 
 #include "reports/layout.hpp"
@@ -36,7 +37,13 @@ void GatherHoursAndTraffic(const WindowModel& model, const CivilDate& endDay, co
     int hour = HourOf(model.Text(call.startClock));
     if (hour >= 0 && call.direction == 1) ++figures.hours[hour].incoming;
     if (hour >= 0 && call.direction == 2) ++figures.hours[hour].outgoing;
-    if (!looked || call.startDay != lastDay) {
+    if (std::optional<long long> day = model.DayOf(call)) {
+      // A dated window: the call's own date, also in a window of more than a year.
+      const long long back = DaysFromCivil(endDay) - *day;
+      lastSlot = back < 0 || back >= figures.days
+                     ? -1
+                     : static_cast<long long>(traffic.size() - 1 - SlotOfDaysBack(back, figures.days));
+    } else if (!looked || call.startDay != lastDay) {
       auto found = daysBack.find(model.Text(call.startDay));
       lastSlot = found == daysBack.end()
                      ? -1

@@ -67,7 +67,8 @@ SiteIndex IndexSite(const WindowModel& model, std::vector<std::string> linkPages
       lastStamp = call.startDay;
       looked = true;
     }
-    site.callDays.push_back(lastDay);
+    // A dated window gives each call its own date, also in a window of more than a year.
+    site.callDays.push_back(model.DayOf(call).value_or(lastDay));
     auto found = linkOfAddress.find(call.address);
     std::size_t link = found == linkOfAddress.end() ? SiteIndex::kNoLink : found->second;
     site.callLink.push_back(link);
