@@ -95,20 +95,6 @@ std::optional<CivilDate> ParseDayStamp(std::string_view stamp, int year) {
   return std::nullopt;
 }
 
-std::optional<CivilDate> LatestDayStamp(std::string_view stamp, const CivilDate& notAfter) {
-  const long long last = DaysFromCivil(notAfter);
-  // 29 Feb comes back at the latest after eight years (1896 to 1904); any other day within two.
-  for (int year = notAfter.year; year >= notAfter.year - 8; --year) {
-    std::optional<CivilDate> date = ParseDayStamp(stamp, year);
-    if (!date) {
-      if (ParseDayStamp(stamp, 2000)) continue;  // a 29 Feb: try the years before
-      return std::nullopt;
-    }
-    if (DaysFromCivil(*date) <= last) return date;
-  }
-  return std::nullopt;
-}
-
 std::optional<DayStamp> StampOf(std::string_view line) {
   // 2000 had a 29 Feb: every stamp that some year has is a stamp.
   std::optional<CivilDate> date = ParseDayStamp(line, 2000);
