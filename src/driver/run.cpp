@@ -115,14 +115,15 @@ void PrintFindings(const std::vector<Finding>& findings) {
 
 // Every place that the run will write or read is tried before anything is
 // touched, also when a line is refused, so that one look names every problem.
-void RefuseOnThePlaces(CheckedSettings& checked) {
-  const std::vector<Finding> findings = CheckPlaces(checked.run, MaintenanceSettingsOf(checked.run));
+void RefuseOnThePlaces(CheckedSettings& checked, bool busyNow) {
+  const std::vector<Finding> findings = CheckPlaces(checked.run, MaintenanceSettingsOf(checked.run), busyNow);
   PrintFindings(findings);
   checked.refused = checked.refused || HasRefusal(findings);
 }
 
-// Reads QUILO.CFG, settles the run and prints every finding.
-CheckedSettings SettleAndCheck(std::string_view commandTail, const CivilDate& today) {
+// Reads QUILO.CFG, settles the run and prints every finding; `checkOnly` for
+// --check, which does not wait for a store that another run is adding to.
+CheckedSettings SettleAndCheck(std::string_view commandTail, const CivilDate& today, bool checkOnly) {
   ReadSettings read = ReadConfiguration("QUILO.CFG");
   CheckedSettings checked{SettleRun(read.settings, commandTail, today)};
   LookForTheArchiver(checked.run, read.findings);
@@ -138,7 +139,7 @@ CheckedSettings SettleAndCheck(std::string_view commandTail, const CivilDate& to
     ExpectOutsideReplacedDirectories(ReplacedDirectories(checked.run), OutputFiles(checked.run),
                                      GuardedFiles(checked.run));
   }
-  RefuseOnThePlaces(checked);
+  RefuseOnThePlaces(checked, checkOnly);
   return checked;
 }
 
@@ -159,6 +160,15 @@ std::optional<std::string> DoingWith(const RunSettings& run, const HostError& er
   if (!s.history.value.empty() && error.File() == s.history.value) return std::nullopt;
   if (error.File() == s.log.value) return "Reading the log (LOG " + ShownName(s.log.value) + ")";
   return inTemp + " in TEMP (" + ShownTemp(run) + ")";
+}
+
+// True for a working file that the run made under a name of its own ("quilo",
+// hex digits, its extensions): a name of no use to the sysop, where TEMP is.
+bool IsOwnWorkingFile(const std::string& file) {
+  const std::size_t slash = file.find_last_of("\\/");
+  const std::string own = file.substr(slash == std::string::npos ? 0 : slash + 1);
+  const std::size_t dot = own.find('.');
+  return dot != std::string::npos && IsUniqueName(own, own.substr(dot));
 }
 
 // A log that cannot be read ends the run as a failure, before any file is
@@ -241,7 +251,7 @@ WindowModel ModelOfTheWindow(const RunSettings& run, HistoryStore* store, std::u
 // Steps that end in a normal end of the run, or in 128 + the number of a
 // signal that ended the browser; a failure leaves by an exception.
 int RunSteps(std::string_view commandTail, const CivilDate& today) {
-  const CheckedSettings checked = SettleAndCheck(commandTail, today);
+  const CheckedSettings checked = SettleAndCheck(commandTail, today, false);
   if (checked.refused) return kExitFailure;
   const RunSettings& run = checked.run;
 
@@ -278,7 +288,14 @@ int RunSteps(std::string_view commandTail, const CivilDate& today) {
   if (store && (maintenance.cutDays > 0 || maintenance.arcDays > 0)) {
     AddNewLines(*store, run, maintenanceDay);
   }
-  MaintainLog(maintenance, maintenanceDay);
+  try {
+    MaintainLog(maintenance, maintenanceDay);
+  } catch (const HostError& error) {
+    if (!IsOwnWorkingFile(error.File())) throw;
+    FailDoing(std::string(maintenance.arcDays > 0 ? "Archiving" : "Cutting") + " the log (LOG " + ShownName(log) +
+                  "), its working files in TEMP (" + ShownTemp(run) + ")",
+              error);
+  }
   // A log that the maintenance replaced holds only lines the store has, and those
   // the mailer wrote meanwhile: the store reads the new file, so that the next run
   // goes on from there and does not look for the old one.
@@ -295,7 +312,7 @@ std::string Grouped(long long number) { return std::string(TrimBlanks(FormatPict
 // maintenance would take from the log, found by the rule that the maintenance
 // applies. Returns 0 (1 once a warning was printed), 255 when the run would fail or is refused.
 int CheckSteps(std::string_view commandTail, const CivilDate& today) {
-  const CheckedSettings checked = SettleAndCheck(commandTail, today);
+  const CheckedSettings checked = SettleAndCheck(commandTail, today, true);
   if (checked.refused) return kExitFailure;
   const RunSettings& run = checked.run;
   const std::string& log = run.settings.log.value;

@@ -392,7 +392,14 @@ void CheckSiteTarget(const std::string& indexName) {
 void WriteWebSite(const WindowModel& model, const RunSettings& run, const std::string& indexName,
                   const SiteOptions& options, const PageWords& words, StagedOutputs* staged) {
   CheckSiteTarget(indexName);
-  if (const std::string made = DirectoryToMake(indexName); !made.empty()) MakeDirectory(made);
+  if (const std::string made = DirectoryToMake(indexName); !made.empty()) {
+    try {
+      MakeDirectory(made);
+    } catch (const HostError&) {
+      // Another run on the same site may have made it a moment before.
+      if (KindOf(made) != EntryKind::kDirectory) throw;
+    }
+  }
   const std::string indexPath = HostName(indexName);
   const std::string dir = SiteDirectoryOf(indexPath);
   const std::string dirName = LastComponent(dir);
