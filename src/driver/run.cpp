@@ -230,8 +230,9 @@ HistoryAddition AddNewLines(HistoryStore& store, const RunSettings& run, const C
   try {
     return AddToHistory(store, run, today, change);
   } catch (const HostError& error) {
-    std::optional<std::string> what =
-        DoingWith(run, error, "Adding the new lines to the history store: keeping its calls");
+    std::optional<std::string> what = DoingWith(run, error,
+                                                "Adding the new lines to the history store (HISTORY " +
+                                                    ShownName(run.settings.history.value) + "): keeping its calls");
     if (!what) throw;
     FailDoing(*what, error);
   }
