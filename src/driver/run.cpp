@@ -31,14 +31,8 @@
 #include "maintenance/log_maintenance.hpp"
 #include "maintenance/log_sorting.hpp"
 #include "reports/export.hpp"
-#include "reports/file_types.hpp"
-#include "reports/files_list.hpp"
-#include "reports/history.hpp"
 #include "reports/layout.hpp"
-#include "reports/mailers.hpp"
-#include "reports/summary.hpp"
-#include "reports/sysops.hpp"
-#include "reports/top_tens.hpp"
+#include "reports/registry.hpp"
 #include "reports/web/web_figures.hpp"
 #include "reports/web/web_site.hpp"
 #include "screen/browser/browser.hpp"
@@ -322,8 +316,8 @@ int CheckSteps(std::string_view commandTail, const CivilDate& today) {
 
   std::string outputs;
   auto add = [&outputs](const std::string& name) { outputs += (outputs.empty() ? "" : ", ") + name; };
-  for (int report = 1; report <= 7; ++report) {
-    if (!ReportSwitchedOff(run.settings, report)) add(run.reportName[report]);
+  for (const ReportRow& row : Reports()) {
+    if (!ReportSwitchedOff(run.settings, row.number)) add(run.reportName[static_cast<std::size_t>(row.number)]);
   }
   if (!run.settings.allStat.value.empty()) add(run.settings.allStat.value);
   if (!run.pageName.empty()) add(run.pageName);
@@ -414,22 +408,18 @@ WindowModel AnalyseLines(const RunSettings& run, const LineBlocks& lines, long l
 }
 
 void WriteReports(const WindowModel& model, const RunSettings& run, StagedOutputs* staged) {
-  using Writer = void (*)(const WindowModel&, const ReportFrame&, const std::string&);
-  // The order in which the reports are written, by report number.
-  static const std::pair<int, Writer> kReports[] = {
-      {1, WriteSummaryReport}, {2, WriteHistoryReport}, {4, WriteFilesReport},   {3, WriteFileTypesReport},
-      {6, WriteSysopReport},   {7, WriteMailerReport},  {5, WriteTopTensReport},
-  };
   ConsoleLine("Generating statistics, wait...");
-  const ReportFrame frame{run.reportDay, std::string(kBanner), staged};
-  for (const auto& [report, write] : kReports) {
+  ReportFrame frame{run.reportDay, std::string(kBanner), staged};
+  for (const ReportRow* row : ReportsInWritingOrder()) {
     // A report switched off is not written at all, so a file named by its digit stays as it is.
-    if (ReportSwitchedOff(run.settings, report)) continue;
+    if (ReportSwitchedOff(run.settings, row->number)) continue;
+    const std::string& file = run.reportName[static_cast<std::size_t>(row->number)];
+    frame.caption = row->caption;
     try {
-      write(model, frame, run.reportName[report]);
+      row->write(model, frame, file);
     } catch (const HostError& error) {
-      const std::string number = std::to_string(report);
-      FailDoing("Writing report " + number + " (OUTSTAT" + number + " " + ShownName(run.reportName[report]) + ")",
+      FailDoing("Writing report " + std::to_string(row->number) + " (" + std::string(row->keyword) + " " +
+                    ShownName(file) + ")",
                 error);
     }
   }
@@ -485,12 +475,13 @@ void WriteWebPageIfNamed(const WindowModel& model, const RunSettings& run, Histo
   SiteOptions options;
   options.title =
       TrimBlanks(run.settings.htmlTitle.value).empty() ? run.settings.log.value : run.settings.htmlTitle.value;
-  for (int report = 1; report <= 7; ++report) {
+  for (const ReportRow& row : Reports()) {
+    const int report = row.number;
     SitePlace place = run.settings.htmlReports.value[static_cast<std::size_t>(report)];
     if (place == SitePlace::kDefault)
       place = ReportSwitchedOff(run.settings, report) ? SitePlace::kNone : SitePlace::kIndex;
-    // The call history and the files list grow with every call: they have pages of their own.
-    if (place == SitePlace::kIndex && (report == 2 || report == 4)) place = SitePlace::kPage;
+    // A report that grows with every call (the call history, the files list) has a page of its own.
+    if (place == SitePlace::kIndex && row.growsWithEveryCall) place = SitePlace::kPage;
     // Left to the site, the reports of a node of many links go to pages of their own.
     options.reports[static_cast<std::size_t>(report)] =
         place == SitePlace::kNone   ? ReportPlace::kNone
