@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "settings/report_keys.hpp"
 #include "text/dates.hpp"
 
 namespace quilo {
@@ -67,7 +68,7 @@ struct PageWords {
   PageWord mailerAxis;
   PageWord linksAxis;
   PageWord noMailer;
-  std::array<PageWord, 8> reportNames;  ///< reports 1..7 (slot 0 unused)
+  ByReport<PageWord> reportNames;  ///< by report number (slot 0 unused)
   // Dates.
   std::array<PageWord, 13> dayMonths;   ///< months 1..12 as a date writes them after the day
   std::array<PageWord, 13> monthNames;  ///< months 1..12 as a heading names them
