@@ -77,10 +77,11 @@ std::vector<Finding> CheckPlaces(const RunSettings& run, const MaintenanceSettin
   if (std::string problem = WhyNoFilesCanBeMadeWith(s.temp.value); !problem.empty()) {
     findings.push_back({Finding::Kind::kRefusal, s.temp.line, "TEMP " + ShownTemp(run) + ": " + problem});
   }
-  for (int report = 1; report <= 7; ++report) {
-    if (ReportSwitchedOff(s, report)) continue;
-    Refuse(findings, s.outStat[report].line, "OUTSTAT" + std::to_string(report), run.reportName[report],
-           WhyNotWritable(run.reportName[report]));
+  for (const ReportKey& report : kReportKeys) {
+    if (ReportSwitchedOff(s, report.number)) continue;
+    const auto number = static_cast<std::size_t>(report.number);
+    Refuse(findings, s.outStat[number].line, std::string(report.keyword), run.reportName[number],
+           WhyNotWritable(run.reportName[number]));
   }
   if (!s.allStat.value.empty())
     Refuse(findings, s.allStat.line, "ALLSTAT", s.allStat.value, WhyNotWritable(s.allStat.value));

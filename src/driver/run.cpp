@@ -13,6 +13,7 @@
 #include "analysis/link_transfers.hpp"
 #include "analysis/model.hpp"
 #include "analysis/stored_window.hpp"
+#include "analysis/window_analysis.hpp"
 #include "analysis/window_extraction.hpp"
 #include "driver/finishing.hpp"
 #include "driver/output_names.hpp"
@@ -31,14 +32,8 @@
 #include "maintenance/log_maintenance.hpp"
 #include "maintenance/log_sorting.hpp"
 #include "reports/export.hpp"
-#include "reports/file_types.hpp"
-#include "reports/files_list.hpp"
-#include "reports/history.hpp"
 #include "reports/layout.hpp"
-#include "reports/mailers.hpp"
-#include "reports/summary.hpp"
-#include "reports/sysops.hpp"
-#include "reports/top_tens.hpp"
+#include "reports/registry.hpp"
 #include "reports/web/web_figures.hpp"
 #include "reports/web/web_site.hpp"
 #include "screen/browser/browser.hpp"
@@ -230,8 +225,9 @@ HistoryAddition AddNewLines(HistoryStore& store, const RunSettings& run, const C
   try {
     return AddToHistory(store, run, today, change);
   } catch (const HostError& error) {
-    std::optional<std::string> what =
-        DoingWith(run, error, "Adding the new lines to the history store: keeping its calls");
+    std::optional<std::string> what = DoingWith(run, error,
+                                                "Adding the new lines to the history store (HISTORY " +
+                                                    ShownName(run.settings.history.value) + "): keeping its calls");
     if (!what) throw;
     FailDoing(*what, error);
   }
@@ -321,12 +317,12 @@ int CheckSteps(std::string_view commandTail, const CivilDate& today) {
 
   std::string outputs;
   auto add = [&outputs](const std::string& name) { outputs += (outputs.empty() ? "" : ", ") + name; };
-  for (int report = 1; report <= 7; ++report) {
-    if (!ReportSwitchedOff(run.settings, report)) add(run.reportName[report]);
+  for (const ReportRow& row : Reports()) {
+    if (!ReportSwitchedOff(run.settings, row.number)) add(run.reportName[static_cast<std::size_t>(row.number)]);
   }
   if (!run.settings.allStat.value.empty()) add(run.settings.allStat.value);
   if (!run.pageName.empty()) add(run.pageName);
-  const std::size_t days = run.reportWindow.size() - 1;
+  const long long days = run.days.count;
   ConsoleLine("would read " + log + " for " + std::to_string(days) + (days == 1 ? " day" : " days") + " to " +
               run.reportDay);
   ConsoleLine(outputs.empty() ? std::string("would write no report") : "would write " + outputs);
@@ -361,74 +357,46 @@ int CheckSteps(std::string_view commandTail, const CivilDate& today) {
 HistoryAddition AddToHistory(HistoryStore& store, const RunSettings& run, const CivilDate& today, LogChange change) {
   store.Begin();
   HistoryAddition addition = AddNewLogLines(store, run.settings.log.value, today, change);
-  IndexStoredDays(store, addition.changedDays, ChooseVocabulary(run.settings.language.value),
-                  SysopColumnOf(run.settings.language.value), ScratchName(run, ""));
+  IndexStoredDays(store, addition.changedDays, run.language, ScratchName(run, ""));
   store.Commit();
   for (const std::string& warning : addition.warnings) ConsoleWarning(warning);
   return addition;
 }
 
-namespace {
-
-// The first and the last day of the report window.
-std::pair<long long, long long> WindowDayRange(const RunSettings& run) {
-  const long long last = DaysFromCivil(run.endDay);
-  return {last - static_cast<long long>(run.reportWindow.size() - 1) + 1, last};
-}
-
-}  // namespace
-
 WindowModel AnalyseLog(const RunSettings& run) {
   TextReader log(run.settings.log.value);
-  const auto [first, last] = WindowDayRange(run);
   return AnalyseLines(
-      run, [&log](std::string_view& block) { return log.NextBlock(block); }, first, last);
+      run, [&log](std::string_view& block) { return log.NextBlock(block); }, run.days.first, run.days.last);
 }
 
 WindowModel AnalyseStoredWindow(const RunSettings& run, HistoryStore& store, std::uint64_t storedTo) {
-  const auto [first, last] = WindowDayRange(run);
-  StoredLines lines = ReadStoredLines(store, first, last, run.settings.log.value, storedTo);
+  StoredLines lines = ReadStoredLines(store, run.days.first, run.days.last, run.settings.log.value, storedTo);
   return AnalyseLines(
-      run, [&lines](std::string_view& block) { return lines.Next(block); }, first, last,
+      run, [&lines](std::string_view& block) { return lines.Next(block); }, run.days.first, run.days.last,
       [&lines] { return lines.handed; });
 }
 
 WindowModel AnalyseLines(const RunSettings& run, const LineBlocks& lines, long long first, long long last,
                          const std::function<std::optional<long long>()>& blockDay) {
-  const Vocabulary vocabulary = ChooseVocabulary(run.settings.language.value);
-  const int sysopColumn = SysopColumnOf(run.settings.language.value);
   // The scratch files have no names in TEMP: another run there, a browser session
   // and a cron run say, never meets them.
-  const std::string temp = ScratchName(run, "");
-  const WindowDays days{first, last, DaysFromCivil(run.today) + 1, blockDay};
-  Window window = ExtractDatedWindow(lines, ScratchFile(temp, "quilo.tmp"), days, vocabulary, sysopColumn, temp);
-  ConsoleLine("Analizing (pass #1 of 3), wait...");
-  CallSessions sessions = SummariseCalls(window, vocabulary, sysopColumn, temp);
-  ConsoleLine("Analizing (pass #2 of 3), wait...");
-  std::vector<Link> links = BuildLinkList(sessions.texts, sessions.calls, window.dialled);
-  ConsoleLine("Analizing (pass #3 of 3), wait...");
-  links = GatherLinkTransfers(std::move(links), sessions.transfers, sessions.lastSplit, vocabulary, sessions.texts);
-  return WindowModel{window.file, std::move(sessions.texts), std::move(sessions.calls), std::move(links),
-                     std::move(window.dates)};
+  return AnalyseWindow(lines, WindowDays{first, last, DaysFromCivil(run.today) + 1, blockDay}, run.language,
+                       ScratchName(run, ""));
 }
 
 void WriteReports(const WindowModel& model, const RunSettings& run, StagedOutputs* staged) {
-  using Writer = void (*)(const WindowModel&, const ReportFrame&, const std::string&);
-  // The order in which the reports are written, by report number.
-  static const std::pair<int, Writer> kReports[] = {
-      {1, WriteSummaryReport}, {2, WriteHistoryReport}, {4, WriteFilesReport},   {3, WriteFileTypesReport},
-      {6, WriteSysopReport},   {7, WriteMailerReport},  {5, WriteTopTensReport},
-  };
   ConsoleLine("Generating statistics, wait...");
-  const ReportFrame frame{run.reportDay, std::string(kBanner), staged};
-  for (const auto& [report, write] : kReports) {
+  ReportFrame frame{run.reportDay, std::string(kBanner), staged};
+  for (const ReportRow* row : ReportsInWritingOrder()) {
     // A report switched off is not written at all, so a file named by its digit stays as it is.
-    if (ReportSwitchedOff(run.settings, report)) continue;
+    if (ReportSwitchedOff(run.settings, row->number)) continue;
+    const std::string& file = run.reportName[static_cast<std::size_t>(row->number)];
+    frame.caption = row->caption;
     try {
-      write(model, frame, run.reportName[report]);
+      row->write(model, frame, file);
     } catch (const HostError& error) {
-      const std::string number = std::to_string(report);
-      FailDoing("Writing report " + number + " (OUTSTAT" + number + " " + ShownName(run.reportName[report]) + ")",
+      FailDoing("Writing report " + std::to_string(row->number) + " (" + std::string(row->keyword) + " " +
+                    ShownName(file) + ")",
                 error);
     }
   }
@@ -444,9 +412,8 @@ SiteHistory HistoryOfStore(HistoryStore& store, const RunSettings& run) {
     months.push_back({month.year, month.month, 1, month.calls, month.sessions, month.bytesIn, month.bytesOut});
   }
   history.periods = SitePeriods(months);
-  history.days = static_cast<long long>(run.reportWindow.size()) - 1;
-  const long long last = DaysFromCivil(run.endDay);
-  const long long first = last - history.days + 1;
+  history.days = run.days.count;
+  const long long first = run.days.first, last = run.days.last;
   for (const DayTotals& day : store.DailyTotals()) {
     PeriodTotals* sum = day.day >= first && day.day <= last                  ? &history.window
                         : day.day >= first - history.days && day.day < first ? &history.before
@@ -484,12 +451,13 @@ void WriteWebPageIfNamed(const WindowModel& model, const RunSettings& run, Histo
   SiteOptions options;
   options.title =
       TrimBlanks(run.settings.htmlTitle.value).empty() ? run.settings.log.value : run.settings.htmlTitle.value;
-  for (int report = 1; report <= 7; ++report) {
+  for (const ReportRow& row : Reports()) {
+    const int report = row.number;
     SitePlace place = run.settings.htmlReports.value[static_cast<std::size_t>(report)];
     if (place == SitePlace::kDefault)
       place = ReportSwitchedOff(run.settings, report) ? SitePlace::kNone : SitePlace::kIndex;
-    // The call history and the files list grow with every call: they have pages of their own.
-    if (place == SitePlace::kIndex && (report == 2 || report == 4)) place = SitePlace::kPage;
+    // A report that grows with every call (the call history, the files list) has a page of its own.
+    if (place == SitePlace::kIndex && row.growsWithEveryCall) place = SitePlace::kPage;
     // Left to the site, the reports of a node of many links go to pages of their own.
     options.reports[static_cast<std::size_t>(report)] =
         place == SitePlace::kNone   ? ReportPlace::kNone
@@ -502,7 +470,7 @@ void WriteWebPageIfNamed(const WindowModel& model, const RunSettings& run, Histo
   options.made = LocalNow();
   options.today = run.today;
   const PageWords& words =
-      WordsOf(run.settings.language.value == Language::kEnglish ? PageLanguage::kEnglish : PageLanguage::kRussian);
+      WordsOf(run.language.language == Language::kEnglish ? PageLanguage::kEnglish : PageLanguage::kRussian);
   WriteWebSite(model, run, page, options, words, staged);
 }
 
@@ -606,7 +574,7 @@ int ExportHistory(const std::vector<std::string_view>& words, const CivilDate& t
   std::optional<RunSettings> run = SettleCommand(today);
   if (!run) return kExitFailure;
   long long last = days[1] ? *days[1] : days[0] ? DaysFromCivil(today) : DaysFromCivil(run->endDay);
-  long long first = days[0] ? *days[0] : last - static_cast<long long>(run->reportWindow.size() - 1) + 1;
+  long long first = days[0] ? *days[0] : last - run->days.count + 1;
   if (first > last) return usage("FROM comes after TO");
   const std::string& log = run->settings.log.value;
   EnsureTheLogCanBeRead(log);
@@ -623,7 +591,7 @@ int ExportHistory(const std::vector<std::string_view>& words, const CivilDate& t
     model.emplace(AnalyseLines(
         *run, [&reader](std::string_view& block) { return reader.NextBlock(block); }, first, last));
   }
-  std::string text = ExportCalls(*model, first, last, format, ChooseVocabulary(run->settings.language.value));
+  std::string text = ExportCalls(*model, first, last, format, run->language.words);
   WriteStandardOutput(text);
   return kExitDone;
 }

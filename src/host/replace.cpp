@@ -161,23 +161,32 @@ std::uint64_t DrainOldLog(int old, std::uint64_t offset, std::string_view log, i
   return CopyTail(old, offset, log, placed, log, false, true);
 }
 
-// Carries the old file's lines beyond `taken` into the new log, and its
-// unfinished last line as it stands unless another process holds the old file
-// open for writing: a writer in the middle of a line finishes it through its own
-// descriptor, in the old file, and the line is carried whole after the rename.
-// A line that no process holds is finished, if ever, by a writer that opens the
-// log by its name: in the new log. The line is taken for one that no process
-// holds only when the file did not change during the look for writers, which a
-// writer that finished its line and began another one meanwhile would escape.
+// Carries the old file's lines beyond `taken` into the new log, up to a moment
+// when it ends between two lines, so that the switch leaves no line behind
+// half carried. A line still unfinished after kQuiet is carried as it stands
+// unless another process holds the old file open for writing: a writer in the
+// middle of a line finishes it through its own descriptor, in the old file, and
+// the line is carried whole after the rename; a line that no process holds is
+// finished, if ever, by a writer that opens the log by its name, in the new log.
+// It is taken for one that no process holds only when the file did not change
+// during the look for writers, which a writer that finished its line and began
+// another one meanwhile would escape.
 std::uint64_t CarryUnfinishedLine(int old, std::uint64_t taken, std::string_view log, int to, std::string_view toName) {
   const FileIdentity identity = IdentityOfOpen(old, log);
   const auto start = std::chrono::steady_clock::now();
   for (;;) {
     taken = CopyTail(old, taken, log, to, toName, true);
     const std::uint64_t size = SizeOf(old, log);
-    if (size == taken || HeldOpenForWriting(identity)) return taken;
+    if (size == taken) return taken;
+    const auto waited = std::chrono::steady_clock::now() - start;
+    // A writer in the middle of a line mostly finishes it at once.
+    if (waited < kQuiet) {
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+      continue;
+    }
+    if (HeldOpenForWriting(identity)) return taken;
     if (SizeOf(old, log) == size) return CopyTail(old, taken, log, to, toName, false);
-    if (std::chrono::steady_clock::now() - start >= kUnfinishedWait) return taken;
+    if (waited >= kUnfinishedWait) return taken;
   }
 }
 

@@ -44,20 +44,23 @@ void ComputeReportWindow(RunSettings& run, const CivilDate& today) {
   run.dateTag = FormatDateTag(run.endDay);
 
   const long long days = run.settings.days.value;
+  run.days = WindowDayNumbers{endNumber - days + 1, endNumber, days};
   run.reportWindow.assign(1, std::string());
   for (long long i = 1; i <= days; ++i) run.reportWindow.push_back(FormatDayStamp(CivilFromDays(endNumber - i + 1)));
 }
 
 void CompleteOutputNames(RunSettings& run) {
   using Kind = OutputName::Kind;
-  for (int report = 1; report <= 7; ++report) {
-    const OutputName& output = run.settings.outStat[report].value;
-    const std::string digit = std::to_string(report);
+  for (const ReportKey& report : kReportKeys) {
+    const auto number = static_cast<std::size_t>(report.number);
+    const OutputName& output = run.settings.outStat[number].value;
+    const std::string digit = std::to_string(report.number);
+    std::string& name = run.reportName[number];
     switch (output.kind) {
-      case Kind::kDefault: run.reportName[report] = "quilo" + digit + ".out"; break;
-      case Kind::kDated: run.reportName[report] = run.dateTag + ".ou" + digit; break;
-      case Kind::kOff: run.reportName[report] = digit; break;
-      case Kind::kNamed: run.reportName[report] = output.name; break;
+      case Kind::kDefault: name = "quilo" + digit + ".out"; break;
+      case Kind::kDated: name = run.dateTag + ".ou" + digit; break;
+      case Kind::kOff: name = digit; break;
+      case Kind::kNamed: name = output.name; break;
     }
   }
   // The web page has no default name: without one there is no page. OFF says the same.
@@ -68,6 +71,7 @@ void CompleteOutputNames(RunSettings& run) {
 RunSettings SettleRun(const Settings& settings, std::string_view commandTail, const CivilDate& today) {
   RunSettings run;
   run.settings = settings;
+  run.language = LogLanguageOf(settings.language.value);
   ReadCommandLine(run, commandTail);
   ComputeReportWindow(run, today);
   CompleteOutputNames(run);
