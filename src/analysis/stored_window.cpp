@@ -46,14 +46,7 @@ bool StoredLines::Next(std::string_view& block) {
   return tail != nullptr && tail->NextBlock(block);
 }
 
-TextList StoredWindowStamps(long long first, long long last) {
-  TextList stamps(1);
-  for (long long day = last; day >= first; --day) {
-    std::string stamp = FormatDayStamp(CivilFromDays(day));
-    if (std::find(stamps.begin() + 1, stamps.end(), stamp) == stamps.end()) stamps.push_back(std::move(stamp));
-  }
-  return stamps;
-}
+TextList StoredWindowStamps(long long first, long long last) { return StampsOfDays(first, last); }
 
 void IndexStoredDays(HistoryStore& store, const std::vector<long long>& changedDays, const Vocabulary& vocabulary,
                      int sysopColumn, const std::string& scratchDir) {

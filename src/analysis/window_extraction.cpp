@@ -240,7 +240,7 @@ struct KeptRuns {
       }
       day = days[next];
       if (at + block.size() >= to) {
-        block = block.substr(0, static_cast<std::size_t>(to - at));
+        block = Mid(block, 1, static_cast<std::size_t>(to - at));
         ++next;
       }
       return true;
@@ -251,13 +251,20 @@ struct KeptRuns {
 
 }  // namespace
 
+TextList StampsOfDays(long long first, long long last) {
+  TextList stamps(1);
+  std::unordered_set<std::string> seen;
+  // Every stamp comes back within four years and a day.
+  for (long long day = last; day >= first && day > last - 1462; --day) {
+    std::string stamp = FormatDayStamp(CivilFromDays(day));
+    if (seen.insert(stamp).second) stamps.push_back(std::move(stamp));
+  }
+  return stamps;
+}
+
 Window ExtractDatedWindow(const LineBlocks& nextBlock, const ScratchFile& windowFile, const WindowDays& days,
                           const Vocabulary& vocabulary, int sysopColumn, std::string scratchDir) {
-  TextList stamps(1);
-  // Every stamp comes back within four years and a day.
-  for (long long day = days.last; day >= days.first && day > days.last - 1462; --day) {
-    stamps.push_back(FormatDayStamp(CivilFromDays(day)));
-  }
+  const TextList stamps = StampsOfDays(days.first, days.last);
   RunDater dater{days, {}, {}, {}};
   Window window = Extract(nextBlock, windowFile, stamps, vocabulary, sysopColumn, scratchDir, &dater);
   dater.dating.Date(days.tomorrow);

@@ -40,6 +40,9 @@ struct WindowDays {
   std::function<std::optional<long long>()> blockDay;
 };
 
+/// The day stamps of the days from `first` to `last`, newest first, each once.
+TextList StampsOfDays(long long first, long long last);
+
 /// The window of the days in `days` from lines handed over in the log's order: each
 /// line is kept once, when its date lies in the window (a line of an earlier year
 /// with a stamp of the window is not). Lines outside the window's stamps are passed

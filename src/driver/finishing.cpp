@@ -10,16 +10,17 @@ namespace quilo {
 
 namespace {
 
-// The reports that are on, in the order 1 to 7, each followed by one empty line.
+// The reports that are on, in the order of their numbers, each followed by one empty line.
 // The text is put together before ALLSTAT is created, so that ALLSTAT may name a report.
 // A report on a device or a FIFO has no part, as one switched off: what it took
 // cannot be read back (/dev/null kept nothing, a FIFO's reader took it away).
 // With `staged`, each report is read from where its new text waits.
 std::string JoinedReports(const RunSettings& run, const StagedOutputs* staged) {
   std::string joined;
-  for (int report = 1; report <= 7; ++report) {
-    if (!ReportSwitchedOff(run.settings, report) && !WrittenInPlace(run.reportName[report])) {
-      TextReader file(staged != nullptr ? staged->Current(run.reportName[report]) : run.reportName[report]);
+  for (const ReportKey& report : kReportKeys) {
+    const std::string& name = run.reportName[static_cast<std::size_t>(report.number)];
+    if (!ReportSwitchedOff(run.settings, report.number) && !WrittenInPlace(name)) {
+      TextReader file(staged != nullptr ? staged->Current(name) : name);
       std::string line;
       while (file.ReadLine(line)) joined += line + "\r\n";
     }
@@ -34,9 +35,9 @@ std::string JoinedReports(const RunSettings& run, const StagedOutputs* staged) {
 std::string JoinedName(const RunSettings& run) {
   const std::string& allStat = run.settings.allStat.value;
   const FilePlace place = PlaceOf(allStat);
-  for (int report = 1; report <= 7; ++report) {
-    if (!ReportSwitchedOff(run.settings, report) && SameFile(PlaceOf(run.reportName[report]), place))
-      return run.reportName[report];
+  for (const ReportKey& report : kReportKeys) {
+    const std::string& name = run.reportName[static_cast<std::size_t>(report.number)];
+    if (!ReportSwitchedOff(run.settings, report.number) && SameFile(PlaceOf(name), place)) return name;
   }
   return allStat;
 }

@@ -40,10 +40,11 @@ WorkingFiles WorkingFilesOf(const RunSettings& run) {
 std::vector<NamedFile> OutputFiles(const RunSettings& run) {
   const Settings& settings = run.settings;
   std::vector<NamedFile> outputs;
-  for (int report = 1; report <= 7; ++report) {
+  for (const ReportKey& report : kReportKeys) {
+    const auto number = static_cast<std::size_t>(report.number);
     // A report switched off is not written at all.
-    if (!ReportSwitchedOff(settings, report)) {
-      outputs.push_back({"OUTSTAT" + std::to_string(report), run.reportName[report], settings.outStat[report].line});
+    if (!ReportSwitchedOff(settings, report.number)) {
+      outputs.push_back({std::string(report.keyword), run.reportName[number], settings.outStat[number].line});
     }
   }
   if (!settings.allStat.value.empty()) outputs.push_back({"ALLSTAT", settings.allStat.value, settings.allStat.line});

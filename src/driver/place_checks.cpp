@@ -37,7 +37,7 @@ void CheckArchivePlaces(const RunSettings& run, const MaintenanceSettings& maint
   Refuse(findings, s.arcFile.line, "ARCFILE", archive, problem);
 }
 
-void CheckHistoryPlace(const RunSettings& run, std::vector<Finding>& findings) {
+void CheckHistoryPlace(const RunSettings& run, bool busyNow, std::vector<Finding>& findings) {
   const Setting<std::string>& history = run.settings.history;
   if (history.value.empty()) return;
   const std::string& name = history.value;
@@ -45,9 +45,11 @@ void CheckHistoryPlace(const RunSettings& run, std::vector<Finding>& findings) {
   std::string problem = WhyNotWritable(name);
   if (problem.empty()) problem = WhyNothingCanBeMadeBeside(name);
   if (problem.empty()) {
-    problem = HistoryStoreProblem(name);
+    problem = HistoryStoreProblem(name, run.settings.log.value, busyNow);
     if (problem.starts_with("schema ")) {
       problem += ": run that Quilo, or name another store";
+    } else if (problem.ends_with("(one store serves one log)")) {
+      problem += ": name this log's own store";
     } else if (!problem.empty()) {
       problem += ": move it aside, and the next run starts a new store from the log";
     }
@@ -69,16 +71,17 @@ std::string SiteDirectoryToMake(const RunSettings& run) {
   return DirectoryToMake(run.pageName);
 }
 
-std::vector<Finding> CheckPlaces(const RunSettings& run, const MaintenanceSettings& maintenance) {
+std::vector<Finding> CheckPlaces(const RunSettings& run, const MaintenanceSettings& maintenance, bool busyNow) {
   const Settings& s = run.settings;
   std::vector<Finding> findings;
   if (std::string problem = WhyNoFilesCanBeMadeWith(s.temp.value); !problem.empty()) {
     findings.push_back({Finding::Kind::kRefusal, s.temp.line, "TEMP " + ShownTemp(run) + ": " + problem});
   }
-  for (int report = 1; report <= 7; ++report) {
-    if (ReportSwitchedOff(s, report)) continue;
-    Refuse(findings, s.outStat[report].line, "OUTSTAT" + std::to_string(report), run.reportName[report],
-           WhyNotWritable(run.reportName[report]));
+  for (const ReportKey& report : kReportKeys) {
+    if (ReportSwitchedOff(s, report.number)) continue;
+    const auto number = static_cast<std::size_t>(report.number);
+    Refuse(findings, s.outStat[number].line, std::string(report.keyword), run.reportName[number],
+           WhyNotWritable(run.reportName[number]));
   }
   if (!s.allStat.value.empty())
     Refuse(findings, s.allStat.line, "ALLSTAT", s.allStat.value, WhyNotWritable(s.allStat.value));
@@ -89,7 +92,7 @@ std::vector<Finding> CheckPlaces(const RunSettings& run, const MaintenanceSettin
     Refuse(findings, s.log.line, "LOG", s.log.value, WhyNothingCanBeMadeBeside(s.log.value));
   }
   CheckArchivePlaces(run, maintenance, findings);
-  CheckHistoryPlace(run, findings);
+  CheckHistoryPlace(run, busyNow, findings);
   return findings;
 }
 

@@ -15,8 +15,10 @@ namespace quilo {
 /// archived, and HISTORY (read without a journal: its schema and SQLite's quick
 /// check). One refusal for each setting that has a problem, the first it has,
 /// naming the setting and its value in host form with the fix: "HTMLSTAT
-/// www/index.html: the directory www does not exist: create it".
-std::vector<Finding> CheckPlaces(const RunSettings& run, const MaintenanceSettings& maintenance);
+/// www/index.html: the directory www does not exist: create it". `busyNow`
+/// (--check): a store that another run is adding to is busy at once (BusyError),
+/// where the run waits for it.
+std::vector<Finding> CheckPlaces(const RunSettings& run, const MaintenanceSettings& maintenance, bool busyNow);
 
 /// TEMP as a line shows it: the directory that its prefix names, in host form ("." for the current one).
 std::string ShownTemp(const RunSettings& run);

@@ -31,14 +31,8 @@
 #include "maintenance/log_maintenance.hpp"
 #include "maintenance/log_sorting.hpp"
 #include "reports/export.hpp"
-#include "reports/file_types.hpp"
-#include "reports/files_list.hpp"
-#include "reports/history.hpp"
 #include "reports/layout.hpp"
-#include "reports/mailers.hpp"
-#include "reports/summary.hpp"
-#include "reports/sysops.hpp"
-#include "reports/top_tens.hpp"
+#include "reports/registry.hpp"
 #include "reports/web/web_figures.hpp"
 #include "reports/web/web_site.hpp"
 #include "screen/browser/browser.hpp"
@@ -115,14 +109,15 @@ void PrintFindings(const std::vector<Finding>& findings) {
 
 // Every place that the run will write or read is tried before anything is
 // touched, also when a line is refused, so that one look names every problem.
-void RefuseOnThePlaces(CheckedSettings& checked) {
-  const std::vector<Finding> findings = CheckPlaces(checked.run, MaintenanceSettingsOf(checked.run));
+void RefuseOnThePlaces(CheckedSettings& checked, bool busyNow) {
+  const std::vector<Finding> findings = CheckPlaces(checked.run, MaintenanceSettingsOf(checked.run), busyNow);
   PrintFindings(findings);
   checked.refused = checked.refused || HasRefusal(findings);
 }
 
-// Reads QUILO.CFG, settles the run and prints every finding.
-CheckedSettings SettleAndCheck(std::string_view commandTail, const CivilDate& today) {
+// Reads QUILO.CFG, settles the run and prints every finding; `checkOnly` for
+// --check, which does not wait for a store that another run is adding to.
+CheckedSettings SettleAndCheck(std::string_view commandTail, const CivilDate& today, bool checkOnly) {
   ReadSettings read = ReadConfiguration("QUILO.CFG");
   CheckedSettings checked{SettleRun(read.settings, commandTail, today)};
   LookForTheArchiver(checked.run, read.findings);
@@ -138,7 +133,7 @@ CheckedSettings SettleAndCheck(std::string_view commandTail, const CivilDate& to
     ExpectOutsideReplacedDirectories(ReplacedDirectories(checked.run), OutputFiles(checked.run),
                                      GuardedFiles(checked.run));
   }
-  RefuseOnThePlaces(checked);
+  RefuseOnThePlaces(checked, checkOnly);
   return checked;
 }
 
@@ -159,6 +154,15 @@ std::optional<std::string> DoingWith(const RunSettings& run, const HostError& er
   if (!s.history.value.empty() && error.File() == s.history.value) return std::nullopt;
   if (error.File() == s.log.value) return "Reading the log (LOG " + ShownName(s.log.value) + ")";
   return inTemp + " in TEMP (" + ShownTemp(run) + ")";
+}
+
+// True for a working file that the run made under a name of its own ("quilo",
+// hex digits, its extensions): a name of no use to the sysop, where TEMP is.
+bool IsOwnWorkingFile(const std::string& file) {
+  const std::size_t slash = file.find_last_of("\\/");
+  const std::string own = file.substr(slash == std::string::npos ? 0 : slash + 1);
+  const std::size_t dot = own.find('.');
+  return dot != std::string::npos && IsUniqueName(own, own.substr(dot));
 }
 
 // A log that cannot be read ends the run as a failure, before any file is
@@ -220,8 +224,9 @@ HistoryAddition AddNewLines(HistoryStore& store, const RunSettings& run, const C
   try {
     return AddToHistory(store, run, today, change);
   } catch (const HostError& error) {
-    std::optional<std::string> what =
-        DoingWith(run, error, "Adding the new lines to the history store: keeping its calls");
+    std::optional<std::string> what = DoingWith(run, error,
+                                                "Adding the new lines to the history store (HISTORY " +
+                                                    ShownName(run.settings.history.value) + "): keeping its calls");
     if (!what) throw;
     FailDoing(*what, error);
   }
@@ -241,7 +246,7 @@ WindowModel ModelOfTheWindow(const RunSettings& run, HistoryStore* store, std::u
 // Steps that end in a normal end of the run, or in 128 + the number of a
 // signal that ended the browser; a failure leaves by an exception.
 int RunSteps(std::string_view commandTail, const CivilDate& today) {
-  const CheckedSettings checked = SettleAndCheck(commandTail, today);
+  const CheckedSettings checked = SettleAndCheck(commandTail, today, false);
   if (checked.refused) return kExitFailure;
   const RunSettings& run = checked.run;
 
@@ -278,7 +283,14 @@ int RunSteps(std::string_view commandTail, const CivilDate& today) {
   if (store && (maintenance.cutDays > 0 || maintenance.arcDays > 0)) {
     AddNewLines(*store, run, maintenanceDay);
   }
-  MaintainLog(maintenance, maintenanceDay);
+  try {
+    MaintainLog(maintenance, maintenanceDay);
+  } catch (const HostError& error) {
+    if (!IsOwnWorkingFile(error.File())) throw;
+    FailDoing(std::string(maintenance.arcDays > 0 ? "Archiving" : "Cutting") + " the log (LOG " + ShownName(log) +
+                  "), its working files in TEMP (" + ShownTemp(run) + ")",
+              error);
+  }
   // A log that the maintenance replaced holds only lines the store has, and those
   // the mailer wrote meanwhile: the store reads the new file, so that the next run
   // goes on from there and does not look for the old one.
@@ -295,7 +307,7 @@ std::string Grouped(long long number) { return std::string(TrimBlanks(FormatPict
 // maintenance would take from the log, found by the rule that the maintenance
 // applies. Returns 0 (1 once a warning was printed), 255 when the run would fail or is refused.
 int CheckSteps(std::string_view commandTail, const CivilDate& today) {
-  const CheckedSettings checked = SettleAndCheck(commandTail, today);
+  const CheckedSettings checked = SettleAndCheck(commandTail, today, true);
   if (checked.refused) return kExitFailure;
   const RunSettings& run = checked.run;
   const std::string& log = run.settings.log.value;
@@ -304,8 +316,8 @@ int CheckSteps(std::string_view commandTail, const CivilDate& today) {
 
   std::string outputs;
   auto add = [&outputs](const std::string& name) { outputs += (outputs.empty() ? "" : ", ") + name; };
-  for (int report = 1; report <= 7; ++report) {
-    if (!ReportSwitchedOff(run.settings, report)) add(run.reportName[report]);
+  for (const ReportRow& row : Reports()) {
+    if (!ReportSwitchedOff(run.settings, row.number)) add(run.reportName[static_cast<std::size_t>(row.number)]);
   }
   if (!run.settings.allStat.value.empty()) add(run.settings.allStat.value);
   if (!run.pageName.empty()) add(run.pageName);
@@ -396,22 +408,18 @@ WindowModel AnalyseLines(const RunSettings& run, const LineBlocks& lines, long l
 }
 
 void WriteReports(const WindowModel& model, const RunSettings& run, StagedOutputs* staged) {
-  using Writer = void (*)(const WindowModel&, const ReportFrame&, const std::string&);
-  // The order in which the reports are written, by report number.
-  static const std::pair<int, Writer> kReports[] = {
-      {1, WriteSummaryReport}, {2, WriteHistoryReport}, {4, WriteFilesReport},   {3, WriteFileTypesReport},
-      {6, WriteSysopReport},   {7, WriteMailerReport},  {5, WriteTopTensReport},
-  };
   ConsoleLine("Generating statistics, wait...");
-  const ReportFrame frame{run.reportDay, std::string(kBanner), staged};
-  for (const auto& [report, write] : kReports) {
+  ReportFrame frame{run.reportDay, std::string(kBanner), staged};
+  for (const ReportRow* row : ReportsInWritingOrder()) {
     // A report switched off is not written at all, so a file named by its digit stays as it is.
-    if (ReportSwitchedOff(run.settings, report)) continue;
+    if (ReportSwitchedOff(run.settings, row->number)) continue;
+    const std::string& file = run.reportName[static_cast<std::size_t>(row->number)];
+    frame.caption = row->caption;
     try {
-      write(model, frame, run.reportName[report]);
+      row->write(model, frame, file);
     } catch (const HostError& error) {
-      const std::string number = std::to_string(report);
-      FailDoing("Writing report " + number + " (OUTSTAT" + number + " " + ShownName(run.reportName[report]) + ")",
+      FailDoing("Writing report " + std::to_string(row->number) + " (" + std::string(row->keyword) + " " +
+                    ShownName(file) + ")",
                 error);
     }
   }
@@ -467,12 +475,13 @@ void WriteWebPageIfNamed(const WindowModel& model, const RunSettings& run, Histo
   SiteOptions options;
   options.title =
       TrimBlanks(run.settings.htmlTitle.value).empty() ? run.settings.log.value : run.settings.htmlTitle.value;
-  for (int report = 1; report <= 7; ++report) {
+  for (const ReportRow& row : Reports()) {
+    const int report = row.number;
     SitePlace place = run.settings.htmlReports.value[static_cast<std::size_t>(report)];
     if (place == SitePlace::kDefault)
       place = ReportSwitchedOff(run.settings, report) ? SitePlace::kNone : SitePlace::kIndex;
-    // The call history and the files list grow with every call: they have pages of their own.
-    if (place == SitePlace::kIndex && (report == 2 || report == 4)) place = SitePlace::kPage;
+    // A report that grows with every call (the call history, the files list) has a page of its own.
+    if (place == SitePlace::kIndex && row.growsWithEveryCall) place = SitePlace::kPage;
     // Left to the site, the reports of a node of many links go to pages of their own.
     options.reports[static_cast<std::size_t>(report)] =
         place == SitePlace::kNone   ? ReportPlace::kNone

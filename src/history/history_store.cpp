@@ -457,13 +457,39 @@ std::string UnpackDay(const PackedDay& packed, std::string text) {
   return text;
 }
 
+namespace {
+
+// The URI of a file for SQLite: every byte but the plain ones percent-encoded,
+// so that a "?" or "#" in the name stays part of it.
+std::string FileUri(const std::string& path, std::string_view mode) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string uri = "file:";
+  for (unsigned char c : path) {
+    bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' || c == '.' ||
+                 c == '-' || c == '_';
+    uri += plain ? std::string(1, static_cast<char>(c)) : std::string{'%', kHex[c >> 4], kHex[c & 15]};
+  }
+  return uri + "?mode=" + std::string(mode);
+}
+
+}  // namespace
+
+bool StoreHasJournal(const std::string& path) { return NameExists(path + "-wal"); }
+
+int OpenStoreToRead(const std::string& path, sqlite3** db) {
+  // A reader of a store in WAL makes its journal beside it when none is there,
+  // and the journal stays after a reader, which may not fold it back.
+  return sqlite3_open_v2(FileUri(path, StoreHasJournal(path) ? "ro" : "ro&immutable=1").c_str(), db,
+                         SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+}
+
 std::string StoreRefusal(std::string_view storeName, std::string_view logName) {
   const std::string path = HostName(storeName);
   struct stat info {};
   // What is not there, or no file, or empty, the opening itself names or makes.
   if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0) return {};
   sqlite3* db = nullptr;
-  int result = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+  int result = OpenStoreToRead(path, &db);
   const std::unique_ptr<sqlite3, int (*)(sqlite3*)> closer(db, sqlite3_close);
   if (result != SQLITE_OK) return Reason(db, result);
   // A store that another run writes is judged by the opening, which waits for it and names it busy.

@@ -80,6 +80,14 @@ struct PackedDay {
 /// does not unpack to what was stored.
 std::string UnpackDay(const PackedDay& packed, std::string text = {});
 
+/// True when the store's WAL journal stands beside it: a run has it open, or left it.
+bool StoreHasJournal(const std::string& path);
+
+/// Opens the store's file at the host path for reading only, making no journal
+/// beside it: a store that no run has open (no journal there) is read as a file
+/// that does not change. Gives sqlite3_open_v2's result; `db` is to be closed.
+int OpenStoreToRead(const std::string& path, sqlite3** db);
+
 /// Why a run that adds the lines of the log `logName` must not use the store
 /// `storeName` (not a SQLite file, not a store of Quilo, a newer schema, cut
 /// short, or the store of another log), as the text after the store's name in

@@ -7,7 +7,8 @@
 namespace quilo {
 
 /// The one error that a failing operation of the host raises: it names the
-/// operation and the file, and the driver prints it as one line.
+/// operation and the file (in host form, "/" between directories), and the
+/// driver prints it as one line.
 class HostError : public std::runtime_error {
  public:
   HostError(std::string_view operation, std::string_view file, std::string_view reason = {});

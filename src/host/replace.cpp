@@ -36,11 +36,48 @@ std::uint64_t SizeOf(int fd, std::string_view name) {
   return static_cast<std::uint64_t>(info.st_size);
 }
 
+// True when the file is empty or ends with a line end, and did not grow while
+// it was looked at: a line appended now splits none.
+bool AtLineEnd(int fd, std::string_view name) {
+  const std::uint64_t size = SizeOf(fd, name);
+  if (size == 0) return true;
+  char last = 0;
+  ReadOrFail(fd, &last, 1, name, static_cast<std::int64_t>(size - 1));
+  return last == '\n' && SizeOf(fd, name) == size;
+}
+
+FileIdentity IdentityOfOpen(int fd, std::string_view name) {
+  struct stat info {};
+  if (fstat(fd, &info) != 0) throw HostError("Read error", name, ErrnoReason());
+  return FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
+// Waits until the file ends between two lines, so that a line carried into it
+// does not split one that a writer is in the middle of: while it grows, and
+// while a writer that can be seen holds it, up to kUnfinishedWait.
+void AwaitLineEnd(int fd, std::string_view name) {
+  const auto start = std::chrono::steady_clock::now();
+  auto quietSince = start;
+  std::uint64_t seen = SizeOf(fd, name);
+  while (!AtLineEnd(fd, name)) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - start >= kUnfinishedWait) return;
+    if (now - quietSince >= kQuiet && !HeldOpenForWriting(IdentityOfOpen(fd, name))) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (std::uint64_t size = SizeOf(fd, name); size != seen) {
+      seen = size;
+      quietSince = std::chrono::steady_clock::now();
+    }
+  }
+}
+
 // Appends the bytes of `from` beyond `offset` to `to`; with `wholeLines` only up
-// to the last line end, so that a line still being written is never split.
-// Gives the offset reached.
+// to the last line end, so that a line still being written is never split, and
+// with `betweenLines` each piece only once `to` ends between two lines (see
+// AwaitLineEnd: the piece is read before, so that the moment between that look
+// and the write is as short as it can be). Gives the offset reached.
 std::uint64_t CopyTail(int from, std::uint64_t offset, std::string_view fromName, int to, std::string_view toName,
-                       bool wholeLines) {
+                       bool wholeLines, bool betweenLines = false) {
   std::vector<char> chunk(1 << 20);
   const std::uint64_t end = SizeOf(from, fromName);
   while (offset < end) {
@@ -54,6 +91,7 @@ std::uint64_t CopyTail(int from, std::uint64_t offset, std::string_view fromName
       if (last == 0) break;  // no line end in sight: the rest waits
       usable = last;
     }
+    if (betweenLines) AwaitLineEnd(to, toName);
     WriteAll(to, chunk.data(), usable, toName);
     offset += usable;
   }
@@ -98,41 +136,6 @@ void ExpectSameFile(const std::string& target, const LogReader& log) {
   }
 }
 
-// True when the file is empty or ends with a line end: a line appended now
-// splits none.
-bool AtLineEnd(int fd, std::string_view name) {
-  const std::uint64_t size = SizeOf(fd, name);
-  if (size == 0) return true;
-  char last = 0;
-  ReadOrFail(fd, &last, 1, name, static_cast<std::int64_t>(size - 1));
-  return last == '\n';
-}
-
-FileIdentity IdentityOfOpen(int fd, std::string_view name) {
-  struct stat info {};
-  if (fstat(fd, &info) != 0) throw HostError("Read error", name, ErrnoReason());
-  return FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
-}
-
-// Waits until the file ends between two lines, so that a line carried into it
-// does not split one that a writer is in the middle of: while it grows, and
-// while a writer that can be seen holds it, up to kUnfinishedWait.
-void AwaitLineEnd(int fd, std::string_view name) {
-  const auto start = std::chrono::steady_clock::now();
-  auto quietSince = start;
-  std::uint64_t seen = SizeOf(fd, name);
-  while (!AtLineEnd(fd, name)) {
-    const auto now = std::chrono::steady_clock::now();
-    if (now - start >= kUnfinishedWait) return;
-    if (now - quietSince >= kQuiet && !HeldOpenForWriting(IdentityOfOpen(fd, name))) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    if (std::uint64_t size = SizeOf(fd, name); size != seen) {
-      seen = size;
-      quietSince = std::chrono::steady_clock::now();
-    }
-  }
-}
-
 // Copies what appends that were under way at the rename still bring to the old
 // file, line by line between the lines that writers add to the new log, until
 // the old file has been quiet for a while; then its last bytes as they stand.
@@ -144,10 +147,7 @@ std::uint64_t DrainOldLog(int old, std::uint64_t offset, std::string_view log, i
   auto quietSince = start;
   std::uint64_t seen = SizeOf(old, log);
   for (;;) {
-    if (seen > offset) {
-      AwaitLineEnd(placed, log);
-      offset = CopyTail(old, offset, log, placed, log, true);
-    }
+    if (seen > offset) offset = CopyTail(old, offset, log, placed, log, true, true);
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     const auto now = std::chrono::steady_clock::now();
     if (std::uint64_t size = SizeOf(old, log); size != seen) {
@@ -158,21 +158,36 @@ std::uint64_t DrainOldLog(int old, std::uint64_t offset, std::string_view log, i
       break;
     }
   }
-  if (SizeOf(old, log) > offset) {
-    AwaitLineEnd(placed, log);
-    offset = CopyTail(old, offset, log, placed, log, false);
-  }
-  return offset;
+  return CopyTail(old, offset, log, placed, log, false, true);
 }
 
-// Carries the old file's unfinished last line into the new log as it stands,
+// Carries the old file's lines beyond `taken` into the new log, up to a moment
+// when it ends between two lines, so that the switch leaves no line behind
+// half carried. A line still unfinished after kQuiet is carried as it stands
 // unless another process holds the old file open for writing: a writer in the
 // middle of a line finishes it through its own descriptor, in the old file, and
-// the line is carried whole after the rename. A line that no process holds is
-// finished, if ever, by a writer that opens the log by its name: in the new log.
+// the line is carried whole after the rename; a line that no process holds is
+// finished, if ever, by a writer that opens the log by its name, in the new log.
+// It is taken for one that no process holds only when the file did not change
+// during the look for writers, which a writer that finished its line and began
+// another one meanwhile would escape.
 std::uint64_t CarryUnfinishedLine(int old, std::uint64_t taken, std::string_view log, int to, std::string_view toName) {
-  if (SizeOf(old, log) == taken || HeldOpenForWriting(IdentityOfOpen(old, log))) return taken;
-  return CopyTail(old, taken, log, to, toName, false);
+  const FileIdentity identity = IdentityOfOpen(old, log);
+  const auto start = std::chrono::steady_clock::now();
+  for (;;) {
+    taken = CopyTail(old, taken, log, to, toName, true);
+    const std::uint64_t size = SizeOf(old, log);
+    if (size == taken) return taken;
+    const auto waited = std::chrono::steady_clock::now() - start;
+    // A writer in the middle of a line mostly finishes it at once.
+    if (waited < kQuiet) {
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+      continue;
+    }
+    if (HeldOpenForWriting(identity)) return taken;
+    if (SizeOf(old, log) == size) return CopyTail(old, taken, log, to, toName, false);
+    if (waited >= kUnfinishedWait) return taken;
+  }
 }
 
 }  // namespace
@@ -202,7 +217,6 @@ PlacedLog PlaceNewLog(const LogReader& log, std::uint64_t taken, std::string_vie
   taken = CopyTail(old, taken, log.Name(), placed->fd, fresh, true);
   SyncFile(placed->fd, fresh);
   // What came in during the sync.
-  taken = CopyTail(old, taken, log.Name(), placed->fd, fresh, true);
   taken = CarryUnfinishedLine(old, taken, log.Name(), placed->fd, fresh);
 
   ExpectSameFile(target, log);
@@ -217,7 +231,6 @@ PlacedLog PlaceNewLog(const LogReader& log, std::uint64_t taken, std::string_vie
       Descriptor source(open(freshPath.c_str(), O_RDONLY | O_CLOEXEC));
       if (source.fd < 0) throw HostError("Cannot open", fresh, ErrnoReason());
       CopyTail(source.fd, 0, fresh, copy->fd, side, false);
-      taken = CopyTail(old, taken, log.Name(), copy->fd, side, true);
       taken = CarryUnfinishedLine(old, taken, log.Name(), copy->fd, side);
       SyncFile(copy->fd, side);
       ExpectSameFile(target, log);

@@ -24,10 +24,12 @@ struct PlacedLog {
 };
 
 /// The first half of ReplaceLog: the new log gets the old file's lines beyond
-/// `taken` and then takes the log's name. An unfinished last line goes along
-/// as it stands when no other process holds the old file open for writing, so
-/// that what a writer appends by the name afterwards finishes it; one that a
-/// writer holds stays, for the writer to finish in the old file.
+/// `taken` and then takes the log's name, at a moment when the old file ends
+/// between two lines if one comes within a moment. An unfinished last line
+/// that stays goes along as it stands when no other process holds the old file
+/// open for writing, so that what a writer appends by the name afterwards
+/// finishes it; one that a writer holds stays, for the writer to finish in the
+/// old file.
 PlacedLog PlaceNewLog(const LogReader& log, std::uint64_t taken, std::string_view fresh, bool& replaced);
 
 /// The second half of ReplaceLog: carries over what writers that had the old

@@ -33,7 +33,7 @@ struct HandOverRecord {
   // are gone names as missing. A record of an earlier version does not say.
   std::int64_t oldLines = -1;  ///< the old lines; -1: not said
   std::int64_t oldBytes = -1;  ///< their bytes; -1: not said
-  std::string oldFirst;        ///< the day stamp of the first dated old line, as the log has it
+  std::string oldFirst;        ///< the "dd mmm" stamp of the first dated old line
   std::string oldLast;         ///< the day stamp of the last one
 };
 

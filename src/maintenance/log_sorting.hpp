@@ -62,7 +62,7 @@ struct SortedLog {
   std::uint64_t taken = 0;            ///< bytes of the log read as complete lines
   std::vector<std::string> warnings;  ///< DatingWarnings
   long long removed = 0;              ///< lines that did not go to the new log
-  std::string firstRemoved;           ///< the day stamp of the first dated line removed, as the log has it
+  std::string firstRemoved;           ///< the "dd mmm" stamp of the first dated line removed
   std::string lastRemoved;            ///< the day stamp of the last dated line removed
 };
 

@@ -32,7 +32,7 @@ std::string Row(std::string_view address, const long long (&sums)[6]) {
 
 void WriteFileTypesReport(const WindowModel& model, const ReportFrame& frame, const std::string& file) {
   TextWriter report(file, frame.staged);
-  WriteReportTitle(report, "> Transfered files types (", frame);
+  WriteReportTitle(report, frame);
   report.WriteLine(BoxRule(RuleKind::kTop, kKindWidths));
   report.WriteLine(BoxHead(kKindWidths, {" Address", "  Netmail (kb)", "  Arcmail (kb)", "   Other (kb)"}));
   report.WriteLine(BoxHead(kTable, {"", "   in", "   out", "   in", "   out", "   in", "   out"}));

@@ -65,7 +65,7 @@ void WriteFilesReport(const WindowModel& model, const ReportFrame& frame, const 
   static const std::string_view kKinds[3] = {"   netmail", "   arcmail", "   tics"};
 
   TextWriter report(file, frame.staged);
-  WriteReportTitle(report, "> Transfered files list (", frame);
+  WriteReportTitle(report, frame);
   report.WriteLine(BoxRule(RuleKind::kTop, kFileTable));
   report.WriteLine(BoxHead(kFileTable, {" Address", " Time", " Name", " Size", "CPS"}));
   report.WriteLine(BoxRule(RuleKind::kMiddle, kFileTable));

@@ -18,7 +18,7 @@ void WriteHistoryReport(const WindowModel& model, const ReportFrame& frame, cons
   }};
 
   TextWriter report(file, frame.staged);
-  WriteReportTitle(report, "> Inbound/Outbound history (", frame);
+  WriteReportTitle(report, frame);
   for (const std::string& line : SessionCodesLegend()) report.WriteLine(line);
   report.WriteLine(BoxRule(RuleKind::kTop, kTable));
   report.WriteLine(BoxHead(kTable, CallHeads()));

@@ -2,8 +2,8 @@
 
 namespace quilo {
 
-void WriteReportTitle(TextWriter& report, std::string_view caption, const ReportFrame& frame) {
-  report.WriteLine(std::string(caption) + frame.reportDay + ")");
+void WriteReportTitle(TextWriter& report, const ReportFrame& frame) {
+  report.WriteLine("> " + std::string(frame.caption) + " (" + frame.reportDay + ")");
   report.WriteLine("");
 }
 
@@ -19,10 +19,10 @@ const Call& FirstCallOf(const WindowModel& model, const Link& link) {
 }
 
 void WriteFirstCallsReport(const WindowModel& model, const ReportFrame& frame, const std::string& file,
-                           std::string_view caption, const BoxTable& table, const std::vector<std::string_view>& heads,
+                           const BoxTable& table, const std::vector<std::string_view>& heads,
                            const std::vector<TextId Call::*>& texts) {
   TextWriter report(file, frame.staged);
-  WriteReportTitle(report, caption, frame);
+  WriteReportTitle(report, frame);
   report.WriteLine(BoxRule(RuleKind::kTop, table));
   report.WriteLine(BoxHead(table, heads));
   report.WriteLine(BoxRule(RuleKind::kMiddle, table));

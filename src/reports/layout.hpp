@@ -13,15 +13,17 @@ namespace quilo {
 
 // What every report shares: the title line and the closing lines.
 
-/// What a report shows besides the window's figures: the report day in its title and the banner at its end.
+/// What a report shows besides the window's figures: its caption and the report day in its title, and the banner at
+/// its end.
 struct ReportFrame {
   std::string reportDay;  ///< "dd mmm" of the window's newest day
   std::string banner;
   StagedOutputs* staged = nullptr;  ///< where the report waits for the run's other results; none: put in place at once
+  std::string_view caption = {};    ///< the report's own, from its row of the report table
 };
 
-/// Writes the title line "caption" + ReportDay + ")" and the empty line under it.
-void WriteReportTitle(TextWriter& report, std::string_view caption, const ReportFrame& frame);
+/// Writes the title line "> caption (ReportDay)" and the empty line under it.
+void WriteReportTitle(TextWriter& report, const ReportFrame& frame);
 
 /// Writes the closing lines (an empty line and the banner) and closes the report.
 void CloseReport(TextWriter& report, const ReportFrame& frame);
@@ -32,7 +34,7 @@ const Call& FirstCallOf(const WindowModel& model, const Link& link);
 /// Writes a report of one row a link, in address order, from the link's earliest
 /// call: its address and the texts of the call that `texts` names, in the table's fields.
 void WriteFirstCallsReport(const WindowModel& model, const ReportFrame& frame, const std::string& file,
-                           std::string_view caption, const BoxTable& table, const std::vector<std::string_view>& heads,
+                           const BoxTable& table, const std::vector<std::string_view>& heads,
                            const std::vector<TextId Call::*>& texts);
 
 }  // namespace quilo

@@ -9,7 +9,7 @@ void WriteMailerReport(const WindowModel& model, const ReportFrame& frame, const
       {{FieldKind::kBlank, 1}, {FieldKind::kText, 22}},
       {{FieldKind::kBlank, 1}, {FieldKind::kText, 52}},
   }};
-  WriteFirstCallsReport(model, frame, file, "> Mailers usage (", kTable, {" Address", " Mailer"}, {&Call::mailer});
+  WriteFirstCallsReport(model, frame, file, kTable, {" Address", " Mailer"}, {&Call::mailer});
 }
 
 }  // namespace quilo

@@ -64,7 +64,7 @@ void WriteSummaryReport(const WindowModel& model, const ReportFrame& frame, cons
   const LinkTotals grand = GrandTotals(model.links);
 
   TextWriter report(file, frame.staged);
-  WriteReportTitle(report, "> Summary link statistics (", frame);
+  WriteReportTitle(report, frame);
   report.WriteLine(kLegend[0]);
   report.WriteLine(kLegend[1] + FormatClock(grand.outgoingSeconds));
   report.WriteLine(kLegend[2] + FormatClock(grand.incomingSeconds));

@@ -10,8 +10,7 @@ void WriteSysopReport(const WindowModel& model, const ReportFrame& frame, const 
       {{FieldKind::kBlank, 1}, {FieldKind::kText, 31}},
       {{FieldKind::kBlank, 1}, {FieldKind::kText, 18}, {FieldKind::kBlank, 1}},
   }};
-  WriteFirstCallsReport(model, frame, file, "> Information about SysOps (", kTable, {" Address", " SysOp", " Phone"},
-                        {&Call::sysop, &Call::phone});
+  WriteFirstCallsReport(model, frame, file, kTable, {" Address", " SysOp", " Phone"}, {&Call::sysop, &Call::phone});
 }
 
 }  // namespace quilo

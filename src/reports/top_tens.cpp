@@ -82,7 +82,7 @@ std::array<std::vector<RankedLink>, 4> TopTenRankings(const WindowModel& model) 
 
 void WriteTopTensReport(const WindowModel& model, const ReportFrame& frame, const std::string& file) {
   TextWriter report(file, frame.staged);
-  WriteReportTitle(report, "> TopTens (", frame);
+  WriteReportTitle(report, frame);
   const std::array<std::vector<RankedLink>, 4> rankings = TopTenRankings(model);
   WriteBlock(report, rankings[0], "TopTen On-Line");
   WriteBlock(report, rankings[1], "TopTen In");

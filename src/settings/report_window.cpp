@@ -50,14 +50,16 @@ void ComputeReportWindow(RunSettings& run, const CivilDate& today) {
 
 void CompleteOutputNames(RunSettings& run) {
   using Kind = OutputName::Kind;
-  for (int report = 1; report <= 7; ++report) {
-    const OutputName& output = run.settings.outStat[report].value;
-    const std::string digit = std::to_string(report);
+  for (const ReportKey& report : kReportKeys) {
+    const auto number = static_cast<std::size_t>(report.number);
+    const OutputName& output = run.settings.outStat[number].value;
+    const std::string digit = std::to_string(report.number);
+    std::string& name = run.reportName[number];
     switch (output.kind) {
-      case Kind::kDefault: run.reportName[report] = "quilo" + digit + ".out"; break;
-      case Kind::kDated: run.reportName[report] = run.dateTag + ".ou" + digit; break;
-      case Kind::kOff: run.reportName[report] = digit; break;
-      case Kind::kNamed: run.reportName[report] = output.name; break;
+      case Kind::kDefault: name = "quilo" + digit + ".out"; break;
+      case Kind::kDated: name = run.dateTag + ".ou" + digit; break;
+      case Kind::kOff: name = digit; break;
+      case Kind::kNamed: name = output.name; break;
     }
   }
   // The web page has no default name: without one there is no page. OFF says the same.

@@ -18,11 +18,11 @@ struct RunSettings {
   std::string viewSwitch;  ///< "ON" when the command line asks for the browser
   CivilDate today;
   CivilDate endDay;
-  std::string reportDay;                  ///< "dd mmm" of endDay, in every report's title
-  std::string dateTag;                    ///< "yyyymmdd" of endDay, naming dated files
-  TextList reportWindow{1};               ///< day stamps, newest first, slots 1..DAYS
-  std::array<std::string, 8> reportName;  ///< report N's file, by number (a report switched off: its digit)
-  std::string pageName;                   ///< the web page's file; empty: none
+  std::string reportDay;             ///< "dd mmm" of endDay, in every report's title
+  std::string dateTag;               ///< "yyyymmdd" of endDay, naming dated files
+  TextList reportWindow{1};          ///< day stamps, newest first, slots 1..DAYS
+  ByReport<std::string> reportName;  ///< report N's file, by number (a report switched off: its digit)
+  std::string pageName;              ///< the web page's file; empty: none
 };
 
 /// The settings of a run: the configuration read, then the command line, the window and the output names.
@@ -41,7 +41,7 @@ void ReadCommandLine(RunSettings& run, std::string_view commandTail);
 /// Sets today, endDay, reportDay, dateTag and reportWindow from dayOffset and DAYS.
 void ComputeReportWindow(RunSettings& run, const CivilDate& today);
 
-/// Names the files of the seven reports and of the web page, for the window's date tag.
+/// Names the files of the reports and of the web page, for the window's date tag.
 void CompleteOutputNames(RunSettings& run);
 
 }  // namespace quilo

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <map>
+#include <vector>
 
 #include "host/files.hpp"
 #include "text/numbers.hpp"
@@ -188,25 +190,30 @@ SiteReports ReadSiteReports(const Value& value) {
     start = end + 1;
     if (word.empty()) continue;
     bool ownPage = word.size() == 2 && word[1] == '+';
-    if ((word.size() == 1 || ownPage) && word[0] >= '1' && word[0] <= '7') {
+    if ((word.size() == 1 || ownPage) && word[0] >= '1' && word[0] < '1' + kReportCount) {
       places[static_cast<std::size_t>(word[0] - '0')] = ownPage ? SitePlace::kPage : SitePlace::kIndex;
     } else {
-      value.Warn("HTMLREPORTS " + Quoted(value.text) + ": " + Quoted(word) +
-                 " is no report 1 to 7 (a \"+\" after one gives it a page of its own); it is left out");
+      value.Warn("HTMLREPORTS " + Quoted(value.text) + ": " + Quoted(word) + " is no report 1 to " +
+                 std::to_string(kReportCount) + " (a \"+\" after one gives it a page of its own); it is left out");
     }
   }
   return places;
 }
 
-template <int N>
-void SetReport(Settings& s, const Value& value) {
-  Take(s.outStat[N], value, ReadOutputName(value, N));
-}
-
-// What each keyword sets. A new keyword is a field of Settings and a line here.
+// What each keyword sets. A new keyword is a field of Settings and a line here;
+// the keywords of the reports' files come from kReportKeys.
 struct Keyword {
   std::string_view word;
-  void (*set)(Settings&, const Value&);
+  void (*set)(Settings&, const Value&) = nullptr;
+  int report = 0;  ///< for a report's keyword: the report whose file it names
+
+  void Set(Settings& s, const Value& value) const {
+    if (report > 0) {
+      Take(s.outStat[static_cast<std::size_t>(report)], value, ReadOutputName(value, report));
+    } else {
+      set(s, value);
+    }
+  }
 };
 
 const Keyword kKeywords[] = {
@@ -215,13 +222,6 @@ const Keyword kKeywords[] = {
     {"OUT", [](Settings& s, const Value& v) { SetText(s.out, v); }},
     {"LANGUAGE", SetLanguage},
     {"CUTLOG", [](Settings& s, const Value& v) { Take(s.cutLog, v, ReadDays(v, "the log is not cut", true)); }},
-    {"OUTSTAT1", SetReport<1>},
-    {"OUTSTAT2", SetReport<2>},
-    {"OUTSTAT3", SetReport<3>},
-    {"OUTSTAT4", SetReport<4>},
-    {"OUTSTAT5", SetReport<5>},
-    {"OUTSTAT6", SetReport<6>},
-    {"OUTSTAT7", SetReport<7>},
     {"ALLSTAT", [](Settings& s, const Value& v) { SetName(s.allStat, v); }},
     {"ARCLOG", [](Settings& s, const Value& v) { Take(s.arcLog, v, ReadDays(v, "nothing is archived", true)); }},
     {"ARCFILE", [](Settings& s, const Value& v) { SetName(s.arcFile, v); }},
@@ -243,8 +243,17 @@ const Keyword kKeywords[] = {
     {"ARCTIME", [](Settings& s, const Value& v) { Take(s.arcTime, v, ReadMinutes(v)); }},
 };
 
+const std::vector<Keyword>& AllKeywords() {
+  static const std::vector<Keyword> kAll = [] {
+    std::vector<Keyword> all(std::begin(kKeywords), std::end(kKeywords));
+    for (const ReportKey& report : kReportKeys) all.push_back({report.keyword, nullptr, report.number});
+    return all;
+  }();
+  return kAll;
+}
+
 const Keyword* KeywordNamed(std::string_view word) {
-  for (const Keyword& k : kKeywords) {
+  for (const Keyword& k : AllKeywords()) {
     if (k.word == word) return &k;
   }
   return nullptr;
@@ -381,7 +390,7 @@ ReadSettings ParseConfiguration(const LineSource& lines) {
       value.Warn(value.keyword + " is set again: this line wins over line " + std::to_string(earlier->second));
       earlier->second = number;
     }
-    known->set(read.settings, value);
+    known->Set(read.settings, value);
   }
   CheckTheWhole(read.settings, read.findings);
   std::stable_sort(read.findings.begin(), read.findings.end(),

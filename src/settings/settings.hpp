@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "settings/report_keys.hpp"
+
 namespace quilo {
 
 /// A value of QUILO.CFG, the text it was read from and the line that set it
@@ -44,27 +46,27 @@ enum class SitePlace {
   kPage,     ///< on a page of its own that the index links to
 };
 
-/// HTMLREPORTS: by report number 1..7 (0 unused).
-using SiteReports = std::array<SitePlace, 8>;
+/// HTMLREPORTS: by report number.
+using SiteReports = ByReport<SitePlace>;
 
 /// QUILO.CFG read into the values the run uses, each with its line.
 struct Settings {
-  Setting<std::string> log;                    ///< LOG: the mailer's log, as written
-  Setting<std::string> temp;                   ///< TEMP, completed: empty, or the prefix of every scratch name
-  Setting<std::string> out;                    ///< OUT: stored, read by nothing
-  Setting<Language> language;                  ///< LANGUAGE
-  Setting<long long> cutLog;                   ///< CUTLOG: the days that cutting keeps; 0 is off
-  Setting<long long> arcLog;                   ///< ARCLOG: the days that archiving leaves; 0 is off
-  std::array<Setting<OutputName>, 8> outStat;  ///< OUTSTAT1..7 by report number (0 unused)
-  Setting<std::string> allStat;                ///< ALLSTAT: the joined report; empty means none
-  Setting<std::string> arcFile;                ///< ARCFILE: the archive, handed to the archiver as written
-  Setting<std::string> arcPath;                ///< ARCPATH: the archivers' directory, as written
-  Setting<bool> viewer;                        ///< VIEWER: ON in any case opens the browser
-  Setting<ArchiverKind> arc;                   ///< ARC
-  Setting<long long> days;                     ///< DAYS: the days of the report window, 0..kMostWindowDays
-  Setting<OutputName> htmlStat;                ///< HTMLSTAT: the web page
-  Setting<std::string> htmlTitle;              ///< HTMLTITLE: the site's title; empty: the LOG's name
-  Setting<SiteReports> htmlReports;            ///< HTMLREPORTS: the reports on the site, and where
+  Setting<std::string> log;               ///< LOG: the mailer's log, as written
+  Setting<std::string> temp;              ///< TEMP, completed: empty, or the prefix of every scratch name
+  Setting<std::string> out;               ///< OUT: stored, read by nothing
+  Setting<Language> language;             ///< LANGUAGE
+  Setting<long long> cutLog;              ///< CUTLOG: the days that cutting keeps; 0 is off
+  Setting<long long> arcLog;              ///< ARCLOG: the days that archiving leaves; 0 is off
+  ByReport<Setting<OutputName>> outStat;  ///< OUTSTAT1..7 by report number (0 unused)
+  Setting<std::string> allStat;           ///< ALLSTAT: the joined report; empty means none
+  Setting<std::string> arcFile;           ///< ARCFILE: the archive, handed to the archiver as written
+  Setting<std::string> arcPath;           ///< ARCPATH: the archivers' directory, as written
+  Setting<bool> viewer;                   ///< VIEWER: ON in any case opens the browser
+  Setting<ArchiverKind> arc;              ///< ARC
+  Setting<long long> days;                ///< DAYS: the days of the report window, 0..kMostWindowDays
+  Setting<OutputName> htmlStat;           ///< HTMLSTAT: the web page
+  Setting<std::string> htmlTitle;         ///< HTMLTITLE: the site's title; empty: the LOG's name
+  Setting<SiteReports> htmlReports;       ///< HTMLREPORTS: the reports on the site, and where
   Setting<std::string> history;  ///< HISTORY: the history store, blanks trimmed; empty (absent, empty, OFF): none
   Setting<double> arcTime;       ///< ARCTIME: the minutes the archiver may take; 0: kArchiverMinutes
 };
@@ -115,7 +117,7 @@ ReadSettings ParseConfiguration(const LineSource& lines);
 /// Reads the configuration file (QUILO.CFG) through ParseConfiguration.
 ReadSettings ReadConfiguration(std::string_view fileName);
 
-/// True when report N (1..7) is switched off.
+/// True when report N (1..kReportCount) is switched off.
 bool ReportSwitchedOff(const Settings& settings, int report);
 
 }  // namespace quilo

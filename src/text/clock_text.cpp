@@ -1,6 +1,7 @@
 #include "text/clock_text.hpp"
 
 #include "text/numbers.hpp"
+#include "text/strings.hpp"
 
 namespace quilo {
 
@@ -9,10 +10,6 @@ namespace {
 std::string TwoDigits(long long part) {
   std::string text = std::to_string(part);
   return text.size() == 1 ? "0" + text : text;
-}
-
-std::string_view Characters(std::string_view text, std::size_t first, std::size_t count) {
-  return first < text.size() ? text.substr(first, count) : std::string_view{};
 }
 
 }  // namespace
@@ -26,9 +23,9 @@ std::string FormatClock(long long seconds) {
 }
 
 long long ParseClock(std::string_view text) {
-  long long hours = ReadInteger(Characters(text, 0, 2));
-  long long minutes = ReadInteger(Characters(text, 3, 2));
-  long long seconds = ReadInteger(Characters(text, 6, 2));
+  long long hours = ReadInteger(Mid(text, 1, 2));
+  long long minutes = ReadInteger(Mid(text, 4, 2));
+  long long seconds = ReadInteger(Mid(text, 7, 2));
   return (hours * 60 + minutes) * 60 + seconds;
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "text/strings.hpp"
+
 namespace quilo {
 
 namespace {
@@ -85,24 +87,10 @@ std::optional<CivilDate> ParseDayStamp(std::string_view stamp, int year) {
   if (!digit(stamp[0]) || !digit(stamp[1]) || stamp[2] != ' ') return std::nullopt;
   int day = (stamp[0] - '0') * 10 + (stamp[1] - '0');
   for (int month = 1; month <= 12; ++month) {
-    if (stamp.substr(3, 3) == kMonths[month - 1]) {
+    if (Mid(stamp, 4, 3) == kMonths[month - 1]) {
       if (day < 1 || day > DaysInMonth(year, month)) return std::nullopt;
       return CivilDate{year, month, day};
     }
-  }
-  return std::nullopt;
-}
-
-std::optional<CivilDate> LatestDayStamp(std::string_view stamp, const CivilDate& notAfter) {
-  const long long last = DaysFromCivil(notAfter);
-  // 29 Feb comes back at the latest after eight years (1896 to 1904); any other day within two.
-  for (int year = notAfter.year; year >= notAfter.year - 8; --year) {
-    std::optional<CivilDate> date = ParseDayStamp(stamp, year);
-    if (!date) {
-      if (ParseDayStamp(stamp, 2000)) continue;  // a 29 Feb: try the years before
-      return std::nullopt;
-    }
-    if (DaysFromCivil(*date) <= last) return date;
   }
   return std::nullopt;
 }

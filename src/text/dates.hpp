@@ -42,10 +42,6 @@ std::optional<CivilDate> ParseIsoDate(std::string_view text);
 /// English month abbreviation, naming a day that exists in that year.
 std::optional<CivilDate> ParseDayStamp(std::string_view stamp, int year);
 
-/// The latest date not after `notAfter` whose "dd mmm" stamp this is (a 29 Feb is
-/// that of the latest leap year that fits); nothing when it names no day.
-std::optional<CivilDate> LatestDayStamp(std::string_view stamp, const CivilDate& notAfter);
-
 /// A day stamp without its year: the month (1..12) and the day of the month.
 struct DayStamp {
   int month = 1;

@@ -393,11 +393,17 @@ TEST(HistoryRun, TwoNodesOnOneStoreAreRefusedAndTheStoreIsLeftAsItWas) {
   RunResult first = RunQuiloIn(dir / "node1", {}, "2026-02-25");
   ASSERT_EQ(first.status, 0) << first.err;
   const std::string store = ReadBytes(dir / "quilo.db");
-  RunResult second = RunQuiloIn(dir / "node2", {}, "2026-02-25");
-  EXPECT_EQ(second.status, 255);
-  EXPECT_EQ(second.err, "History store: ../quilo.db (keeps the lines of " +
-                            fs::canonical(dir / "node1" / "bt.log").string() + ", not of " +
-                            fs::canonical(dir / "node2" / "bt.log").string() + " (one store serves one log))\n");
+  // Refused with the setting's line before anything is touched, by --check as by the run.
+  const auto before = TreeOf(dir.path);
+  for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--check"}, {}}) {
+    RunResult second = RunQuiloIn(dir / "node2", arguments, "2026-02-25");
+    EXPECT_EQ(second.status, 255);
+    EXPECT_EQ(second.err, "QUILO.CFG:7: HISTORY ../quilo.db: keeps the lines of " +
+                              fs::canonical(dir / "node1" / "bt.log").string() + ", not of " +
+                              fs::canonical(dir / "node2" / "bt.log").string() +
+                              " (one store serves one log): name this log's own store\n");
+    EXPECT_EQ(TreeOf(dir.path), before);
+  }
   EXPECT_EQ(ReadBytes(dir / "quilo.db"), store);
   EXPECT_EQ(ReadBytes(dir / "node2" / "bt.log"), log);
   EXPECT_FALSE(fs::exists(dir / "node2" / "quilo1.out"));

@@ -229,6 +229,12 @@ TEST(FailureLines, SayWhatTheRunWasDoingAndNameTheSetting) {
        "Writing the joined report (ALLSTAT /dev/full): No space left on device"},
       {"a full TEMP", "TEMP tmp\r\n", fullDirectory("tmp"),
        "Keeping the window's lines in TEMP (tmp): No space left on device"},
+      {"a full TEMP for the store", "TEMP tmp\r\nHISTORY quilo.db\r\n", fullDirectory("tmp"),
+       "Adding the new lines to the history store (HISTORY quilo.db): keeping its calls in TEMP (tmp): No space left "
+       "on device"},
+      // An empty window: the cut is the first to write there.
+      {"a full TEMP for the cut", "DAYS 0\r\nTEMP tmp\r\nCUTLOG 3\r\n", fullDirectory("tmp"),
+       "Cutting the log (LOG bt.log), its working files in TEMP (tmp): No space left on device"},
       {"a full site", "HTMLSTAT www\\index.html\r\n", fullDirectory("www"),
        "Writing the web site (HTMLSTAT www/index.html): No space left on device"},
       {"a report's directory full", "OUTSTAT2 out\\2.out\r\n", fullDirectory("out"),
@@ -254,12 +260,38 @@ TEST(FailureLines, SayWhatTheRunWasDoingAndNameTheSetting) {
     WriteBytes(dir / "bt.log", kLog);
     WriteBytes(dir / "QUILO.CFG", kHead + c.settings);
     RunResult check = RunQuiloIn(dir.path, {"--check"});
-    EXPECT_EQ(check.status, 0) << check.err;  // no setting is wrong: only writing meets these
+    EXPECT_LE(check.status, 1) << check.err;  // nothing is refused: only writing meets these
     RunResult result = RunQuiloIn(dir.path, {"-q"});
     EXPECT_EQ(result.status, 255);
     EXPECT_TRUE(("\n" + result.err).ends_with("\n" + c.line + "\n")) << result.err;
     EXPECT_EQ(result.err.find('\\'), std::string::npos) << result.err;
   }
+}
+
+TEST(CheckAndRun, AStoreThatAnotherRunAddsToIsBusyForCheck) {
+  SKIP_WITHOUT_FAKETIME();
+  ScratchDir dir;
+  WriteBytes(dir / "bt.log", kLog);
+  WriteBytes(dir / "QUILO.CFG", kHead + "HISTORY quilo.db\r\n");
+  ASSERT_EQ(RunQuiloIn(dir.path, {"-q"}).status, 0);
+  const std::string store = ReadBytes(dir / "quilo.db");
+  // A store that no run has open is read as it is: nothing is made beside it.
+  const auto before = TreeOf(dir.path);
+  EXPECT_EQ(RunQuiloIn(dir.path, {"--check"}).status, 0);
+  EXPECT_EQ(TreeOf(dir.path), before);
+  // Another run in the middle of its addition holds the store's write lock.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((dir / "quilo.db").c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; DELETE FROM readings", nullptr, nullptr, nullptr), SQLITE_OK);
+  RunResult busy = RunQuiloIn(dir.path, {"--check"});
+  EXPECT_EQ(busy.status, 75);
+  EXPECT_EQ(busy.err, "History store: quilo.db (another run is adding to it; try again later)\n");
+  EXPECT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(other);
+  EXPECT_EQ(ReadBytes(dir / "quilo.db"), store);
+  // Once it is done the store is sound again.
+  RunResult sound = RunQuiloIn(dir.path, {"--check"});
+  EXPECT_EQ(sound.status, 0) << sound.err;
 }
 
 }  // namespace quilo

@@ -360,11 +360,26 @@ TEST(HandOverRecord, ReadsBackWhatItWroteAndRefusesDamage) {
   record.pending = "tmp\\quilo1.old";
   record.dated = "tmp\\20260320.log";
   record.datedSize = -1;
+  record.oldLines = 523;
+  record.oldBytes = 40211;
+  record.oldFirst = "01 Mar";
+  record.oldLast = "10 Mar";
   const std::string text = FormatHandOverRecord(record);
   std::optional<HandOverRecord> back = ParseHandOverRecord(text);
   ASSERT_TRUE(back);
   EXPECT_EQ(FormatHandOverRecord(*back), text);
   EXPECT_EQ(back->log, record.log);
+  EXPECT_EQ(back->oldFirst, "01 Mar");
+
+  // A record of an earlier version says nothing of its old lines.
+  const std::string said = text.substr(text.find("oldlines"), text.find("end\n") - text.find("oldlines"));
+  std::string earlier = text;
+  earlier.erase(earlier.find(said), said.size());
+  back = ParseHandOverRecord(earlier);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->oldLines, -1);
+  EXPECT_EQ(back->oldBytes, -1);
+  EXPECT_EQ(back->logSize, 31415u);
 
   const std::string kDamaged[] = {
       "",                               // empty
@@ -374,6 +389,8 @@ TEST(HandOverRecord, ReadsBackWhatItWroteAndRefusesDamage) {
       std::string(text).replace(text.find("ready"), 5, "maybe"),
       std::string(text).replace(text.find("31415"), 5, "31x15"),
       text + "more\n",
+      std::string(text).erase(text.find("oldbytes"), text.find("oldfirst") - text.find("oldbytes")),  // half said
+      std::string(text).replace(text.find("523"), 3, "5 3"),
   };
   for (const std::string& damaged : kDamaged) {
     SCOPED_TRACE(damaged);

@@ -143,6 +143,18 @@ TEST(CutLog, AStampIsDatedByTheLinesAfterIt) {
        {"20 Mar 10:00 b", "01 Mar 10:00 c back", "20 Mar 10:00 d"},
        1},
       {"2026-03-20", "7", {"10 Mar 10:00 a", "10 Jun 10:00 b a year back", "20 Mar 10:00 c"}, {"20 Mar 10:00 c"}},
+      // Two logs joined, the second beginning weeks before the first ends: only the old head goes.
+      {"2026-03-10",
+       "30",
+       {"01 Feb 10:00 a", "05 Feb 10:00 b", "20 Feb 10:00 c", "28 Feb 10:00 d", "10 Feb 10:00 e, the second log",
+        "20 Feb 10:00 f", "10 Mar 10:00 g"},
+       {"20 Feb 10:00 c", "28 Feb 10:00 d", "10 Feb 10:00 e, the second log", "20 Feb 10:00 f", "10 Mar 10:00 g"}},
+      // A log of one line, and one of one stamp under a clock months ahead, keep their last days.
+      {"2026-03-20", "7", {"05 Mar 10:00 the only line"}, {"05 Mar 10:00 the only line"}},
+      {"2027-01-03",
+       "1",
+       {"20 Mar 10:00 a", "20 Mar 10:00 b", "20 Mar 10:00 c"},
+       {"20 Mar 10:00 a", "20 Mar 10:00 b", "20 Mar 10:00 c"}},
       // 29 Feb is the leap day of a leap year that fits.
       {"2028-03-07",
        "7",

@@ -8,7 +8,9 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -227,6 +229,83 @@ TEST(LogSafety, PerLineWritersAreNotHoldersAndNoAppendIsTornOrLost) {
   // Its lines hold no call: the run warns so.
   EXPECT_EQ(result.status, 1) << result.err;
   EXPECT_TRUE(Counted(ReadBytes(dir / "fido.log")) == Counted(KeptPart(kLog) + appended));
+}
+
+// A mailer process that opens the log, writes one line in two writes a moment
+// apart and closes it, line after line, until the file "stop" exists beside the
+// log: the writer that the switch must not tear. Its lines are
+// "20 Mar 12:00:00  MAILER<id> line <n>", and it notes their count in "mailer<id>".
+struct TwoWriteMailer {
+  fs::path dir;
+  int id;
+  pid_t pid = -1;
+  TwoWriteMailer(const fs::path& directory, int number) : dir(directory), id(number) {
+    const std::string log = (dir / "fido.log").string(), stop = (dir / "stop").string();
+    const std::string count = (dir / ("mailer" + std::to_string(id))).string();
+    pid = fork();
+    if (pid != 0) return;
+    int n = 0;
+    while (access(stop.c_str(), F_OK) != 0) {
+      char line[64];
+      const char* head = "20 Mar 12:00:00  MAILER";
+      char* end = std::copy(head, head + std::strlen(head), line);
+      end = std::to_chars(end, line + sizeof line, id).ptr;
+      end = std::copy_n(" line ", 6, end);
+      end = std::to_chars(end, line + sizeof line, n + 1).ptr;
+      end = std::copy_n("\r\n", 2, end);
+      const std::size_t half = 20, size = static_cast<std::size_t>(end - line);
+      int fd = open(log.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+      if (fd < 0 || write(fd, line, half) != static_cast<ssize_t>(half)) _exit(1);
+      usleep(300);
+      if (write(fd, line + half, size - half) != static_cast<ssize_t>(size - half)) _exit(1);
+      close(fd);
+      ++n;
+      usleep(200);
+    }
+    int fd = open(count.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    _exit(fd >= 0 && write(fd, &n, sizeof n) == sizeof n ? 0 : 1);
+  }
+  // The lines it wrote, once every mailer has been told to stop.
+  std::string Written() {
+    waitpid(pid, nullptr, 0);
+    std::string count = ReadBytes(dir / ("mailer" + std::to_string(id)));
+    int n = -1;
+    if (count.size() == sizeof n) std::memcpy(&n, count.data(), sizeof n);
+    std::string lines;
+    for (int i = 1; i <= n; ++i) {
+      lines += "20 Mar 12:00:00  MAILER" + std::to_string(id) + " line " + std::to_string(i) + "\r\n";
+    }
+    return lines;
+  }
+};
+
+TEST(LogSafety, MailersThatWriteALineInTwoWritesKeepEveryLineWhole) {
+  SKIP_WITHOUT_FAKETIME();
+  const std::string kLog = MarchLog(3000);
+  for (int trial = 0; trial < 6; ++trial) {
+    SCOPED_TRACE(trial);
+    ScratchDir dir;
+    fs::create_directory(dir / "tmp");
+    WriteBytes(dir / "QUILO.CFG", "LOG fido.log\r\nTEMP tmp\r\nDAYS 0\r\nCUTLOG 9\r\n");
+    WriteBytes(dir / "fido.log", kLog);
+    // One of them: two would tear each other's lines.
+    TwoWriteMailer mailer(dir.path, 1);
+    ASSERT_GT(mailer.pid, 0);
+    RunResult result = RunQuiloIn(dir.path, {}, "2026-03-20");
+    WriteBytes(dir / "stop", "");
+    const std::string appended = mailer.Written();
+    EXPECT_EQ(result.status, 0) << result.err;
+    std::string log = ReadBytes(dir / "fido.log");
+    const std::map<std::string, int> found = Counted(log), expected = Counted(KeptPart(kLog) + appended);
+    std::string odd;  // the lines that differ, for the failure's message
+    for (const auto& [line, n] : found) {
+      if (expected.count(line) == 0 || expected.at(line) != n) odd += std::to_string(n) + "x " + line;
+    }
+    for (const auto& [line, n] : expected) {
+      if (found.count(line) == 0) odd += "missing " + line;
+    }
+    EXPECT_TRUE(found == expected) << odd;
+  }
 }
 
 TEST(LogSafety, AnUnfinishedLastLineIsCarriedOverAsItStands) {

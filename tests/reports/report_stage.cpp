@@ -4,6 +4,7 @@
 
 #include "analysis/link_list.hpp"
 #include "analysis/link_transfers.hpp"
+#include "reports/registry.hpp"
 #include "settings/settings.hpp"
 #include "settings/vocabulary.hpp"
 #include "support/model_calls.hpp"
@@ -53,6 +54,7 @@ const WindowModel& ReportStage::Model() {
 
 std::string ReportStage::Write(Writer writer, int report) {
   std::string file = (dir / ("quilo" + std::to_string(report) + ".out")).string();
+  frame.caption = ReportOf(report).caption;
   writer(Model(), frame, file);
   return ReadBytes(file);
 }

@@ -13,6 +13,7 @@
 #include "host/working_files.hpp"
 #include "host/write_places.hpp"
 #include "reports/layout.hpp"
+#include "reports/registry.hpp"
 #include "reports/summary.hpp"
 #include "reports/web/site_names.hpp"
 #include "reports/web/web_charts.hpp"
@@ -66,8 +67,6 @@ std::string DayPageName(std::string_view stem, const CivilDate& day) {
          ".html";
 }
 
-std::string Scroll(const std::string& table) { return "<div class=\"scroll\">\n" + table + "</div>\n"; }
-
 // A table of rows by day, whole when it is short, else one page per month (and
 // per day of a long month) with the list of them in its place. `counts` holds
 // the rows of each day of the window from its first day; `render` gives the
@@ -85,7 +84,7 @@ std::string WriteDatedTable(SiteWriter& site, const DatedTable& table, long long
   std::size_t total = 0;
   for (std::size_t count : counts) total += count;
   long long lastDay = firstDay + static_cast<long long>(counts.size()) - 1;
-  if (total <= kMostRowsOfAPage) return table.note + Scroll(render(firstDay, lastDay));
+  if (total <= kMostRowsOfAPage) return table.note + ScrollHtml(render(firstDay, lastDay));
   const PageWords& words = site.words;
   std::string list = "<h3>" + std::string(words.months) + "</h3>\n<ul class=\"months\">\n";
   for (std::size_t begin = 0; begin < counts.size();) {
@@ -107,7 +106,7 @@ std::string WriteDatedTable(SiteWriter& site, const DatedTable& table, long long
     long long to = firstDay + static_cast<long long>(end) - 1;
     std::string monthBack = table.back + " \u203a " + LinkHtml(name, month);
     if (rows <= kMostRowsOfAPage) {
-      body = table.note + Scroll(render(from, to));
+      body = table.note + ScrollHtml(render(from, to));
     } else {
       body = "<ul class=\"months\">\n";
       for (long long day = from; day <= to; ++day) {
@@ -115,7 +114,7 @@ std::string WriteDatedTable(SiteWriter& site, const DatedTable& table, long long
         if (dayRows == 0) continue;
         std::string dayName = DayPageName(table.stem, CivilFromDays(day));
         std::string date = PageDate(CivilFromDays(day), words);
-        site.WritePage(dayName, table.title + ", " + date, monthBack, table.note + Scroll(render(day, day)));
+        site.WritePage(dayName, table.title + ", " + date, monthBack, table.note + ScrollHtml(render(day, day)));
         body += "<li>" + LinkHtml(dayName, date) + " (" + GroupedNumber(static_cast<long long>(dayRows), words) + " " +
                 std::string(words.rows) + ")</li>\n";
       }
@@ -270,20 +269,8 @@ std::string LinkPageBody(SiteWriter& site, const PageLinks& links, std::size_t k
       site, {pageStem, title + ", " + std::string(w.calls), back, SessionCodesNote()}, window.firstDay, byDay.Counts(),
       [&](long long from, long long to) { return HistoryTable(links, byDay.Between(from, to), false); });
   body += "<h2 id=\"files\">" + std::string(w.files) + "</h2>\n";
-  body += Scroll(FilesTable(links, AllFileEntries(model, {k}, true, true), false));
+  body += ScrollHtml(FilesTable(links, AllFileEntries(model, {k}, true, true), false));
   return body;
-}
-
-// The body of a report's section on the index, or of its own page.
-std::string ReportTable(int report, const PageLinks& links) {
-  switch (report) {
-    case 1: return Scroll(SummaryTable(links));
-    case 3: return Scroll(FileTypesTable(links));
-    case 5: return TopTensTables(links);
-    case 6: return Scroll(SysopTable(links));
-    case 7: return Scroll(MailerTable(links));
-    default: return {};
-  }
 }
 
 // A long report's own page: the history by day, the files list by the day of its files.
@@ -302,10 +289,10 @@ std::string LongReportBody(SiteWriter& site, int report, const PageLinks& links,
   for (std::size_t k = 0; k < all.size(); ++k) all[k] = k;
   std::size_t rows = 0;
   for (const Link& link : model.links) rows += FileRowsOf(link);
-  if (rows <= kMostRowsOfAPage) return Scroll(FilesTable(links, AllFileEntries(model, all, true, true), true));
+  if (rows <= kMostRowsOfAPage) return ScrollHtml(FilesTable(links, AllFileEntries(model, all, true, true), true));
   // Long: the mail sums of the window here, the files by month on pages of their own.
   FileItems files = FilesByDay(links, all, window.firstDay, window.days);
-  std::string body = Scroll(FilesTable(links, AllFileEntries(model, all, false, true), true));
+  std::string body = ScrollHtml(FilesTable(links, AllFileEntries(model, all, false, true), true));
   body += WriteDatedTable(site, {stem, title, back, {}}, window.firstDay, files.byDay.Counts(),
                           [&](long long from, long long to) {
                             return FilesTable(links, EntriesOf(files, files.byDay.Between(from, to)), true);
@@ -324,18 +311,18 @@ std::string IndexPage(const WindowModel& model, const RunSettings& run, const Si
   head.contents.push_back({FragmentHref("charts"), std::string(words.charts)});
   if (options.history) head.contents.push_back({FragmentHref("history"), std::string(words.history)});
   std::string reports;
-  for (int report = 1; report <= 7; ++report) {
+  for (const ReportRow& row : Reports()) {
+    const int report = row.number;
     ReportPlace place = options.reports[static_cast<std::size_t>(report)];
     if (place == ReportPlace::kNone) continue;
     std::string id = "report-" + std::to_string(report);
     head.contents.push_back({FragmentHref(id), ReportTitle(report, words)});
     reports += "<section class=\"report\" id=\"" + id + "\">\n<h3>" + ReportTitle(report, words) + "</h3>\n";
-    // Reports 1, 3, 6 and 7 have a row per link, the top tens at most forty rows.
     if (place == ReportPlace::kIndexWhenShort) {
-      place = report == 5 || model.links.size() <= kMostRowsOfTheIndex ? ReportPlace::kIndex : ReportPlace::kPage;
+      place = !row.rowPerLink || model.links.size() <= kMostRowsOfTheIndex ? ReportPlace::kIndex : ReportPlace::kPage;
     }
-    if (place == ReportPlace::kIndex && report != 2 && report != 4) {
-      reports += ReportTable(report, links);
+    if (place == ReportPlace::kIndex && !row.growsWithEveryCall) {
+      reports += row.html(links);
     } else {
       pageReports.push_back(report);
       reports += "<p>" + LinkHtml(dirHref + ReportPageName(report), words.wholeReport) + "</p>\n";
@@ -392,7 +379,14 @@ void CheckSiteTarget(const std::string& indexName) {
 void WriteWebSite(const WindowModel& model, const RunSettings& run, const std::string& indexName,
                   const SiteOptions& options, const PageWords& words, StagedOutputs* staged) {
   CheckSiteTarget(indexName);
-  if (const std::string made = DirectoryToMake(indexName); !made.empty()) MakeDirectory(made);
+  if (const std::string made = DirectoryToMake(indexName); !made.empty()) {
+    try {
+      MakeDirectory(made);
+    } catch (const HostError&) {
+      // Another run on the same site may have made it a moment before.
+      if (KindOf(made) != EntryKind::kDirectory) throw;
+    }
+  }
   const std::string indexPath = HostName(indexName);
   const std::string dir = SiteDirectoryOf(indexPath);
   const std::string dirName = LastComponent(dir);
@@ -412,7 +406,7 @@ void WriteWebSite(const WindowModel& model, const RunSettings& run, const std::s
     SiteWriter site{fresh, "../" + LastComponent(indexPath), words, {}};
     site.Write(std::string(kStyleFile), SiteStyle());
     std::set<std::string> reserved;
-    for (int report = 1; report <= 7; ++report) reserved.insert(ReportPageName(report));
+    for (const ReportRow& row : Reports()) reserved.insert(ReportPageName(row.number));
     SiteIndex index = IndexSite(model, LinkPageNames(model.links, reserved), run.endDay, run.reportWindow);
     Window window{DaysFromCivil(run.endDay) - std::max(0LL, static_cast<long long>(run.reportWindow.size()) - 2),
                   static_cast<long long>(run.reportWindow.size()) - 1};
@@ -426,8 +420,8 @@ void WriteWebSite(const WindowModel& model, const RunSettings& run, const std::s
       site.WritePage(index.linkPages[k], title, {}, LinkPageBody(site, links, k, window, options.today));
     }
     for (int report : pageReports) {
-      std::string body =
-          report == 2 || report == 4 ? LongReportBody(site, report, links, window) : ReportTable(report, links);
+      const ReportRow& row = ReportOf(report);
+      std::string body = row.growsWithEveryCall ? LongReportBody(site, report, links, window) : row.html(links);
       site.WritePage(ReportPageName(report), ReportTitle(report, words), {}, body);
     }
 

@@ -29,11 +29,11 @@ enum class ReportPlace {
 
 /// What the site shows besides the model.
 struct SiteOptions {
-  std::string title;                     ///< the node's identity, CP866
-  std::array<ReportPlace, 8> reports{};  ///< by report number 1..7
-  LocalMoment made;                      ///< when the site is made
-  CivilDate today;                       ///< the run's day: a window that ends on it ends with a day not over
-  std::optional<SiteHistory> history;    ///< what a history store holds, when there is one
+  std::string title;                   ///< the node's identity, CP866
+  ByReport<ReportPlace> reports{};     ///< by report number
+  LocalMoment made;                    ///< when the site is made
+  CivilDate today;                     ///< the run's day: a window that ends on it ends with a day not over
+  std::optional<SiteHistory> history;  ///< what a history store holds, when there is one
 };
 
 /// The host path of the site's directory for the index page's host path:

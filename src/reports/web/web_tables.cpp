@@ -90,6 +90,8 @@ std::string PageLinks::Address(std::string_view address, std::size_t link) const
 
 std::string BytesFigure(long long bytes, const PageWords& words) { return GroupedNumber(bytes, words); }
 
+std::string ScrollHtml(const std::string& table) { return "<div class=\"scroll\">\n" + table + "</div>\n"; }
+
 std::string SummaryTable(const PageLinks& links) {
   const PageWords& w = links.words;
   std::string html = Head("r1", {w.address, w.outgoingCalls, w.outgoingSessions, w.incomingSessions, w.abortedSessions,

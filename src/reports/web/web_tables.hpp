@@ -45,6 +45,9 @@ struct PageLinks {
 /// A byte count as a table cell: in full, with its digits grouped.
 std::string BytesFigure(long long bytes, const PageWords& words);
 
+/// A table in a box that scrolls sideways on a narrow screen.
+std::string ScrollHtml(const std::string& table);
+
 /// Report 1: the summary link statistics, one row per link, with the totals.
 std::string SummaryTable(const PageLinks& links);
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "settings/report_keys.hpp"
 #include "text/dates.hpp"
 
 namespace quilo {
@@ -52,7 +53,7 @@ struct PageWords {
   std::string_view mailerAxis;
   std::string_view linksAxis;
   std::string_view noMailer;
-  std::array<std::string_view, 8> reportNames;  ///< reports 1..7 (slot 0 unused)
+  ByReport<std::string_view> reportNames;  ///< by report number (slot 0 unused)
   // Dates.
   std::array<std::string_view, 13> dayMonths;   ///< months 1..12 as a date writes them after the day
   std::array<std::string_view, 13> monthNames;  ///< months 1..12 as a heading names them
