@@ -13,6 +13,7 @@
 #include "analysis/link_transfers.hpp"
 #include "analysis/model.hpp"
 #include "analysis/stored_window.hpp"
+#include "analysis/window_analysis.hpp"
 #include "analysis/window_extraction.hpp"
 #include "driver/finishing.hpp"
 #include "driver/output_names.hpp"
@@ -321,7 +322,7 @@ int CheckSteps(std::string_view commandTail, const CivilDate& today) {
   }
   if (!run.settings.allStat.value.empty()) add(run.settings.allStat.value);
   if (!run.pageName.empty()) add(run.pageName);
-  const std::size_t days = run.reportWindow.size() - 1;
+  const long long days = run.days.count;
   ConsoleLine("would read " + log + " for " + std::to_string(days) + (days == 1 ? " day" : " days") + " to " +
               run.reportDay);
   ConsoleLine(outputs.empty() ? std::string("would write no report") : "would write " + outputs);
@@ -356,55 +357,31 @@ int CheckSteps(std::string_view commandTail, const CivilDate& today) {
 HistoryAddition AddToHistory(HistoryStore& store, const RunSettings& run, const CivilDate& today, LogChange change) {
   store.Begin();
   HistoryAddition addition = AddNewLogLines(store, run.settings.log.value, today, change);
-  IndexStoredDays(store, addition.changedDays, ChooseVocabulary(run.settings.language.value),
-                  SysopColumnOf(run.settings.language.value), ScratchName(run, ""));
+  IndexStoredDays(store, addition.changedDays, run.language, ScratchName(run, ""));
   store.Commit();
   for (const std::string& warning : addition.warnings) ConsoleWarning(warning);
   return addition;
 }
 
-namespace {
-
-// The first and the last day of the report window.
-std::pair<long long, long long> WindowDayRange(const RunSettings& run) {
-  const long long last = DaysFromCivil(run.endDay);
-  return {last - static_cast<long long>(run.reportWindow.size() - 1) + 1, last};
-}
-
-}  // namespace
-
 WindowModel AnalyseLog(const RunSettings& run) {
   TextReader log(run.settings.log.value);
-  const auto [first, last] = WindowDayRange(run);
   return AnalyseLines(
-      run, [&log](std::string_view& block) { return log.NextBlock(block); }, first, last);
+      run, [&log](std::string_view& block) { return log.NextBlock(block); }, run.days.first, run.days.last);
 }
 
 WindowModel AnalyseStoredWindow(const RunSettings& run, HistoryStore& store, std::uint64_t storedTo) {
-  const auto [first, last] = WindowDayRange(run);
-  StoredLines lines = ReadStoredLines(store, first, last, run.settings.log.value, storedTo);
+  StoredLines lines = ReadStoredLines(store, run.days.first, run.days.last, run.settings.log.value, storedTo);
   return AnalyseLines(
-      run, [&lines](std::string_view& block) { return lines.Next(block); }, first, last,
+      run, [&lines](std::string_view& block) { return lines.Next(block); }, run.days.first, run.days.last,
       [&lines] { return lines.handed; });
 }
 
 WindowModel AnalyseLines(const RunSettings& run, const LineBlocks& lines, long long first, long long last,
                          const std::function<std::optional<long long>()>& blockDay) {
-  const Vocabulary vocabulary = ChooseVocabulary(run.settings.language.value);
-  const int sysopColumn = SysopColumnOf(run.settings.language.value);
   // The scratch files have no names in TEMP: another run there, a browser session
   // and a cron run say, never meets them.
-  const std::string temp = ScratchName(run, "");
-  const WindowDays days{first, last, DaysFromCivil(run.today) + 1, blockDay};
-  Window window = ExtractDatedWindow(lines, ScratchFile(temp, "quilo.tmp"), days, vocabulary, sysopColumn, temp);
-  ConsoleLine("Analizing (pass #1 of 3), wait...");
-  CallSessions sessions = SummariseCalls(window, vocabulary, sysopColumn, temp);
-  ConsoleLine("Analizing (pass #2 of 3), wait...");
-  std::vector<Link> links = BuildLinkList(sessions.texts, sessions.calls, window.dialled);
-  ConsoleLine("Analizing (pass #3 of 3), wait...");
-  links = GatherLinkTransfers(std::move(links), sessions.transfers, sessions.lastSplit, vocabulary, sessions.texts);
-  return WindowModel{window.file, std::move(sessions.texts), std::move(sessions.calls), std::move(links),
-                     std::move(window.dates)};
+  return AnalyseWindow(lines, WindowDays{first, last, DaysFromCivil(run.today) + 1, blockDay}, run.language,
+                       ScratchName(run, ""));
 }
 
 void WriteReports(const WindowModel& model, const RunSettings& run, StagedOutputs* staged) {
@@ -435,9 +412,8 @@ SiteHistory HistoryOfStore(HistoryStore& store, const RunSettings& run) {
     months.push_back({month.year, month.month, 1, month.calls, month.sessions, month.bytesIn, month.bytesOut});
   }
   history.periods = SitePeriods(months);
-  history.days = static_cast<long long>(run.reportWindow.size()) - 1;
-  const long long last = DaysFromCivil(run.endDay);
-  const long long first = last - history.days + 1;
+  history.days = run.days.count;
+  const long long first = run.days.first, last = run.days.last;
   for (const DayTotals& day : store.DailyTotals()) {
     PeriodTotals* sum = day.day >= first && day.day <= last                  ? &history.window
                         : day.day >= first - history.days && day.day < first ? &history.before
@@ -494,7 +470,7 @@ void WriteWebPageIfNamed(const WindowModel& model, const RunSettings& run, Histo
   options.made = LocalNow();
   options.today = run.today;
   const PageWords& words =
-      WordsOf(run.settings.language.value == Language::kEnglish ? PageLanguage::kEnglish : PageLanguage::kRussian);
+      WordsOf(run.language.language == Language::kEnglish ? PageLanguage::kEnglish : PageLanguage::kRussian);
   WriteWebSite(model, run, page, options, words, staged);
 }
 
@@ -598,7 +574,7 @@ int ExportHistory(const std::vector<std::string_view>& words, const CivilDate& t
   std::optional<RunSettings> run = SettleCommand(today);
   if (!run) return kExitFailure;
   long long last = days[1] ? *days[1] : days[0] ? DaysFromCivil(today) : DaysFromCivil(run->endDay);
-  long long first = days[0] ? *days[0] : last - static_cast<long long>(run->reportWindow.size() - 1) + 1;
+  long long first = days[0] ? *days[0] : last - run->days.count + 1;
   if (first > last) return usage("FROM comes after TO");
   const std::string& log = run->settings.log.value;
   EnsureTheLogCanBeRead(log);
@@ -615,7 +591,7 @@ int ExportHistory(const std::vector<std::string_view>& words, const CivilDate& t
     model.emplace(AnalyseLines(
         *run, [&reader](std::string_view& block) { return reader.NextBlock(block); }, first, last));
   }
-  std::string text = ExportCalls(*model, first, last, format, ChooseVocabulary(run->settings.language.value));
+  std::string text = ExportCalls(*model, first, last, format, run->language.words);
   WriteStandardOutput(text);
   return kExitDone;
 }

@@ -181,4 +181,31 @@ TEST(LogDates, NoClockEmptiesTheLog) {
             SortedLines(kLog.substr(0, kLog.find("13 Mar"))));
 }
 
+TEST(LogDates, AClockSetBackForNightsFilesEveryLineOnceUnderItsOwnDate) {
+  SKIP_WITHOUT_FAKETIME();
+  // The mailer writes a day a night, 11 to 20 Mar; for the nights of 13 to 15 Mar
+  // the clock of the runs is a month behind. The store and the cut go on by the log.
+  const std::string kLog = CallsOfDays({2026, 3, 11}, 10);
+  Node node("DAYS 10\r\nCUTLOG 3\r\nHISTORY quilo.db\r\n", "");
+  for (int night = 0; night < 10; ++night) {
+    const CivilDate day = AddDays({2026, 3, 11}, night);
+    const std::string through = FormatDayStamp(AddDays(day, 1));
+    const std::size_t end = night == 9 ? kLog.size() : kLog.find(through + " 10:00:00");
+    const std::string log = ReadBytes(node.dir / "bt.log");
+    WriteBytes(node.dir / "bt.log", log + kLog.substr(kLog.find(FormatDayStamp(day) + " 10:00:00"),
+                                                      end - kLog.find(FormatDayStamp(day) + " 10:00:00")));
+    const bool behind = night >= 2 && night <= 4;
+    SCOPED_TRACE(FormatIsoDate(day) + (behind ? ", the clock a month behind" : ""));
+    RunResult result = RunQuiloIn(node.dir.path, {}, FormatIsoDate(behind ? AddDays(day, -31) : day));
+    EXPECT_EQ(result.status, behind ? 1 : 0) << result.err;
+  }
+  EXPECT_TRUE(ReadBytes(node.dir / "bt.log") == kLog.substr(kLog.find("17 Mar 10:00:00")));
+  Node whole("DAYS 10\r\n", kLog);
+  EXPECT_EQ(RunQuiloIn(whole.dir.path, {}, "2026-03-20").status, 0);
+  ExpectSameReports(node.dir.path, whole.dir.path);
+  RunResult history = RunQuiloIn(node.dir.path, {"--history"}, "2026-03-20");
+  EXPECT_NE(history.out.find("Days:  2026-03-11 to 2026-03-20, 10 days stored, 40 lines"), std::string::npos)
+      << history.out;
+}
+
 }  // namespace quilo
