@@ -7,7 +7,9 @@
 #include "analysis/call_cells.hpp"
 #include "analysis/link_list.hpp"
 #include "reports/layout.hpp"
+#include "reports/mailers.hpp"
 #include "reports/summary.hpp"
+#include "reports/sysops.hpp"
 #include "reports/top_tens.hpp"
 #include "reports/web/web_charts.hpp"
 #include "reports/web/web_figures.hpp"
@@ -160,33 +162,36 @@ std::string TopTensTables(const PageLinks& links) {
   return std::move(html).Release();
 }
 
-std::string SysopTable(const PageLinks& links) {
+namespace {
+
+// A table of one row a link from its earliest call, in the columns that its text report has.
+std::string FirstCallsTable(const PageLinks& links, std::string_view cls, std::span<const FirstCallColumn> columns) {
   const PageWords& w = links.words;
-  HtmlTable table("r6", {Html::Word(w.address), Html::Word(w.sysop), Html::Word(w.phone)});
+  std::vector<Html> head;
+  for (const FirstCallColumn& column : columns) head.push_back(Html::Word(w.*column.pageHead));
+  HtmlTable table(cls, head);
   for (std::size_t k = 0; k < links.model.links.size(); ++k) {
     const Link& link = links.model.links[k];
     const Call& first = FirstCallOf(links.model, link);
     table.Row();
-    table.Cell(links.Address(link.address, k));
-    table.Cell(Html::Log(TrimBlanks(links.model.Text(first.sysop))));
-    table.Cell(Html::Log(links.model.Text(first.phone)));
+    for (const FirstCallColumn& column : columns) {
+      if (column.text == nullptr) {
+        table.Cell(links.Address(link.address, k));
+      } else {
+        std::string_view text = links.model.Text(first.*column.text);
+        table.Cell(Html::Log(column.trimmedOnSite ? TrimBlanks(text) : text));
+      }
+    }
     table.EndRow();
   }
   return std::move(table).Close().Release();
 }
 
-std::string MailerTable(const PageLinks& links) {
-  const PageWords& w = links.words;
-  HtmlTable table("r7", {Html::Word(w.address), Html::Word(w.mailer)});
-  for (std::size_t k = 0; k < links.model.links.size(); ++k) {
-    const Link& link = links.model.links[k];
-    table.Row();
-    table.Cell(links.Address(link.address, k));
-    table.Cell(Html::Log(links.model.Text(FirstCallOf(links.model, link).mailer)));
-    table.EndRow();
-  }
-  return std::move(table).Close().Release();
-}
+}  // namespace
+
+std::string SysopTable(const PageLinks& links) { return FirstCallsTable(links, "r6", SysopColumns()); }
+
+std::string MailerTable(const PageLinks& links) { return FirstCallsTable(links, "r7", MailerColumns()); }
 
 std::string SessionCodesNote() {
   Html note = Html::Markup("<pre class=\"codes\">");

@@ -184,7 +184,7 @@ Html TotalsList(std::initializer_list<Total> totals, std::string_view id) {
   return list + Html::Markup("</ul>\n");
 }
 
-HtmlTable::HtmlTable(std::string_view cls, std::initializer_list<Html> head) : columns_(head.size()) {
+HtmlTable::HtmlTable(std::string_view cls, std::span<const Html> head) : columns_(head.size()) {
   html_ = Html::Markup("<table class=\"");
   html_.AppendUtf8(cls);
   html_ += Html::Markup("\">\n<thead><tr>");

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -111,7 +112,9 @@ Html TotalsList(std::initializer_list<Total> totals, std::string_view id = {});
 class HtmlTable {
  public:
   /// `<table class="cls">` with a head cell for each column.
-  HtmlTable(std::string_view cls, std::initializer_list<Html> head);
+  HtmlTable(std::string_view cls, std::span<const Html> head);
+  HtmlTable(std::string_view cls, std::initializer_list<Html> head)
+      : HtmlTable(cls, std::span<const Html>(head.begin(), head.size())) {}
 
   std::size_t Columns() const { return columns_; }
   /// Begins a row; `group` marks the first row of a group of rows.
