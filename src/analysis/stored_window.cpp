@@ -48,8 +48,8 @@ bool StoredLines::Next(std::string_view& block) {
 
 TextList StoredWindowStamps(long long first, long long last) { return StampsOfDays(first, last); }
 
-void IndexStoredDays(HistoryStore& store, const std::vector<long long>& changedDays, const Vocabulary& vocabulary,
-                     int sysopColumn, const std::string& scratchDir) {
+void IndexStoredDays(HistoryStore& store, const std::vector<long long>& changedDays, const LogLanguage& language,
+                     const std::string& scratchDir) {
   // A store converted from an older schema has every day to count again.
   std::vector<long long> days = store.UncountedDays();
   for (long long day : changedDays) {
@@ -64,8 +64,8 @@ void IndexStoredDays(HistoryStore& store, const std::vector<long long>& changedD
     if (lines.days.empty() || lines.days.front() != day) continue;  // the day before is not stored
     Window window = ExtractWindowFrom([&lines](std::string_view& block) { return lines.Next(block); },
                                       ScratchFile(scratchDir, "quilo.hst"), StoredWindowStamps(day, day + 1),
-                                      vocabulary, sysopColumn, scratchDir);
-    CallSessions sessions = SummariseCalls(window, vocabulary, sysopColumn, scratchDir);
+                                      language.words, language.sysopColumn, scratchDir);
+    CallSessions sessions = SummariseCalls(window, language.words, language.sysopColumn, scratchDir);
     const std::string stamp = FormatDayStamp(CivilFromDays(day));
     DayTotals totals{day, 0, 0, 0, 0};
     for (const auto& [dialStamp, count] : window.dialsByStamp) {

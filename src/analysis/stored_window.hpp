@@ -52,7 +52,7 @@ TextList StoredWindowStamps(long long first, long long last);
 /// belongs to the day it began; the lines of the day after are read with it, so
 /// that a call over midnight is closed. The analysis's scratch files are made
 /// with the TEMP prefix `scratchDir`, without names there.
-void IndexStoredDays(HistoryStore& store, const std::vector<long long>& changedDays, const Vocabulary& vocabulary,
-                     int sysopColumn, const std::string& scratchDir);
+void IndexStoredDays(HistoryStore& store, const std::vector<long long>& changedDays, const LogLanguage& language,
+                     const std::string& scratchDir);
 
 }  // namespace quilo

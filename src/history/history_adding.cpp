@@ -199,6 +199,22 @@ std::string DayText(TextReader& file, const std::vector<std::pair<std::uint64_t,
 
 enum class Merge { kByPlace, kByCount };
 
+// True when the store holds every one of a day's lines under the same day and
+// month a year before or after: a log read whole again can date a stretch of its
+// lines a year apart from the reading that stored them (a stamp months ahead
+// after them), and they are the lines the store has, not new ones.
+bool HeldAYearApart(HistoryStore& store, long long day, std::string_view lines) {
+  const CivilDate date = CivilFromDays(day);
+  for (int year : {date.year - 1, date.year + 1}) {
+    const CivilDate other{year, date.month, date.day};
+    const long long otherDay = DaysFromCivil(other);
+    if (CivilFromDays(otherDay).day != date.day) continue;  // a 29 Feb has no day a year apart
+    std::optional<std::string> held = store.DayLines(otherDay);
+    if (held && MergeDayLines(*held, lines).size() == held->size()) return true;
+  }
+  return false;
+}
+
 // Stores the file's lines from `from` on, each day written once: by place all
 // of them are new and follow what the day holds; by count only those that the
 // day does not hold as often.
@@ -216,6 +232,7 @@ FilePass StoreLinesOf(HistoryStore& store, TextReader& file, std::uint64_t from,
       }
     }
     std::optional<std::string> held = store.DayLines(day);
+    if (!held && merge == Merge::kByCount && HeldAYearApart(store, day, lines)) continue;
     if (held) {
       std::string merged = merge == Merge::kByPlace ? *held + lines : MergeDayLines(*held, lines);
       if (merged.size() == held->size()) continue;

@@ -44,6 +44,7 @@ void ComputeReportWindow(RunSettings& run, const CivilDate& today) {
   run.dateTag = FormatDateTag(run.endDay);
 
   const long long days = run.settings.days.value;
+  run.days = WindowDayNumbers{endNumber - days + 1, endNumber, days};
   run.reportWindow.assign(1, std::string());
   for (long long i = 1; i <= days; ++i) run.reportWindow.push_back(FormatDayStamp(CivilFromDays(endNumber - i + 1)));
 }
@@ -70,6 +71,7 @@ void CompleteOutputNames(RunSettings& run) {
 RunSettings SettleRun(const Settings& settings, std::string_view commandTail, const CivilDate& today) {
   RunSettings run;
   run.settings = settings;
+  run.language = LogLanguageOf(settings.language.value);
   ReadCommandLine(run, commandTail);
   ComputeReportWindow(run, today);
   CompleteOutputNames(run);

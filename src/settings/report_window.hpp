@@ -5,10 +5,19 @@
 #include <string_view>
 
 #include "settings/settings.hpp"
+#include "settings/vocabulary.hpp"
 #include "text/dates.hpp"
 #include "text/split.hpp"
 
 namespace quilo {
+
+/// The report window's days as day numbers (DaysFromCivil): `count` days from
+/// `first` to `last`, the report day; a window of no days has `first` after `last`.
+struct WindowDayNumbers {
+  long long first = 1;
+  long long last = 0;
+  long long count = 0;
+};
 
 /// What the configuration, the command line and today settle for one run: the
 /// settings, the report window and the names of the output files.
@@ -21,6 +30,8 @@ struct RunSettings {
   std::string reportDay;             ///< "dd mmm" of endDay, in every report's title
   std::string dateTag;               ///< "yyyymmdd" of endDay, naming dated files
   TextList reportWindow{1};          ///< day stamps, newest first, slots 1..DAYS
+  WindowDayNumbers days;             ///< the window's days, as numbers
+  LogLanguage language;              ///< the log's language, as LANGUAGE gives it
   ByReport<std::string> reportName;  ///< report N's file, by number (a report switched off: its digit)
   std::string pageName;              ///< the web page's file; empty: none
 };
@@ -38,7 +49,7 @@ bool BrowserWanted(const RunSettings& run);
 /// dayOffset and viewSwitch.
 void ReadCommandLine(RunSettings& run, std::string_view commandTail);
 
-/// Sets today, endDay, reportDay, dateTag and reportWindow from dayOffset and DAYS.
+/// Sets today, endDay, reportDay, dateTag, reportWindow and days from dayOffset and DAYS.
 void ComputeReportWindow(RunSettings& run, const CivilDate& today);
 
 /// Names the files of the reports and of the web page, for the window's date tag.

@@ -16,6 +16,10 @@ Vocabulary ChooseVocabulary(Language language) {
   return vocabulary;
 }
 
+LogLanguage LogLanguageOf(Language language) {
+  return LogLanguage{language, ChooseVocabulary(language), SysopColumnOf(language)};
+}
+
 int SysopColumnOf(Language language) { return language == Language::kEnglish ? 24 : 27; }
 
 }  // namespace quilo

@@ -35,4 +35,15 @@ Vocabulary ChooseVocabulary(Language language);
 /// The column after which a sysop line's name begins: 24 in English, 27 in Russian.
 int SysopColumnOf(Language language);
 
+/// The log's language as one value: what LANGUAGE says, the log's words and
+/// the column where a sysop line's name begins. The site's words follow `language`.
+struct LogLanguage {
+  Language language = Language::kRussian;
+  Vocabulary words;
+  int sysopColumn = 0;
+};
+
+/// The log's language that LANGUAGE gives.
+LogLanguage LogLanguageOf(Language language);
+
 }  // namespace quilo

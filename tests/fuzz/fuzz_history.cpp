@@ -3,15 +3,16 @@
 // log before the second (it grows, it is rotated, or it is put back from a copy).
 // Each night's lines go in by place or by count; a third reading of the same log
 // must change nothing, and a log read by place never gives the store more lines
-// than it has. (A copy put back is merged by count under the dates that the whole
-// log gives its lines: a stamp months ahead in the middle of it puts the lines
-// before it a year back, where they are stored again.)
+// than it has. (A copy put back is merged by count under the dates that the
+// whole log gives its lines; when its stamps leap back and forth by months again
+// and again, stretches of them date a year apart from the reading that stored
+// them, and some are stored again.)
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <algorithm>
 #include <fstream>
 #include <string>
 

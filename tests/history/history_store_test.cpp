@@ -482,3 +482,23 @@ TEST(HistoryStore, RefusesAForeignOrDamagedFileAndLeavesItAsItWas) {
 }
 
 }  // namespace quilo
+
+namespace quilo {
+
+TEST(AddNewLogLines, ALogPutBackThatDatesItsOldLinesAYearApartAddsThemOnce) {
+  namespace fs = std::filesystem;
+  ScratchDir dir;
+  WriteBytes(dir / "bt.log", "01 Mar 07:00:00 a\r\n02 Mar 12:00:05 b\r\n");
+  Add(dir, "bt.log");
+  // Put back from a copy, and then a stamp months ahead: read whole, the old lines date a year back.
+  WriteBytes(dir / "copy", "01 Mar 07:00:00 a\r\n02 Mar 12:00:05 b\r\n02 Jun 00:00:01 ahead\r\n01 Mar 07:00:01 c\r\n");
+  fs::rename(dir / "copy", dir / "bt.log");
+  Add(dir, "bt.log");
+  EXPECT_EQ(Stored(dir, Day(2025, 3, 1)), "<none>");
+  EXPECT_EQ(Stored(dir, Day(2025, 3, 2)), "<none>");
+  EXPECT_EQ(Stored(dir, Day(2025, 6, 2)), "02 Jun 00:00:01 ahead\n");
+  EXPECT_EQ(Stored(dir, Day(2026, 3, 1)), "01 Mar 07:00:00 a\n01 Mar 07:00:01 c\n");
+  EXPECT_EQ(Stored(dir, Day(2026, 3, 2)), "02 Mar 12:00:05 b\n");
+}
+
+}  // namespace quilo

@@ -408,8 +408,7 @@ void WriteWebSite(const WindowModel& model, const RunSettings& run, const std::s
     std::set<std::string> reserved;
     for (const ReportRow& row : Reports()) reserved.insert(ReportPageName(row.number));
     SiteIndex index = IndexSite(model, LinkPageNames(model.links, reserved), run.endDay, run.reportWindow);
-    Window window{DaysFromCivil(run.endDay) - std::max(0LL, static_cast<long long>(run.reportWindow.size()) - 2),
-                  static_cast<long long>(run.reportWindow.size()) - 1};
+    Window window{run.days.first, run.days.count};
 
     std::vector<int> pageReports;
     std::string indexPage = IndexPage(model, run, options, words, index, dirName + "/", pageReports);

@@ -1,0 +1,27 @@
+#include "analysis/window_analysis.hpp"
+
+#include <utility>
+#include <vector>
+
+#include "analysis/link_list.hpp"
+#include "analysis/link_transfers.hpp"
+#include "host/console.hpp"
+
+namespace quilo {
+
+WindowModel AnalyseWindow(const LineBlocks& lines, const WindowDays& days, const LogLanguage& language,
+                          const std::string& scratchDir) {
+  const Vocabulary& vocabulary = language.words;
+  Window window = ExtractDatedWindow(lines, ScratchFile(scratchDir, "quilo.tmp"), days, vocabulary,
+                                     language.sysopColumn, scratchDir);
+  ConsoleLine("Analizing (pass #1 of 3), wait...");
+  CallSessions sessions = SummariseCalls(window, vocabulary, language.sysopColumn, scratchDir);
+  ConsoleLine("Analizing (pass #2 of 3), wait...");
+  std::vector<Link> links = BuildLinkList(sessions.texts, sessions.calls, window.dialled);
+  ConsoleLine("Analizing (pass #3 of 3), wait...");
+  links = GatherLinkTransfers(std::move(links), sessions.transfers, sessions.lastSplit, vocabulary, sessions.texts);
+  return WindowModel{window.file, std::move(sessions.texts), std::move(sessions.calls), std::move(links),
+                     std::move(window.dates)};
+}
+
+}  // namespace quilo
