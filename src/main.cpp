@@ -1,3 +1,3 @@
-#include "driver/run.hpp"
+#include "driver/commands.hpp"
 
 int main(int argc, char** argv) { return quilo::RunQuiloMain(argc, argv); }

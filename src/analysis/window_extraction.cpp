@@ -188,7 +188,7 @@ struct RunDater {
   std::uint64_t written = 0;                    ///< the window file's bytes at the end
 
   // A line whose key differs from the line before it: a dated one of another stamp begins a run.
-  void Look(std::string_view line, std::uint64_t key, std::uint64_t written, bool inWindow) {
+  void Look(std::string_view line, std::uint64_t key, std::uint64_t offset, bool inWindow) {
     if (key >> 56 != kStampLength || key == lastKey) return;
     std::optional<DayStamp> stamp = StampOf(line);
     if (!stamp) return;
@@ -197,9 +197,9 @@ struct RunDater {
     const std::size_t before = dating.Runs().size();
     // Two stored days a year apart have one stamp, and are two runs still.
     if (day && !known.empty() && known.back() != day) {
-      dating.Start(*stamp, 0, written);
+      dating.Start(*stamp, 0, offset);
     } else {
-      dating.Take(*stamp, 0, written);
+      dating.Take(*stamp, 0, offset);
     }
     if (dating.Runs().size() != before) {
       kept.push_back(inWindow ? 1 : 0);

@@ -8,9 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/call_summaries.hpp"
-#include "analysis/link_list.hpp"
-#include "analysis/link_transfers.hpp"
 #include "analysis/model.hpp"
 #include "analysis/stored_window.hpp"
 #include "analysis/window_analysis.hpp"
@@ -31,14 +28,12 @@
 #include "maintenance/log_archiving.hpp"
 #include "maintenance/log_maintenance.hpp"
 #include "maintenance/log_sorting.hpp"
-#include "reports/export.hpp"
 #include "reports/layout.hpp"
 #include "reports/registry.hpp"
 #include "reports/web/web_figures.hpp"
 #include "reports/web/web_site.hpp"
 #include "screen/browser/browser.hpp"
 #include "screen/terminal/terminal.hpp"
-#include "settings/command_line.hpp"
 #include "settings/report_window.hpp"
 #include "settings/settings.hpp"
 #include "settings/vocabulary.hpp"
@@ -52,8 +47,7 @@ namespace {
 /// The program's banner, printed at start and closing every report.
 constexpr std::string_view kBanner = "> Quilo " QUILO_VERSION " - mailer log statistics";
 
-/// What --version prints: the program's name and its version, as GNU tools give them.
-constexpr std::string_view kVersionLine = "quilo " QUILO_VERSION;
+}  // namespace
 
 MaintenanceSettings MaintenanceSettingsOf(const RunSettings& run) {
   const Settings& s = run.settings;
@@ -62,6 +56,8 @@ MaintenanceSettings MaintenanceSettingsOf(const RunSettings& run) {
   maintenance.archiverSeconds = (s.arcTime.value > 0 ? s.arcTime.value : kArchiverMinutes) * 60;
   return maintenance;
 }
+
+namespace {
 
 // The settings of the run, and whether reading them found a refusal.
 struct CheckedSettings {
@@ -166,6 +162,8 @@ bool IsOwnWorkingFile(const std::string& file) {
   return dot != std::string::npos && IsUniqueName(own, own.substr(dot));
 }
 
+}  // namespace
+
 // A log that cannot be read ends the run as a failure, before any file is
 // touched: the reports of an earlier run stay as they are, and a cron chain
 // that goes on after a good run does not take them for today's.
@@ -175,6 +173,8 @@ void EnsureTheLogCanBeRead(const std::string& log) {
   if (unreadable.empty() && !FileExists(log)) unreadable = "no such file";
   if (!unreadable.empty()) throw HostError("Cannot read the log", ShownName(log), unreadable);
 }
+
+namespace {
 
 // A log whose lines end in CR alone (as old Macintosh programs wrote text) is
 // one line to every reader of lines: its reports would come out empty with
@@ -301,9 +301,6 @@ int RunSteps(std::string_view commandTail, const CivilDate& today) {
   return kExitDone;
 }
 
-// A count with its thousands grouped: 1,234,567.
-std::string Grouped(long long number) { return std::string(TrimBlanks(FormatPicture(number, "###,###,###,###,###"))); }
-
 // What a run would do, on stdout: the files it would write and what its
 // maintenance would take from the log, found by the rule that the maintenance
 // applies. Returns 0 (1 once a warning was printed), 255 when the run would fail or is refused.
@@ -340,11 +337,11 @@ int CheckSteps(std::string_view commandTail, const CivilDate& today) {
   if (plan.cut) {
     // With ARCLOG on, what the cut takes goes into the archive with the rest.
     ConsoleLine("would cut " + log + " to " + std::to_string(plan.cutDays) +
-                (plan.cutDays == 1 ? " day: " : " days: ") + Grouped(plan.cutLines) + " of " + Grouped(plan.lines) +
-                " lines go" + (plan.archive ? ", into the archive" : ""));
+                (plan.cutDays == 1 ? " day: " : " days: ") + GroupDigits(plan.cutLines) + " of " +
+                GroupDigits(plan.lines) + " lines go" + (plan.archive ? ", into the archive" : ""));
   }
   if (plan.archive) {
-    ConsoleLine("would archive " + Grouped(plan.archivedLines) + " lines into " + plan.archiveFile + " as " +
+    ConsoleLine("would archive " + GroupDigits(plan.archivedLines) + " lines into " + plan.archiveFile + " as " +
                 run.dateTag + ".log with " + plan.archiverProgram);
   }
   if (!plan.cut && !plan.archive) ConsoleLine("would leave " + log + " as it is");
@@ -485,118 +482,14 @@ std::string StartingHint() {
   return "To start, copy " + example + " here and point its LOG at the mailer's log" + kHelp;
 }
 
-void PrintUsage(void (*print)(std::string_view)) {
-  static const char* const kUsage[] = {
-      "Usage: quilo [-q] [/V] [OFFSET]",
-      "       quilo [-q] --check [OFFSET]",
-      "       quilo --export json|csv [FROM [TO]]",
-      "       quilo --history",
-      "       quilo --help | --version",
-      "",
-      "Writes seven statistics reports over the days of a FidoNet mailer's log.",
-      "",
-      "  OFFSET   the report window ends OFFSET days before today (1: yesterday)",
-      "  /V       open the call browser after the reports, before or after OFFSET",
-      "  -q, /Q   quiet, for cron: nothing on stdout; warnings and failures on stderr",
-      "  --check  read QUILO.CFG, name every mistake with its line and say what a",
-      "           run would do, touching nothing (exit 0 sound, 1 warnings, 255 refused)",
-      "",
-      "Quilo reads QUILO.CFG from the current directory: LOG names the log, DAYS the",
-      "days of the window, TEMP the directory for scratch files.",
-      "The reports go to quilo1.out .. quilo7.out in the current directory, or to the",
-      "names that OUTSTAT1 .. OUTSTAT7 give (DATE: yyyymmdd.ouN, OFF: no report);",
-      "ALLSTAT names a file that joins them, HTMLSTAT the index page of a web site with",
-      "charts, the reports and a page per link (DATE: yyyymmdd.htm). HISTORY names a",
-      "store that keeps every line of the log, so that the window reaches past the",
-      "lines cut away; --history shows and checks it, --export writes the calls of",
-      "the days from FROM to TO (yyyy-mm-dd) to stdout. See quilo(1).",
-  };
-  for (const char* line : kUsage) print(line);
-}
+}  // namespace
 
-// The settings of a command other than a run: QUILO.CFG read and its findings
-// printed as a run prints them; a refusal ends the command.
 std::optional<RunSettings> SettleCommand(const CivilDate& today) {
   const ReadSettings read = ReadConfiguration("QUILO.CFG");
   PrintFindings(read.findings);
   if (HasRefusal(read.findings)) return std::nullopt;
   return SettleRun(read.settings, "", today);
 }
-
-// --history: what the store holds, and SQLite's check and the store's own.
-int ShowHistory(const CivilDate& today) {
-  std::optional<RunSettings> run = SettleCommand(today);
-  if (!run) return kExitFailure;
-  const std::string& name = run->settings.history.value;
-  if (name.empty()) throw SettingsError("QUILO.CFG: HISTORY names no store, so there is no history to show");
-  HistoryStore store(name, HistoryStore::Access::kRead, MaintenanceSettingsOf(*run).lockWaitSeconds);
-  // A damaged store is named, never mended: the faults go first, and nothing is counted over them.
-  const std::vector<std::string> faults = store.Check();
-  for (const std::string& fault : faults) ConsoleError(name + ": damaged: " + fault);
-  if (!faults.empty()) return kExitFailure;
-  const HistorySummary summary = store.Summary();
-  ConsoleLine("History store " + name);
-  if (summary.firstDay) {
-    ConsoleLine("Days:  " + FormatIsoDate(CivilFromDays(*summary.firstDay)) + " to " +
-                FormatIsoDate(CivilFromDays(*summary.lastDay)) + ", " + std::to_string(summary.days) +
-                " days stored, " + Grouped(summary.lines) + " lines");
-  } else {
-    ConsoleLine("Days:  none stored yet");
-  }
-  ConsoleLine("Calls: " + Grouped(summary.calls) + " closed calls of " + Grouped(summary.links) + " links");
-  ConsoleLine("Size:  " + Grouped(summary.fileBytes) + " bytes");
-  ConsoleLine("Check: sound (SQLite's integrity check, every day's lines and calls)");
-  return kExitDone;
-}
-
-// --export json|csv [FROM [TO]]: the calls of the days from FROM to TO (FROM
-// alone: to today; neither: the report window), from the store when there is
-// one, else from the log.
-int ExportHistory(const std::vector<std::string_view>& words, const CivilDate& today) {
-  auto usage = [](const std::string& why) {
-    ConsoleError("quilo --export: " + why + "; usage: quilo --export json|csv [FROM [TO]], days as yyyy-mm-dd");
-    return kExitUsage;
-  };
-  if (words.empty() || words.size() > 3) return usage("one format and at most two days");
-  ExportFormat format = ExportFormat::kJson;
-  if (words[0] == "csv") {
-    format = ExportFormat::kCsv;
-  } else if (words[0] != "json") {
-    return usage("\"" + std::string(words[0]) + "\" is neither json nor csv");
-  }
-  std::optional<long long> days[2];
-  for (std::size_t i = 1; i < words.size(); ++i) {
-    std::optional<CivilDate> date = ParseIsoDate(words[i]);
-    if (!date) return usage("\"" + std::string(words[i]) + "\" is no day");
-    days[i - 1] = DaysFromCivil(*date);
-  }
-  QuietConsole();
-  std::optional<RunSettings> run = SettleCommand(today);
-  if (!run) return kExitFailure;
-  long long last = days[1] ? *days[1] : days[0] ? DaysFromCivil(today) : DaysFromCivil(run->endDay);
-  long long first = days[0] ? *days[0] : last - run->days.count + 1;
-  if (first > last) return usage("FROM comes after TO");
-  const std::string& log = run->settings.log.value;
-  EnsureTheLogCanBeRead(log);
-  std::optional<WindowModel> model;
-  if (const std::string& name = run->settings.history.value; !name.empty()) {
-    HistoryStore store(name, HistoryStore::Access::kAdd, MaintenanceSettingsOf(*run).lockWaitSeconds, log);
-    HistoryAddition addition = AddToHistory(store, *run, run->today);
-    StoredLines lines = ReadStoredLines(store, first, last, log, addition.storedTo);
-    model.emplace(AnalyseLines(
-        *run, [&lines](std::string_view& block) { return lines.Next(block); }, first, last,
-        [&lines] { return lines.handed; }));
-  } else {
-    TextReader reader(log);
-    model.emplace(AnalyseLines(
-        *run, [&reader](std::string_view& block) { return reader.NextBlock(block); }, first, last));
-  }
-  std::string text = ExportCalls(*model, first, last, format, run->language.words);
-  WriteStandardOutput(text);
-  return kExitDone;
-}
-
-}  // namespace
 
 int RunQuilo(std::string_view commandTail, const CivilDate& today) {
   return RunCommand([&] { return RunSteps(commandTail, today); });
@@ -627,31 +520,6 @@ int RunCommand(const std::function<int()>& command) {
     ConsoleError(error.what());
   }
   return kExitFailure;
-}
-
-int RunQuiloMain(int argc, char** argv) {
-  IgnoreFileSizeLimitSignal();
-  const Arguments arguments = ReadArguments(std::vector<std::string>(argv + 1, argv + argc));
-  switch (arguments.mode) {
-    case Arguments::Mode::kHelp: PrintUsage(ConsoleLine); return kExitDone;
-    case Arguments::Mode::kVersion: ConsoleLine(kVersionLine); return kExitDone;
-    case Arguments::Mode::kRefused:
-      // Nothing is touched for a switch that may have meant anything.
-      ConsoleError("quilo: " + arguments.refused);
-      PrintUsage(ConsoleError);
-      return kExitUsage;
-    case Arguments::Mode::kCheck:
-      if (arguments.quiet) QuietConsole();
-      return CheckQuilo(arguments.tail, LocalToday());
-    case Arguments::Mode::kHistory: return RunCommand([] { return ShowHistory(LocalToday()); });
-    case Arguments::Mode::kExport: {
-      std::vector<std::string_view> words(arguments.rest.begin(), arguments.rest.end());
-      return RunCommand([&words] { return ExportHistory(words, LocalToday()); });
-    }
-    case Arguments::Mode::kRun: break;
-  }
-  if (arguments.quiet) QuietConsole();
-  return RunQuilo(arguments.tail, LocalToday());
 }
 
 }  // namespace quilo

@@ -9,6 +9,7 @@
 #include "history/history_adding.hpp"
 #include "history/history_store.hpp"
 #include "host/staged_outputs.hpp"
+#include "maintenance/maintenance_settings.hpp"
 #include "settings/report_window.hpp"
 #include "text/dates.hpp"
 
@@ -71,7 +72,15 @@ int CheckQuilo(std::string_view commandTail, const CivilDate& today);
 /// prints its one line on stderr and gives 255, or 75 when it was busy.
 int RunCommand(const std::function<int()>& command);
 
-/// The run that the program's arguments ask for, on today's date from the clock.
-int RunQuiloMain(int argc, char** argv);
+/// The maintenance's settings of the run: the log, TEMP, CUTLOG, ARCLOG and the archiver's.
+MaintenanceSettings MaintenanceSettingsOf(const RunSettings& run);
+
+/// Throws when the log cannot be read (no LOG line, no such file, no right to
+/// read it), before any file is touched.
+void EnsureTheLogCanBeRead(const std::string& log);
+
+/// The settings of a command other than a run: QUILO.CFG read and its findings
+/// printed as a run prints them; nothing when one of them refuses the command.
+std::optional<RunSettings> SettleCommand(const CivilDate& today);
 
 }  // namespace quilo

@@ -407,4 +407,10 @@ bool ReportSwitchedOff(const Settings& settings, int report) {
   return settings.outStat[report].value.kind == OutputName::Kind::kOff;
 }
 
+std::vector<std::string_view> SettingsKeywords() {
+  std::vector<std::string_view> words;
+  for (const Keyword& k : AllKeywords()) words.push_back(k.word);
+  return words;
+}
+
 }  // namespace quilo

@@ -117,6 +117,9 @@ ReadSettings ParseConfiguration(const LineSource& lines);
 /// Reads the configuration file (QUILO.CFG) through ParseConfiguration.
 ReadSettings ReadConfiguration(std::string_view fileName);
 
+/// The keywords of QUILO.CFG, in the order they are looked up.
+std::vector<std::string_view> SettingsKeywords();
+
 /// True when report N (1..kReportCount) is switched off.
 bool ReportSwitchedOff(const Settings& settings, int report);
 

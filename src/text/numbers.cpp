@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace quilo {
 
@@ -109,6 +110,22 @@ long long ReadBackInteger(long long value) {
   constexpr long long kExact = 1LL << 53;
   if (value > -kExact && value < kExact) return value;
   return ReadInteger(std::to_string(value));
+}
+
+std::string GroupDigits(long long value, std::string_view separator) {
+  const std::string digits = std::to_string(value);
+  const std::size_t first = digits[0] == '-' ? 1 : 0;
+  std::string out = digits.substr(0, first);
+  for (std::size_t i = first; i < digits.size(); ++i) {
+    if (i > first && (digits.size() - i) % 3 == 0) out += separator;
+    out += digits[i];
+  }
+  return out;
+}
+
+std::string TwoDigits(long long value) {
+  std::string text = std::to_string(value);
+  return text.size() == 1 ? "0" + text : text;
 }
 
 }  // namespace quilo

@@ -165,7 +165,9 @@ TEST(HandOver, ARecordOfFilesThatAreGoneIsSettledFromTheArchive) {
     // Said once: the next night has nothing to say.
     RunResult next = RunQuiloIn(dir.path, {}, "2026-03-30");
     EXPECT_EQ(next.status, c.recordStays ? 1 : 0) << next.err;
-    if (!c.recordStays) EXPECT_EQ(next.err, "");
+    if (!c.recordStays) {
+      EXPECT_EQ(next.err, "");
+    }
   }
 }
 

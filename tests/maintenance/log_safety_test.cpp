@@ -249,9 +249,10 @@ struct TwoWriteMailer {
       char line[64];
       const char* head = "20 Mar 12:00:00  MAILER";
       char* end = std::copy(head, head + std::strlen(head), line);
-      end = std::to_chars(end, line + sizeof line, id).ptr;
+      // Each number within its own part of the line, so that what follows it fits too.
+      end = std::to_chars(end, line + 40, id).ptr;
       end = std::copy_n(" line ", 6, end);
-      end = std::to_chars(end, line + sizeof line, n + 1).ptr;
+      end = std::to_chars(end, line + 56, n + 1).ptr;
       end = std::copy_n("\r\n", 2, end);
       const std::size_t half = 20, size = static_cast<std::size_t>(end - line);
       int fd = open(log.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
@@ -469,7 +470,9 @@ TEST(LogSafety, ANightWithNothingToRemoveLeavesTheLogFileAsItIs) {
       ASSERT_GT(mailer->pid, 0);
     }
     RunResult result = RunQuiloIn(dir.path, {}, "2026-03-20");
-    if (mailer) EXPECT_TRUE(mailer->Finish());
+    if (mailer) {
+      EXPECT_TRUE(mailer->Finish());
+    }
     EXPECT_EQ(result.status, 0) << result.err;
     struct stat after {};
     ASSERT_EQ(stat((dir / "fido.log").c_str(), &after), 0);

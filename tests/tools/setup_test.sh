@@ -72,7 +72,7 @@ expect() { # what value expected
 }
 
 build="cmake ninja-build g++ libgtest-dev libncurses-dev libzip-dev zlib1g-dev libsqlite3-dev libzstd-dev pkg-config"
-test="$build faketime tmux zip unzip arj mandoc man-db dpkg-dev tidy chromium libpng-dev"
+test="$build faketime tmux zip unzip arj mandoc man-db dpkg-dev tidy chromium libpng-dev clang-format-14"
 ci="$test clang libclang-rt-14-dev lintian"
 bench="$build faketime mawk time"
 
@@ -99,7 +99,7 @@ apt-get install -y -qq ${!step} [DEBIAN_FRONTEND=noninteractive]"
 done
 
 case="only what is missing is installed, with sudo -n when not root"
-machine "$build tmux zip unzip mandoc man-db dpkg-dev tidy chromium libpng-dev" "" 1000 "apt-get sudo"
+machine "$build tmux zip unzip mandoc man-db dpkg-dev tidy chromium libpng-dev clang-format-14" "" 1000 "apt-get sudo"
 run test
 expect status $status 0
 expect stdout "$out" "tools/setup: installing faketime arj"
@@ -120,8 +120,8 @@ case="no network: nothing installed, the set-up still succeeds"
 machine "$build" everything 0 apt-get
 run test
 expect status $status 0
-expect stdout "$out" "tools/setup: installing faketime tmux zip unzip arj mandoc man-db dpkg-dev tidy chromium libpng-dev
-tools/setup: could not install faketime tmux zip unzip arj mandoc man-db dpkg-dev tidy chromium libpng-dev; the build goes on, \
+expect stdout "$out" "tools/setup: installing faketime tmux zip unzip arj mandoc man-db dpkg-dev tidy chromium libpng-dev clang-format-14
+tools/setup: could not install faketime tmux zip unzip arj mandoc man-db dpkg-dev tidy chromium libpng-dev clang-format-14; the build goes on, \
 the tests that need them are skipped"
 
 case="sudo that wants a password"
@@ -129,21 +129,21 @@ machine "$build" "" 1000 "apt-get sudo-refuses"
 run test
 expect status $status 0
 expect "last line" "${out##*$'\n'}" "tools/setup: could not install faketime tmux zip unzip arj mandoc man-db dpkg-dev \
-tidy chromium libpng-dev; the build goes on, the tests that need them are skipped"
+tidy chromium libpng-dev clang-format-14; the build goes on, the tests that need them are skipped"
 
 case="neither root nor sudo"
 machine "$build" "" 1000 apt-get
 run test
 expect status $status 0
 expect stdout "$out" "tools/setup: cannot install faketime tmux zip unzip arj mandoc man-db dpkg-dev tidy chromium libpng-dev \
-(not root, no sudo); the build goes on, the tests that need them are skipped"
+clang-format-14 (not root, no sudo); the build goes on, the tests that need them are skipped"
 expect calls "$calls" ""
 
 case="dpkg-query without apt-get"
 machine "$build faketime" "" 0 ""
 run test
 expect status $status 0
-expect stdout "$out" "tools/setup: cannot install tmux zip unzip arj mandoc man-db dpkg-dev tidy chromium libpng-dev here (no apt-get); \
+expect stdout "$out" "tools/setup: cannot install tmux zip unzip arj mandoc man-db dpkg-dev tidy chromium libpng-dev clang-format-14 here (no apt-get); \
 the build goes on, the tests that need them are skipped"
 
 case="no dpkg-query (another distribution)"

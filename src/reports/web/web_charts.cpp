@@ -279,16 +279,7 @@ std::string ShortBytesOf(double bytes, const PageWords& words) {
 
 }  // namespace
 
-std::string GroupedNumber(long long value, const PageWords& words) {
-  std::string digits = std::to_string(value);
-  std::size_t first = digits[0] == '-' ? 1 : 0;
-  std::string out(Mid(digits, 1, first));
-  for (std::size_t i = first; i < digits.size(); ++i) {
-    if (i > first && (digits.size() - i) % 3 == 0) out += words.digitGroup;
-    out += digits[i];
-  }
-  return out;
-}
+std::string GroupedNumber(long long value, const PageWords& words) { return GroupDigits(value, words.digitGroup); }
 
 std::string ShortBytes(long long bytes, const PageWords& words) {
   return ShortBytesOf(static_cast<double>(bytes), words);

@@ -15,103 +15,118 @@ namespace quilo {
 /// The language of the page: that of the log's vocabulary.
 enum class PageLanguage { kEnglish, kRussian };
 
+/// One of the page's words: made only from a literal, and with no default, so
+/// that a word left out of a language's list (or a name misspelt in its
+/// designated initializer) stops the build instead of leaving a gap on a page.
+class PageWord {
+ public:
+  template <std::size_t N>
+  consteval PageWord(const char (&text)[N]) : text_(text, N - 1) {}  // NOLINT: a literal stands for its word
+  constexpr operator std::string_view() const { return text_; }      // NOLINT: a word is its text
+  constexpr std::string_view view() const { return text_; }
+  friend constexpr bool operator==(PageWord word, std::string_view text) { return word.text_ == text; }
+
+ private:
+  std::string_view text_;
+};
+
 /// Every word the page writes of its own.
 struct PageWords {
-  std::string_view htmlLang;
-  std::string_view pageTitle;
-  std::string_view window;
-  std::string_view noDay;
-  std::string_view outgoingCalls;
-  std::string_view outgoingSessions;
-  std::string_view incomingSessions;
-  std::string_view abortedSessions;
-  std::string_view links;
-  std::string_view bytesIn;
-  std::string_view bytesOut;
-  std::string_view online;
-  std::string_view charts;
-  std::string_view reports;
-  std::string_view noCalls;
-  std::string_view digitGroup;  ///< between groups of three digits
-  std::string_view decimalPoint;
-  std::array<std::string_view, 7> byteUnits;  ///< B, kB, MB, GB, TB, PB, EB
+  PageWord htmlLang;
+  PageWord pageTitle;
+  PageWord window;
+  PageWord noDay;
+  PageWord outgoingCalls;
+  PageWord outgoingSessions;
+  PageWord incomingSessions;
+  PageWord abortedSessions;
+  PageWord links;
+  PageWord bytesIn;
+  PageWord bytesOut;
+  PageWord online;
+  PageWord charts;
+  PageWord reports;
+  PageWord noCalls;
+  PageWord digitGroup;  ///< between groups of three digits
+  PageWord decimalPoint;
+  std::array<PageWord, 7> byteUnits;  ///< B, kB, MB, GB, TB, PB, EB
   // The charts.
-  std::string_view hourTitle;
-  std::string_view hourAxis;
-  std::string_view callsAxis;
-  std::string_view incoming;
-  std::string_view outgoing;
-  std::string_view dayTitle;
-  std::string_view weekTitle;
-  std::string_view dayAxis;
-  std::string_view weekAxis;
-  std::string_view bytesAxis;
-  std::string_view topTitle;
-  std::string_view linkAxis;
-  std::string_view bytesInOutAxis;
-  std::string_view mailerTitle;
-  std::string_view mailerAxis;
-  std::string_view linksAxis;
-  std::string_view noMailer;
-  ByReport<std::string_view> reportNames;  ///< by report number (slot 0 unused)
+  PageWord hourTitle;
+  PageWord hourAxis;
+  PageWord callsAxis;
+  PageWord incoming;
+  PageWord outgoing;
+  PageWord dayTitle;
+  PageWord weekTitle;
+  PageWord dayAxis;
+  PageWord weekAxis;
+  PageWord bytesAxis;
+  PageWord topTitle;
+  PageWord linkAxis;
+  PageWord bytesInOutAxis;
+  PageWord mailerTitle;
+  PageWord mailerAxis;
+  PageWord linksAxis;
+  PageWord noMailer;
+  ByReport<PageWord> reportNames;  ///< by report number (slot 0 unused)
   // Dates.
-  std::array<std::string_view, 13> dayMonths;   ///< months 1..12 as a date writes them after the day
-  std::array<std::string_view, 13> monthNames;  ///< months 1..12 as a heading names them
+  std::array<PageWord, 13> dayMonths;   ///< months 1..12 as a date writes them after the day
+  std::array<PageWord, 13> monthNames;  ///< months 1..12 as a heading names them
   // The head and the site's pages.
-  std::string_view made;
-  std::string_view contents;
-  std::string_view indexPage;
-  std::string_view partialDay;
-  std::string_view partialWeek;
-  std::string_view daysOf;       ///< "days of 7" after the count of a partial week's days
-  std::string_view soFar;        ///< the day that the run itself falls on
-  std::string_view linkTitle;    ///< before a link's address in its page's title
-  std::string_view linkTraffic;  ///< the chart of a link's traffic
-  std::string_view calls;
-  std::string_view files;
-  std::string_view sysop;
-  std::string_view phone;
-  std::string_view station;
-  std::string_view mailer;
-  std::string_view date;
-  std::string_view time;
-  std::string_view direction;
-  std::string_view result;
-  std::string_view protocol;
-  std::string_view cps;
-  std::string_view name;
-  std::string_view size;
-  std::string_view ok;
-  std::string_view abortedResult;
-  std::string_view incomingShort;  ///< a call's direction in a table
-  std::string_view outgoingShort;
-  std::string_view received;
-  std::string_view sent;
-  std::string_view months;  ///< the list of a long table's months
-  std::string_view rows;    ///< after a count of rows
-  std::string_view total;
-  std::string_view address;
-  std::string_view unprotected;
-  std::string_view netmail;
-  std::string_view arcmail;
-  std::string_view tics;
-  std::string_view other;
-  std::string_view kilobytes;  ///< after a column of figures in kilobytes
-  std::string_view sessions;
-  std::string_view noRows;
-  std::array<std::string_view, 4> topTenCaptions;  ///< on-line, in, out, CPS
-  std::string_view wholeReport;                    ///< the link to a report's own page
+  PageWord made;
+  PageWord contents;
+  PageWord indexPage;
+  PageWord partialDay;
+  PageWord partialWeek;
+  PageWord daysOf;       ///< "days of 7" after the count of a partial week's days
+  PageWord soFar;        ///< the day that the run itself falls on
+  PageWord linkTitle;    ///< before a link's address in its page's title
+  PageWord linkTraffic;  ///< the chart of a link's traffic
+  PageWord calls;
+  PageWord files;
+  PageWord sysop;
+  PageWord phone;
+  PageWord station;
+  PageWord mailer;
+  PageWord date;
+  PageWord time;
+  PageWord direction;
+  PageWord result;
+  PageWord protocol;
+  PageWord cps;
+  PageWord name;
+  PageWord size;
+  PageWord ok;
+  PageWord abortedResult;
+  PageWord incomingShort;  ///< a call's direction in a table
+  PageWord outgoingShort;
+  PageWord received;
+  PageWord sent;
+  PageWord months;  ///< the list of a long table's months
+  PageWord rows;    ///< after a count of rows
+  PageWord total;
+  PageWord address;
+  PageWord unprotected;
+  PageWord netmail;
+  PageWord arcmail;
+  PageWord tics;
+  PageWord other;
+  PageWord kilobytes;  ///< after a column of figures in kilobytes
+  PageWord sessions;
+  PageWord noRows;
+  std::array<PageWord, 4> topTenCaptions;  ///< on-line, in, out, CPS
+  PageWord wholeReport;                    ///< the link to a report's own page
   // The history of a store.
-  std::string_view history;
-  std::string_view monthTitle;
-  std::string_view quarterTitle;
-  std::string_view monthAxis;
-  std::string_view quarterAxis;
-  std::string_view quarter;  ///< "Q" before a quarter's number, or after it
-  std::string_view period;
-  std::string_view thisWindow;
-  std::string_view windowBefore;
-  std::string_view change;
+  PageWord history;
+  PageWord monthTitle;
+  PageWord quarterTitle;
+  PageWord monthAxis;
+  PageWord quarterAxis;
+  PageWord quarter;  ///< "Q" before a quarter's number, or after it
+  PageWord period;
+  PageWord thisWindow;
+  PageWord windowBefore;
+  PageWord change;
 };
 
 /// The words of the page in its language.

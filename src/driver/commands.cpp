@@ -1,0 +1,77 @@
+#include "driver/commands.hpp"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "driver/history_commands.hpp"
+#include "driver/run.hpp"
+#include "host/clock.hpp"
+#include "host/console.hpp"
+#include "host/process.hpp"
+#include "settings/command_line.hpp"
+
+namespace quilo {
+
+namespace {
+
+/// What --version prints: the program's name and its version, as GNU tools give them.
+constexpr std::string_view kVersionLine = "quilo " QUILO_VERSION;
+
+void PrintUsage(void (*print)(std::string_view)) {
+  static const char* const kUsage[] = {
+      "Usage: quilo [-q] [/V] [OFFSET]",
+      "       quilo [-q] --check [OFFSET]",
+      "       quilo --export json|csv [FROM [TO]]",
+      "       quilo --history",
+      "       quilo --help | --version",
+      "",
+      "Writes seven statistics reports over the days of a FidoNet mailer's log.",
+      "",
+      "  OFFSET   the report window ends OFFSET days before today (1: yesterday)",
+      "  /V       open the call browser after the reports, before or after OFFSET",
+      "  -q, /Q   quiet, for cron: nothing on stdout; warnings and failures on stderr",
+      "  --check  read QUILO.CFG, name every mistake with its line and say what a",
+      "           run would do, touching nothing (exit 0 sound, 1 warnings, 255 refused)",
+      "",
+      "Quilo reads QUILO.CFG from the current directory: LOG names the log, DAYS the",
+      "days of the window, TEMP the directory for scratch files.",
+      "The reports go to quilo1.out .. quilo7.out in the current directory, or to the",
+      "names that OUTSTAT1 .. OUTSTAT7 give (DATE: yyyymmdd.ouN, OFF: no report);",
+      "ALLSTAT names a file that joins them, HTMLSTAT the index page of a web site with",
+      "charts, the reports and a page per link (DATE: yyyymmdd.htm). HISTORY names a",
+      "store that keeps every line of the log, so that the window reaches past the",
+      "lines cut away; --history shows and checks it, --export writes the calls of",
+      "the days from FROM to TO (yyyy-mm-dd) to stdout. See quilo(1).",
+  };
+  for (const char* line : kUsage) print(line);
+}
+
+}  // namespace
+
+int RunQuiloMain(int argc, char** argv) {
+  IgnoreFileSizeLimitSignal();
+  const Arguments arguments = ReadArguments(std::vector<std::string>(argv + 1, argv + argc));
+  switch (arguments.mode) {
+    case Arguments::Mode::kHelp: PrintUsage(ConsoleLine); return kExitDone;
+    case Arguments::Mode::kVersion: ConsoleLine(kVersionLine); return kExitDone;
+    case Arguments::Mode::kRefused:
+      // Nothing is touched for a switch that may have meant anything.
+      ConsoleError("quilo: " + arguments.refused);
+      PrintUsage(ConsoleError);
+      return kExitUsage;
+    case Arguments::Mode::kCheck:
+      if (arguments.quiet) QuietConsole();
+      return CheckQuilo(arguments.tail, LocalToday());
+    case Arguments::Mode::kHistory: return RunCommand([] { return ShowHistory(LocalToday()); });
+    case Arguments::Mode::kExport: {
+      std::vector<std::string_view> words(arguments.rest.begin(), arguments.rest.end());
+      return RunCommand([&words] { return ExportHistory(words, LocalToday()); });
+    }
+    case Arguments::Mode::kRun: break;
+  }
+  if (arguments.quiet) QuietConsole();
+  return RunQuilo(arguments.tail, LocalToday());
+}
+
+}  // namespace quilo

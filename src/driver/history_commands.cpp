@@ -1,0 +1,90 @@
+#include "driver/history_commands.hpp"
+
+#include <optional>
+#include <string>
+
+#include "analysis/stored_window.hpp"
+#include "driver/run.hpp"
+#include "history/history_store.hpp"
+#include "host/console.hpp"
+#include "host/files.hpp"
+#include "reports/export.hpp"
+#include "text/dates.hpp"
+#include "text/numbers.hpp"
+
+namespace quilo {
+
+// --history: what the store holds, and SQLite's check and the store's own.
+int ShowHistory(const CivilDate& today) {
+  std::optional<RunSettings> run = SettleCommand(today);
+  if (!run) return kExitFailure;
+  const std::string& name = run->settings.history.value;
+  if (name.empty()) throw SettingsError("QUILO.CFG: HISTORY names no store, so there is no history to show");
+  HistoryStore store(name, HistoryStore::Access::kRead, MaintenanceSettingsOf(*run).lockWaitSeconds);
+  // A damaged store is named, never mended: the faults go first, and nothing is counted over them.
+  const std::vector<std::string> faults = store.Check();
+  for (const std::string& fault : faults) ConsoleError(name + ": damaged: " + fault);
+  if (!faults.empty()) return kExitFailure;
+  const HistorySummary summary = store.Summary();
+  ConsoleLine("History store " + name);
+  if (summary.firstDay) {
+    ConsoleLine("Days:  " + FormatIsoDate(CivilFromDays(*summary.firstDay)) + " to " +
+                FormatIsoDate(CivilFromDays(*summary.lastDay)) + ", " + std::to_string(summary.days) +
+                " days stored, " + GroupDigits(summary.lines) + " lines");
+  } else {
+    ConsoleLine("Days:  none stored yet");
+  }
+  ConsoleLine("Calls: " + GroupDigits(summary.calls) + " closed calls of " + GroupDigits(summary.links) + " links");
+  ConsoleLine("Size:  " + GroupDigits(summary.fileBytes) + " bytes");
+  ConsoleLine("Check: sound (SQLite's integrity check, every day's lines and calls)");
+  return kExitDone;
+}
+
+// --export json|csv [FROM [TO]]: the calls of the days from FROM to TO (FROM
+// alone: to today; neither: the report window), from the store when there is
+// one, else from the log.
+int ExportHistory(const std::vector<std::string_view>& words, const CivilDate& today) {
+  auto usage = [](const std::string& why) {
+    ConsoleError("quilo --export: " + why + "; usage: quilo --export json|csv [FROM [TO]], days as yyyy-mm-dd");
+    return kExitUsage;
+  };
+  if (words.empty() || words.size() > 3) return usage("one format and at most two days");
+  ExportFormat format = ExportFormat::kJson;
+  if (words[0] == "csv") {
+    format = ExportFormat::kCsv;
+  } else if (words[0] != "json") {
+    return usage("\"" + std::string(words[0]) + "\" is neither json nor csv");
+  }
+  std::optional<long long> days[2];
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    std::optional<CivilDate> date = ParseIsoDate(words[i]);
+    if (!date) return usage("\"" + std::string(words[i]) + "\" is no day");
+    days[i - 1] = DaysFromCivil(*date);
+  }
+  QuietConsole();
+  std::optional<RunSettings> run = SettleCommand(today);
+  if (!run) return kExitFailure;
+  long long last = days[1] ? *days[1] : days[0] ? DaysFromCivil(today) : DaysFromCivil(run->endDay);
+  long long first = days[0] ? *days[0] : last - run->days.count + 1;
+  if (first > last) return usage("FROM comes after TO");
+  const std::string& log = run->settings.log.value;
+  EnsureTheLogCanBeRead(log);
+  std::optional<WindowModel> model;
+  if (const std::string& name = run->settings.history.value; !name.empty()) {
+    HistoryStore store(name, HistoryStore::Access::kAdd, MaintenanceSettingsOf(*run).lockWaitSeconds, log);
+    HistoryAddition addition = AddToHistory(store, *run, run->today);
+    StoredLines lines = ReadStoredLines(store, first, last, log, addition.storedTo);
+    model.emplace(AnalyseLines(
+        *run, [&lines](std::string_view& block) { return lines.Next(block); }, first, last,
+        [&lines] { return lines.handed; }));
+  } else {
+    TextReader reader(log);
+    model.emplace(AnalyseLines(
+        *run, [&reader](std::string_view& block) { return reader.NextBlock(block); }, first, last));
+  }
+  std::string text = ExportCalls(*model, first, last, format, run->language.words);
+  WriteStandardOutput(text);
+  return kExitDone;
+}
+
+}  // namespace quilo
