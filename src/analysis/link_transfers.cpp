@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "text/clock_text.hpp"
+#include "text/dates.hpp"
 #include "text/numbers.hpp"
 #include "text/split.hpp"
 #include "text/strings.hpp"
@@ -123,8 +124,8 @@ void ReadTransferLine(TransferReader& reader, std::string_view line, LinkTransfe
   tally = RoundHalfEven(static_cast<double>(tally) + TallySize(number));
   const long long size = RoundHalfEven(number);  // ReadInteger of the word
   if (sorting.mail < 0) {
-    transfers.rows.push_back(FileRow{reader.texts->Add(Mid(line, 1, 6)), reader.texts->Add(time), received ? 'i' : 'o',
-                                     nameField, size,
+    transfers.rows.push_back(FileRow{reader.texts->Add(StampTextOf(line)), reader.texts->Add(time),
+                                     received ? 'i' : 'o', nameField, size,
                                      Cells<4>(words[10].size() > 4 ? "9999" : std::string_view(words[10]))});
   } else {
     MailSum& sum = transfers.mail[sorting.mail];

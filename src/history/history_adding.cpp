@@ -11,19 +11,19 @@
 #include "host/host_error.hpp"
 #include "host/log_file.hpp"
 #include "text/checksums.hpp"
+#include "text/dates.hpp"
 #include "text/strings.hpp"
 
 namespace quilo {
 
 namespace {
 
-constexpr std::size_t kStampLength = 6;
 constexpr std::size_t kClockFrom = 7;
 constexpr std::size_t kClockLength = 8;
 
 bool IsStamped(std::string_view line) {
   // A 29 Feb is a stamp too: 2000 had one.
-  return line.size() >= kStampLength && ParseDayStamp(Mid(line, 1, kStampLength), 2000).has_value();
+  return line.size() >= kStampLength && ParseDayStamp(StampTextOf(line), 2000).has_value();
 }
 
 // The time of day that a line gives after its stamp, hh:mm:ss, or nothing.
@@ -130,10 +130,10 @@ LogDating DateNewLines(TextReader& log, long long tomorrow, std::optional<long l
       const char* lf = static_cast<const char*>(std::memchr(block.data() + start, '\n', block.size() - start));
       if (lf == nullptr) break;  // an unfinished line, which the mailer is still writing
       std::string_view line = Mid(block, start + 1, static_cast<std::size_t>(lf - block.data()) - start);
-      if (line.size() >= kStampLength && Mid(line, 1, kStampLength) != lastStampText) {
+      if (line.size() >= kStampLength && StampTextOf(line) != lastStampText) {
         if (std::optional<DayStamp> stamp = StampOf(line)) {
           dating.Take(*stamp, 0, blockStart + start);
-          lastStampText.assign(Mid(line, 1, kStampLength));
+          lastStampText.assign(StampTextOf(line));
         }
       }
       start = static_cast<std::size_t>(lf - block.data()) + 1;
