@@ -8,6 +8,7 @@
 
 #include "analysis/session_record.hpp"
 #include "host/files.hpp"
+#include "text/dates.hpp"
 #include "text/numbers.hpp"
 #include "text/split.hpp"
 #include "text/strings.hpp"
@@ -73,7 +74,7 @@ int CallSummariser::TakeLine(std::string_view line) {
   // Words 3, 5 and 6 decide what a line is: one that the calls' lines have not filled sends them to be read again.
   if (unsetWords & (Bit(3) | Bit(5) | Bit(6))) readUnset = true;
   if (startOfCall) {
-    startDay = Mid(line, 1, 6);
+    startDay = StampTextOf(line);
     startClock = words[3];
     startOfCall = false;
   }

@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "text/clock_text.hpp"
+#include "text/dates.hpp"
 #include "text/numbers.hpp"
 #include "text/split.hpp"
 #include "text/strings.hpp"
@@ -113,19 +114,20 @@ void ReadTransferLine(TransferReader& reader, std::string_view line, LinkTransfe
   transfers.logged = true;
   auto& words = reader.words;
   words.Split(line);
-  if (words[8] != "OK:") return;
-  std::string time = WidenTransferTime(TrimBlanks(Mid(words[9], 1, words[9].size() - 1)));
-  std::array<char, 18> nameField = Cells<18>(Mid(words[6], 2, words[6].size() - 2), true);
-  bool received = words[5] == reader.recv;
+  const TransferWords transfer = TransferWordsOf(words);
+  if (!transfer.completed) return;
+  std::string time = WidenTransferTime(TrimBlanks(transfer.time));
+  std::array<char, 18> nameField = Cells<18>(transfer.file, true);
+  bool received = transfer.direction == reader.recv;
   Sorting sorting = SortTransfer(std::string_view(nameField.data(), nameField.size()), received);
-  const double number = ReadNumber(words[7]);
+  const double number = ReadNumber(transfer.size);
   long long& tally = transfers.tally[sorting.tally];
   tally = RoundHalfEven(static_cast<double>(tally) + TallySize(number));
   const long long size = RoundHalfEven(number);  // ReadInteger of the word
   if (sorting.mail < 0) {
-    transfers.rows.push_back(FileRow{reader.texts->Add(Mid(line, 1, 6)), reader.texts->Add(time), received ? 'i' : 'o',
-                                     nameField, size,
-                                     Cells<4>(words[10].size() > 4 ? "9999" : std::string_view(words[10]))});
+    transfers.rows.push_back(FileRow{reader.texts->Add(StampTextOf(line)), reader.texts->Add(time),
+                                     received ? 'i' : 'o', nameField, size,
+                                     Cells<4>(transfer.cps.size() > 4 ? "9999" : transfer.cps)});
   } else {
     MailSum& sum = transfers.mail[sorting.mail];
     sum.bytes = HeldSum(sum.bytes, size);

@@ -76,6 +76,27 @@ void TransferLines::ForEachLine(std::size_t group, Take&& take) {
   each(pending[group]);
 }
 
+/// What the words of a transfer line say: Send or Recv as word 5, the file
+/// between the ends of word 6, its size as word 7, "OK:" as word 8 when it went
+/// through, its time (word 9 without its comma) and its rate as word 10.
+struct TransferWords {
+  std::string_view direction;
+  std::string_view file;
+  std::string_view size;
+  bool completed = false;
+  std::string_view time;
+  std::string_view cps;
+};
+
+/// The transfer words of a line split into `words` (slot N: word N); the views
+/// are into the words.
+template <typename Words>
+TransferWords TransferWordsOf(const Words& words) {
+  const std::string_view file = words[6], time = words[9];
+  return TransferWords{words[5],          Mid(file, 2, file.size() - 2), words[7],
+                       words[8] == "OK:", Mid(time, 1, time.size() - 1), words[10]};
+}
+
 /// Reads transfer lines into a link's transfers, link after link in address
 /// order: a line with fewer words than the reader looks at shows the words of
 /// the lines before it, across links.

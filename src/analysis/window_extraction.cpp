@@ -18,8 +18,6 @@ namespace quilo {
 
 namespace {
 
-constexpr std::size_t kStampLength = 6;
-
 // The first six characters of a text (fewer when it is shorter) as one number;
 // the length sits above the bytes, so a short text never meets a longer one.
 std::uint64_t StampKey(std::string_view text) {
@@ -124,7 +122,7 @@ struct CallSplitter {
       // A dial line without "," repeats the address of the previous one.
       SplitText(line, ',', split.pieces, kPiecesRead);
       ++window.dialled[std::string(TrimBlanks(split.pieces[2]))];
-      std::string_view stamp = Mid(line, 1, kStampLength);
+      std::string_view stamp = StampTextOf(line);
       auto& byStamp = window.dialsByStamp;
       if (byStamp.empty() || byStamp.back().first != stamp) byStamp.emplace_back(std::string(stamp), 0);
       ++byStamp.back().second;

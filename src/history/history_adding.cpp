@@ -1,7 +1,5 @@
 #include "history/history_adding.hpp"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cstring>
 #include <deque>
@@ -12,19 +10,20 @@
 #include "host/files.hpp"
 #include "host/host_error.hpp"
 #include "host/log_file.hpp"
+#include "text/checksums.hpp"
+#include "text/dates.hpp"
 #include "text/strings.hpp"
 
 namespace quilo {
 
 namespace {
 
-constexpr std::size_t kStampLength = 6;
 constexpr std::size_t kClockFrom = 7;
 constexpr std::size_t kClockLength = 8;
 
 bool IsStamped(std::string_view line) {
   // A 29 Feb is a stamp too: 2000 had one.
-  return line.size() >= kStampLength && ParseDayStamp(Mid(line, 1, kStampLength), 2000).has_value();
+  return line.size() >= kStampLength && ParseDayStamp(StampTextOf(line), 2000).has_value();
 }
 
 // The time of day that a line gives after its stamp, hh:mm:ss, or nothing.
@@ -77,17 +76,12 @@ std::vector<std::string_view> Clocks(const std::vector<std::string_view>& lines)
   return clocks;
 }
 
-std::uint32_t Crc(std::string_view bytes) {
-  return static_cast<std::uint32_t>(
-      crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
-}
-
 std::uint32_t TailHash(TextReader& log, std::uint64_t offset) {
   std::uint64_t from = offset > kHashedBytes ? offset - kHashedBytes : 0;
   std::string bytes = log.ReadAt(from, static_cast<std::size_t>(offset - from));
   // A file shorter than the offset gives fewer bytes, and so another hash.
-  if (bytes.size() != offset - from) return ~Crc(bytes);
-  return Crc(bytes);
+  if (bytes.size() != offset - from) return ~Crc32(bytes);
+  return Crc32(bytes);
 }
 
 // Where the lines of each day stand in a file, as byte ranges in log order: a
@@ -136,10 +130,10 @@ LogDating DateNewLines(TextReader& log, long long tomorrow, std::optional<long l
       const char* lf = static_cast<const char*>(std::memchr(block.data() + start, '\n', block.size() - start));
       if (lf == nullptr) break;  // an unfinished line, which the mailer is still writing
       std::string_view line = Mid(block, start + 1, static_cast<std::size_t>(lf - block.data()) - start);
-      if (line.size() >= kStampLength && Mid(line, 1, kStampLength) != lastStampText) {
+      if (line.size() >= kStampLength && StampTextOf(line) != lastStampText) {
         if (std::optional<DayStamp> stamp = StampOf(line)) {
           dating.Take(*stamp, 0, blockStart + start);
-          lastStampText.assign(Mid(line, 1, kStampLength));
+          lastStampText.assign(StampTextOf(line));
         }
       }
       start = static_cast<std::size_t>(lf - block.data()) + 1;
@@ -227,7 +221,8 @@ FilePass StoreLinesOf(HistoryStore& store, TextReader& file, std::uint64_t from,
     std::string lines = DayText(file, ranges);
     if (merge == Merge::kByCount) {
       // A whole day that the store holds as it stands (a cut log read again) is known by its size and CRC.
-      if (auto digest = store.DayDigest(day); digest && digest->first == lines.size() && digest->second == Crc(lines)) {
+      if (auto digest = store.DayDigest(day);
+          digest && digest->first == lines.size() && digest->second == Crc32(lines)) {
         continue;
       }
     }

@@ -3,7 +3,6 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zlib.h>
 #include <zstd.h>
 
 #include <algorithm>
@@ -20,6 +19,7 @@
 #include "host/files.hpp"
 #include "host/host_error.hpp"
 #include "host/log_file.hpp"
+#include "text/checksums.hpp"
 #include "text/dates.hpp"
 #include "text/numbers.hpp"
 #include "text/strings.hpp"
@@ -216,11 +216,6 @@ std::optional<std::vector<StoredCall>> UnpackCalls(long long day, std::string_vi
     calls.push_back({day, std::move(*start), std::move(*address), static_cast<int>(*direction), *bytesIn, *bytesOut});
   }
   return calls;
-}
-
-std::uint32_t Crc(std::string_view text) {
-  return static_cast<std::uint32_t>(
-      crc32(0, reinterpret_cast<const Bytef*>(text.data()), static_cast<uInt>(text.size())));
 }
 
 constexpr const char* kForeign = "a SQLite file, but not a history store of Quilo";
@@ -450,7 +445,7 @@ std::optional<PackedDay> HistoryStore::PackedDayLines(long long day) {
 std::string UnpackDay(const PackedDay& packed, std::string text) {
   // The frame's own checksum finds a damaged frame; the stored size and CRC find
   // a frame, or a count, put in place of the day's own.
-  if (!Expand(packed.packed, packed.size, text) || Crc(text) != packed.crc) {
+  if (!Expand(packed.packed, packed.size, text) || Crc32(text) != packed.crc) {
     throw HostError("History store", packed.store,
                     "damaged: the lines of " + FormatIsoDate(CivilFromDays(packed.day)) + " do not unpack");
   }
@@ -548,7 +543,7 @@ void HistoryStore::PutDayLines(long long day, std::string_view lines) {
   put.Bind(1, day)
       .Bind(2, static_cast<long long>(std::count(lines.begin(), lines.end(), '\n')))
       .Bind(3, static_cast<long long>(lines.size()))
-      .Bind(4, static_cast<long long>(Crc(lines)))
+      .Bind(4, static_cast<long long>(Crc32(lines)))
       .BindBlob(5, Compress(lines));
   put.Step();
 }
@@ -695,7 +690,7 @@ std::vector<std::string> HistoryStore::Check() {
   while (days.Step()) {
     const std::string date = FormatIsoDate(CivilFromDays(days.Integer(0)));
     std::optional<std::string> text = Expand(days.Text(3), static_cast<std::uint64_t>(days.Integer(1)));
-    if (!text || Crc(*text) != static_cast<std::uint32_t>(days.Integer(2)) ||
+    if (!text || Crc32(*text) != static_cast<std::uint32_t>(days.Integer(2)) ||
         static_cast<long long>(std::count(text->begin(), text->end(), '\n')) != days.Integer(4)) {
       faults.push_back("the lines of " + date + " do not unpack to what was stored");
     }

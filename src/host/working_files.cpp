@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -16,6 +15,7 @@
 #include "host/descriptor.hpp"
 #include "host/file_names.hpp"
 #include "host/host_error.hpp"
+#include "text/checksums.hpp"
 #include "text/strings.hpp"
 
 namespace quilo {
@@ -197,13 +197,11 @@ FileDigest DigestOf(std::string_view name) {
   Descriptor source(open(HostName(name).c_str(), O_RDONLY | O_CLOEXEC));
   if (source.fd < 0) throw HostError("Cannot open", name, ErrnoReason());
   FileDigest digest;
-  uLong crc = crc32(0L, Z_NULL, 0);
   std::vector<unsigned char> chunk(1 << 20);
   while (std::size_t got = ReadOrFail(source.fd, chunk.data(), chunk.size(), name)) {
-    crc = crc32(crc, chunk.data(), static_cast<uInt>(got));
+    digest.crc = Crc32(std::string_view(reinterpret_cast<const char*>(chunk.data()), got), digest.crc);
     digest.size += got;
   }
-  digest.crc = static_cast<std::uint32_t>(crc);
   return digest;
 }
 

@@ -20,8 +20,6 @@ namespace {
 // Far more days than a log can span: a cutoff this far back keeps every line.
 constexpr long long kLongestReach = 1000000;
 
-constexpr std::size_t kStampLength = 6;
-
 }  // namespace
 
 DatedLog DateLog(LogReader& log, long long tomorrow) {

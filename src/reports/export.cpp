@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "analysis/link_transfers.hpp"
 #include "text/cp866.hpp"
 #include "text/dates.hpp"
 #include "text/numbers.hpp"
@@ -13,9 +14,7 @@ namespace quilo {
 
 namespace {
 
-// A transfer line of a call: Send or Recv as word 5, the file between the ends
-// of word 6, its size as word 7, "OK:" as word 8 when it went through, its time
-// and rate as words 9 and 10.
+// A transfer line of a call, as TransferWordsOf reads it.
 struct Transfer {
   bool received = false;
   std::string file;
@@ -31,11 +30,11 @@ std::vector<Transfer> TransfersOf(const WindowModel& model, const Call& call, co
   for (const std::string& line : ReadCallLines(model, call, CallLineForm::kAnalysed)) {
     for (std::string& word : words) word.clear();
     SplitText(line, ' ', words, 11);
-    const bool received = words[5] == vocabulary.word[kRecv];
-    if (!received && words[5] != vocabulary.word[kSend]) continue;
-    transfers.push_back(
-        {received, std::string(Mid(words[6], 2, words[6].size() - 2)), RoundHalfEven(ReadNumber(words[7])),
-         words[8] == "OK:", std::string(Mid(words[9], 1, words[9].size() - 1)), RoundHalfEven(ReadNumber(words[10]))});
+    const TransferWords transfer = TransferWordsOf(words);
+    const bool received = transfer.direction == vocabulary.word[kRecv];
+    if (!received && transfer.direction != vocabulary.word[kSend]) continue;
+    transfers.push_back({received, std::string(transfer.file), RoundHalfEven(ReadNumber(transfer.size)),
+                         transfer.completed, std::string(transfer.time), RoundHalfEven(ReadNumber(transfer.cps))});
   }
   return transfers;
 }

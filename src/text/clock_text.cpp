@@ -5,15 +5,6 @@
 
 namespace quilo {
 
-namespace {
-
-std::string TwoDigits(long long part) {
-  std::string text = std::to_string(part);
-  return text.size() == 1 ? "0" + text : text;
-}
-
-}  // namespace
-
 std::string FormatClock(long long seconds) {
   long long hours = seconds / 3600;
   long long rest = seconds - 3600 * hours;

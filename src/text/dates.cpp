@@ -82,7 +82,7 @@ std::optional<CivilDate> ParseIsoDate(std::string_view text) {
 }
 
 std::optional<CivilDate> ParseDayStamp(std::string_view stamp, int year) {
-  if (stamp.size() < 6) return std::nullopt;
+  if (stamp.size() < kStampLength) return std::nullopt;
   auto digit = [](char c) { return c >= '0' && c <= '9'; };
   if (!digit(stamp[0]) || !digit(stamp[1]) || stamp[2] != ' ') return std::nullopt;
   int day = (stamp[0] - '0') * 10 + (stamp[1] - '0');

@@ -26,6 +26,12 @@ CivilDate CivilFromDays(long long days);
 /// The date the given number of days later (earlier when negative).
 CivilDate AddDays(const CivilDate& date, long long days);
 
+/// The bytes of a day stamp "dd mmm", with which a dated log line begins.
+inline constexpr std::size_t kStampLength = 6;
+
+/// Where a log line's day stamp stands: its first kStampLength bytes (all of a shorter line).
+inline std::string_view StampTextOf(std::string_view line) { return line.substr(0, kStampLength); }
+
 /// "dd mmm", for example "05 Jan": the form of a log line's day stamp.
 std::string FormatDayStamp(const CivilDate& date);
 

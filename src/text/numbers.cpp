@@ -123,4 +123,9 @@ std::string GroupDigits(long long value, std::string_view separator) {
   return out;
 }
 
+std::string TwoDigits(long long value) {
+  std::string text = std::to_string(value);
+  return text.size() == 1 ? "0" + text : text;
+}
+
 }  // namespace quilo

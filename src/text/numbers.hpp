@@ -33,6 +33,9 @@ std::string FormatPicture(long long value, std::string_view picture);
 /// third when `grouped`; gives where they begin. The buffer holds 27 bytes or more.
 char* PutDigits(char* end, unsigned long long magnitude, bool grouped);
 
+/// The number in decimal, a 0 before a single digit: "07", "12", "123".
+std::string TwoDigits(long long value);
+
 /// A number in full with `separator` between its groups of three digits: 1,234,567.
 std::string GroupDigits(long long value, std::string_view separator = ",");
 

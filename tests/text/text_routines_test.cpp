@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "text/checksums.hpp"
 #include "text/clock_text.hpp"
 #include "text/cp866.hpp"
 #include "text/numbers.hpp"
@@ -236,6 +237,37 @@ TEST(HeldSum, StopsAtTheEndsOfTheRange) {
     SCOPED_TRACE(std::to_string(c.a) + " + " + std::to_string(c.b));
     EXPECT_EQ(HeldSum(c.a, c.b), c.sum);
   }
+}
+
+TEST(NumberTexts, GroupDigitsAndPadToTwo) {
+  struct Case {
+    long long value;
+    const char* grouped;
+    const char* spaced;
+    const char* two;
+  };
+  const Case kCases[] = {
+      {0, "0", "0", "00"},
+      {7, "7", "7", "07"},
+      {999, "999", "999", "999"},
+      {1000, "1,000", "1 000", "1000"},
+      {1234567, "1,234,567", "1 234 567", "1234567"},
+      {-1234, "-1,234", "-1 234", "-1234"},
+      {std::numeric_limits<long long>::max(), "9,223,372,036,854,775,807", "9 223 372 036 854 775 807",
+       "9223372036854775807"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(GroupDigits(c.value), c.grouped);
+    EXPECT_EQ(GroupDigits(c.value, " "), c.spaced);
+    EXPECT_EQ(TwoDigits(c.value), c.two);
+  }
+}
+
+TEST(Crc32, IsZipsAndCarriesOnOverPieces) {
+  EXPECT_EQ(Crc32(""), 0u);
+  EXPECT_EQ(Crc32("123456789"), 0xCBF43926u);  // the check value of the CRC-32 of ZIP
+  EXPECT_EQ(Crc32("56789", Crc32("1234")), 0xCBF43926u);
 }
 
 TEST(FormatPicture, RightAlignsGroupsAndMarksOverflow) {

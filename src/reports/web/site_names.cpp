@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "text/numbers.hpp"
 #include "text/strings.hpp"
 
 namespace quilo {
@@ -32,8 +33,6 @@ bool IsDeviceName(std::string_view stem) {
   }
   return base.size() == 4 && (Mid(base, 1, 3) == "com" || Mid(base, 1, 3) == "lpt") && IsDigit(base[3]);
 }
-
-std::string TwoDigits(int value) { return (value < 10 ? "0" : "") + std::to_string(value); }
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include "reports/web/web_text.hpp"
 #include "text/clock_text.hpp"
 #include "text/dates.hpp"
+#include "text/numbers.hpp"
 
 namespace quilo {
 
@@ -66,8 +67,6 @@ pre.codes{font-size:12px;margin:0 0 8px}
 .info dd{margin:0}
 p.nav{margin:0}
 )";
-
-std::string TwoDigits(int value) { return (value < 10 ? "0" : "") + std::to_string(value); }
 
 }  // namespace
 

@@ -60,8 +60,6 @@ struct SiteWriter {
   }
 };
 
-std::string TwoDigits(int value) { return (value < 10 ? "0" : "") + std::to_string(value); }
-
 std::string DayPageName(std::string_view stem, const CivilDate& day) {
   return std::string(stem) + "_d" + std::to_string(day.year) + "-" + TwoDigits(day.month) + "-" + TwoDigits(day.day) +
          ".html";

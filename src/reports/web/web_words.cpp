@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "text/numbers.hpp"
 #include "text/strings.hpp"
 
 namespace quilo {
@@ -207,11 +208,6 @@ constexpr PageWords kRussian{
 const PageWords& WordsOf(PageLanguage language) { return language == PageLanguage::kEnglish ? kEnglish : kRussian; }
 
 namespace {
-
-std::string TwoDigits(int value) {
-  std::string text = std::to_string(value);
-  return text.size() < 2 ? "0" + text : text;
-}
 
 std::string_view MonthOf(const std::array<PageWord, 13>& months, int month) {
   return month >= 1 && month <= 12 ? months[static_cast<std::size_t>(month)] : std::string_view("?");
