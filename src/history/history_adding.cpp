@@ -12,6 +12,7 @@
 #include "host/log_file.hpp"
 #include "text/checksums.hpp"
 #include "text/dates.hpp"
+#include "text/split.hpp"
 #include "text/strings.hpp"
 
 namespace quilo {
@@ -35,17 +36,6 @@ std::string_view ClockOf(std::string_view line) {
     if (colon ? clock[i] != ':' : (clock[i] < '0' || clock[i] > '9')) return {};
   }
   return clock;
-}
-
-// A day's text cut into its lines (without their LF).
-std::vector<std::string_view> LinesOf(std::string_view text) {
-  std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    std::size_t lf = text.find('\n');
-    lines.push_back(Mid(text, 1, lf));
-    text.remove_prefix(lf == std::string_view::npos ? text.size() : lf + 1);
-  }
-  return lines;
 }
 
 // What makes a line the same one when it is read again: its text, and for an
@@ -280,8 +270,8 @@ std::string MergeDayLines(std::string_view held, std::string_view incoming) {
   for (std::size_t at = held.find(incoming); at != std::string_view::npos; at = held.find(incoming, at + 1)) {
     if (at == 0 || held[at - 1] == '\n') return std::string(held);
   }
-  const std::vector<std::string_view> old = LinesOf(held);
-  const std::vector<std::string_view> lines = LinesOf(incoming);
+  const std::vector<std::string_view> old = SplitLines(held);
+  const std::vector<std::string_view> lines = SplitLines(incoming);
   // Where each line of the held ones stands, by its key, in order: a line read
   // again takes the first place of its key not taken yet.
   std::unordered_map<std::string, std::deque<std::size_t>> places;

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "text/split.hpp"
 #include "text/strings.hpp"
 
 namespace quilo {
@@ -20,17 +21,6 @@ std::vector<std::string_view> Words(std::string_view line) {
     start = end + 1;
   }
   return words;
-}
-
-std::vector<std::string_view> Lines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    std::size_t end = text.find('\n');
-    lines.push_back(text.substr(0, end));
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end + 1);
-  }
-  return lines;
 }
 
 }  // namespace
@@ -57,7 +47,7 @@ std::vector<ArchiveEntry> EntriesOfListing(std::string_view kind, std::string_vi
   if (kind == "ARJ") {
     // Between the first two rulers: name, original size, compressed size, …
     int rulers = 0;
-    for (std::string_view line : Lines(listing)) {
+    for (std::string_view line : SplitLines(listing)) {
       if (line.starts_with("------------")) {
         ++rulers;
         continue;
@@ -75,7 +65,7 @@ std::vector<ArchiveEntry> EntriesOfListing(std::string_view kind, std::string_vi
     }
     return entries;
   }
-  for (std::string_view line : Lines(listing)) {
+  for (std::string_view line : SplitLines(listing)) {
     if (kind == "RAR") {
       while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.remove_suffix(1);
       if (!line.empty()) entries.push_back(ArchiveEntry{std::string(line), std::nullopt, std::nullopt});

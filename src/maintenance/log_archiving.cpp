@@ -19,6 +19,7 @@
 #include "maintenance/handover_record.hpp"
 #include "maintenance/log_sorting.hpp"
 #include "maintenance/maintenance_error.hpp"
+#include "text/split.hpp"
 #include "text/strings.hpp"
 
 namespace quilo {
@@ -68,16 +69,12 @@ std::string WhyItFailed(const LimitedRun& run, const MaintenanceSettings& settin
 // The lines of what a program printed, without their line ends.
 std::vector<std::string> OutputLines(const std::string& output) {
   std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < output.size()) {
-    std::size_t end = output.find('\n', start);
-    if (end == std::string::npos) end = output.size();
-    std::string line = output.substr(start, end - start);
+  for (std::string_view piece : SplitLines(output)) {
+    std::string line(piece);
     while (!line.empty() && line.back() == '\r') line.pop_back();
     // A progress line drawn over itself shows its last state.
     if (std::size_t cr = line.rfind('\r'); cr != std::string::npos) line.erase(0, cr + 1);
     if (!line.empty()) lines.push_back(std::move(line));
-    start = end + 1;
   }
   return lines;
 }

@@ -49,4 +49,14 @@ int CommaSplit(std::string_view text, TextList& list, int maxCount) {
   return count;
 }
 
+std::vector<std::string_view> SplitLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    const std::size_t lf = text.find('\n');
+    lines.push_back(text.substr(0, lf));
+    text.remove_prefix(lf == std::string_view::npos ? text.size() : lf + 1);
+  }
+  return lines;
+}
+
 }  // namespace quilo

@@ -25,6 +25,10 @@ int SplitText(std::string_view text, char delimiter, TextList& list, int mostSlo
 /// slots 1..count (the caller empties them first); returns the count.
 int CommaSplit(std::string_view text, TextList& list, int maxCount);
 
+/// The text cut into its lines, each without its LF (a CR before it stays); a
+/// last line without an LF is a line too, and a final LF begins none.
+std::vector<std::string_view> SplitLines(std::string_view text);
+
 /// Words 1..kSlots of the lines split at " " so far, as SplitText leaves them in
 /// a list: a line with fewer words keeps the words of earlier lines in the
 /// slots above its own. Words beyond kSlots are not kept.

@@ -264,6 +264,20 @@ TEST(NumberTexts, GroupDigitsAndPadToTwo) {
   }
 }
 
+TEST(SplitLines, CutsAtEveryLfAndKeepsALastLineWithoutOne) {
+  struct Case {
+    const char* text;
+    std::vector<std::string_view> lines;
+  };
+  const Case kCases[] = {
+      {"", {}}, {"\n", {""}}, {"a", {"a"}}, {"a\n", {"a"}}, {"a\r\nb", {"a\r", "b"}}, {"a\n\nb\n", {"a", "", "b"}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(SplitLines(c.text), c.lines);
+  }
+}
+
 TEST(Crc32, IsZipsAndCarriesOnOverPieces) {
   EXPECT_EQ(Crc32(""), 0u);
   EXPECT_EQ(Crc32("123456789"), 0xCBF43926u);  // the check value of the CRC-32 of ZIP
