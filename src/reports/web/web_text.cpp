@@ -120,15 +120,6 @@ std::string Href(std::string_view path, std::string_view fragment) {
 
 std::string FragmentHref(std::string_view id) { return Href({}, id); }
 
-std::string LinkHtml(std::string_view path, std::string_view html) {
-  std::string link = "<a href=\"";
-  AppendHref(link, path);
-  link += "\">";
-  link += html;
-  link += "</a>";
-  return link;
-}
-
 Html Html::Text(std::string_view cp866) {
   Html html;
   html.AppendText(cp866);

@@ -43,9 +43,6 @@ void AppendHref(std::string& out, std::string_view path);
 /// A page's path as an href's value, with "#" and `fragment` (an id of the page) after it when one is given.
 std::string Href(std::string_view path, std::string_view fragment = {});
 
-/// A link to a page: `<a href="…">html</a>`, `html` being HTML already.
-std::string LinkHtml(std::string_view path, std::string_view html);
-
 /// A link to an element of this page by its id.
 std::string FragmentHref(std::string_view id);
 
