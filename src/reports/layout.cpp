@@ -18,9 +18,18 @@ const Call& FirstCallOf(const WindowModel& model, const Link& link) {
   return link.firstCall < model.calls.size() ? model.calls[link.firstCall] : kNoCall;
 }
 
+FirstCallColumn AddressColumn() {
+  return {{{FieldKind::kBlank, 1}, {FieldKind::kText, 22}}, " Address", &PageWords::address};
+}
+
 void WriteFirstCallsReport(const WindowModel& model, const ReportFrame& frame, const std::string& file,
-                           const BoxTable& table, const std::vector<std::string_view>& heads,
-                           const std::vector<TextId Call::*>& texts) {
+                           std::span<const FirstCallColumn> columns) {
+  BoxTable table;
+  std::vector<std::string_view> heads;
+  for (const FirstCallColumn& column : columns) {
+    table.columns.push_back(column.fields);
+    heads.push_back(column.textHead);
+  }
   TextWriter report(file, frame.staged);
   WriteReportTitle(report, frame);
   report.WriteLine(BoxRule(RuleKind::kTop, table));
@@ -30,8 +39,10 @@ void WriteFirstCallsReport(const WindowModel& model, const ReportFrame& frame, c
   std::string row;
   for (const Link& link : model.links) {
     const Call& call = FirstCallOf(model, link);
-    values.assign(1, model.Text(call.address));
-    for (TextId Call::*text : texts) values.push_back(model.Text(call.*text));
+    values.clear();
+    for (const FirstCallColumn& column : columns) {
+      values.push_back(model.Text(column.text == nullptr ? call.address : call.*column.text));
+    }
     BoxRow(row, table, values);
     report.WriteLine(row);
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "analysis/model.hpp"
 #include "host/files.hpp"
 #include "host/staged_outputs.hpp"
+#include "reports/web/web_words.hpp"
 #include "text/box_table.hpp"
 
 namespace quilo {
@@ -31,10 +33,22 @@ void CloseReport(TextWriter& report, const ReportFrame& frame);
 /// The link's earliest call (an empty call when the window has none).
 const Call& FirstCallOf(const WindowModel& model, const Link& link);
 
+/// A column of a report of one row a link from the link's earliest call (the
+/// sysops, the mailers), declared once for the text report and the site's table.
+struct FirstCallColumn {
+  Column fields;                  ///< its fields in the text report
+  std::string_view textHead;      ///< its head in the text report
+  PageWord PageWords::*pageHead;  ///< its head in the site's table
+  TextId Call::*text = nullptr;   ///< the call's text it shows; none: the link's address
+  bool trimmedOnSite = false;     ///< the site shows the text without the blanks around it
+};
+
+/// The address column that such a report begins with.
+FirstCallColumn AddressColumn();
+
 /// Writes a report of one row a link, in address order, from the link's earliest
-/// call: its address and the texts of the call that `texts` names, in the table's fields.
+/// call: its address and the texts of the call, in the columns given.
 void WriteFirstCallsReport(const WindowModel& model, const ReportFrame& frame, const std::string& file,
-                           const BoxTable& table, const std::vector<std::string_view>& heads,
-                           const std::vector<TextId Call::*>& texts);
+                           std::span<const FirstCallColumn> columns);
 
 }  // namespace quilo

@@ -4,12 +4,16 @@
 
 namespace quilo {
 
+std::span<const FirstCallColumn> MailerColumns() {
+  static const FirstCallColumn kColumns[] = {
+      AddressColumn(),
+      {{{FieldKind::kBlank, 1}, {FieldKind::kText, 52}}, " Mailer", &PageWords::mailer, &Call::mailer},
+  };
+  return kColumns;
+}
+
 void WriteMailerReport(const WindowModel& model, const ReportFrame& frame, const std::string& file) {
-  static const BoxTable kTable{{
-      {{FieldKind::kBlank, 1}, {FieldKind::kText, 22}},
-      {{FieldKind::kBlank, 1}, {FieldKind::kText, 52}},
-  }};
-  WriteFirstCallsReport(model, frame, file, kTable, {" Address", " Mailer"}, {&Call::mailer});
+  WriteFirstCallsReport(model, frame, file, MailerColumns());
 }
 
 }  // namespace quilo

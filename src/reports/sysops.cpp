@@ -4,13 +4,20 @@
 
 namespace quilo {
 
+std::span<const FirstCallColumn> SysopColumns() {
+  static const FirstCallColumn kColumns[] = {
+      AddressColumn(),
+      {{{FieldKind::kBlank, 1}, {FieldKind::kText, 31}}, " SysOp", &PageWords::sysop, &Call::sysop, true},
+      {{{FieldKind::kBlank, 1}, {FieldKind::kText, 18}, {FieldKind::kBlank, 1}},
+       " Phone",
+       &PageWords::phone,
+       &Call::phone},
+  };
+  return kColumns;
+}
+
 void WriteSysopReport(const WindowModel& model, const ReportFrame& frame, const std::string& file) {
-  static const BoxTable kTable{{
-      {{FieldKind::kBlank, 1}, {FieldKind::kText, 22}},
-      {{FieldKind::kBlank, 1}, {FieldKind::kText, 31}},
-      {{FieldKind::kBlank, 1}, {FieldKind::kText, 18}, {FieldKind::kBlank, 1}},
-  }};
-  WriteFirstCallsReport(model, frame, file, kTable, {" Address", " SysOp", " Phone"}, {&Call::sysop, &Call::phone});
+  WriteFirstCallsReport(model, frame, file, SysopColumns());
 }
 
 }  // namespace quilo

@@ -68,11 +68,6 @@ pre.codes{font-size:12px;margin:0 0 8px}
 p.nav{margin:0}
 )";
 
-void AppendTotal(std::string& page, std::string_view label, const std::string& figure) {
-  page +=
-      "<li><span class=\"label\">" + std::string(label) + "</span><span class=\"figure\">" + figure + "</span></li>\n";
-}
-
 }  // namespace
 
 std::string_view SiteStyle() { return kStyle; }
@@ -98,8 +93,13 @@ std::string WindowText(const WebFigures& figures, const PageWords& words) {
   return PageDate(figures.firstDay, words) + " \u2013 " + PageDate(figures.lastDay, words);
 }
 
-std::string BytesTotal(long long bytes, const PageWords& words) {
-  return "<span title=\"" + GroupedNumber(bytes, words) + "\">" + ShortBytes(bytes, words) + "</span>";
+Html BytesTotal(long long bytes, const PageWords& words) {
+  return Html::Markup("<span title=\"") + Html::Utf8(GroupedNumber(bytes, words)) + Html::Markup("\">") +
+         Html::Utf8(ShortBytes(bytes, words)) + Html::Markup("</span>");
+}
+
+Html SessionsTotal(long long sessions, long long seconds, const PageWords& words) {
+  return Html::Utf8(GroupedNumber(sessions, words) + " (" + FormatClock(seconds) + ")");
 }
 
 std::string WebPageHead(const WebFigures& figures, const SiteHead& head, const PageWords& words) {
@@ -113,19 +113,19 @@ std::string WebPageHead(const WebFigures& figures, const SiteHead& head, const P
   for (const ContentsEntry& entry : head.contents) {
     page += "<li><a href=\"" + entry.href + "\">" + entry.text + "</a></li>\n";
   }
-  page += "</ul>\n</nav>\n<ul class=\"totals\" id=\"totals\">\n";
-  AppendTotal(page, words.outgoingCalls, GroupedNumber(figures.totals.calls, words));
-  AppendTotal(page, words.outgoingSessions,
-              GroupedNumber(figures.totals.outgoing, words) + " (" + FormatClock(figures.totals.outgoingSeconds) + ")");
-  AppendTotal(page, words.incomingSessions,
-              GroupedNumber(figures.totals.incoming, words) + " (" + FormatClock(figures.totals.incomingSeconds) + ")");
-  AppendTotal(page, words.abortedSessions, GroupedNumber(figures.totals.aborted, words));
-  AppendTotal(page, words.links, GroupedNumber(figures.linkCount, words));
-  AppendTotal(page, words.bytesIn, BytesTotal(figures.totals.bytesIn, words));
-  AppendTotal(page, words.bytesOut, BytesTotal(figures.totals.bytesOut, words));
-  AppendTotal(page, words.online, FormatClock(figures.totals.OnlineSeconds()));
-  page +=
-      "</ul>\n</header>\n<main>\n<h2 id=\"charts\">" + std::string(words.charts) + "</h2>\n<div class=\"charts\">\n";
+  page += "</ul>\n</nav>\n";
+  const LinkTotals& t = figures.totals;
+  page += TotalsList({{words.outgoingCalls, Html::Utf8(GroupedNumber(t.calls, words))},
+                      {words.outgoingSessions, SessionsTotal(t.outgoing, t.outgoingSeconds, words)},
+                      {words.incomingSessions, SessionsTotal(t.incoming, t.incomingSeconds, words)},
+                      {words.abortedSessions, Html::Utf8(GroupedNumber(t.aborted, words))},
+                      {words.links, Html::Utf8(GroupedNumber(figures.linkCount, words))},
+                      {words.bytesIn, BytesTotal(t.bytesIn, words)},
+                      {words.bytesOut, BytesTotal(t.bytesOut, words)},
+                      {words.online, Html::Utf8(FormatClock(t.OnlineSeconds()))}},
+                     "totals")
+              .str();
+  page += "</header>\n<main>\n<h2 id=\"charts\">" + std::string(words.charts) + "</h2>\n<div class=\"charts\">\n";
   for (const std::string& chart : {HourLoadChart(figures, words), TrafficChart(figures, words),
                                    TopLinksChart(figures, words), MailerChart(figures, words)}) {
     page += "<figure>\n" + chart + "</figure>\n";

@@ -6,6 +6,7 @@
 
 #include "host/clock.hpp"
 #include "reports/web/web_figures.hpp"
+#include "reports/web/web_text.hpp"
 #include "reports/web/web_words.hpp"
 
 namespace quilo {
@@ -48,6 +49,9 @@ std::string WindowText(const WebFigures& figures, const PageWords& words);
 std::string WebPageHead(const WebFigures& figures, const SiteHead& head, const PageWords& words);
 
 /// A total in the units of the charts, with the exact count as its tooltip.
-std::string BytesTotal(long long bytes, const PageWords& words);
+Html BytesTotal(long long bytes, const PageWords& words);
+
+/// A count of sessions with their time: "12 (01:02:03)".
+Html SessionsTotal(long long sessions, long long seconds, const PageWords& words);
 
 }  // namespace quilo

@@ -226,21 +226,17 @@ std::string LinkPageBody(SiteWriter& site, const PageLinks& links, std::size_t k
   info(w.phone, first.phone);
   info(w.station, first.station);
   info(w.mailer, first.mailer);
-  body += "</dl>\n<ul class=\"totals\">\n";
+  body += "</dl>\n";
   const LinkTotals& t = link.totals;
-  auto total = [&](std::string_view label, const std::string& figure) {
-    body += "<li><span class=\"label\">" + std::string(label) + "</span><span class=\"figure\">" + figure +
-            "</span></li>\n";
-  };
-  total(w.outgoingCalls, GroupedNumber(t.calls, w));
-  total(w.outgoingSessions, GroupedNumber(t.outgoing, w) + " (" + FormatClock(t.outgoingSeconds) + ")");
-  total(w.incomingSessions, GroupedNumber(t.incoming, w) + " (" + FormatClock(t.incomingSeconds) + ")");
-  total(w.abortedSessions, GroupedNumber(t.aborted, w));
-  total(w.bytesIn, BytesTotal(t.bytesIn, w));
-  total(w.bytesOut, BytesTotal(t.bytesOut, w));
-  total(w.online, FormatClock(t.OnlineSeconds()));
-  total(w.cps, std::to_string(std::min(t.cps, 9999LL)));
-  body += "</ul>\n";
+  body += TotalsList({{w.outgoingCalls, Html::Utf8(GroupedNumber(t.calls, w))},
+                      {w.outgoingSessions, SessionsTotal(t.outgoing, t.outgoingSeconds, w)},
+                      {w.incomingSessions, SessionsTotal(t.incoming, t.incomingSeconds, w)},
+                      {w.abortedSessions, Html::Utf8(GroupedNumber(t.aborted, w))},
+                      {w.bytesIn, BytesTotal(t.bytesIn, w)},
+                      {w.bytesOut, BytesTotal(t.bytesOut, w)},
+                      {w.online, Html::Utf8(FormatClock(t.OnlineSeconds()))},
+                      {w.cps, Html::Utf8(std::to_string(std::min(t.cps, 9999LL)))}})
+              .str();
 
   // Its traffic by day, or by week, as the index draws the window's.
   CivilDate endDay = links.site.endDay;

@@ -7,7 +7,9 @@
 #include "analysis/call_cells.hpp"
 #include "analysis/link_list.hpp"
 #include "reports/layout.hpp"
+#include "reports/mailers.hpp"
 #include "reports/summary.hpp"
+#include "reports/sysops.hpp"
 #include "reports/top_tens.hpp"
 #include "reports/web/web_charts.hpp"
 #include "reports/web/web_figures.hpp"
@@ -20,26 +22,24 @@ namespace quilo {
 
 namespace {
 
-std::string Head(std::string_view cls, std::initializer_list<std::string_view> cells) {
-  std::string html = "<table class=\"" + std::string(cls) + "\">\n<thead><tr>";
-  for (std::string_view cell : cells) html += "<th>" + std::string(cell);
-  return html + "</thead>\n<tbody>\n";
-}
+Html Count(long long value, const PageWords& words) { return Html::Utf8(GroupedNumber(value, words)); }
 
-void Cell(std::string& row, std::string_view html) {
-  row += "<td>";
-  row += html;
-}
+Html Bytes(long long bytes, const PageWords& words) { return Html::Utf8(GroupedNumber(bytes, words)); }
 
-std::string Count(long long value, const PageWords& words) { return GroupedNumber(value, words); }
+Html Clock(long long seconds) { return Html::Utf8(FormatClock(seconds)); }
 
 // Kilobytes of a byte sum, rounded as the file types report rounds them.
-std::string Kilobytes(long long bytes, const PageWords& words) {
-  return "<span title=\"" + GroupedNumber(bytes, words) + "\">" +
-         GroupedNumber(RoundHalfEven(static_cast<double>(bytes) / 1024.0), words) + "</span>";
+Html Kilobytes(long long bytes, const PageWords& words) {
+  return Html::Markup("<span title=\"") + Html::Utf8(GroupedNumber(bytes, words)) + Html::Markup("\">") +
+         Html::Utf8(GroupedNumber(RoundHalfEven(static_cast<double>(bytes) / 1024.0), words)) + Html::Markup("</span>");
 }
 
-std::string Rate(long long cps) { return std::to_string(std::min(cps, 9999LL)); }
+Html Rate(long long cps) { return Html::Utf8(std::to_string(std::min(cps, 9999LL))); }
+
+// A head cell of a kind of mail and a direction: "netmail: In, kB".
+Html KindHead(PageWord kind, PageWord direction, const PageWords& w) {
+  return Html::Word(kind) + Html::Markup(": ") + Html::Word(direction) + Html::Markup(", ") + Html::Word(w.kilobytes);
+}
 
 }  // namespace
 
@@ -82,164 +82,162 @@ long long StampDay(const SiteIndex& site, std::string_view stamp) {
   return DaysFromCivil(site.endDay) - (found == site.daysBack.end() ? 0 : found->second);
 }
 
-std::string PageLinks::Address(std::string_view address, std::size_t link) const {
-  std::string text = LogText(address);
+Html PageLinks::Address(std::string_view address, std::size_t link) const {
+  Html text = Html::Log(address);
   if (link >= site.linkPages.size()) return text;
-  return LinkHtml(prefix + site.linkPages[link], text);
+  return HtmlLink(prefix + site.linkPages[link], text);
 }
 
 std::string BytesFigure(long long bytes, const PageWords& words) { return GroupedNumber(bytes, words); }
 
-std::string ScrollHtml(const std::string& table) { return "<div class=\"scroll\">\n" + table + "</div>\n"; }
-
 std::string SummaryTable(const PageLinks& links) {
   const PageWords& w = links.words;
-  std::string html = Head("r1", {w.address, w.outgoingCalls, w.outgoingSessions, w.incomingSessions, w.abortedSessions,
-                                 w.bytesIn, w.bytesOut, w.online, w.cps});
-  auto row = [&](std::string_view address, const LinkTotals& t, long long cps) {
-    std::string line = "<tr>";
-    Cell(line, address);
-    for (long long count : {t.calls, t.outgoing, t.incoming, t.aborted}) Cell(line, Count(count, w));
-    Cell(line, BytesFigure(t.bytesIn, w));
-    Cell(line, BytesFigure(t.bytesOut, w));
-    Cell(line, FormatClock(t.OnlineSeconds()));
-    Cell(line, Rate(cps));
-    return line + "\n";
+  HtmlTable table("r1", {Html::Word(w.address), Html::Word(w.outgoingCalls), Html::Word(w.outgoingSessions),
+                         Html::Word(w.incomingSessions), Html::Word(w.abortedSessions), Html::Word(w.bytesIn),
+                         Html::Word(w.bytesOut), Html::Word(w.online), Html::Word(w.cps)});
+  auto row = [&](const Html& address, const LinkTotals& t, long long cps) {
+    table.Row();
+    table.Cell(address);
+    for (long long count : {t.calls, t.outgoing, t.incoming, t.aborted}) table.Cell(Count(count, w));
+    table.Cell(Bytes(t.bytesIn, w));
+    table.Cell(Bytes(t.bytesOut, w));
+    table.Cell(Clock(t.OnlineSeconds()));
+    table.Cell(Rate(cps));
+    table.EndRow();
   };
   for (std::size_t k = 0; k < links.model.links.size(); ++k) {
     const Link& link = links.model.links[k];
-    html += row(links.Address(link.address, k), link.totals, link.totals.cps);
+    row(links.Address(link.address, k), link.totals, link.totals.cps);
   }
   const LinkTotals grand = GrandTotals(links.model.links);
-  html += "</tbody>\n<tfoot>\n" + row(w.total, grand, LinkCps(grand)) + "</tfoot>\n</table>\n";
-  return html;
+  table.Foot();
+  row(Html::Word(w.total), grand, LinkCps(grand));
+  return std::move(table).Close().Release();
 }
 
 std::string FileTypesTable(const PageLinks& links) {
   const PageWords& w = links.words;
-  std::string in = std::string(w.bytesIn) + ", " + std::string(w.kilobytes);
-  std::string out = std::string(w.bytesOut) + ", " + std::string(w.kilobytes);
-  std::string netIn = std::string(w.netmail) + ": " + in, netOut = std::string(w.netmail) + ": " + out;
-  std::string arcIn = std::string(w.arcmail) + ": " + in, arcOut = std::string(w.arcmail) + ": " + out;
-  std::string othIn = std::string(w.other) + ": " + in, othOut = std::string(w.other) + ": " + out;
-  std::string html = Head("r3", {w.address, netIn, netOut, arcIn, arcOut, othIn, othOut});
+  HtmlTable table("r3", {Html::Word(w.address), KindHead(w.netmail, w.bytesIn, w), KindHead(w.netmail, w.bytesOut, w),
+                         KindHead(w.arcmail, w.bytesIn, w), KindHead(w.arcmail, w.bytesOut, w),
+                         KindHead(w.other, w.bytesIn, w), KindHead(w.other, w.bytesOut, w)});
   long long totals[6] = {};
   for (std::size_t k = 0; k < links.model.links.size(); ++k) {
     const Link& link = links.model.links[k];
-    std::string line = "<tr>";
-    Cell(line, links.Address(link.address, k));
+    table.Row();
+    table.Cell(links.Address(link.address, k));
     for (int kind = 0; kind < 6; ++kind) {
-      Cell(line, Kilobytes(link.transfers.tally[kind], w));
+      table.Cell(Kilobytes(link.transfers.tally[kind], w));
       totals[kind] = HeldSum(totals[kind], link.transfers.tally[kind]);
     }
-    html += line + "\n";
+    table.EndRow();
   }
-  std::string line = "<tr>";
-  Cell(line, w.total);
-  for (long long total : totals) Cell(line, Kilobytes(total, w));
-  return html + "</tbody>\n<tfoot>\n" + line + "\n</tfoot>\n</table>\n";
+  table.Foot();
+  table.Row();
+  table.Cell(Html::Word(w.total));
+  for (long long total : totals) table.Cell(Kilobytes(total, w));
+  table.EndRow();
+  return std::move(table).Close().Release();
 }
 
 std::string TopTensTables(const PageLinks& links) {
   const PageWords& w = links.words;
   const std::array<std::vector<RankedLink>, 4> rankings = TopTenRankings(links.model);
-  std::string html;
+  Html html;
   for (std::size_t block = 0; block < 4; ++block) {
-    html += "<h4>" + std::string(w.topTenCaptions[block]) + "</h4>\n";
-    html += "<div class=\"scroll\">\n" + Head("r5", {w.address, w.online, w.bytesIn, w.bytesOut, w.cps});
+    html += Html::Markup("<h4>") + Html::Word(w.topTenCaptions[block]) + Html::Markup("</h4>\n");
+    html += Html::Markup("<div class=\"scroll\">\n");
+    HtmlTable table("r5", {Html::Word(w.address), Html::Word(w.online), Html::Word(w.bytesIn), Html::Word(w.bytesOut),
+                           Html::Word(w.cps)});
     for (const RankedLink& ranked : rankings[block]) {
-      std::string line = "<tr>";
-      Cell(line, links.Address(ranked.address, ranked.link));
-      Cell(line, FormatClock(ranked.onlineSeconds));
-      Cell(line, BytesFigure(ranked.bytesIn, w));
-      Cell(line, BytesFigure(ranked.bytesOut, w));
-      Cell(line, std::to_string(ranked.cps));
-      html += line + "\n";
+      table.Row();
+      table.Cell(links.Address(ranked.address, ranked.link));
+      table.Cell(Clock(ranked.onlineSeconds));
+      table.Cell(Bytes(ranked.bytesIn, w));
+      table.Cell(Bytes(ranked.bytesOut, w));
+      table.Cell(Html::Utf8(std::to_string(ranked.cps)));
+      table.EndRow();
     }
-    html += "</tbody>\n</table>\n</div>\n";
+    html += std::move(table).Close() + Html::Markup("</div>\n");
   }
-  return html;
+  return std::move(html).Release();
 }
 
-std::string SysopTable(const PageLinks& links) {
+namespace {
+
+// A table of one row a link from its earliest call, in the columns that its text report has.
+std::string FirstCallsTable(const PageLinks& links, std::string_view cls, std::span<const FirstCallColumn> columns) {
   const PageWords& w = links.words;
-  std::string html = Head("r6", {w.address, w.sysop, w.phone});
+  std::vector<Html> head;
+  for (const FirstCallColumn& column : columns) head.push_back(Html::Word(w.*column.pageHead));
+  HtmlTable table(cls, head);
   for (std::size_t k = 0; k < links.model.links.size(); ++k) {
     const Link& link = links.model.links[k];
     const Call& first = FirstCallOf(links.model, link);
-    std::string line = "<tr>";
-    Cell(line, links.Address(link.address, k));
-    Cell(line, LogText(TrimBlanks(links.model.Text(first.sysop))));
-    Cell(line, LogText(links.model.Text(first.phone)));
-    html += line + "\n";
+    table.Row();
+    for (const FirstCallColumn& column : columns) {
+      if (column.text == nullptr) {
+        table.Cell(links.Address(link.address, k));
+      } else {
+        std::string_view text = links.model.Text(first.*column.text);
+        table.Cell(Html::Log(column.trimmedOnSite ? TrimBlanks(text) : text));
+      }
+    }
+    table.EndRow();
   }
-  return html + "</tbody>\n</table>\n";
+  return std::move(table).Close().Release();
 }
 
-std::string MailerTable(const PageLinks& links) {
-  const PageWords& w = links.words;
-  std::string html = Head("r7", {w.address, w.mailer});
-  for (std::size_t k = 0; k < links.model.links.size(); ++k) {
-    const Link& link = links.model.links[k];
-    std::string line = "<tr>";
-    Cell(line, links.Address(link.address, k));
-    Cell(line, LogText(links.model.Text(FirstCallOf(links.model, link).mailer)));
-    html += line + "\n";
-  }
-  return html + "</tbody>\n</table>\n";
-}
+}  // namespace
+
+std::string SysopTable(const PageLinks& links) { return FirstCallsTable(links, "r6", SysopColumns()); }
+
+std::string MailerTable(const PageLinks& links) { return FirstCallsTable(links, "r7", MailerColumns()); }
 
 std::string SessionCodesNote() {
-  std::string note = "<pre class=\"codes\">";
-  for (const std::string& line : SessionCodesLegend()) note += HtmlText(line) + "\n";
-  return note + "</pre>\n";
+  Html note = Html::Markup("<pre class=\"codes\">");
+  for (const std::string& line : SessionCodesLegend()) note += Html::Text(line) + Html::Markup("\n");
+  return std::move(note + Html::Markup("</pre>\n")).Release();
 }
 
 std::string HistoryTable(const PageLinks& links, const std::vector<std::size_t>& calls, bool withAddress) {
   const PageWords& w = links.words;
-  std::string html = withAddress ? Head("r2", {w.date, w.time, "", w.address, w.bytesIn, w.bytesOut, w.online, w.cps})
-                                 : Head("r2 own", {w.date, w.time, "", w.bytesIn, w.bytesOut, w.online, w.cps});
-  html.reserve(html.size() + calls.size() * 140);
+  const Html blank;
+  HtmlTable table =
+      withAddress
+          ? HtmlTable("r2", {Html::Word(w.date), Html::Word(w.time), blank, Html::Word(w.address),
+                             Html::Word(w.bytesIn), Html::Word(w.bytesOut), Html::Word(w.online), Html::Word(w.cps)})
+          : HtmlTable("r2 own", {Html::Word(w.date), Html::Word(w.time), blank, Html::Word(w.bytesIn),
+                                 Html::Word(w.bytesOut), Html::Word(w.online), Html::Word(w.cps)});
+  table.Body().Reserve(table.Body().str().size() + calls.size() * 140);
   long long shownDay = -1;
-  std::string day;
+  Html day;
   for (std::size_t i : calls) {
     const Call& call = links.model.calls[i];
     if (links.site.callDays[i] != shownDay) {
       shownDay = links.site.callDays[i];
-      day = PageDate(CivilFromDays(shownDay), w);
+      day = Html::Utf8(PageDate(CivilFromDays(shownDay), w));
     }
     // Hundreds of thousands of rows: the cells go straight into the table.
-    html += "<tr><td>";
-    html += day;
-    html += "<td>";
-    AppendLogText(html, CallTimeSpan(links.model, call));
-    html += "<td>";
-    AppendHtmlText(html, SessionCodes(links.model, call));
+    table.Row();
+    table.Cell(day);
+    table.OpenCell().AppendLog(CallTimeSpan(links.model, call));
+    table.OpenCell().AppendText(SessionCodes(links.model, call));
     if (withAddress) {
       std::size_t link = links.site.callLink[i];
-      html += "<td>";
       if (link < links.site.linkPages.size()) {
-        html += "<a href=\"";
-        AppendHref(html, links.prefix);
-        AppendHref(html, links.site.linkPages[link]);
-        html += "\">";
-        AppendLogText(html, links.model.Text(call.address));
-        html += "</a>";
+        table.Cell(HtmlLink(links.prefix + links.site.linkPages[link], Html::Log(links.model.Text(call.address))));
       } else {
-        AppendLogText(html, links.model.Text(call.address));
+        table.OpenCell().AppendLog(links.model.Text(call.address));
       }
     }
-    Cell(html, BytesFigure(call.bytesIn, w));
-    Cell(html, BytesFigure(call.bytesOut, w));
-    html += "<td>";
-    AppendLogText(html, CallOnlineText(links.model, call));
-    Cell(html, Rate(call.cps));
-    html += '\n';
+    table.Cell(Bytes(call.bytesIn, w));
+    table.Cell(Bytes(call.bytesOut, w));
+    table.OpenCell().AppendLog(CallOnlineText(links.model, call));
+    table.Cell(Rate(call.cps));
+    table.EndRow();
   }
-  if (calls.empty()) {
-    html += "<tr><td colspan=\"" + std::string(withAddress ? "8" : "7") + "\">" + std::string(w.noRows) + "\n";
-  }
-  return html + "</tbody>\n</table>\n";
+  if (calls.empty()) table.NoRows(w.noRows);
+  return std::move(table).Close().Release();
 }
 
 std::size_t FileRowsOf(const Link& link) {
@@ -250,46 +248,49 @@ std::size_t FileRowsOf(const Link& link) {
 
 std::string FilesTable(const PageLinks& links, const std::vector<FileEntry>& entries, bool withAddress) {
   const PageWords& w = links.words;
-  std::string html = withAddress ? Head("r4", {w.address, w.date, w.time, "", w.name, w.size, w.cps})
-                                 : Head("r4 own", {w.date, w.time, "", w.name, w.size, w.cps});
-  const std::string_view kKinds[3] = {w.netmail, w.arcmail, w.tics};
+  const Html blank;
+  HtmlTable table = withAddress ? HtmlTable("r4", {Html::Word(w.address), Html::Word(w.date), Html::Word(w.time), blank,
+                                                   Html::Word(w.name), Html::Word(w.size), Html::Word(w.cps)})
+                                : HtmlTable("r4 own", {Html::Word(w.date), Html::Word(w.time), blank,
+                                                       Html::Word(w.name), Html::Word(w.size), Html::Word(w.cps)});
+  const PageWord kKinds[3] = {w.netmail, w.arcmail, w.tics};
   std::size_t lastLink = SiteIndex::kNoLink;
   TextId lastStamp = TextPool::kAbsent;
-  std::string date;
+  Html date;
   for (const FileEntry& entry : entries) {
     const Link& link = links.model.links[entry.link];
     bool first = entry.link != lastLink;
     lastLink = entry.link;
-    html += first && withAddress ? "<tr class=\"group\">" : "<tr>";
-    if (withAddress) Cell(html, first ? links.Address(link.address, entry.link) : std::string());
+    table.Row(first && withAddress);
+    if (withAddress) table.Cell(first ? links.Address(link.address, entry.link) : blank);
     if (entry.row >= FileEntry::kMail) {
       const MailSum& sum = link.transfers.mail[entry.row - FileEntry::kMail];
       long long seconds = sum.seconds == 0 ? 1 : sum.seconds;
-      Cell(html, "");
-      Cell(html, FormatClock(seconds));
-      Cell(html, "");
-      Cell(html, kKinds[entry.row - FileEntry::kMail]);
-      Cell(html, BytesFigure(sum.bytes, w));
-      Cell(html, Rate(sum.bytes / seconds));
+      table.Cell(blank);
+      table.Cell(Clock(seconds));
+      table.Cell(blank);
+      table.Cell(Html::Word(kKinds[entry.row - FileEntry::kMail]));
+      table.Cell(Bytes(sum.bytes, w));
+      table.Cell(Rate(sum.bytes / seconds));
     } else {
       const FileRow& row = link.transfers.rows[entry.row];
       if (row.day != lastStamp) {
         lastStamp = row.day;
-        date = PageDate(CivilFromDays(StampDay(links.site, links.model.Text(row.day))), w);
+        date = Html::Utf8(PageDate(CivilFromDays(StampDay(links.site, links.model.Text(row.day))), w));
       }
-      Cell(html, date);
-      Cell(html, LogText(links.model.Text(row.time)));
-      Cell(html, row.direction == 'i' ? w.received : w.sent);
-      Cell(html, LogText(TrimBlanks(std::string_view(row.name.data(), row.name.size()))));
-      Cell(html, BytesFigure(row.size, w));
-      Cell(html, LogText(TrimBlanks(std::string_view(row.rate.data(), row.rate.size()))));
+      table.Cell(date);
+      table.Cell(Html::Log(links.model.Text(row.time)));
+      table.Cell(Html::Word(row.direction == 'i' ? w.received : w.sent));
+      table.Cell(Html::Log(TrimBlanks(std::string_view(row.name.data(), row.name.size()))));
+      table.Cell(Bytes(row.size, w));
+      table.Cell(Html::Log(TrimBlanks(std::string_view(row.rate.data(), row.rate.size()))));
     }
-    html += '\n';
+    table.EndRow();
   }
-  if (entries.empty()) {
-    html += "<tr><td colspan=\"" + std::string(withAddress ? "7" : "6") + "\">" + std::string(w.noRows) + "\n";
-  }
-  return html + "</tbody>\n</table>\n";
+  if (entries.empty()) table.NoRows(w.noRows);
+  return std::move(table).Close().Release();
 }
+
+std::string ScrollHtml(const std::string& table) { return "<div class=\"scroll\">\n" + table + "</div>\n"; }
 
 }  // namespace quilo

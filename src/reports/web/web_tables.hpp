@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "analysis/model.hpp"
+#include "reports/web/web_text.hpp"
 #include "reports/web/web_words.hpp"
 #include "text/dates.hpp"
 
@@ -39,7 +40,7 @@ struct PageLinks {
   const PageWords& words;
   std::string prefix;
   /// The address as a link to its link's page (escaped text alone when it has none).
-  std::string Address(std::string_view address, std::size_t link) const;
+  Html Address(std::string_view address, std::size_t link) const;
 };
 
 /// A byte count as a table cell: in full, with its digits grouped.

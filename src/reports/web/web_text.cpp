@@ -129,4 +129,83 @@ std::string LinkHtml(std::string_view path, std::string_view html) {
   return link;
 }
 
+Html Html::Text(std::string_view cp866) {
+  Html html;
+  html.AppendText(cp866);
+  return html;
+}
+
+Html Html::Log(std::string_view cp866) {
+  Html html;
+  html.AppendLog(cp866);
+  return html;
+}
+
+Html Html::Utf8(std::string_view utf8) {
+  Html html;
+  html.AppendUtf8(utf8);
+  return html;
+}
+
+void Html::AppendUtf8(std::string_view utf8) {
+  for (char c : utf8) {
+    switch (c) {
+      case '&': text_ += "&amp;"; break;
+      case '<': text_ += "&lt;"; break;
+      case '>': text_ += "&gt;"; break;
+      case '"': text_ += "&quot;"; break;
+      case '\'': text_ += "&#39;"; break;
+      default: text_ += c;
+    }
+  }
+}
+
+Html HtmlLink(std::string_view path, const Html& content, std::string_view fragment) {
+  Html link = Html::Markup("<a href=\"");
+  link.AppendUtf8(Href(path, fragment));
+  link += Html::Markup("\">");
+  link += content;
+  link += Html::Markup("</a>");
+  return link;
+}
+
+Html TotalsList(std::initializer_list<Total> totals, std::string_view id) {
+  Html list = Html::Markup("<ul class=\"totals\"");
+  if (!id.empty()) {
+    list += Html::Markup(" id=\"");
+    list.AppendUtf8(id);
+    list += Html::Markup("\"");
+  }
+  list += Html::Markup(">\n");
+  for (const Total& total : totals) {
+    list += Html::Markup("<li><span class=\"label\">") + Html::Word(total.label) +
+            Html::Markup("</span><span class=\"figure\">") + total.figure + Html::Markup("</span></li>\n");
+  }
+  return list + Html::Markup("</ul>\n");
+}
+
+HtmlTable::HtmlTable(std::string_view cls, std::span<const Html> head) : columns_(head.size()) {
+  html_ = Html::Markup("<table class=\"");
+  html_.AppendUtf8(cls);
+  html_ += Html::Markup("\">\n<thead><tr>");
+  for (const Html& cell : head) html_ += Html::Markup("<th>") + cell;
+  html_ += Html::Markup("</thead>\n<tbody>\n");
+}
+
+void HtmlTable::NoRows(PageWord words) {
+  html_ += Html::Markup("<tr><td colspan=\"");
+  html_.AppendUtf8(std::to_string(columns_));
+  html_ += Html::Markup("\">") + Html::Word(words) + Html::Markup("\n");
+}
+
+void HtmlTable::Foot() {
+  html_ += Html::Markup("</tbody>\n<tfoot>\n");
+  footed_ = true;
+}
+
+Html HtmlTable::Close() && {
+  html_ += footed_ ? Html::Markup("</tfoot>\n</table>\n") : Html::Markup("</tbody>\n</table>\n");
+  return std::move(html_);
+}
+
 }  // namespace quilo

@@ -1,7 +1,13 @@
 #pragma once
 
+#include <cstddef>
+#include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "reports/web/web_words.hpp"
 
 namespace quilo {
 
@@ -42,5 +48,100 @@ std::string LinkHtml(std::string_view path, std::string_view html);
 
 /// A link to an element of this page by its id.
 std::string FragmentHref(std::string_view id);
+
+/// HTML of a page, in UTF-8. Only the makers below build one: markup written
+/// in the code (a literal), a page word (a literal too), text escaped from
+/// CP866 or from UTF-8, and the builders of links, lists and tables. So the
+/// texts of the log and of the settings reach a page escaped or not at all.
+class Html {
+ public:
+  Html() = default;
+
+  /// Markup as the code writes it.
+  template <std::size_t N>
+  static Html Markup(const char (&literal)[N]) {
+    return Html(std::string(literal, N - 1));
+  }
+  /// A page word, escaped (a word is plain text).
+  static Html Word(PageWord word) { return Utf8(word.view()); }
+  /// CP866 text (a report's) as AppendHtmlText escapes it.
+  static Html Text(std::string_view cp866);
+  /// A text of the log as AppendLogText shows it.
+  static Html Log(std::string_view cp866);
+  /// UTF-8 text (a figure, a date in the page's words) with &, <, >, " and ' escaped.
+  static Html Utf8(std::string_view utf8);
+
+  Html& operator+=(const Html& more) {
+    text_ += more.text_;
+    return *this;
+  }
+  friend Html operator+(Html left, const Html& right) { return left += right; }
+
+  /// Escapes as Text, Log or Utf8 would, straight into this HTML: the long tables' cells.
+  void AppendText(std::string_view cp866) { AppendHtmlText(text_, cp866); }
+  void AppendLog(std::string_view cp866) { AppendLogText(text_, cp866); }
+  void AppendUtf8(std::string_view utf8);
+  void Reserve(std::size_t bytes) { text_.reserve(bytes); }
+
+  const std::string& str() const { return text_; }
+  /// The bytes of the page, for the file that holds them.
+  std::string Release() && { return std::move(text_); }
+
+ private:
+  explicit Html(std::string text) : text_(std::move(text)) {}
+  std::string text_;
+};
+
+/// A link to a page, `<a href="…">content</a>`: the path (and the fragment, an
+/// id of the page, after "#") percent-encoded, then escaped.
+Html HtmlLink(std::string_view path, const Html& content, std::string_view fragment = {});
+
+/// A labelled figure of a totals list.
+struct Total {
+  PageWord label;
+  Html figure;
+};
+
+/// The list of totals at the head of a page, `<ul class="totals">`, with the
+/// id given when there is one.
+Html TotalsList(std::initializer_list<Total> totals, std::string_view id = {});
+
+/// A table of a report: its head gives the count of its columns, which a row
+/// that says there are no rows spans. Rows leave out the end tags that HTML
+/// lets them leave out; each row ends with a new line.
+class HtmlTable {
+ public:
+  /// `<table class="cls">` with a head cell for each column.
+  HtmlTable(std::string_view cls, std::span<const Html> head);
+  HtmlTable(std::string_view cls, std::initializer_list<Html> head)
+      : HtmlTable(cls, std::span<const Html>(head.begin(), head.size())) {}
+
+  std::size_t Columns() const { return columns_; }
+  /// Begins a row; `group` marks the first row of a group of rows.
+  void Row(bool group = false) { html_ += group ? Html::Markup("<tr class=\"group\">") : Html::Markup("<tr>"); }
+  /// Appends a cell to the row begun.
+  void Cell(const Html& content) {
+    html_ += Html::Markup("<td>");
+    html_ += content;
+  }
+  /// Begins a cell whose content the caller appends to Body().
+  Html& OpenCell() {
+    html_ += Html::Markup("<td>");
+    return html_;
+  }
+  void EndRow() { html_ += Html::Markup("\n"); }
+  /// A row across every column that says the table has no rows.
+  void NoRows(PageWord words);
+  /// Ends the body; the rows that follow are the foot's.
+  void Foot();
+  Html& Body() { return html_; }
+  /// The table, closed.
+  Html Close() &&;
+
+ private:
+  Html html_;
+  std::size_t columns_ = 0;
+  bool footed_ = false;
+};
 
 }  // namespace quilo

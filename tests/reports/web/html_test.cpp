@@ -1,0 +1,65 @@
+// The site's HTML unit: what each maker escapes, and the builders' markup.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "reports/web/web_text.hpp"
+
+namespace quilo {
+
+TEST(Html, EachMakerEscapesWhatItIsGiven) {
+  struct Case {
+    Html html;
+    const char* expected;
+  };
+  const Case kCases[] = {
+      {Html::Utf8("a<b>&\"c'\u00A0d"), "a&lt;b&gt;&amp;&quot;c&#39;\u00A0d"},
+      // CP866: "Ф" is 0x94, a control byte shows as its DOS glyph, a CR before LF goes.
+      {Html::Text("\x94<\x01\r\n"), "\u0424&lt;\u263A\n"},
+      // A text of the log shows a control byte as "?".
+      {Html::Log("a\x01<"), "a?&lt;"},
+      {Html::Word(WordsOf(PageLanguage::kEnglish).total), "Total"},
+      {Html::Markup("<p>") + Html::Utf8("&") + Html::Markup("</p>"), "<p>&amp;</p>"},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(c.html.str(), c.expected);
+}
+
+TEST(Html, ALinksPathIsPercentEncodedAndItsContentKeptAsItIs) {
+  EXPECT_EQ(HtmlLink("a b/\"x\"&.htm", Html::Markup("<b>") + Html::Utf8("1 & 2"), "id 1").str(),
+            "<a href=\"a%20b/%22x%22%26.htm#id%201\"><b>1 &amp; 2</a>");
+  EXPECT_EQ(HtmlLink("\x94.htm", Html::Text("\x94")).str(), "<a href=\"%94.htm\">\u0424</a>");
+}
+
+TEST(Html, ATotalsListHasAnItemPerTotalAndTheIdGiven) {
+  const PageWords& w = WordsOf(PageLanguage::kEnglish);
+  EXPECT_EQ(TotalsList({{w.links, Html::Utf8("3")}, {w.online, Html::Utf8("00:01:00")}}, "totals").str(),
+            "<ul class=\"totals\" id=\"totals\">\n"
+            "<li><span class=\"label\">Links</span><span class=\"figure\">3</span></li>\n"
+            "<li><span class=\"label\">On-line</span><span class=\"figure\">00:01:00</span></li>\n"
+            "</ul>\n");
+  EXPECT_EQ(TotalsList({}).str(), "<ul class=\"totals\">\n</ul>\n");
+}
+
+TEST(Html, ATableSpansItsHeadsColumnsWhenItHasNoRows) {
+  const PageWords& w = WordsOf(PageLanguage::kEnglish);
+  HtmlTable empty("r9", {Html::Word(w.date), Html{}, Html::Word(w.size)});
+  EXPECT_EQ(empty.Columns(), 3u);
+  empty.NoRows(w.noRows);
+  EXPECT_EQ(std::move(empty).Close().str(),
+            "<table class=\"r9\">\n<thead><tr><th>Date<th><th>Size</thead>\n<tbody>\n"
+            "<tr><td colspan=\"3\">nothing in the window\n</tbody>\n</table>\n");
+
+  HtmlTable footed("r9", {Html::Word(w.address)});
+  footed.Row(true);
+  footed.Cell(Html::Log("2:5020/1"));
+  footed.EndRow();
+  footed.Foot();
+  footed.Row();
+  footed.Cell(Html::Word(w.total));
+  footed.EndRow();
+  EXPECT_EQ(std::move(footed).Close().str(),
+            "<table class=\"r9\">\n<thead><tr><th>Address</thead>\n<tbody>\n<tr class=\"group\"><td>2:5020/1\n"
+            "</tbody>\n<tfoot>\n<tr><td>Total\n</tfoot>\n</table>\n");
+}
+
+}  // namespace quilo
