@@ -112,12 +112,14 @@ std::size_t SlotOfDaysBack(long long daysBack, long long days) {
   return static_cast<std::size_t>(daysBack / (days > kMostDailyBars ? 7 : 1));
 }
 
-WebFigures GatherWebFigures(const WindowModel& model, const CivilDate& endDay, const TextList& reportWindow,
-                            const CivilDate& today) {
+WebFigures GatherWebFigures(const WindowModel& model, const RunSettings& run, const CivilDate& today) {
+  const CivilDate& endDay = run.endDay;
+  const TextList& reportWindow = run.reportWindow;
   WebFigures figures;
-  figures.days = static_cast<long long>(reportWindow.size()) - 1;
+  figures.days = run.days.count;
   figures.lastDay = endDay;
-  figures.firstDay = AddDays(endDay, -std::max(0LL, figures.days - 1));
+  // A window of no days is named by its report day alone.
+  figures.firstDay = CivilFromDays(std::min(run.days.first, run.days.last));
   figures.callCount = static_cast<long long>(model.calls.size());
   figures.linkCount = static_cast<long long>(model.links.size());
   figures.totals = GrandTotals(model.links);

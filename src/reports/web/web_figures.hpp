@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "analysis/model.hpp"
+#include "settings/report_window.hpp"
 #include "text/dates.hpp"
 #include "text/split.hpp"
 
@@ -62,10 +63,10 @@ struct WebFigures {
 inline constexpr long long kMostDailyBars = 62;
 
 /// The figures of the window: the calls by the hour and the day of their call-start
-/// lines, the links by traffic and the mailers of the links' first calls. `today`
-/// is the day of the run: a window that ends on it ends with a day not yet over.
-WebFigures GatherWebFigures(const WindowModel& model, const CivilDate& endDay, const TextList& reportWindow,
-                            const CivilDate& today);
+/// lines, the links by traffic and the mailers of the links' first calls, over
+/// the run's window. `today` is the day of the run: a window that ends on it ends
+/// with a day not yet over.
+WebFigures GatherWebFigures(const WindowModel& model, const RunSettings& run, const CivilDate& today);
 
 /// The days of the window by their day stamps: the days back from the report day
 /// of every stamp. A stamp has no year: one that the window holds twice names its newer day.

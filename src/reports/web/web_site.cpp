@@ -302,7 +302,7 @@ std::string LongReportBody(SiteWriter& site, int report, const PageLinks& links,
 std::string IndexPage(const WindowModel& model, const RunSettings& run, const SiteOptions& options,
                       const PageWords& words, SiteIndex& index, const std::string& dirHref,
                       std::vector<int>& pageReports) {
-  WebFigures figures = GatherWebFigures(model, run.endDay, run.reportWindow, options.today);
+  WebFigures figures = GatherWebFigures(model, run, options.today);
   for (LinkTraffic& link : figures.topLinks) link.page = dirHref + index.linkPages[link.link];
   PageLinks links{model, index, words, dirHref};
   SiteHead head{HtmlText(options.title), options.made, {}};

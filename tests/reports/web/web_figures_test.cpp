@@ -53,7 +53,7 @@ WebFigures FiguresOf(const std::vector<std::string>& log, const std::string& day
   Settings settings = SettingsOf("LOG " + (dir / "bt.log").string() + "\nTEMP " + dir.path.string() +
                                  "\nLANGUAGE ENG\nDAYS " + days + "\n");
   RunSettings run = SettleRun(settings, "", CivilDate{2026, 3, 2});
-  return GatherWebFigures(AnalyseLog(run), run.endDay, run.reportWindow, run.today);
+  return GatherWebFigures(AnalyseLog(run), run, run.today);
 }
 
 }  // namespace
