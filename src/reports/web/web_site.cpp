@@ -232,15 +232,8 @@ std::string LinkPageBody(SiteWriter& site, const PageLinks& links, std::size_t k
   info(w.station, first.station);
   info(w.mailer, first.mailer);
   body += "</dl>\n";
-  const LinkTotals& t = link.totals;
-  body += TotalsList({{w.outgoingCalls, Html::Utf8(GroupedNumber(t.calls, w))},
-                      {w.outgoingSessions, SessionsTotal(t.outgoing, t.outgoingSeconds, w)},
-                      {w.incomingSessions, SessionsTotal(t.incoming, t.incomingSeconds, w)},
-                      {w.abortedSessions, Html::Utf8(GroupedNumber(t.aborted, w))},
-                      {w.bytesIn, BytesTotal(t.bytesIn, w)},
-                      {w.bytesOut, BytesTotal(t.bytesOut, w)},
-                      {w.online, Html::Utf8(FormatClock(t.OnlineSeconds()))},
-                      {w.cps, Html::Utf8(std::to_string(std::min(t.cps, 9999LL)))}})
+  body += CallTotalsList(link.totals, w, std::nullopt,
+                         Total{w.cps, Html::Utf8(std::to_string(std::min(link.totals.cps, 9999LL)))})
               .str();
 
   // Its traffic by day, or by week, as the index draws the window's.

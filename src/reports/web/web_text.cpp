@@ -160,7 +160,7 @@ Html HtmlLink(std::string_view path, const Html& content, std::string_view fragm
   return link;
 }
 
-Html TotalsList(std::initializer_list<Total> totals, std::string_view id) {
+Html TotalsList(std::span<const Total> totals, std::string_view id) {
   Html list = Html::Markup("<ul class=\"totals\"");
   if (!id.empty()) {
     list += Html::Markup(" id=\"");

@@ -101,7 +101,10 @@ struct Total {
 
 /// The list of totals at the head of a page, `<ul class="totals">`, with the
 /// id given when there is one.
-Html TotalsList(std::initializer_list<Total> totals, std::string_view id = {});
+Html TotalsList(std::span<const Total> totals, std::string_view id = {});
+inline Html TotalsList(std::initializer_list<Total> totals, std::string_view id = {}) {
+  return TotalsList(std::span<const Total>(totals.begin(), totals.size()), id);
+}
 
 /// A table of a report: its head gives the count of its columns, which a row
 /// that says there are no rows spans. Rows leave out the end tags that HTML
