@@ -22,7 +22,7 @@ void PrintUsage(void (*print)(std::string_view)) {
   static const char* const kUsage[] = {
       "Usage: quilo [-q] [/V] [OFFSET]",
       "       quilo [-q] --check [OFFSET]",
-      "       quilo --export json|csv [FROM [TO]]",
+      "       quilo --export json|csv|summary [FROM [TO]]",
       "       quilo --history",
       "       quilo --help | --version",
       "",
