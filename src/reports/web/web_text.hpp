@@ -54,11 +54,17 @@ class Html {
  public:
   Html() = default;
 
-  /// Markup as the code writes it.
-  template <std::size_t N>
-  static Html Markup(const char (&literal)[N]) {
-    return Html(std::string(literal, N - 1));
-  }
+  /// Markup as the code writes it: a constant of the code, nothing read or made at run time.
+  class Literal {
+   public:
+    template <std::size_t N>
+    consteval Literal(const char (&text)[N]) : text_(text, N - 1) {}  // NOLINT: a literal stands for its markup
+    constexpr std::string_view view() const { return text_; }
+
+   private:
+    std::string_view text_;
+  };
+  static Html Markup(Literal literal) { return Html(std::string(literal.view())); }
   /// A page word, escaped (a word is plain text).
   static Html Word(PageWord word) { return Utf8(word.view()); }
   /// CP866 text (a report's) as AppendHtmlText escapes it.
