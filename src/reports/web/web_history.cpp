@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "reports/web/web_charts.hpp"
+#include "reports/web/web_page.hpp"
+#include "reports/web/web_text.hpp"
 #include "text/numbers.hpp"
 
 namespace quilo {
@@ -25,25 +27,26 @@ std::string Change(long long now, long long before, const PageWords& words) {
 
 std::string HistorySection(const SiteHistory& history, const PageWords& words) {
   bool byQuarter = !history.periods.empty() && history.periods.front().months == 3;
-  std::string html = "<h2 id=\"history\">" + std::string(words.history) + "</h2>\n";
-  html += "<div class=\"charts\">\n<figure>\n" + PeriodChart(history.periods, words) + "</figure>\n</div>\n";
-  html += "<div class=\"scroll\">\n<table class=\"r1\">\n<thead><tr><th>" +
-          std::string(byQuarter ? words.quarterAxis : words.monthAxis) + "<th>" + std::string(words.outgoingCalls) +
-          "<th>" + std::string(words.sessions) + "<th>" + std::string(words.bytesIn) + "<th>" +
-          std::string(words.bytesOut) + "</thead>\n<tbody>\n";
+  // The chart is SVG that web_charts builds, its texts escaped there.
+  std::string chart = PeriodChart(history.periods, words);
+  Html html = Html::Markup("<div class=\"scroll\">\n");
+  auto count = [&](long long value) { return Html::Utf8(GroupedNumber(value, words)); };
+  HtmlTable periods("r1", {Html::Word(byQuarter ? words.quarterAxis : words.monthAxis), Html::Word(words.outgoingCalls),
+                           Html::Word(words.sessions), Html::Word(words.bytesIn), Html::Word(words.bytesOut)});
   for (const PeriodTotals& period : history.periods) {
-    html += "<tr><td>" + PeriodName(period, words) + "<td>" + GroupedNumber(period.calls, words) + "<td>" +
-            GroupedNumber(period.sessions, words) + "<td>" + GroupedNumber(period.bytesIn, words) + "<td>" +
-            GroupedNumber(period.bytesOut, words) + "\n";
+    periods.Row();
+    periods.Cell(Html::Utf8(PeriodName(period, words)));
+    for (long long value : {period.calls, period.sessions, period.bytesIn, period.bytesOut}) periods.Cell(count(value));
+    periods.EndRow();
   }
-  html += "</tbody>\n</table>\n</div>\n";
+  html += std::move(periods).Close() + Html::Markup("</div>\n");
   // This window against as many days before it.
-  html +=
-      "<h3 id=\"window-before\">" + std::string(words.thisWindow) + " / " + std::string(words.windowBefore) + "</h3>\n";
-  html += "<div class=\"scroll\">\n<table class=\"r1\">\n<thead><tr><th><th>" + std::string(words.thisWindow) + "<th>" +
-          std::string(words.windowBefore) + "<th>" + std::string(words.change) + "</thead>\n<tbody>\n";
+  html += Html::Markup("<h3 id=\"window-before\">") + Html::Word(words.thisWindow) + Html::Markup(" / ") +
+          Html::Word(words.windowBefore) + Html::Markup("</h3>\n<div class=\"scroll\">\n");
+  HtmlTable windows("r1",
+                    {Html{}, Html::Word(words.thisWindow), Html::Word(words.windowBefore), Html::Word(words.change)});
   struct Row {
-    std::string_view label;
+    PageWord label;
     long long now, before;
     bool bytes;
   };
@@ -52,14 +55,19 @@ std::string HistorySection(const SiteHistory& history, const PageWords& words) {
                        {words.bytesIn, history.window.bytesIn, history.before.bytesIn, true},
                        {words.bytesOut, history.window.bytesOut, history.before.bytesOut, true}};
   for (const Row& row : kRows) {
-    auto figure = [&](long long value) {
-      return row.bytes ? "<span title=\"" + GroupedNumber(value, words) + "\">" + ShortBytes(value, words) + "</span>"
-                       : GroupedNumber(value, words);
-    };
-    html += "<tr><td>" + std::string(row.label) + "<td>" + figure(row.now) + "<td>" + figure(row.before) + "<td>" +
-            Change(row.now, row.before, words) + "\n";
+    auto figure = [&](long long value) { return row.bytes ? BytesTotal(value, words) : count(value); };
+    windows.Row();
+    windows.Cell(Html::Word(row.label));
+    windows.Cell(figure(row.now));
+    windows.Cell(figure(row.before));
+    windows.Cell(Html::Utf8(Change(row.now, row.before, words)));
+    windows.EndRow();
   }
-  return html + "</tbody>\n</table>\n</div>\n";
+  html += std::move(windows).Close() + Html::Markup("</div>\n");
+  return (Html::Markup("<h2 id=\"history\">") + Html::Word(words.history) +
+          Html::Markup("</h2>\n<div class=\"charts\">\n<figure>\n"))
+             .str() +
+         chart + "</figure>\n</div>\n" + html.str();
 }
 
 }  // namespace quilo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,7 +52,10 @@ std::string WebPageHead(const WebFigures& figures, const SiteHead& head, const P
 /// A total in the units of the charts, with the exact count as its tooltip.
 Html BytesTotal(long long bytes, const PageWords& words);
 
-/// A count of sessions with their time: "12 (01:02:03)".
-Html SessionsTotal(long long sessions, long long seconds, const PageWords& words);
+/// The totals list of calls, sessions, bytes and on-line time of the index
+/// (the window's) and of a link's page: `afterSessions` stands after the
+/// sessions (the index's count of links), `atEnd` at the end (a link's CPS).
+Html CallTotalsList(const LinkTotals& totals, const PageWords& words, std::optional<Total> afterSessions,
+                    std::optional<Total> atEnd, std::string_view id = {});
 
 }  // namespace quilo

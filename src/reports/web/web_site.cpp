@@ -35,6 +35,11 @@ std::string ReportTitle(int report, const PageWords& words) {
   return std::to_string(report) + ". " + std::string(words.reportNames[report]);
 }
 
+// The title of a link's page: "Link 2:5020/1".
+Html LinkTitle(std::string_view address, const PageWords& words) {
+  return Html::Word(words.linkTitle) + Html::Markup(" ") + Html::Log(address);
+}
+
 // The pages of the site's directory, written one by one into the fresh directory.
 struct SiteWriter {
   std::string dir;        ///< the fresh directory, host path
@@ -51,8 +56,8 @@ struct SiteWriter {
   void WritePage(const std::string& name, const std::string& title, const std::string& back, const std::string& body) {
     std::string page = PageOpen(title + " \u2013 " + std::string(words.pageTitle), words, {});
     page.reserve(page.size() + body.size() + 512);
-    page += "<header>\n<p class=\"nav\">" + LinkHtml(indexHref, words.indexPage) + back + "</p>\n<h1>" + title +
-            "</h1>\n</header>\n<main>\n";
+    page += "<header>\n<p class=\"nav\">" + HtmlLink(indexHref, Html::Word(words.indexPage)).str() + back +
+            "</p>\n<h1>" + title + "</h1>\n</header>\n<main>\n";
     page += body;
     page += "</main>\n";
     page += PageClose();
@@ -102,7 +107,7 @@ std::string WriteDatedTable(SiteWriter& site, const DatedTable& table, long long
     std::string body;
     long long from = firstDay + static_cast<long long>(begin);
     long long to = firstDay + static_cast<long long>(end) - 1;
-    std::string monthBack = table.back + " \u203a " + LinkHtml(name, month);
+    std::string monthBack = table.back + " \u203a " + HtmlLink(name, Html::Utf8(month)).str();
     if (rows <= kMostRowsOfAPage) {
       body = table.note + ScrollHtml(render(from, to));
     } else {
@@ -113,14 +118,14 @@ std::string WriteDatedTable(SiteWriter& site, const DatedTable& table, long long
         std::string dayName = DayPageName(table.stem, CivilFromDays(day));
         std::string date = PageDate(CivilFromDays(day), words);
         site.WritePage(dayName, table.title + ", " + date, monthBack, table.note + ScrollHtml(render(day, day)));
-        body += "<li>" + LinkHtml(dayName, date) + " (" + GroupedNumber(static_cast<long long>(dayRows), words) + " " +
-                std::string(words.rows) + ")</li>\n";
+        body += "<li>" + HtmlLink(dayName, Html::Utf8(date)).str() + " (" +
+                GroupedNumber(static_cast<long long>(dayRows), words) + " " + std::string(words.rows) + ")</li>\n";
       }
       body += "</ul>\n";
     }
     site.WritePage(name, table.title + ", " + month, table.back, body);
-    list += "<li>" + LinkHtml(name, month) + " (" + GroupedNumber(static_cast<long long>(rows), words) + " " +
-            std::string(words.rows) + ")</li>\n";
+    list += "<li>" + HtmlLink(name, Html::Utf8(month)).str() + " (" +
+            GroupedNumber(static_cast<long long>(rows), words) + " " + std::string(words.rows) + ")</li>\n";
     begin = end;
   }
   return list + "</ul>\n";
@@ -227,15 +232,8 @@ std::string LinkPageBody(SiteWriter& site, const PageLinks& links, std::size_t k
   info(w.station, first.station);
   info(w.mailer, first.mailer);
   body += "</dl>\n";
-  const LinkTotals& t = link.totals;
-  body += TotalsList({{w.outgoingCalls, Html::Utf8(GroupedNumber(t.calls, w))},
-                      {w.outgoingSessions, SessionsTotal(t.outgoing, t.outgoingSeconds, w)},
-                      {w.incomingSessions, SessionsTotal(t.incoming, t.incomingSeconds, w)},
-                      {w.abortedSessions, Html::Utf8(GroupedNumber(t.aborted, w))},
-                      {w.bytesIn, BytesTotal(t.bytesIn, w)},
-                      {w.bytesOut, BytesTotal(t.bytesOut, w)},
-                      {w.online, Html::Utf8(FormatClock(t.OnlineSeconds()))},
-                      {w.cps, Html::Utf8(std::to_string(std::min(t.cps, 9999LL)))}})
+  body += CallTotalsList(link.totals, w, std::nullopt,
+                         Total{w.cps, Html::Utf8(std::to_string(std::min(link.totals.cps, 9999LL)))})
               .str();
 
   // Its traffic by day, or by week, as the index draws the window's.
@@ -255,8 +253,8 @@ std::string LinkPageBody(SiteWriter& site, const PageLinks& links, std::size_t k
           "</figure>\n</div>\n";
 
   std::string pageStem(Mid(links.site.linkPages[k], 1, links.site.linkPages[k].size() - 5));
-  std::string title = std::string(w.linkTitle) + " " + LogText(link.address);
-  std::string back = " \u203a " + LinkHtml(links.site.linkPages[k], title);
+  const std::string title = LinkTitle(link.address, w).str();
+  std::string back = " \u203a " + HtmlLink(links.site.linkPages[k], LinkTitle(link.address, w)).str();
   body += "<h2 id=\"calls\">" + std::string(w.calls) + "</h2>\n";
   ByDay byDay = CallsByDay(links.site, calls, window.firstDay, window.days);
   body += WriteDatedTable(
@@ -272,7 +270,7 @@ std::string LongReportBody(SiteWriter& site, int report, const PageLinks& links,
   const WindowModel& model = links.model;
   std::string stem = "report-" + std::to_string(report);
   std::string title = ReportTitle(report, links.words);
-  std::string back = " \u203a " + LinkHtml(ReportPageName(report), title);
+  std::string back = " \u203a " + HtmlLink(ReportPageName(report), Html::Utf8(title)).str();
   if (report == 2) {
     ByDay byDay = CallsByDay(links.site, AllCalls(model), window.firstDay, window.days);
     return WriteDatedTable(
@@ -319,7 +317,7 @@ std::string IndexPage(const WindowModel& model, const RunSettings& run, const Si
       reports += row.html(links);
     } else {
       pageReports.push_back(report);
-      reports += "<p>" + LinkHtml(dirHref + ReportPageName(report), words.wholeReport) + "</p>\n";
+      reports += "<p>" + HtmlLink(dirHref + ReportPageName(report), Html::Word(words.wholeReport)).str() + "</p>\n";
     }
     reports += "</section>\n";
   }
@@ -409,7 +407,7 @@ void WriteWebSite(const WindowModel& model, const RunSettings& run, const std::s
 
     PageLinks links{model, index, words, ""};
     for (std::size_t k = 0; k < model.links.size(); ++k) {
-      std::string title = std::string(words.linkTitle) + " " + LogText(model.links[k].address);
+      std::string title = LinkTitle(model.links[k].address, words).str();
       site.WritePage(index.linkPages[k], title, {}, LinkPageBody(site, links, k, window, options.today));
     }
     for (int report : pageReports) {

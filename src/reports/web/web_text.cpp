@@ -120,15 +120,6 @@ std::string Href(std::string_view path, std::string_view fragment) {
 
 std::string FragmentHref(std::string_view id) { return Href({}, id); }
 
-std::string LinkHtml(std::string_view path, std::string_view html) {
-  std::string link = "<a href=\"";
-  AppendHref(link, path);
-  link += "\">";
-  link += html;
-  link += "</a>";
-  return link;
-}
-
 Html Html::Text(std::string_view cp866) {
   Html html;
   html.AppendText(cp866);
@@ -169,7 +160,7 @@ Html HtmlLink(std::string_view path, const Html& content, std::string_view fragm
   return link;
 }
 
-Html TotalsList(std::initializer_list<Total> totals, std::string_view id) {
+Html TotalsList(std::span<const Total> totals, std::string_view id) {
   Html list = Html::Markup("<ul class=\"totals\"");
   if (!id.empty()) {
     list += Html::Markup(" id=\"");

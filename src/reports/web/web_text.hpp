@@ -43,9 +43,6 @@ void AppendHref(std::string& out, std::string_view path);
 /// A page's path as an href's value, with "#" and `fragment` (an id of the page) after it when one is given.
 std::string Href(std::string_view path, std::string_view fragment = {});
 
-/// A link to a page: `<a href="…">html</a>`, `html` being HTML already.
-std::string LinkHtml(std::string_view path, std::string_view html);
-
 /// A link to an element of this page by its id.
 std::string FragmentHref(std::string_view id);
 
@@ -104,7 +101,10 @@ struct Total {
 
 /// The list of totals at the head of a page, `<ul class="totals">`, with the
 /// id given when there is one.
-Html TotalsList(std::initializer_list<Total> totals, std::string_view id = {});
+Html TotalsList(std::span<const Total> totals, std::string_view id = {});
+inline Html TotalsList(std::initializer_list<Total> totals, std::string_view id = {}) {
+  return TotalsList(std::span<const Total>(totals.begin(), totals.size()), id);
+}
 
 /// A table of a report: its head gives the count of its columns, which a row
 /// that says there are no rows spans. Rows leave out the end tags that HTML

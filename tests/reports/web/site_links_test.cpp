@@ -67,7 +67,7 @@ TEST(SiteLinks, APathIsPercentEncodedToTheBytesThatNameItsFile) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.path);
     EXPECT_EQ(Href(c.path), c.href);
-    EXPECT_EQ(LinkHtml(c.path, "<b>x</b>"), std::string("<a href=\"") + c.href + "\"><b>x</b></a>");
+    EXPECT_EQ(HtmlLink(c.path, Html::Markup("<b>x</b>")).str(), std::string("<a href=\"") + c.href + "\"><b>x</b></a>");
   }
   EXPECT_EQ(Href("node#1.html", "calls"), "node%231.html#calls");
   EXPECT_EQ(FragmentHref("report-2"), "#report-2");
