@@ -43,9 +43,6 @@ void AppendHref(std::string& out, std::string_view path);
 /// A page's path as an href's value, with "#" and `fragment` (an id of the page) after it when one is given.
 std::string Href(std::string_view path, std::string_view fragment = {});
 
-/// A link to an element of this page by its id.
-std::string FragmentHref(std::string_view id);
-
 /// HTML of a page, in UTF-8. Only the makers below build one: markup written
 /// in the code (a literal), a page word (a literal too), text escaped from
 /// CP866 or from UTF-8, and the builders of links, lists and tables. So the
