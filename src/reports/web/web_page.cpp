@@ -98,32 +98,38 @@ Html BytesTotal(long long bytes, const PageWords& words) {
          Html::Utf8(ShortBytes(bytes, words)) + Html::Markup("</span>");
 }
 
-Html SessionsTotal(long long sessions, long long seconds, const PageWords& words) {
-  return Html::Utf8(GroupedNumber(sessions, words) + " (" + FormatClock(seconds) + ")");
+Html CallTotalsList(const LinkTotals& t, const PageWords& words, std::optional<Total> afterSessions,
+                    std::optional<Total> atEnd, std::string_view id) {
+  auto sessions = [&](long long count, long long seconds) {
+    return Html::Utf8(GroupedNumber(count, words) + " (" + FormatClock(seconds) + ")");
+  };
+  std::vector<Total> totals = {{words.outgoingCalls, Html::Utf8(GroupedNumber(t.calls, words))},
+                               {words.outgoingSessions, sessions(t.outgoing, t.outgoingSeconds)},
+                               {words.incomingSessions, sessions(t.incoming, t.incomingSeconds)},
+                               {words.abortedSessions, Html::Utf8(GroupedNumber(t.aborted, words))}};
+  if (afterSessions) totals.push_back(*afterSessions);
+  totals.push_back({words.bytesIn, BytesTotal(t.bytesIn, words)});
+  totals.push_back({words.bytesOut, BytesTotal(t.bytesOut, words)});
+  totals.push_back({words.online, Html::Utf8(FormatClock(t.OnlineSeconds()))});
+  if (atEnd) totals.push_back(*atEnd);
+  return TotalsList(totals, id);
 }
 
 std::string WebPageHead(const WebFigures& figures, const SiteHead& head, const PageWords& words) {
   std::string window = WindowText(figures, words);
-  std::string page = PageOpen(head.title + " \u2013 " + std::string(words.pageTitle) + ", " + window, words, kStyle);
-  page += "<header>\n<h1>" + head.title + "</h1>\n";
+  std::string page =
+      PageOpen(head.title.str() + " \u2013 " + std::string(words.pageTitle) + ", " + window, words, kStyle);
+  page += "<header>\n<h1>" + head.title.str() + "</h1>\n";
   page += "<p class=\"window\">" + std::string(words.window) + ": " + window + "</p>\n";
   page += "<p class=\"made\">" + std::string(words.made) + ": " + PageDate(head.made.date, words) + " " +
           TwoDigits(head.made.hour) + ":" + TwoDigits(head.made.minute) + "</p>\n";
   page += "<nav class=\"contents\" id=\"contents\">\n<h2>" + std::string(words.contents) + "</h2>\n<ul>\n";
   for (const ContentsEntry& entry : head.contents) {
-    page += "<li><a href=\"" + entry.href + "\">" + entry.text + "</a></li>\n";
+    page += (Html::Markup("<li>") + HtmlLink(entry.path, entry.text, entry.fragment) + Html::Markup("</li>\n")).str();
   }
   page += "</ul>\n</nav>\n";
-  const LinkTotals& t = figures.totals;
-  page += TotalsList({{words.outgoingCalls, Html::Utf8(GroupedNumber(t.calls, words))},
-                      {words.outgoingSessions, SessionsTotal(t.outgoing, t.outgoingSeconds, words)},
-                      {words.incomingSessions, SessionsTotal(t.incoming, t.incomingSeconds, words)},
-                      {words.abortedSessions, Html::Utf8(GroupedNumber(t.aborted, words))},
-                      {words.links, Html::Utf8(GroupedNumber(figures.linkCount, words))},
-                      {words.bytesIn, BytesTotal(t.bytesIn, words)},
-                      {words.bytesOut, BytesTotal(t.bytesOut, words)},
-                      {words.online, Html::Utf8(FormatClock(t.OnlineSeconds()))}},
-                     "totals")
+  page += CallTotalsList(figures.totals, words, Total{words.links, Html::Utf8(GroupedNumber(figures.linkCount, words))},
+                         std::nullopt, "totals")
               .str();
   page += "</header>\n<main>\n<h2 id=\"charts\">" + std::string(words.charts) + "</h2>\n<div class=\"charts\">\n";
   for (const std::string& chart : {HourLoadChart(figures, words), TrafficChart(figures, words),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,17 +28,17 @@ std::string PageOpen(std::string_view title, const PageWords& words, std::string
 /// The end of a page.
 std::string PageClose();
 
-/// One entry of the table of contents: where it points (an href's value as
-/// FragmentHref or Href make it) and its text (HTML).
+/// One entry of the table of contents: where it points and its text.
 struct ContentsEntry {
-  std::string href;
-  std::string text;
+  std::string path;      ///< a page of the site; empty for the index page itself
+  std::string fragment;  ///< an id on that page; empty for none
+  Html text;
 };
 
 /// What the index page's head shows besides the figures.
 struct SiteHead {
-  std::string title;  ///< the node's identity, HTML text
-  LocalMoment made;   ///< when the site was made
+  Html title;        ///< the node's identity
+  LocalMoment made;  ///< when the site was made
   std::vector<ContentsEntry> contents;
 };
 
@@ -51,7 +52,10 @@ std::string WebPageHead(const WebFigures& figures, const SiteHead& head, const P
 /// A total in the units of the charts, with the exact count as its tooltip.
 Html BytesTotal(long long bytes, const PageWords& words);
 
-/// A count of sessions with their time: "12 (01:02:03)".
-Html SessionsTotal(long long sessions, long long seconds, const PageWords& words);
+/// The totals list of calls, sessions, bytes and on-line time of the index
+/// (the window's) and of a link's page: `afterSessions` stands after the
+/// sessions (the index's count of links), `atEnd` at the end (a link's CPS).
+Html CallTotalsList(const LinkTotals& totals, const PageWords& words, std::optional<Total> afterSessions,
+                    std::optional<Total> atEnd, std::string_view id = {});
 
 }  // namespace quilo

@@ -118,8 +118,6 @@ std::string Href(std::string_view path, std::string_view fragment) {
   return href;
 }
 
-std::string FragmentHref(std::string_view id) { return Href({}, id); }
-
 Html Html::Text(std::string_view cp866) {
   Html html;
   html.AppendText(cp866);
@@ -160,7 +158,7 @@ Html HtmlLink(std::string_view path, const Html& content, std::string_view fragm
   return link;
 }
 
-Html TotalsList(std::initializer_list<Total> totals, std::string_view id) {
+Html TotalsList(std::span<const Total> totals, std::string_view id) {
   Html list = Html::Markup("<ul class=\"totals\"");
   if (!id.empty()) {
     list += Html::Markup(" id=\"");
