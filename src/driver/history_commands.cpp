@@ -15,11 +15,12 @@
 namespace quilo {
 
 // --history: what the store holds, and SQLite's check and the store's own.
-int ShowHistory(const CivilDate& today) {
-  std::optional<RunSettings> run = SettleCommand(today);
+int ShowHistory(const CivilDate& today, const ConfigurationFile& configuration) {
+  std::optional<RunSettings> run = SettleCommand(today, configuration);
   if (!run) return kExitFailure;
   const std::string& name = run->settings.history.value;
-  if (name.empty()) throw SettingsError("QUILO.CFG: HISTORY names no store, so there is no history to show");
+  if (name.empty())
+    throw SettingsError(configuration.shown + ": HISTORY names no store, so there is no history to show");
   HistoryStore store(name, HistoryStore::Access::kRead, MaintenanceSettingsOf(*run).lockWaitSeconds);
   // A damaged store is named, never mended: the faults go first, and nothing is counted over them.
   const std::vector<std::string> faults = store.Check();
@@ -43,7 +44,8 @@ int ShowHistory(const CivilDate& today) {
 // --export json|csv|summary [FROM [TO]]: the calls, or their figures, of the days from FROM to TO (FROM
 // alone: to today; neither: the report window), from the store when there is
 // one, else from the log.
-int ExportHistory(const std::vector<std::string_view>& words, const CivilDate& today) {
+int ExportHistory(const std::vector<std::string_view>& words, const CivilDate& today,
+                  const ConfigurationFile& configuration) {
   auto usage = [](const std::string& why) {
     ConsoleError("quilo --export: " + why + "; usage: quilo --export json|csv|summary [FROM [TO]], days as yyyy-mm-dd");
     return kExitUsage;
@@ -64,13 +66,13 @@ int ExportHistory(const std::vector<std::string_view>& words, const CivilDate& t
     days[i - 1] = DaysFromCivil(*date);
   }
   QuietConsole();
-  std::optional<RunSettings> run = SettleCommand(today);
+  std::optional<RunSettings> run = SettleCommand(today, configuration);
   if (!run) return kExitFailure;
   long long last = days[1] ? *days[1] : days[0] ? DaysFromCivil(today) : DaysFromCivil(run->endDay);
   long long first = days[0] ? *days[0] : last - run->days.count + 1;
   if (first > last) return usage("FROM comes after TO");
   const std::string& log = run->settings.log.value;
-  EnsureTheLogCanBeRead(log);
+  EnsureTheLogCanBeRead(log, configuration);
   std::optional<WindowModel> model;
   if (const std::string& name = run->settings.history.value; !name.empty()) {
     HistoryStore store(name, HistoryStore::Access::kAdd, MaintenanceSettingsOf(*run).lockWaitSeconds, log);
