@@ -62,10 +62,10 @@ void IndexStoredDays(HistoryStore& store, const std::vector<long long>& changedD
   for (long long day : days) {
     StoredLines lines = ReadStoredLines(store, day, day + 1, "", 0);
     if (lines.days.empty() || lines.days.front() != day) continue;  // the day before is not stored
-    Window window = ExtractWindowFrom([&lines](std::string_view& block) { return lines.Next(block); },
-                                      ScratchFile(scratchDir, "quilo.hst"), StoredWindowStamps(day, day + 1),
-                                      language.words, language.sysopColumn, scratchDir);
-    CallSessions sessions = SummariseCalls(window, language.words, language.sysopColumn, scratchDir);
+    Window window =
+        ExtractWindowFrom([&lines](std::string_view& block) { return lines.Next(block); },
+                          ScratchFile(scratchDir, "quilo.hst"), StoredWindowStamps(day, day + 1), language, scratchDir);
+    CallSessions sessions = SummariseCalls(window, language, scratchDir);
     const std::string stamp = FormatDayStamp(CivilFromDays(day));
     DayTotals totals{day, 0, 0, 0, 0};
     for (const auto& [dialStamp, count] : window.dialsByStamp) {

@@ -11,15 +11,13 @@ namespace quilo {
 
 WindowModel AnalyseWindow(const LineBlocks& lines, const WindowDays& days, const LogLanguage& language,
                           const std::string& scratchDir) {
-  const Vocabulary& vocabulary = language.words;
-  Window window = ExtractDatedWindow(lines, ScratchFile(scratchDir, "quilo.tmp"), days, vocabulary,
-                                     language.sysopColumn, scratchDir);
+  Window window = ExtractDatedWindow(lines, ScratchFile(scratchDir, "quilo.tmp"), days, language, scratchDir);
   ConsoleLine("Analizing (pass #1 of 3), wait...");
-  CallSessions sessions = SummariseCalls(window, vocabulary, language.sysopColumn, scratchDir);
+  CallSessions sessions = SummariseCalls(window, language, scratchDir);
   ConsoleLine("Analizing (pass #2 of 3), wait...");
   std::vector<Link> links = BuildLinkList(sessions.texts, sessions.calls, window.dialled);
   ConsoleLine("Analizing (pass #3 of 3), wait...");
-  links = GatherLinkTransfers(std::move(links), sessions.transfers, sessions.lastSplit, vocabulary, sessions.texts);
+  links = GatherLinkTransfers(std::move(links), sessions.transfers, sessions.lastSplit, language.words, sessions.texts);
   WindowModel model{window.file,      std::move(sessions.texts), std::move(sessions.calls),
                     std::move(links), std::move(window.dates),   {}};
   model.failed = FindFailedCalls(window.dialEvents, model);

@@ -272,7 +272,9 @@ TextList StampsOfDays(long long first, long long last) {
 }
 
 Window ExtractDatedWindow(const LineBlocks& nextBlock, const ScratchFile& windowFile, const WindowDays& days,
-                          const Vocabulary& vocabulary, int sysopColumn, std::string scratchDir) {
+                          const LogLanguage& language, std::string scratchDir) {
+  const Vocabulary& vocabulary = language.words;
+  const int sysopColumn = language.sysopColumn;
   const TextList stamps = StampsOfDays(days.first, days.last);
   RunDater dater{days, {}, {}, {}};
   Window window = Extract(nextBlock, windowFile, stamps, vocabulary, sysopColumn, scratchDir, &dater);
@@ -311,15 +313,16 @@ Window ExtractDatedWindow(const LineBlocks& nextBlock, const ScratchFile& window
 }
 
 Window ExtractWindow(std::string_view logName, const ScratchFile& windowFile, const TextList& reportWindow,
-                     const Vocabulary& vocabulary, int sysopColumn, std::string scratchDir) {
+                     const LogLanguage& language, std::string scratchDir) {
   TextReader log(logName);
   return ExtractWindowFrom([&log](std::string_view& block) { return log.NextBlock(block); }, windowFile, reportWindow,
-                           vocabulary, sysopColumn, std::move(scratchDir));
+                           language, std::move(scratchDir));
 }
 
 Window ExtractWindowFrom(const LineBlocks& nextBlock, const ScratchFile& windowFile, const TextList& reportWindow,
-                         const Vocabulary& vocabulary, int sysopColumn, std::string scratchDir) {
-  return Extract(nextBlock, windowFile, reportWindow, vocabulary, sysopColumn, std::move(scratchDir), nullptr);
+                         const LogLanguage& language, std::string scratchDir) {
+  return Extract(nextBlock, windowFile, reportWindow, language.words, language.sysopColumn, std::move(scratchDir),
+                 nullptr);
 }
 
 namespace {
@@ -379,11 +382,11 @@ Window Extract(const LineBlocks& nextBlock, const ScratchFile& windowFile, const
 
 }  // namespace
 
-CallSessions SummariseCalls(Window& window, const Vocabulary& vocabulary, int sysopColumn, std::string scratchDir) {
+CallSessions SummariseCalls(Window& window, const LogLanguage& language, std::string scratchDir) {
   if (window.summariser.Finish(window.lastSplit)) return std::move(window.summariser.result);
 
   // The calls' lines again, now with the words that the window's last lines left.
-  CallSummariser summariser(vocabulary, sysopColumn, std::move(scratchDir));
+  CallSummariser summariser(language.words, language.sysopColumn, std::move(scratchDir));
   summariser.result.lastSplit = window.lastSplit;
   summariser.unsetWords = 0;
   summariser.unsetPiece = false;

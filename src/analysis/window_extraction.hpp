@@ -51,11 +51,11 @@ TextList StampsOfDays(long long first, long long last);
 /// over as quickly as ExtractWindowFrom passes them; only when the log holds such a
 /// line of another year are the kept lines gone through again without it.
 Window ExtractDatedWindow(const LineBlocks& nextBlock, const ScratchFile& windowFile, const WindowDays& days,
-                          const Vocabulary& vocabulary, int sysopColumn, std::string scratchDir);
+                          const LogLanguage& language, std::string scratchDir);
 
 /// ExtractWindow over lines from elsewhere than the log's file (the history store).
 Window ExtractWindowFrom(const LineBlocks& nextBlock, const ScratchFile& windowFile, const TextList& reportWindow,
-                         const Vocabulary& vocabulary, int sysopColumn, std::string scratchDir);
+                         const LogLanguage& language, std::string scratchDir);
 
 /// Reads the log once and keeps every line whose day stamp is a window day, once
 /// (however often a window of more than a year holds the stamp), in `windowFile`; cuts the kept
@@ -63,12 +63,12 @@ Window ExtractWindowFrom(const LineBlocks& nextBlock, const ScratchFile& windowF
 /// (with the sysop column and the TEMP prefix for the scratch file of transfer
 /// lines that they need) and counts the addresses dialled outside calls.
 Window ExtractWindow(std::string_view logName, const ScratchFile& windowFile, const TextList& reportWindow,
-                     const Vocabulary& vocabulary, int sysopColumn, std::string scratchDir);
+                     const LogLanguage& language, std::string scratchDir);
 
 /// The session records of the window's calls: those that the window extraction
 /// made on its way, or, when they needed words known only at its end, those of
 /// the calls' lines read again from the window file. `scratchDir` is the TEMP
 /// prefix of the scratch file that the transfer lines go to when they are too many to wait in memory.
-CallSessions SummariseCalls(Window& window, const Vocabulary& vocabulary, int sysopColumn, std::string scratchDir);
+CallSessions SummariseCalls(Window& window, const LogLanguage& language, std::string scratchDir);
 
 }  // namespace quilo

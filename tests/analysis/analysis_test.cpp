@@ -59,9 +59,9 @@ struct Analysis {
   }
 
   void Analyse() {
-    window.emplace(ExtractWindow((dir / "bt.log").string(), ScratchFile(temp, "quilo.tmp"), reportWindow, vocabulary,
-                                 SysopColumnOf(language), temp));
-    sessions = SummariseCalls(*window, vocabulary, SysopColumnOf(language), temp);
+    window.emplace(ExtractWindow((dir / "bt.log").string(), ScratchFile(temp, "quilo.tmp"), reportWindow,
+                                 LogLanguageOf(language), temp));
+    sessions = SummariseCalls(*window, LogLanguageOf(language), temp);
     links = BuildLinkList(sessions.texts, sessions.calls, window->dialled);
   }
 

@@ -117,14 +117,15 @@ Html CallTotalsList(const LinkTotals& t, const PageWords& words, std::optional<T
 
 std::string WebPageHead(const WebFigures& figures, const SiteHead& head, const PageWords& words) {
   std::string window = WindowText(figures, words);
-  std::string page = PageOpen(head.title + " \u2013 " + std::string(words.pageTitle) + ", " + window, words, kStyle);
-  page += "<header>\n<h1>" + head.title + "</h1>\n";
+  std::string page =
+      PageOpen(head.title.str() + " \u2013 " + std::string(words.pageTitle) + ", " + window, words, kStyle);
+  page += "<header>\n<h1>" + head.title.str() + "</h1>\n";
   page += "<p class=\"window\">" + std::string(words.window) + ": " + window + "</p>\n";
   page += "<p class=\"made\">" + std::string(words.made) + ": " + PageDate(head.made.date, words) + " " +
           TwoDigits(head.made.hour) + ":" + TwoDigits(head.made.minute) + "</p>\n";
   page += "<nav class=\"contents\" id=\"contents\">\n<h2>" + std::string(words.contents) + "</h2>\n<ul>\n";
   for (const ContentsEntry& entry : head.contents) {
-    page += "<li><a href=\"" + entry.href + "\">" + entry.text + "</a></li>\n";
+    page += (Html::Markup("<li>") + HtmlLink(entry.path, entry.text, entry.fragment) + Html::Markup("</li>\n")).str();
   }
   page += "</ul>\n</nav>\n";
   page += CallTotalsList(figures.totals, words, Total{words.links, Html::Utf8(GroupedNumber(figures.linkCount, words))},

@@ -28,17 +28,17 @@ std::string PageOpen(std::string_view title, const PageWords& words, std::string
 /// The end of a page.
 std::string PageClose();
 
-/// One entry of the table of contents: where it points (an href's value as
-/// FragmentHref or Href make it) and its text (HTML).
+/// One entry of the table of contents: where it points and its text.
 struct ContentsEntry {
-  std::string href;
-  std::string text;
+  std::string path;      ///< a page of the site; empty for the index page itself
+  std::string fragment;  ///< an id on that page; empty for none
+  Html text;
 };
 
 /// What the index page's head shows besides the figures.
 struct SiteHead {
-  std::string title;  ///< the node's identity, HTML text
-  LocalMoment made;   ///< when the site was made
+  Html title;        ///< the node's identity
+  LocalMoment made;  ///< when the site was made
   std::vector<ContentsEntry> contents;
 };
 

@@ -298,17 +298,17 @@ std::string IndexPage(const WindowModel& model, const RunSettings& run, const Si
   WebFigures figures = GatherWebFigures(model, run, options.today);
   for (LinkTraffic& link : figures.topLinks) link.page = dirHref + index.linkPages[link.link];
   PageLinks links{model, index, words, dirHref};
-  SiteHead head{HtmlText(options.title), options.made, {}};
-  head.contents.push_back({FragmentHref("totals"), std::string(words.window)});
-  head.contents.push_back({FragmentHref("charts"), std::string(words.charts)});
-  if (options.history) head.contents.push_back({FragmentHref("history"), std::string(words.history)});
+  SiteHead head{Html::Text(options.title), options.made, {}};
+  head.contents.push_back({"", "totals", Html::Word(words.window)});
+  head.contents.push_back({"", "charts", Html::Word(words.charts)});
+  if (options.history) head.contents.push_back({"", "history", Html::Word(words.history)});
   std::string reports;
   for (const ReportRow& row : Reports()) {
     const int report = row.number;
     ReportPlace place = options.reports[static_cast<std::size_t>(report)];
     if (place == ReportPlace::kNone) continue;
     std::string id = "report-" + std::to_string(report);
-    head.contents.push_back({FragmentHref(id), ReportTitle(report, words)});
+    head.contents.push_back({"", id, Html::Utf8(ReportTitle(report, words))});
     reports += "<section class=\"report\" id=\"" + id + "\">\n<h3>" + ReportTitle(report, words) + "</h3>\n";
     if (place == ReportPlace::kIndexWhenShort) {
       place = !row.rowPerLink || model.links.size() <= kMostRowsOfTheIndex ? ReportPlace::kIndex : ReportPlace::kPage;

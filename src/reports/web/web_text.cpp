@@ -118,8 +118,6 @@ std::string Href(std::string_view path, std::string_view fragment) {
   return href;
 }
 
-std::string FragmentHref(std::string_view id) { return Href({}, id); }
-
 Html Html::Text(std::string_view cp866) {
   Html html;
   html.AppendText(cp866);

@@ -43,9 +43,6 @@ void AppendHref(std::string& out, std::string_view path);
 /// A page's path as an href's value, with "#" and `fragment` (an id of the page) after it when one is given.
 std::string Href(std::string_view path, std::string_view fragment = {});
 
-/// A link to an element of this page by its id.
-std::string FragmentHref(std::string_view id);
-
 /// HTML of a page, in UTF-8. Only the makers below build one: markup written
 /// in the code (a literal), a page word (a literal too), text escaped from
 /// CP866 or from UTF-8, and the builders of links, lists and tables. So the
@@ -54,11 +51,17 @@ class Html {
  public:
   Html() = default;
 
-  /// Markup as the code writes it.
-  template <std::size_t N>
-  static Html Markup(const char (&literal)[N]) {
-    return Html(std::string(literal, N - 1));
-  }
+  /// Markup as the code writes it: a constant of the code, nothing read or made at run time.
+  class Literal {
+   public:
+    template <std::size_t N>
+    consteval Literal(const char (&text)[N]) : text_(text, N - 1) {}  // NOLINT: a literal stands for its markup
+    constexpr std::string_view view() const { return text_; }
+
+   private:
+    std::string_view text_;
+  };
+  static Html Markup(Literal literal) { return Html(std::string(literal.view())); }
   /// A page word, escaped (a word is plain text).
   static Html Word(PageWord word) { return Utf8(word.view()); }
   /// CP866 text (a report's) as AppendHtmlText escapes it.
