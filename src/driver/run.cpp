@@ -94,12 +94,12 @@ void LookForTheArchiver(const RunSettings& run, std::vector<Finding>& findings) 
 }
 
 // Each finding one line on stderr; a warning is counted for the exit status.
-void PrintFindings(const std::vector<Finding>& findings) {
+void PrintFindings(const std::vector<Finding>& findings, const ConfigurationFile& configuration) {
   for (const Finding& finding : findings) {
     if (finding.kind == Finding::Kind::kRefusal) {
-      ConsoleError(FindingLine(finding));
+      ConsoleError(FindingLine(finding, configuration.shown));
     } else {
-      ConsoleWarning(FindingLine(finding));
+      ConsoleWarning(FindingLine(finding, configuration.shown));
     }
   }
 }
@@ -108,27 +108,29 @@ void PrintFindings(const std::vector<Finding>& findings) {
 // touched, also when a line is refused, so that one look names every problem.
 void RefuseOnThePlaces(CheckedSettings& checked, bool busyNow) {
   const std::vector<Finding> findings = CheckPlaces(checked.run, MaintenanceSettingsOf(checked.run), busyNow);
-  PrintFindings(findings);
+  PrintFindings(findings, checked.run.configuration);
   checked.refused = checked.refused || HasRefusal(findings);
 }
 
-// Reads QUILO.CFG, settles the run and prints every finding; `checkOnly` for
+// Reads the file of settings, settles the run and prints every finding; `checkOnly` for
 // --check, which does not wait for a store that another run is adding to.
-CheckedSettings SettleAndCheck(std::string_view commandTail, const CivilDate& today, bool checkOnly) {
-  ReadSettings read = ReadConfiguration("QUILO.CFG");
+CheckedSettings SettleAndCheck(std::string_view commandTail, const CivilDate& today, bool checkOnly,
+                               const ConfigurationFile& configuration) {
+  ReadSettings read = ReadConfiguration(configuration);
   CheckedSettings checked{SettleRun(read.settings, commandTail, today)};
+  checked.run.configuration = configuration;
   LookForTheArchiver(checked.run, read.findings);
   std::stable_sort(read.findings.begin(), read.findings.end(),
                    [](const Finding& a, const Finding& b) { return a.line < b.line; });
-  PrintFindings(read.findings);
+  PrintFindings(read.findings, configuration);
   checked.refused = HasRefusal(read.findings);
   // A report or the page written over the log, the archive, the configuration or
   // another output would destroy it: such names end the run before any file is written.
   if (!checked.refused) {
-    ExpectSeparateOutputs(OutputFiles(checked.run), GuardedFiles(checked.run));
+    ExpectSeparateOutputs(OutputFiles(checked.run), GuardedFiles(checked.run), configuration.shown);
     // The web site replaces its directory as a whole: nothing else of the run may stand in it.
     ExpectOutsideReplacedDirectories(ReplacedDirectories(checked.run), OutputFiles(checked.run),
-                                     GuardedFiles(checked.run));
+                                     GuardedFiles(checked.run), configuration.shown);
   }
   RefuseOnThePlaces(checked, checkOnly);
   return checked;
@@ -167,8 +169,8 @@ bool IsOwnWorkingFile(const std::string& file) {
 // A log that cannot be read ends the run as a failure, before any file is
 // touched: the reports of an earlier run stay as they are, and a cron chain
 // that goes on after a good run does not take them for today's.
-void EnsureTheLogCanBeRead(const std::string& log) {
-  if (log.empty()) throw SettingsError("QUILO.CFG: no LOG line names the mailer's log");
+void EnsureTheLogCanBeRead(const std::string& log, const ConfigurationFile& configuration) {
+  if (log.empty()) throw SettingsError(configuration.shown + ": no LOG line names the mailer's log");
   std::string unreadable = UnreadableReason(log);
   if (unreadable.empty() && !FileExists(log)) unreadable = "no such file";
   if (!unreadable.empty()) throw HostError("Cannot read the log", ShownName(log), unreadable);
@@ -246,15 +248,15 @@ WindowModel ModelOfTheWindow(const RunSettings& run, HistoryStore* store, std::u
 
 // Steps that end in a normal end of the run, or in 128 + the number of a
 // signal that ended the browser; a failure leaves by an exception.
-int RunSteps(std::string_view commandTail, const CivilDate& today) {
-  const CheckedSettings checked = SettleAndCheck(commandTail, today, false);
+int RunSteps(std::string_view commandTail, const CivilDate& today, const ConfigurationFile& configuration) {
+  const CheckedSettings checked = SettleAndCheck(commandTail, today, false, configuration);
   if (checked.refused) return kExitFailure;
   const RunSettings& run = checked.run;
 
   ConsoleLine("");
   ConsoleLine(kBanner);
   const std::string& log = run.settings.log.value;
-  EnsureTheLogCanBeRead(log);
+  EnsureTheLogCanBeRead(log, run.configuration);
   const bool crAlone = WarnOfLinesEndedByCrAlone(log);
   ConsoleLine("Reading " + log + "...");
   // With a history store the log's new lines are stored first, and the window
@@ -304,12 +306,12 @@ int RunSteps(std::string_view commandTail, const CivilDate& today) {
 // What a run would do, on stdout: the files it would write and what its
 // maintenance would take from the log, found by the rule that the maintenance
 // applies. Returns 0 (1 once a warning was printed), 255 when the run would fail or is refused.
-int CheckSteps(std::string_view commandTail, const CivilDate& today) {
-  const CheckedSettings checked = SettleAndCheck(commandTail, today, true);
+int CheckSteps(std::string_view commandTail, const CivilDate& today, const ConfigurationFile& configuration) {
+  const CheckedSettings checked = SettleAndCheck(commandTail, today, true, configuration);
   if (checked.refused) return kExitFailure;
   const RunSettings& run = checked.run;
   const std::string& log = run.settings.log.value;
-  EnsureTheLogCanBeRead(log);
+  EnsureTheLogCanBeRead(log, run.configuration);
   WarnOfLinesEndedByCrAlone(log);
 
   std::string outputs;
@@ -484,22 +486,24 @@ std::string StartingHint() {
 
 }  // namespace
 
-std::optional<RunSettings> SettleCommand(const CivilDate& today) {
-  const ReadSettings read = ReadConfiguration("QUILO.CFG");
-  PrintFindings(read.findings);
+std::optional<RunSettings> SettleCommand(const CivilDate& today, const ConfigurationFile& configuration) {
+  const ReadSettings read = ReadConfiguration(configuration);
+  PrintFindings(read.findings, configuration);
   if (HasRefusal(read.findings)) return std::nullopt;
-  return SettleRun(read.settings, "", today);
+  RunSettings run = SettleRun(read.settings, "", today);
+  run.configuration = configuration;
+  return run;
 }
 
-int RunQuilo(std::string_view commandTail, const CivilDate& today) {
-  return RunCommand([&] { return RunSteps(commandTail, today); });
+int RunQuilo(std::string_view commandTail, const CivilDate& today, const ConfigurationFile& configuration) {
+  return RunCommand([&] { return RunSteps(commandTail, today, configuration); }, configuration);
 }
 
-int CheckQuilo(std::string_view commandTail, const CivilDate& today) {
-  return RunCommand([&] { return CheckSteps(commandTail, today); });
+int CheckQuilo(std::string_view commandTail, const CivilDate& today, const ConfigurationFile& configuration) {
+  return RunCommand([&] { return CheckSteps(commandTail, today, configuration); }, configuration);
 }
 
-int RunCommand(const std::function<int()>& command) {
+int RunCommand(const std::function<int()>& command, const ConfigurationFile& configuration) {
   try {
     const int status = command();
     // A night that printed a warning did not do all it was asked: a cron chain stops there too.
@@ -512,8 +516,8 @@ int RunCommand(const std::function<int()>& command) {
     return kExitBusy;
   } catch (const HostError& error) {
     ConsoleError(error.what());
-    // QUILO.CFG is read first, so a failed run without one failed on it.
-    if (!NameExists("QUILO.CFG")) ConsoleError(StartingHint());
+    // The file of settings is read first, so a failed run without one failed on it.
+    if (!NameExists(configuration.name)) ConsoleError(StartingHint());
   } catch (const std::bad_alloc&) {
     ConsoleError("Out of memory");
   } catch (const std::exception& error) {

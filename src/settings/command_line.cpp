@@ -26,9 +26,34 @@ Arguments Refused(std::string why) {
   return arguments;
 }
 
+// The mode, the quiet switch and the tail of the words without the file of settings.
+Arguments ReadWords(const std::vector<std::string>& words);
+
 }  // namespace
 
-Arguments ReadArguments(const std::vector<std::string>& words) {
+Arguments ReadArguments(const std::vector<std::string>& given) {
+  // The file of settings is taken out first: every mode reads one, so the other
+  // words then read as they do without it.
+  std::vector<std::string> words;
+  std::string configuration;
+  for (std::size_t i = 0; i < given.size(); ++i) {
+    if (given[i] != "-c" && given[i] != "--config") {
+      words.push_back(given[i]);
+      continue;
+    }
+    if (i + 1 == given.size()) return Refused(given[i] + " names no file of settings");
+    if (!configuration.empty()) return Refused(given[i] + ": a second file of settings");
+    configuration = given[++i];
+    if (configuration.empty()) return Refused(given[i - 1] + " names no file of settings");
+  }
+  Arguments arguments = ReadWords(words);
+  if (arguments.mode != Arguments::Mode::kRefused) arguments.configuration = std::move(configuration);
+  return arguments;
+}
+
+namespace {
+
+Arguments ReadWords(const std::vector<std::string>& words) {
   Arguments arguments;
   if (words.size() == 1) {
     const std::string& word = words[0];
@@ -79,5 +104,7 @@ Arguments ReadArguments(const std::vector<std::string>& words) {
   }
   return arguments;
 }
+
+}  // namespace
 
 }  // namespace quilo

@@ -21,6 +21,7 @@ struct Arguments {
   std::string tail;               ///< the words left for the offset and /V, joined by single blanks
   std::string refused;            ///< why the words are refused: "unknown switch --chek"
   std::vector<std::string> rest;  ///< the words after --export
+  std::string configuration;      ///< the file that -c or --config names; empty: QUILO.CFG
 };
 
 /// Sorts the arguments into the mode, the quiet switch and the tail. --check
@@ -28,6 +29,7 @@ struct Arguments {
 /// command line of that one word, --export by its first word; any other word
 /// that begins with "--", a word that begins with "-" and a letter, or with "/"
 /// and anything but V or Q, is no offset and refuses the run; "-1" and "X" stay offsets.
+/// `-c FILE` or `--config FILE`, anywhere, names the file of settings for every mode.
 Arguments ReadArguments(const std::vector<std::string>& words);
 
 }  // namespace quilo

@@ -23,6 +23,7 @@ struct WindowDayNumbers {
 /// settings, the report window and the names of the output files.
 struct RunSettings {
   Settings settings;
+  ConfigurationFile configuration;  ///< the file the settings were read from
   std::string dayOffset;
   std::string viewSwitch;  ///< "ON" when the command line asks for the browser
   CivilDate today;

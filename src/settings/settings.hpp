@@ -88,8 +88,18 @@ struct Finding {
   std::string text;  ///< the reason, CP866
 };
 
-/// The finding as printed: "QUILO.CFG:LINE: text", or "QUILO.CFG: text" for a default that no line sets.
-std::string FindingLine(const Finding& finding);
+/// The name of the file of settings that a run reads when the command line names none.
+inline constexpr std::string_view kConfigurationName = "QUILO.CFG";
+
+/// The file of settings that a run reads, and how its findings name it.
+struct ConfigurationFile {
+  std::string name{kConfigurationName};   ///< the name it is read by, in the run's directory
+  std::string shown{kConfigurationName};  ///< the name findings give it: as the command line wrote it
+};
+
+/// The finding as printed: "QUILO.CFG:LINE: text", or "QUILO.CFG: text" for a
+/// default that no line sets; `file` names the file of settings.
+std::string FindingLine(const Finding& finding, std::string_view file = kConfigurationName);
 
 /// True when one of the findings refuses the run.
 bool HasRefusal(const std::vector<Finding>& findings);
@@ -112,10 +122,11 @@ struct ReadSettings {
 /// Reads the configuration's lines into typed settings, noting what each line sets
 /// and what looks wrong. A file that is no text (a NUL or control byte, a line
 /// too long for a setting) throws SettingsError naming its first such line.
-ReadSettings ParseConfiguration(const LineSource& lines);
+/// `file` names the file of settings in that refusal.
+ReadSettings ParseConfiguration(const LineSource& lines, std::string_view file = kConfigurationName);
 
-/// Reads the configuration file (QUILO.CFG) through ParseConfiguration.
-ReadSettings ReadConfiguration(std::string_view fileName);
+/// Reads the file of settings (QUILO.CFG, or the one -c names) through ParseConfiguration.
+ReadSettings ReadConfiguration(const ConfigurationFile& file);
 
 /// The keywords of QUILO.CFG, in the order they are looked up.
 std::vector<std::string_view> SettingsKeywords();
