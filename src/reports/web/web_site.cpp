@@ -54,7 +54,7 @@ struct SiteWriter {
 
   // A page of the directory: its title, a line of links back, its body.
   void WritePage(const std::string& name, const Html& title, const Html& back, const std::string& body) {
-    std::string page = PageOpen((title + Html::Markup(" \u2013 ") + Html::Word(words.pageTitle)).str(), words, {});
+    std::string page = PageOpen(title + Html::Markup(" \u2013 ") + Html::Word(words.pageTitle), words, {});
     page.reserve(page.size() + body.size() + 512);
     page += (Html::Markup("<header>\n<p class=\"nav\">") + HtmlLink(indexHref, Html::Word(words.indexPage)) + back +
              Html::Markup("</p>\n<h1>") + title + Html::Markup("</h1>\n</header>\n<main>\n"))
