@@ -217,7 +217,9 @@ TEST(SummaryExport, GivesTheFiguresOfTheSummaryReportAsJson) {
       members.push_back(total ? "links" : "address");
       ExpectMembers(json, object, members);
       const ReportRow& row = rows[k];
-      if (!total) EXPECT_EQ(json.Text(object + ".address"), row.address);
+      if (!total) {
+        EXPECT_EQ(json.Text(object + ".address"), row.address);
+      }
       EXPECT_EQ(json.Number(object + ".calls"), row.calls);
       EXPECT_EQ(json.Number(object + ".outgoing"), row.outgoing);
       EXPECT_EQ(json.Number(object + ".incoming"), row.incoming);
@@ -259,9 +261,10 @@ TEST(SummaryExport, GivesTheFiguresOfTheSummaryReportAsJson) {
       for (std::size_t k = 0; k < json.Count(list); ++k) {
         const std::string object = list + "[" + std::to_string(k) + "]";
         ExpectMembers(json, object, {"address", "onlineSeconds", "bytesIn", "bytesOut", "cps"});
-        if (k > 0)
+        if (k > 0) {
           EXPECT_GE(json.Number(list + "[" + std::to_string(k - 1) + "]." + figure),
                     json.Number(object + "." + figure));
+        }
       }
     }
 

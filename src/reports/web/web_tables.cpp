@@ -253,16 +253,22 @@ std::string HistoryTable(const PageLinks& links, const std::vector<std::size_t>&
     table.OpenCell().AppendText(SessionCodes(links.model, call));
     if (withAddress) {
       std::size_t link = links.site.callLink[i];
+      Html& cell = table.OpenCell();
       if (link < links.site.linkPages.size()) {
-        table.Cell(HtmlLink(links.prefix + links.site.linkPages[link], Html::Log(links.model.Text(call.address))));
+        cell += "<a href=\"";
+        cell.AppendHref(links.prefix);
+        cell.AppendHref(links.site.linkPages[link]);
+        cell += "\">";
+        cell.AppendLog(links.model.Text(call.address));
+        cell += "</a>";
       } else {
-        table.OpenCell().AppendLog(links.model.Text(call.address));
+        cell.AppendLog(links.model.Text(call.address));
       }
     }
-    table.Cell(Bytes(call.bytesIn, w));
-    table.Cell(Bytes(call.bytesOut, w));
+    table.OpenCell().AppendUtf8(GroupedNumber(call.bytesIn, w));
+    table.OpenCell().AppendUtf8(GroupedNumber(call.bytesOut, w));
     table.OpenCell().AppendLog(CallOnlineText(links.model, call));
-    table.Cell(Rate(call.cps));
+    table.OpenCell().AppendUtf8(std::to_string(std::min<long long>(call.cps, 9999)));
     table.EndRow();
   }
   if (calls.empty()) table.NoRows(w.noRows);
@@ -307,12 +313,13 @@ std::string FilesTable(const PageLinks& links, const std::vector<FileEntry>& ent
         lastStamp = row.day;
         date = Html::Utf8(PageDate(CivilFromDays(StampDay(links.site, links.model.Text(row.day))), w));
       }
+      // A busy node's files run to hundreds of thousands of rows: the cells go straight into the table.
       table.Cell(date);
-      table.Cell(Html::Log(links.model.Text(row.time)));
-      table.Cell(Html::Word(row.direction == 'i' ? w.received : w.sent));
-      table.Cell(Html::Log(TrimBlanks(std::string_view(row.name.data(), row.name.size()))));
-      table.Cell(Bytes(row.size, w));
-      table.Cell(Html::Log(TrimBlanks(std::string_view(row.rate.data(), row.rate.size()))));
+      table.OpenCell().AppendLog(links.model.Text(row.time));
+      table.OpenCell().AppendUtf8(row.direction == 'i' ? w.received : w.sent);
+      table.OpenCell().AppendLog(TrimBlanks(std::string_view(row.name.data(), row.name.size())));
+      table.OpenCell().AppendUtf8(GroupedNumber(row.size, w));
+      table.OpenCell().AppendLog(TrimBlanks(std::string_view(row.rate.data(), row.rate.size())));
     }
     table.EndRow();
   }
