@@ -26,7 +26,7 @@ void PrintUsage(void (*print)(std::string_view)) {
       "Usage: quilo [-c FILE] [-q] [/V] [OFFSET]",
       "       quilo [-c FILE] [-q] --check [OFFSET]",
       "       quilo [-c FILE] [-q] [/V] [--check] PERIOD",
-      "       quilo [-c FILE] --export json|csv [FROM [TO]]",
+      "       quilo [-c FILE] --export json|csv|summary [FROM [TO]]",
       "       quilo [-c FILE] --history",
       "       quilo --help | --version",
       "",

@@ -41,21 +41,23 @@ int ShowHistory(const CivilDate& today, const ConfigurationFile& configuration) 
   return kExitDone;
 }
 
-// --export json|csv [FROM [TO]]: the calls of the days from FROM to TO (FROM
+// --export json|csv|summary [FROM [TO]]: the calls, or their figures, of the days from FROM to TO (FROM
 // alone: to today; neither: the report window), from the store when there is
 // one, else from the log.
 int ExportHistory(const std::vector<std::string_view>& words, const CivilDate& today,
                   const ConfigurationFile& configuration) {
   auto usage = [](const std::string& why) {
-    ConsoleError("quilo --export: " + why + "; usage: quilo --export json|csv [FROM [TO]], days as yyyy-mm-dd");
+    ConsoleError("quilo --export: " + why + "; usage: quilo --export json|csv|summary [FROM [TO]], days as yyyy-mm-dd");
     return kExitUsage;
   };
   if (words.empty() || words.size() > 3) return usage("one format and at most two days");
   ExportFormat format = ExportFormat::kJson;
   if (words[0] == "csv") {
     format = ExportFormat::kCsv;
+  } else if (words[0] == "summary") {
+    format = ExportFormat::kSummary;
   } else if (words[0] != "json") {
-    return usage("\"" + std::string(words[0]) + "\" is neither json nor csv");
+    return usage("\"" + std::string(words[0]) + "\" is none of json, csv and summary");
   }
   std::optional<long long> days[2];
   for (std::size_t i = 1; i < words.size(); ++i) {
@@ -84,8 +86,12 @@ int ExportHistory(const std::vector<std::string_view>& words, const CivilDate& t
     model.emplace(AnalyseLines(
         *run, [&reader](std::string_view& block) { return reader.NextBlock(block); }, first, last));
   }
-  std::string text = ExportCalls(*model, first, last, format, run->language.words);
-  WriteStandardOutput(text);
+  // The export goes out as it is made: a long window's calls are never held as text.
+  if (format == ExportFormat::kSummary) {
+    ExportSummary(*model, first, last, WriteStandardOutput);
+  } else {
+    ExportCalls(*model, first, last, format, run->language.words, WriteStandardOutput);
+  }
   return kExitDone;
 }
 

@@ -131,7 +131,9 @@ TEST(ConfigurationFile, ABadFileOfSettingsTouchesNothing) {
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err.substr(0, result.err.find('\n') + 1), c.firstLine + "\n");
     // A failure is its one line; a usage error adds the usage.
-    if (c.status == 255) EXPECT_EQ(result.err, c.firstLine + "\n");
+    if (c.status == 255) {
+      EXPECT_EQ(result.err, c.firstLine + "\n");
+    }
     EXPECT_EQ(TreeOf(dir.path), before);
   }
 }
