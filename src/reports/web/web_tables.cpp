@@ -115,6 +115,35 @@ std::string SummaryTable(const PageLinks& links) {
   return std::move(table).Close().Release();
 }
 
+std::string FailedCallsTable(const PageLinks& links, std::optional<std::string_view> address) {
+  const PageWords& w = links.words;
+  HtmlTable table("r8", {Html::Word(w.address), Html::Word(w.date), Html::Word(w.dials), Html::Word(w.busy),
+                         Html::Word(w.noAnswer), Html::Word(w.noCarrier), Html::Word(w.noDialTone),
+                         Html::Word(w.noReason), Html::Word(w.abortedSessions), Html::Word(w.lastGoodCall)});
+  std::unordered_map<std::string_view, std::size_t> linkOf;
+  for (std::size_t k = 0; k < links.model.links.size(); ++k) linkOf.emplace(links.model.links[k].address, k);
+  auto row = [&](const Html& where, std::string_view day, const FailedCallCounts& c, std::string_view lastGood) {
+    table.Row();
+    table.Cell(where);
+    table.Cell(Html::Log(day));
+    for (long long count : {c.dials, c.busy, c.noAnswer, c.noCarrier, c.noDialTone, c.other, c.aborted})
+      table.Cell(Count(count, w));
+    table.Cell(Html::Log(lastGood));
+    table.EndRow();
+  };
+  FailedCallCounts sums;
+  for (const FailedCallsRow& failed : links.model.failed.rows) {
+    if (address && failed.address != *address) continue;
+    const auto link = linkOf.find(failed.address);
+    row(links.Address(failed.address, link == linkOf.end() ? links.model.links.size() : link->second), failed.day,
+        failed.counts, failed.lastGoodCall);
+    sums.Add(failed.counts);
+  }
+  table.Foot();
+  row(Html::Word(w.total), "", sums, "");
+  return std::move(table).Close().Release();
+}
+
 std::string FileTypesTable(const PageLinks& links) {
   const PageWords& w = links.words;
   HtmlTable table("r3", {Html::Word(w.address), KindHead(w.netmail, w.bytesIn, w), KindHead(w.netmail, w.bytesOut, w),
