@@ -25,6 +25,7 @@ void PrintUsage(void (*print)(std::string_view)) {
   static const char* const kUsage[] = {
       "Usage: quilo [-c FILE] [-q] [/V] [OFFSET]",
       "       quilo [-c FILE] [-q] --check [OFFSET]",
+      "       quilo [-c FILE] [-q] [/V] [--check] PERIOD",
       "       quilo [-c FILE] --export json|csv|summary [FROM [TO]]",
       "       quilo [-c FILE] --history",
       "       quilo --help | --version",
@@ -33,6 +34,9 @@ void PrintUsage(void (*print)(std::string_view)) {
       "",
       "  OFFSET   the report window ends OFFSET days before today (1: yesterday)",
       "  /V       open the call browser after the reports, before or after OFFSET",
+      "  PERIOD   the window in place of DAYS and OFFSET: --from DAY [--to DAY] (DAY",
+      "           yyyy-mm-dd; no --to: today), --days N [OFFSET], --month [yyyy-mm|last]",
+      "           (none: this month to today), --week [last] (weeks begin on Monday)",
       "  -q, /Q   quiet, for cron: nothing on stdout; warnings and failures on stderr",
       "  -c FILE, --config FILE",
       "           read FILE instead of QUILO.CFG and run in FILE's directory, as if",
@@ -87,6 +91,12 @@ int RunQuiloMain(int argc, char** argv) {
       return kExitUsage;
     default: break;
   }
+  // A period that names no days refuses the run, as a switch that Quilo does not take would.
+  const ReportPeriod period = ReadPeriod(arguments.period, LocalToday());
+  if (!period.refused.empty()) {
+    ConsoleError("quilo: " + period.refused);
+    return kExitUsage;
+  }
   ConfigurationFile configuration;
   if (std::optional<std::string> refused = EnterTheConfigurationDirectory(arguments.configuration, configuration)) {
     ConsoleError(*refused);
@@ -95,7 +105,7 @@ int RunQuiloMain(int argc, char** argv) {
   switch (arguments.mode) {
     case Arguments::Mode::kCheck:
       if (arguments.quiet) QuietConsole();
-      return CheckQuilo(arguments.tail, LocalToday(), configuration);
+      return CheckQuilo(arguments.tail, LocalToday(), configuration, period);
     case Arguments::Mode::kHistory:
       return RunCommand([&configuration] { return ShowHistory(LocalToday(), configuration); }, configuration);
     case Arguments::Mode::kExport: {
@@ -105,7 +115,7 @@ int RunQuiloMain(int argc, char** argv) {
     default: break;
   }
   if (arguments.quiet) QuietConsole();
-  return RunQuilo(arguments.tail, LocalToday(), configuration);
+  return RunQuilo(arguments.tail, LocalToday(), configuration, period);
 }
 
 }  // namespace quilo

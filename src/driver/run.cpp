@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 #include <new>
 #include <optional>
 #include <string>
@@ -21,6 +22,7 @@
 #include "host/console.hpp"
 #include "host/files.hpp"
 #include "host/host_error.hpp"
+#include "host/log_file.hpp"
 #include "host/process.hpp"
 #include "host/working_files.hpp"
 #include "host/write_places.hpp"
@@ -115,9 +117,9 @@ void RefuseOnThePlaces(CheckedSettings& checked, bool busyNow) {
 // Reads the file of settings, settles the run and prints every finding; `checkOnly` for
 // --check, which does not wait for a store that another run is adding to.
 CheckedSettings SettleAndCheck(std::string_view commandTail, const CivilDate& today, bool checkOnly,
-                               const ConfigurationFile& configuration) {
+                               const ConfigurationFile& configuration, const ReportPeriod& period) {
   ReadSettings read = ReadConfiguration(configuration);
-  CheckedSettings checked{SettleRun(read.settings, commandTail, today)};
+  CheckedSettings checked{SettleRun(read.settings, commandTail, today, period)};
   checked.run.configuration = configuration;
   LookForTheArchiver(checked.run, read.findings);
   std::stable_sort(read.findings.begin(), read.findings.end(),
@@ -246,10 +248,43 @@ WindowModel ModelOfTheWindow(const RunSettings& run, HistoryStore* store, std::u
   }
 }
 
+// A period that the command line asks for reaches back only as far as the lines
+// held: the store's, or without one the log's, dated by their place in it. The
+// days of the period before the first day held (and not after today) are named.
+void WarnOfDaysNotHeld(const RunSettings& run, HistoryStore* store) {
+  if (!run.period.range && run.period.days == 0) return;
+  std::optional<long long> firstHeld;
+  if (store != nullptr) {
+    const std::vector<long long> days = store->DaysBetween(std::numeric_limits<long long>::min(), run.days.last);
+    if (!days.empty()) firstHeld = days.front();
+  } else {
+    LogReader log(run.settings.log.value);
+    const DatedLog dated = DateLog(log, DaysFromCivil(run.today) + 1);
+    for (const StampRun& stampRun : dated.dating.Runs()) {
+      if (!firstHeld || stampRun.day < *firstHeld) firstHeld = stampRun.day;
+    }
+  }
+  const long long first = run.days.first;
+  const long long last =
+      std::min({run.days.last, DaysFromCivil(run.today), firstHeld ? *firstHeld - 1 : run.days.last});
+  if (first > last) return;
+  const std::string holder = store != nullptr
+                                 ? "the history store (HISTORY " + ShownName(run.settings.history.value) + ")"
+                                 : "the log (LOG " + ShownName(run.settings.log.value) + ")";
+  const std::string held =
+      firstHeld ? "holds no line before " + FormatIsoDate(CivilFromDays(*firstHeld)) : "holds no dated line";
+  const std::string days =
+      first == last ? FormatIsoDate(CivilFromDays(first))
+                    : "from " + FormatIsoDate(CivilFromDays(first)) + " to " + FormatIsoDate(CivilFromDays(last));
+  ConsoleWarning(run.period.shown + ": " + holder + " " + held + ", so the window lacks the " +
+                 (first == last ? "day " : "days ") + days);
+}
+
 // Steps that end in a normal end of the run, or in 128 + the number of a
 // signal that ended the browser; a failure leaves by an exception.
-int RunSteps(std::string_view commandTail, const CivilDate& today, const ConfigurationFile& configuration) {
-  const CheckedSettings checked = SettleAndCheck(commandTail, today, false, configuration);
+int RunSteps(std::string_view commandTail, const CivilDate& today, const ConfigurationFile& configuration,
+             const ReportPeriod& period) {
+  const CheckedSettings checked = SettleAndCheck(commandTail, today, false, configuration, period);
   if (checked.refused) return kExitFailure;
   const RunSettings& run = checked.run;
 
@@ -268,6 +303,7 @@ int RunSteps(std::string_view commandTail, const CivilDate& today, const Configu
     store.emplace(historyName, HistoryStore::Access::kAdd, MaintenanceSettingsOf(run).lockWaitSeconds, log);
     addition = AddNewLines(*store, run, run.today);
   }
+  WarnOfDaysNotHeld(run, store ? &*store : nullptr);
   const WindowModel model = ModelOfTheWindow(run, store ? &*store : nullptr, addition.storedTo);
   if (!crAlone) WarnOfAWindowWithoutCalls(model);  // a log of one line has no calls: the form said why
   WriteOutputs(model, run, store ? &*store : nullptr);
@@ -306,8 +342,9 @@ int RunSteps(std::string_view commandTail, const CivilDate& today, const Configu
 // What a run would do, on stdout: the files it would write and what its
 // maintenance would take from the log, found by the rule that the maintenance
 // applies. Returns 0 (1 once a warning was printed), 255 when the run would fail or is refused.
-int CheckSteps(std::string_view commandTail, const CivilDate& today, const ConfigurationFile& configuration) {
-  const CheckedSettings checked = SettleAndCheck(commandTail, today, true, configuration);
+int CheckSteps(std::string_view commandTail, const CivilDate& today, const ConfigurationFile& configuration,
+               const ReportPeriod& period) {
+  const CheckedSettings checked = SettleAndCheck(commandTail, today, true, configuration, period);
   if (checked.refused) return kExitFailure;
   const RunSettings& run = checked.run;
   const std::string& log = run.settings.log.value;
@@ -495,12 +532,14 @@ std::optional<RunSettings> SettleCommand(const CivilDate& today, const Configura
   return run;
 }
 
-int RunQuilo(std::string_view commandTail, const CivilDate& today, const ConfigurationFile& configuration) {
-  return RunCommand([&] { return RunSteps(commandTail, today, configuration); }, configuration);
+int RunQuilo(std::string_view commandTail, const CivilDate& today, const ConfigurationFile& configuration,
+             const ReportPeriod& period) {
+  return RunCommand([&] { return RunSteps(commandTail, today, configuration, period); }, configuration);
 }
 
-int CheckQuilo(std::string_view commandTail, const CivilDate& today, const ConfigurationFile& configuration) {
-  return RunCommand([&] { return CheckSteps(commandTail, today, configuration); }, configuration);
+int CheckQuilo(std::string_view commandTail, const CivilDate& today, const ConfigurationFile& configuration,
+               const ReportPeriod& period) {
+  return RunCommand([&] { return CheckSteps(commandTail, today, configuration, period); }, configuration);
 }
 
 int RunCommand(const std::function<int()>& command, const ConfigurationFile& configuration) {

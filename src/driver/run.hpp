@@ -60,13 +60,16 @@ void WriteWebPageIfNamed(const WindowModel& model, const RunSettings& run, Histo
 void WriteOutputs(const WindowModel& model, const RunSettings& run, HistoryStore* store);
 
 /// One whole run in the current directory with the given command tail and today's
-/// date, its settings read from `configuration`; returns its ExitStatus (128 +
+/// date, its settings read from `configuration`, its window the period's when
+/// the command line gives one; returns its ExitStatus (128 +
 /// the signal that ended the browser).
-int RunQuilo(std::string_view commandTail, const CivilDate& today, const ConfigurationFile& configuration = {});
+int RunQuilo(std::string_view commandTail, const CivilDate& today, const ConfigurationFile& configuration = {},
+             const ReportPeriod& period = {});
 
 /// `quilo --check`: the findings of the file of settings and what a run with the command
 /// tail would do, touching nothing; returns 0, 1 with warnings, 75 when busy, 255 when refused or failing.
-int CheckQuilo(std::string_view commandTail, const CivilDate& today, const ConfigurationFile& configuration = {});
+int CheckQuilo(std::string_view commandTail, const CivilDate& today, const ConfigurationFile& configuration = {},
+               const ReportPeriod& period = {});
 
 /// Runs a command of the program (a run, --check, --history, --export) and gives its
 /// ExitStatus: 1 for a command that ended well once a warning was printed; a failure

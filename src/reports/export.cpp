@@ -4,6 +4,7 @@
 #include <map>
 #include <vector>
 
+#include "analysis/failed_calls.hpp"
 #include "analysis/link_list.hpp"
 #include "analysis/link_transfers.hpp"
 #include "reports/summary.hpp"
@@ -110,6 +111,13 @@ std::string TotalsMembers(const LinkTotals& totals, long long cps, bool dialAtte
              Member("incomingSeconds", totals.incomingSeconds) + Member("outgoingSeconds", totals.outgoingSeconds) +
              Member("onlineSeconds", totals.OnlineSeconds()) + Member("cps", cps);
   return members;
+}
+
+// The members of a failed-calls object after its first.
+std::string FailedMembers(const FailedCallCounts& counts) {
+  return Member("dials", counts.dials) + Member("failed", counts.Failed()) + Member("busy", counts.busy) +
+         Member("noAnswer", counts.noAnswer) + Member("noCarrier", counts.noCarrier) +
+         Member("noDialTone", counts.noDialTone) + Member("other", counts.other) + Member("aborted", counts.aborted);
 }
 
 std::string DateText(long long day) { return FormatIsoDate(CivilFromDays(day)); }
@@ -243,7 +251,21 @@ void ExportSummary(const WindowModel& model, long long first, long long last, co
     }
     out += rankings[block].empty() ? "]" : "\n  ]";
   }
-  out += "\n }\n}\n";
+
+  // The failed calls as their report counts them, by link and then by day.
+  const FailedCalls& failed = model.failed;
+  out += "\n },\n \"failedCalls\": {\"totals\": {\"rows\": " + std::to_string(failed.rows.size()) +
+         FailedMembers(failed.totals) + "},\n  \"rows\": [";
+  for (std::size_t k = 0; k < failed.rows.size(); ++k) {
+    const FailedCallsRow& row = failed.rows[k];
+    // A window dated by stamp alone knows a day by its stamp, not by its date.
+    const std::string day = model.dates.empty() ? "null" : "\"" + DateText(row.dayKey) + "\"";
+    out += std::string(k == 0 ? "\n" : ",\n") + "   {\"address\": " + Json(row.address) + ", \"day\": " + day +
+           ", \"stamp\": " + Json(row.day) + FailedMembers(row.counts) +
+           ", \"lastGoodCall\": " + (row.lastGoodCall.empty() ? "null" : Json(row.lastGoodCall)) + "}";
+    pieces.Pass();
+  }
+  out += failed.rows.empty() ? "]}\n}\n" : "\n  ]}\n}\n";
   pieces.Flush();
 }
 

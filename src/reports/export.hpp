@@ -30,7 +30,8 @@ void ExportCalls(const WindowModel& model, long long first, long long last, Expo
 
 /// The figures of the window from `first` to `last` as one JSON object of UTF-8
 /// text: the summary link statistics' totals per link and of all links, the
-/// sessions' totals per day and per month, and the four top tens, handed to
+/// sessions' totals per day and per month, the four top tens and the failed
+/// calls by link and day, handed to
 /// `write` a few rows at a time.
 void ExportSummary(const WindowModel& model, long long first, long long last, const ExportSink& write);
 

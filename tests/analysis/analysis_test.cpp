@@ -39,6 +39,7 @@ struct Analysis {
   ScratchDir dir;
   Language language = Language::kRussian;
   Vocabulary vocabulary;
+  LogLanguage logLanguage;  // the window's calls refer to it until they are summarised
   TextList reportWindow;
   Lines log;  // the log's lines, log[1] the first
   std::optional<Window> window;
@@ -54,14 +55,15 @@ struct Analysis {
     log.insert(log.begin(), std::string());
     language = std::string_view(languageText) == "ENG" ? Language::kEnglish : Language::kRussian;
     vocabulary = ChooseVocabulary(language);
+    logLanguage = LogLanguageOf(language);
     reportWindow = {""};
     reportWindow.insert(reportWindow.end(), days.begin(), days.end());
   }
 
   void Analyse() {
-    window.emplace(ExtractWindow((dir / "bt.log").string(), ScratchFile(temp, "quilo.tmp"), reportWindow,
-                                 LogLanguageOf(language), temp));
-    sessions = SummariseCalls(*window, LogLanguageOf(language), temp);
+    window.emplace(
+        ExtractWindow((dir / "bt.log").string(), ScratchFile(temp, "quilo.tmp"), reportWindow, logLanguage, temp));
+    sessions = SummariseCalls(*window, logLanguage, temp);
     links = BuildLinkList(sessions.texts, sessions.calls, window->dialled);
   }
 

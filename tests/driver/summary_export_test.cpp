@@ -128,7 +128,31 @@ long long CellNumber(std::string_view cell) {
   return digits.empty() ? -1 : std::stoll(digits);
 }
 
-// A row of the summary link statistics' table: its cells between the box's bars (CP866 0xB3).
+// The rows of a report's table whose first cell holds counts only: the cells
+// between the box's bars (CP866 0xB3), blanks trimmed, each count of the first
+// cell (four columns each) before them.
+std::vector<std::vector<std::string>> TableRows(const std::string& report) {
+  std::vector<std::vector<std::string>> rows;
+  for (const std::string& line : TextLines(report, "\r\n")) {
+    std::vector<std::string> cells;
+    for (std::size_t at = 0; at <= line.size();) {
+      std::size_t bar = std::min(line.find('\xB3', at), line.size());
+      cells.push_back(line.substr(at, bar - at));
+      at = bar + 1;
+    }
+    if (cells.size() < 3 || !cells[0].empty() || cells[1].find_first_of("0123456789") == std::string::npos ||
+        cells[1].find_first_not_of(" 0123456789") != std::string::npos) {
+      continue;
+    }
+    std::vector<std::string> row;
+    for (std::size_t k = 0; k + 4 <= cells[1].size(); k += 4) row.emplace_back(TrimBlanks(cells[1].substr(k, 4)));
+    for (std::size_t k = 2; k + 1 < cells.size(); ++k) row.emplace_back(TrimBlanks(cells[k]));
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// A row of the summary link statistics' table.
 struct ReportRow {
   long long calls, outgoing, incoming, aborted;
   std::string address;
@@ -138,23 +162,17 @@ struct ReportRow {
 
 // The rows of the table, the links' and last the totals'; the legend's session times.
 std::vector<ReportRow> ReportRows(const std::string& report, long long& outgoingSeconds, long long& incomingSeconds) {
-  std::vector<ReportRow> rows;
   for (const std::string& line : TextLines(report, "\r\n")) {
     if (std::size_t at = line.find("sessions: "); at != std::string::npos) {
       (line.find("Outgoing") != std::string::npos ? outgoingSeconds : incomingSeconds) =
           ParseClock(line.substr(at + 10));
     }
-    std::vector<std::string> cells;
-    for (std::size_t at = 0; at <= line.size();) {
-      std::size_t bar = std::min(line.find('\xB3', at), line.size());
-      cells.push_back(line.substr(at, bar - at));
-      at = bar + 1;
-    }
-    if (cells.size() != 8 || cells[1].find_first_not_of(" 0123456789") != std::string::npos) continue;
-    long long counts[4];
-    for (int k = 0; k < 4; ++k) counts[k] = CellNumber(cells[1].substr(4 * k, 4));
-    rows.push_back({counts[0], counts[1], counts[2], counts[3], std::string(TrimBlanks(cells[2])), CellNumber(cells[3]),
-                    CellNumber(cells[4]), ParseClock(cells[5]), std::string(TrimBlanks(cells[6]))});
+  }
+  std::vector<ReportRow> rows;
+  for (const std::vector<std::string>& cells : TableRows(report)) {
+    if (cells.size() != 9) continue;
+    rows.push_back({CellNumber(cells[0]), CellNumber(cells[1]), CellNumber(cells[2]), CellNumber(cells[3]), cells[4],
+                    CellNumber(cells[5]), CellNumber(cells[6]), ParseClock(cells[7]), cells[8]});
   }
   return rows;
 }
@@ -274,6 +292,47 @@ TEST(SummaryExport, GivesTheFiguresOfTheSummaryReportAsJson) {
     const FlatJson callJson(calls.out);
     ASSERT_TRUE(callJson.ok()) << calls.out;
     EXPECT_EQ(static_cast<long long>(callJson.Count("calls")), json.Number("totals.sessions"));
+  }
+}
+
+// The failed calls of the window, in both wordings, as their report counts
+// them: a row for each link and day, and the sums of all of them.
+TEST(SummaryExport, GivesTheFailedCallsOfTheirReport) {
+  SKIP_WITHOUT_FAKETIME();
+  for (const char* language : {"ENG", "RUS"}) {
+    SCOPED_TRACE(language);
+    ScratchDir dir;
+    std::filesystem::copy_file(
+        kFixtures / "failed_calls" / (std::string(language) == "ENG" ? "english.log" : "russian.log"), dir / "bt.log");
+    WriteBytes(dir / "QUILO.CFG", "LOG bt.log\r\nLANGUAGE " + std::string(language) + "\r\nDAYS 2\r\nOUTSTAT8\r\n");
+    ASSERT_EQ(RunQuiloIn(dir.path, {"-q"}).status, 0);
+    RunResult exported = RunQuiloIn(dir.path, {"--export", "summary"});
+    ASSERT_EQ(exported.status, 0) << exported.err;
+    const FlatJson json(exported.out);
+    ASSERT_TRUE(json.ok()) << exported.out;
+    const std::vector<std::vector<std::string>> rows = TableRows(ReadBytes(dir / "quilo8.out"));
+    ASSERT_GE(rows.size(), 2u);
+    ASSERT_EQ(json.Count("failedCalls.rows"), rows.size() - 1);
+    EXPECT_EQ(json.Number("failedCalls.totals.rows"), static_cast<long long>(rows.size() - 1));
+    const char* const kCounts[] = {"dials", "busy", "noAnswer", "noCarrier", "noDialTone", "other", "aborted"};
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+      const bool total = k + 1 == rows.size();
+      const std::string object = total ? "failedCalls.totals" : "failedCalls.rows[" + std::to_string(k) + "]";
+      SCOPED_TRACE(object);
+      const std::vector<std::string>& row = rows[k];
+      ASSERT_EQ(row.size(), 10u);
+      long long failed = 0;
+      for (std::size_t n = 0; n < std::size(kCounts); ++n) {
+        EXPECT_EQ(json.Text(object + "." + kCounts[n]), row[n]) << kCounts[n];
+        if (n >= 1 && n <= 5) failed += CellNumber(row[n]);
+      }
+      EXPECT_EQ(json.Number(object + ".failed"), failed);
+      if (total) continue;
+      EXPECT_EQ(json.Text(object + ".address"), row[7]);
+      EXPECT_EQ(json.Text(object + ".stamp"), row[8]);
+      EXPECT_EQ(json.Text(object + ".day"), row[8] == "01 Mar" ? "2026-03-01" : "2026-03-02");
+      EXPECT_EQ(json.Text(object + ".lastGoodCall"), row[9].empty() ? "null" : row[9]);
+    }
   }
 }
 

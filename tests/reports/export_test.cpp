@@ -52,7 +52,11 @@ TEST(SummaryExport, ALongExportIsHandedOnInPieces) {
     whole += piece;
   }
   EXPECT_EQ(whole.rfind("{\"format\": 1, \"export\": \"summary\"", 0), 0u);
-  EXPECT_TRUE(whole.ends_with("\n }\n}\n"));
+  EXPECT_TRUE(
+      whole.ends_with("\"failedCalls\": {\"totals\": {\"rows\": 0, \"dials\": 0, \"failed\": 0, \"busy\": 0, "
+                      "\"noAnswer\": 0, \"noCarrier\": 0, \"noDialTone\": 0, \"other\": 0, \"aborted\": 0},\n"
+                      "  \"rows\": []}\n}\n"))
+      << whole.substr(whole.size() - 300);
   EXPECT_NE(whole.find("{\"address\": \"2:5020/2999\""), std::string::npos);
 }
 
