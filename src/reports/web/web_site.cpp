@@ -224,7 +224,7 @@ struct Window {
 };
 
 std::string LinkPageBody(SiteWriter& site, const PageLinks& links, std::size_t k, const Window& window,
-                         const CivilDate& today) {
+                         const CivilDate& today, bool showFailedCalls) {
   const WindowModel& model = links.model;
   const PageWords& w = links.words;
   const Link& link = model.links[k];
@@ -267,6 +267,13 @@ std::string LinkPageBody(SiteWriter& site, const PageLinks& links, std::size_t k
                           });
   body += (Html::Markup("<h2 id=\"files\">") + Html::Word(w.files) + Html::Markup("</h2>\n")).str();
   body += ScrollHtml(FilesTable(links, AllFileEntries(model, {k}, true, true), false));
+  // The link's failed calls, when the site shows that report and the link has any.
+  const auto& failed = model.failed.rows;
+  if (showFailedCalls && std::any_of(failed.begin(), failed.end(),
+                                     [&](const FailedCallsRow& row) { return row.address == link.address; })) {
+    body += "<h2 id=\"failed-calls\">" + ReportTitle(kFailedCallsReport, w) + "</h2>\n";
+    body += ScrollHtml(FailedCallsTable(links, link.address));
+  }
   return body;
 }
 
@@ -413,7 +420,8 @@ void WriteWebSite(const WindowModel& model, const RunSettings& run, const std::s
     PageLinks links{model, index, words, ""};
     for (std::size_t k = 0; k < model.links.size(); ++k) {
       site.WritePage(index.linkPages[k], LinkTitle(model.links[k].address, words), {},
-                     LinkPageBody(site, links, k, window, options.today));
+                     LinkPageBody(site, links, k, window, options.today,
+                                  options.reports[kFailedCallsReport] != ReportPlace::kNone));
     }
     for (int report : pageReports) {
       const ReportRow& row = ReportOf(report);

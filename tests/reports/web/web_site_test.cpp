@@ -293,7 +293,7 @@ TEST(WebSite, EveryPagePassesTheHtmlChecker) {
         config.replace(at, std::string_view(from).size(), to);
       }
     }
-    WriteBytes(dir / "QUILO.CFG", config + "HTMLSTAT site.html\r\n");
+    WriteBytes(dir / "QUILO.CFG", config + "HTMLSTAT site.html\r\nOUTSTAT8\r\n");  // the failed calls too
     RunResult result = RunQuiloIn(dir.path, {});
     ASSERT_EQ(result.status, 0) << result.err;
     std::vector<fs::path> pages = {dir / "site.html"};
