@@ -26,6 +26,18 @@ long long OnlineSecondsOf(std::string_view onlineTime) {
   return ParseClock(std::string(Mid(onlineTime, 1, 5)) + ":" + std::string(lastTwo));
 }
 
+void AddCallToTotals(LinkTotals& t, const Call& call, const TextPool& texts) {
+  t.sessions = HeldSum(t.sessions, 1);
+  if (call.direction == 1) t.incoming = HeldSum(t.incoming, 1);
+  if (call.direction == 2) t.outgoing = HeldSum(t.outgoing, 1);
+  if (call.aborted == 1) t.aborted = HeldSum(t.aborted, 1);
+  t.bytesIn = HeldSum(t.bytesIn, call.bytesIn);
+  t.bytesOut = HeldSum(t.bytesOut, call.bytesOut);
+  long long seconds = OnlineSecondsOf(texts[call.onlineTime]);
+  if (call.direction == 1) t.incomingSeconds = HeldSum(t.incomingSeconds, seconds);
+  if (call.direction == 2) t.outgoingSeconds = HeldSum(t.outgoingSeconds, seconds);
+}
+
 std::vector<Link> TotalLinks(const TextList& addresses, const TextPool& texts, const Calls& calls,
                              const std::unordered_map<std::string, long long>& dialled) {
   std::vector<Link> links(addresses.size() - 1);
@@ -44,16 +56,7 @@ std::vector<Link> TotalLinks(const TextList& addresses, const TextPool& texts, c
     Link& link = links[found->second];
     if (!seen[found->second]) link.firstCall = i;
     seen[found->second] = true;
-    LinkTotals& t = link.totals;
-    ++t.sessions;
-    if (call.direction == 1) ++t.incoming;
-    if (call.direction == 2) ++t.outgoing;
-    if (call.aborted == 1) ++t.aborted;
-    t.bytesIn = HeldSum(t.bytesIn, call.bytesIn);
-    t.bytesOut = HeldSum(t.bytesOut, call.bytesOut);
-    long long seconds = OnlineSecondsOf(texts[call.onlineTime]);
-    if (call.direction == 1) t.incomingSeconds = HeldSum(t.incomingSeconds, seconds);
-    if (call.direction == 2) t.outgoingSeconds = HeldSum(t.outgoingSeconds, seconds);
+    AddCallToTotals(link.totals, call, texts);
   }
   for (Link& link : links) link.totals.cps = LinkCps(link.totals);
   return links;

@@ -17,6 +17,9 @@ TextList ListLinkAddresses(const TextPool& texts, const Calls& calls);
 std::vector<Link> TotalLinks(const TextList& addresses, const TextPool& texts, const Calls& calls,
                              const std::unordered_map<std::string, long long>& dialled);
 
+/// Adds a call's session to the totals: its direction, abort, bytes and on-line seconds.
+void AddCallToTotals(LinkTotals& totals, const Call& call, const TextPool& texts);
+
 /// The sorted link list of the calls, with their totals.
 std::vector<Link> BuildLinkList(const TextPool& texts, const Calls& calls,
                                 const std::unordered_map<std::string, long long>& dialled);

@@ -101,8 +101,18 @@ std::vector<std::string> ReadCallLines(const WindowModel& model, const Call& cal
   return lines;
 }
 
-std::optional<long long> WindowModel::DayOf(const Call& call) const {
-  auto after = std::upper_bound(dates.begin(), dates.end(), call.lines.offset,
+void FailedCallCounts::Add(const FailedCallCounts& counts) {
+  dials += counts.dials;
+  busy += counts.busy;
+  noAnswer += counts.noAnswer;
+  noCarrier += counts.noCarrier;
+  noDialTone += counts.noDialTone;
+  other += counts.other;
+  aborted += counts.aborted;
+}
+
+std::optional<long long> WindowModel::DayAt(std::uint64_t offset) const {
+  auto after = std::upper_bound(dates.begin(), dates.end(), offset,
                                 [](std::uint64_t at, const auto& run) { return at < run.first; });
   if (after == dates.begin()) return std::nullopt;
   return std::prev(after)->second;

@@ -147,6 +147,35 @@ struct Link {
   LinkTransfers transfers;
 };
 
+/// The counts of a link's day, or of all of them.
+struct FailedCallCounts {
+  long long dials = 0;       ///< dial attempts of the address
+  long long busy = 0;        ///< dials answered "busy"
+  long long noAnswer = 0;    ///< dials that found no answer
+  long long noCarrier = 0;   ///< dials that found no carrier
+  long long noDialTone = 0;  ///< dials that found no dial tone
+  long long other = 0;       ///< dials followed neither by a session nor by a line that says why
+  long long aborted = 0;     ///< sessions of the address that were aborted
+  long long Failed() const { return busy + noAnswer + noCarrier + noDialTone + other; }
+  void Add(const FailedCallCounts& counts);
+};
+
+/// One link's failed calls on one day.
+struct FailedCallsRow {
+  std::string address;   ///< as dialled or as the call-end line wrote it; empty for a failure before any dial
+  std::string day;       ///< the day stamp "dd mmm"
+  long long dayKey = 0;  ///< the date (days since 1970) in a dated window, else the day's place in the window
+  FailedCallCounts counts;
+  std::string lastGoodCall;  ///< "dd mmm hh:mm" of the link's latest session not aborted up to that day; empty: none
+};
+
+/// The window's failed calls: a row for each link and day with a failed dial or
+/// an aborted session, by address and then by day, and their sums.
+struct FailedCalls {
+  std::vector<FailedCallsRow> rows;
+  FailedCallCounts totals;
+};
+
 /// Where each run of the window file's lines of one date begins, and that date
 /// (days since 1970-01-01), in the file's order.
 using WindowDates = std::vector<std::pair<std::uint64_t, long long>>;
@@ -167,12 +196,15 @@ struct WindowModel {
   TextPool texts;
   Calls calls;
   std::vector<Link> links;
-  WindowDates dates;  ///< the dates of the window file's lines; empty when they were matched by stamp alone
+  WindowDates dates;   ///< the dates of the window file's lines; empty when they were matched by stamp alone
+  FailedCalls failed;  ///< the dials that did not connect and the aborted sessions, by link and day
   std::optional<LateNewest> lateNewest;  ///< the log's newest line lies after tomorrow (lines dated by their order)
 
   std::string_view Text(TextId id) const { return texts[id]; }
   /// The date of the call's start line; nothing when the window's lines were not dated.
-  std::optional<long long> DayOf(const Call& call) const;
+  std::optional<long long> DayOf(const Call& call) const { return DayAt(call.lines.offset); }
+  /// The date of the window file's line at the offset; nothing when the window's lines were not dated.
+  std::optional<long long> DayAt(std::uint64_t offset) const;
 };
 
 /// A line of the log as every stage of the analysis takes it, whichever way it

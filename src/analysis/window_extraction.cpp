@@ -121,13 +121,24 @@ struct CallSplitter {
     if (word5 == keyword[kDialing]) {
       // A dial line without "," repeats the address of the previous one.
       SplitText(line, ',', split.pieces, kPiecesRead);
-      ++window.dialled[std::string(TrimBlanks(split.pieces[2]))];
+      std::string address(TrimBlanks(split.pieces[2]));
+      window.dialEvents.push_back({DialEventKind::kDial, offset, std::string(StampTextOf(line)), address});
+      ++window.dialled[std::move(address)];
       std::string_view stamp = StampTextOf(line);
       auto& byStamp = window.dialsByStamp;
       if (byStamp.empty() || byStamp.back().first != stamp) byStamp.emplace_back(std::string(stamp), 0);
       ++byStamp.back().second;
     }
-    if (word6 != keyword[kCall]) return;
+    if (word6 != keyword[kCall]) {
+      if (std::optional<DialEventKind> failure = DialFailureOf(Mid(line, 19)))
+        window.dialEvents.push_back({*failure, offset, std::string(StampTextOf(line)), {}});
+      return;
+    }
+    window.dialEvents.push_back(
+        {word5 == keyword[kOutgoing] ? DialEventKind::kOutgoingCall : DialEventKind::kIncomingCall,
+         offset,
+         std::string(StampTextOf(line)),
+         {}});
     call = WindowCall{LineRange{offset, end - offset}, false};
     inCall = true;
     window.summariser.TakeLine(line);
@@ -331,7 +342,7 @@ namespace {
 Window Extract(const LineBlocks& nextBlock, const ScratchFile& windowFile, const TextList& reportWindow,
                const Vocabulary& vocabulary, int sysopColumn, std::string scratchDir, RunDater* dater) {
   const std::unordered_set<std::uint64_t> stamps = WindowStamps(reportWindow);
-  Window window{windowFile, {}, {}, {}, CallSummariser(vocabulary, sysopColumn, std::move(scratchDir)), {}, {}};
+  Window window{windowFile, {}, {}, {}, {}, CallSummariser(vocabulary, sysopColumn, std::move(scratchDir)), {}, {}};
   TextWriter kept(windowFile);
   CallSplitter splitter{vocabulary, window, {}, {}, {}, false, {}};
 

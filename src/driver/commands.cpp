@@ -1,5 +1,6 @@
 #include "driver/commands.hpp"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,6 +9,8 @@
 #include "driver/run.hpp"
 #include "host/clock.hpp"
 #include "host/console.hpp"
+#include "host/file_names.hpp"
+#include "host/host_error.hpp"
 #include "host/process.hpp"
 #include "settings/command_line.hpp"
 
@@ -20,17 +23,24 @@ constexpr std::string_view kVersionLine = "quilo " QUILO_VERSION;
 
 void PrintUsage(void (*print)(std::string_view)) {
   static const char* const kUsage[] = {
-      "Usage: quilo [-q] [/V] [OFFSET]",
-      "       quilo [-q] --check [OFFSET]",
-      "       quilo --export json|csv [FROM [TO]]",
-      "       quilo --history",
+      "Usage: quilo [-c FILE] [-q] [/V] [OFFSET]",
+      "       quilo [-c FILE] [-q] --check [OFFSET]",
+      "       quilo [-c FILE] [-q] [/V] [--check] PERIOD",
+      "       quilo [-c FILE] --export json|csv|summary [FROM [TO]]",
+      "       quilo [-c FILE] --history",
       "       quilo --help | --version",
       "",
       "Writes seven statistics reports over the days of a FidoNet mailer's log.",
       "",
       "  OFFSET   the report window ends OFFSET days before today (1: yesterday)",
       "  /V       open the call browser after the reports, before or after OFFSET",
+      "  PERIOD   the window in place of DAYS and OFFSET: --from DAY [--to DAY] (DAY",
+      "           yyyy-mm-dd; no --to: today), --days N [OFFSET], --month [yyyy-mm|last]",
+      "           (none: this month to today), --week [last] (weeks begin on Monday)",
       "  -q, /Q   quiet, for cron: nothing on stdout; warnings and failures on stderr",
+      "  -c FILE, --config FILE",
+      "           read FILE instead of QUILO.CFG and run in FILE's directory, as if",
+      "           started there: the names in FILE and the reports are taken from there",
       "  --check  read QUILO.CFG, name every mistake with its line and say what a",
       "           run would do, touching nothing (exit 0 sound, 1 warnings, 255 refused)",
       "",
@@ -47,6 +57,25 @@ void PrintUsage(void (*print)(std::string_view)) {
   for (const char* line : kUsage) print(line);
 }
 
+// -c FILE: the run takes place in the file's directory, as if started there, so
+// that the relative names in the file, and the reports' default names, are taken
+// from beside it. A file that cannot be read refuses the run in the directory it
+// was started in, before anything is touched; nothing when there is no -c.
+std::optional<std::string> EnterTheConfigurationDirectory(const std::string& given, ConfigurationFile& configuration) {
+  if (given.empty()) return std::nullopt;
+  if (const std::string reason = UnreadableReason(given); !reason.empty()) {
+    return "Cannot read the settings (-c " + given + "): " + reason;
+  }
+  const std::string directory(DirectoryPartOf(given));
+  try {
+    if (!directory.empty()) ChangeDirectory(directory);
+  } catch (const HostError& error) {
+    return std::string(error.what());
+  }
+  configuration = ConfigurationFile{given.substr(directory.size()), given};
+  return std::nullopt;
+}
+
 }  // namespace
 
 int RunQuiloMain(int argc, char** argv) {
@@ -60,18 +89,33 @@ int RunQuiloMain(int argc, char** argv) {
       ConsoleError("quilo: " + arguments.refused);
       PrintUsage(ConsoleError);
       return kExitUsage;
+    default: break;
+  }
+  // A period that names no days refuses the run, as a switch that Quilo does not take would.
+  const ReportPeriod period = ReadPeriod(arguments.period, LocalToday());
+  if (!period.refused.empty()) {
+    ConsoleError("quilo: " + period.refused);
+    return kExitUsage;
+  }
+  ConfigurationFile configuration;
+  if (std::optional<std::string> refused = EnterTheConfigurationDirectory(arguments.configuration, configuration)) {
+    ConsoleError(*refused);
+    return kExitFailure;
+  }
+  switch (arguments.mode) {
     case Arguments::Mode::kCheck:
       if (arguments.quiet) QuietConsole();
-      return CheckQuilo(arguments.tail, LocalToday());
-    case Arguments::Mode::kHistory: return RunCommand([] { return ShowHistory(LocalToday()); });
+      return CheckQuilo(arguments.tail, LocalToday(), configuration, period);
+    case Arguments::Mode::kHistory:
+      return RunCommand([&configuration] { return ShowHistory(LocalToday(), configuration); }, configuration);
     case Arguments::Mode::kExport: {
       std::vector<std::string_view> words(arguments.rest.begin(), arguments.rest.end());
-      return RunCommand([&words] { return ExportHistory(words, LocalToday()); });
+      return RunCommand([&] { return ExportHistory(words, LocalToday(), configuration); }, configuration);
     }
-    case Arguments::Mode::kRun: break;
+    default: break;
   }
   if (arguments.quiet) QuietConsole();
-  return RunQuilo(arguments.tail, LocalToday());
+  return RunQuilo(arguments.tail, LocalToday(), configuration, period);
 }
 
 }  // namespace quilo

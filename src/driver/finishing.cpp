@@ -14,10 +14,13 @@ namespace {
 // The text is put together before ALLSTAT is created, so that ALLSTAT may name a report.
 // A report on a device or a FIFO has no part, as one switched off: what it took
 // cannot be read back (/dev/null kept nothing, a FIFO's reader took it away).
-// With `staged`, each report is read from where its new text waits.
+// With `staged`, each report is read from where its new text waits. A report
+// that is off unless named (the failed calls) has no part while it is off, so
+// that the joined file of a QUILO.CFG that does not name it stays as it was.
 std::string JoinedReports(const RunSettings& run, const StagedOutputs* staged) {
   std::string joined;
   for (const ReportKey& report : kReportKeys) {
+    if (!report.onWhenAbsent && ReportSwitchedOff(run.settings, report.number)) continue;
     const std::string& name = run.reportName[static_cast<std::size_t>(report.number)];
     if (!ReportSwitchedOff(run.settings, report.number) && !WrittenInPlace(name)) {
       TextReader file(staged != nullptr ? staged->Current(name) : name);

@@ -15,11 +15,12 @@
 namespace quilo {
 
 // --history: what the store holds, and SQLite's check and the store's own.
-int ShowHistory(const CivilDate& today) {
-  std::optional<RunSettings> run = SettleCommand(today);
+int ShowHistory(const CivilDate& today, const ConfigurationFile& configuration) {
+  std::optional<RunSettings> run = SettleCommand(today, configuration);
   if (!run) return kExitFailure;
   const std::string& name = run->settings.history.value;
-  if (name.empty()) throw SettingsError("QUILO.CFG: HISTORY names no store, so there is no history to show");
+  if (name.empty())
+    throw SettingsError(configuration.shown + ": HISTORY names no store, so there is no history to show");
   HistoryStore store(name, HistoryStore::Access::kRead, MaintenanceSettingsOf(*run).lockWaitSeconds);
   // A damaged store is named, never mended: the faults go first, and nothing is counted over them.
   const std::vector<std::string> faults = store.Check();
@@ -40,20 +41,23 @@ int ShowHistory(const CivilDate& today) {
   return kExitDone;
 }
 
-// --export json|csv [FROM [TO]]: the calls of the days from FROM to TO (FROM
+// --export json|csv|summary [FROM [TO]]: the calls, or their figures, of the days from FROM to TO (FROM
 // alone: to today; neither: the report window), from the store when there is
 // one, else from the log.
-int ExportHistory(const std::vector<std::string_view>& words, const CivilDate& today) {
+int ExportHistory(const std::vector<std::string_view>& words, const CivilDate& today,
+                  const ConfigurationFile& configuration) {
   auto usage = [](const std::string& why) {
-    ConsoleError("quilo --export: " + why + "; usage: quilo --export json|csv [FROM [TO]], days as yyyy-mm-dd");
+    ConsoleError("quilo --export: " + why + "; usage: quilo --export json|csv|summary [FROM [TO]], days as yyyy-mm-dd");
     return kExitUsage;
   };
   if (words.empty() || words.size() > 3) return usage("one format and at most two days");
   ExportFormat format = ExportFormat::kJson;
   if (words[0] == "csv") {
     format = ExportFormat::kCsv;
+  } else if (words[0] == "summary") {
+    format = ExportFormat::kSummary;
   } else if (words[0] != "json") {
-    return usage("\"" + std::string(words[0]) + "\" is neither json nor csv");
+    return usage("\"" + std::string(words[0]) + "\" is none of json, csv and summary");
   }
   std::optional<long long> days[2];
   for (std::size_t i = 1; i < words.size(); ++i) {
@@ -62,13 +66,13 @@ int ExportHistory(const std::vector<std::string_view>& words, const CivilDate& t
     days[i - 1] = DaysFromCivil(*date);
   }
   QuietConsole();
-  std::optional<RunSettings> run = SettleCommand(today);
+  std::optional<RunSettings> run = SettleCommand(today, configuration);
   if (!run) return kExitFailure;
   long long last = days[1] ? *days[1] : days[0] ? DaysFromCivil(today) : DaysFromCivil(run->endDay);
   long long first = days[0] ? *days[0] : last - run->days.count + 1;
   if (first > last) return usage("FROM comes after TO");
   const std::string& log = run->settings.log.value;
-  EnsureTheLogCanBeRead(log);
+  EnsureTheLogCanBeRead(log, configuration);
   std::optional<WindowModel> model;
   if (const std::string& name = run->settings.history.value; !name.empty()) {
     HistoryStore store(name, HistoryStore::Access::kAdd, MaintenanceSettingsOf(*run).lockWaitSeconds, log);
@@ -82,8 +86,12 @@ int ExportHistory(const std::vector<std::string_view>& words, const CivilDate& t
     model.emplace(AnalyseLines(
         *run, [&reader](std::string_view& block) { return reader.NextBlock(block); }, first, last));
   }
-  std::string text = ExportCalls(*model, first, last, format, run->language.words);
-  WriteStandardOutput(text);
+  // The export goes out as it is made: a long window's calls are never held as text.
+  if (format == ExportFormat::kSummary) {
+    ExportSummary(*model, first, last, WriteStandardOutput);
+  } else {
+    ExportCalls(*model, first, last, format, run->language.words, WriteStandardOutput);
+  }
   return kExitDone;
 }
 

@@ -15,9 +15,14 @@ std::string Described(const NamedFile& file) {
   return file.name == file.setting ? file.setting : file.setting + " (" + file.name + ")";
 }
 
-[[noreturn]] void Clash(const NamedFile& output, const NamedFile& other) {
+// "QUILO.CFG:LINE: " for a line of the file of settings; nothing for a default.
+std::string WhereSet(std::string_view configuration, int line) {
+  return line > 0 ? std::string(configuration) + ":" + std::to_string(line) + ": " : std::string();
+}
+
+[[noreturn]] void Clash(const NamedFile& output, const NamedFile& other, std::string_view configuration) {
   const int line = output.line > 0 ? output.line : other.line;
-  std::string where = line > 0 ? "QUILO.CFG:" + std::to_string(line) + ": " : std::string();
+  std::string where = WhereSet(configuration, line);
   std::string both = output.name == other.name ? output.setting + " and " + other.setting + " both name " + output.name
                                                : Described(output) + " and " + Described(other) + " name the same file";
   throw SettingsError(where + both + "; nothing was written");
@@ -54,7 +59,8 @@ std::vector<NamedFile> OutputFiles(const RunSettings& run) {
 
 std::vector<NamedFile> GuardedFiles(const RunSettings& run) {
   const Settings& settings = run.settings;
-  std::vector<NamedFile> guarded = {{"LOG", settings.log.value, settings.log.line}, {"QUILO.CFG", "QUILO.CFG"}};
+  std::vector<NamedFile> guarded = {{"LOG", settings.log.value, settings.log.line},
+                                    {run.configuration.shown, run.configuration.name}};
   const std::string& archive = settings.arcFile.value;
   if (!archive.empty()) {
     guarded.push_back({"ARCFILE", archive, settings.arcFile.line});
@@ -82,14 +88,14 @@ std::vector<NamedFile> ReplacedDirectories(const RunSettings& run) {
 }
 
 void ExpectOutsideReplacedDirectories(const std::vector<NamedFile>& directories, const std::vector<NamedFile>& outputs,
-                                      const std::vector<NamedFile>& guarded) {
+                                      const std::vector<NamedFile>& guarded, std::string_view configuration) {
   for (const NamedFile& directory : directories) {
     const std::string inside = WholePathOf(directory.name) + "/";
     for (const std::vector<NamedFile>* files : {&outputs, &guarded}) {
       for (const NamedFile& file : *files) {
         if (!(WholePathOf(file.name) + "/").starts_with(inside)) continue;
         const int line = directory.line > 0 ? directory.line : file.line;
-        std::string where = line > 0 ? "QUILO.CFG:" + std::to_string(line) + ": " : std::string();
+        std::string where = WhereSet(configuration, line);
         throw SettingsError(where + "the web site of " + directory.setting + " replaces the directory " +
                             directory.name + ", which holds " + Described(file) + "; nothing was written");
       }
@@ -97,18 +103,20 @@ void ExpectOutsideReplacedDirectories(const std::vector<NamedFile>& directories,
   }
 }
 
-void ExpectSeparateOutputs(const std::vector<NamedFile>& outputs, const std::vector<NamedFile>& guarded) {
+void ExpectSeparateOutputs(const std::vector<NamedFile>& outputs, const std::vector<NamedFile>& guarded,
+                           std::string_view configuration) {
   std::vector<FilePlace> places;
   for (const NamedFile& output : outputs) places.push_back(PlaceOf(output.name));
   for (std::size_t i = 0; i < outputs.size(); ++i) {
     for (std::size_t j = 0; j < i; ++j) {
-      if (!MayShare(outputs[j], outputs[i]) && SameFile(places[j], places[i])) Clash(outputs[i], outputs[j]);
+      if (!MayShare(outputs[j], outputs[i]) && SameFile(places[j], places[i]))
+        Clash(outputs[i], outputs[j], configuration);
     }
   }
   for (const NamedFile& file : guarded) {
     const FilePlace place = PlaceOf(file.name);
     for (std::size_t i = 0; i < outputs.size(); ++i) {
-      if (SameFile(places[i], place)) Clash(outputs[i], file);
+      if (SameFile(places[i], place)) Clash(outputs[i], file, configuration);
     }
   }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "settings/report_window.hpp"
@@ -29,7 +30,7 @@ WorkingFiles WorkingFilesOf(const RunSettings& run);
 std::vector<NamedFile> OutputFiles(const RunSettings& run);
 
 /// The files that no result may be written over: the log, the archive, the
-/// history store, QUILO.CFG and the working files in TEMP (the dated file of old
+/// history store, the file of settings and the working files in TEMP (the dated file of old
 /// lines among them when archiving is on).
 std::vector<NamedFile> GuardedFiles(const RunSettings& run);
 
@@ -37,14 +38,16 @@ std::vector<NamedFile> GuardedFiles(const RunSettings& run);
 std::vector<NamedFile> ReplacedDirectories(const RunSettings& run);
 
 /// Throws SettingsError, naming both settings in one line, when an output or a
-/// guarded file lies inside a directory that the run replaces as a whole.
+/// guarded file lies inside a directory that the run replaces as a whole; the
+/// line is named in the file of settings `configuration`.
 void ExpectOutsideReplacedDirectories(const std::vector<NamedFile>& directories, const std::vector<NamedFile>& outputs,
-                                      const std::vector<NamedFile>& guarded);
+                                      const std::vector<NamedFile>& guarded, std::string_view configuration);
 
 /// Throws SettingsError, naming both settings in one line, when two of the outputs
 /// or an output and a guarded file are one file, compared by where each name
 /// leads as the run opens it (a file's device and inode, or the path that a file
 /// not there yet will have). ALLSTAT may name a report: it joins that report too.
-void ExpectSeparateOutputs(const std::vector<NamedFile>& outputs, const std::vector<NamedFile>& guarded);
+void ExpectSeparateOutputs(const std::vector<NamedFile>& outputs, const std::vector<NamedFile>& guarded,
+                           std::string_view configuration);
 
 }  // namespace quilo

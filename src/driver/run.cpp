@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 #include <new>
 #include <optional>
 #include <string>
@@ -21,6 +22,7 @@
 #include "host/console.hpp"
 #include "host/files.hpp"
 #include "host/host_error.hpp"
+#include "host/log_file.hpp"
 #include "host/process.hpp"
 #include "host/working_files.hpp"
 #include "host/write_places.hpp"
@@ -95,12 +97,12 @@ void LookForTheArchiver(const RunSettings& run, std::vector<Finding>& findings) 
 }
 
 // Each finding one line on stderr; a warning is counted for the exit status.
-void PrintFindings(const std::vector<Finding>& findings) {
+void PrintFindings(const std::vector<Finding>& findings, const ConfigurationFile& configuration) {
   for (const Finding& finding : findings) {
     if (finding.kind == Finding::Kind::kRefusal) {
-      ConsoleError(FindingLine(finding));
+      ConsoleError(FindingLine(finding, configuration.shown));
     } else {
-      ConsoleWarning(FindingLine(finding));
+      ConsoleWarning(FindingLine(finding, configuration.shown));
     }
   }
 }
@@ -109,27 +111,29 @@ void PrintFindings(const std::vector<Finding>& findings) {
 // touched, also when a line is refused, so that one look names every problem.
 void RefuseOnThePlaces(CheckedSettings& checked, bool busyNow) {
   const std::vector<Finding> findings = CheckPlaces(checked.run, MaintenanceSettingsOf(checked.run), busyNow);
-  PrintFindings(findings);
+  PrintFindings(findings, checked.run.configuration);
   checked.refused = checked.refused || HasRefusal(findings);
 }
 
-// Reads QUILO.CFG, settles the run and prints every finding; `checkOnly` for
+// Reads the file of settings, settles the run and prints every finding; `checkOnly` for
 // --check, which does not wait for a store that another run is adding to.
-CheckedSettings SettleAndCheck(std::string_view commandTail, const CivilDate& today, bool checkOnly) {
-  ReadSettings read = ReadConfiguration("QUILO.CFG");
-  CheckedSettings checked{SettleRun(read.settings, commandTail, today)};
+CheckedSettings SettleAndCheck(std::string_view commandTail, const CivilDate& today, bool checkOnly,
+                               const ConfigurationFile& configuration, const ReportPeriod& period) {
+  ReadSettings read = ReadConfiguration(configuration);
+  CheckedSettings checked{SettleRun(read.settings, commandTail, today, period)};
+  checked.run.configuration = configuration;
   LookForTheArchiver(checked.run, read.findings);
   std::stable_sort(read.findings.begin(), read.findings.end(),
                    [](const Finding& a, const Finding& b) { return a.line < b.line; });
-  PrintFindings(read.findings);
+  PrintFindings(read.findings, configuration);
   checked.refused = HasRefusal(read.findings);
   // A report or the page written over the log, the archive, the configuration or
   // another output would destroy it: such names end the run before any file is written.
   if (!checked.refused) {
-    ExpectSeparateOutputs(OutputFiles(checked.run), GuardedFiles(checked.run));
+    ExpectSeparateOutputs(OutputFiles(checked.run), GuardedFiles(checked.run), configuration.shown);
     // The web site replaces its directory as a whole: nothing else of the run may stand in it.
     ExpectOutsideReplacedDirectories(ReplacedDirectories(checked.run), OutputFiles(checked.run),
-                                     GuardedFiles(checked.run));
+                                     GuardedFiles(checked.run), configuration.shown);
   }
   RefuseOnThePlaces(checked, checkOnly);
   return checked;
@@ -168,8 +172,8 @@ bool IsOwnWorkingFile(const std::string& file) {
 // A log that cannot be read ends the run as a failure, before any file is
 // touched: the reports of an earlier run stay as they are, and a cron chain
 // that goes on after a good run does not take them for today's.
-void EnsureTheLogCanBeRead(const std::string& log) {
-  if (log.empty()) throw SettingsError("QUILO.CFG: no LOG line names the mailer's log");
+void EnsureTheLogCanBeRead(const std::string& log, const ConfigurationFile& configuration) {
+  if (log.empty()) throw SettingsError(configuration.shown + ": no LOG line names the mailer's log");
   std::string unreadable = UnreadableReason(log);
   if (unreadable.empty() && !FileExists(log)) unreadable = "no such file";
   if (!unreadable.empty()) throw HostError("Cannot read the log", ShownName(log), unreadable);
@@ -261,17 +265,50 @@ WindowModel ModelOfTheWindow(const RunSettings& run, HistoryStore* store, std::u
   }
 }
 
+// A period that the command line asks for reaches back only as far as the lines
+// held: the store's, or without one the log's, dated by their place in it. The
+// days of the period before the first day held (and not after today) are named.
+void WarnOfDaysNotHeld(const RunSettings& run, HistoryStore* store) {
+  if (!run.period.range && run.period.days == 0) return;
+  std::optional<long long> firstHeld;
+  if (store != nullptr) {
+    const std::vector<long long> days = store->DaysBetween(std::numeric_limits<long long>::min(), run.days.last);
+    if (!days.empty()) firstHeld = days.front();
+  } else {
+    LogReader log(run.settings.log.value);
+    const DatedLog dated = DateLog(log, DaysFromCivil(run.today) + 1);
+    for (const StampRun& stampRun : dated.dating.Runs()) {
+      if (!firstHeld || stampRun.day < *firstHeld) firstHeld = stampRun.day;
+    }
+  }
+  const long long first = run.days.first;
+  const long long last =
+      std::min({run.days.last, DaysFromCivil(run.today), firstHeld ? *firstHeld - 1 : run.days.last});
+  if (first > last) return;
+  const std::string holder = store != nullptr
+                                 ? "the history store (HISTORY " + ShownName(run.settings.history.value) + ")"
+                                 : "the log (LOG " + ShownName(run.settings.log.value) + ")";
+  const std::string held =
+      firstHeld ? "holds no line before " + FormatIsoDate(CivilFromDays(*firstHeld)) : "holds no dated line";
+  const std::string days =
+      first == last ? FormatIsoDate(CivilFromDays(first))
+                    : "from " + FormatIsoDate(CivilFromDays(first)) + " to " + FormatIsoDate(CivilFromDays(last));
+  ConsoleWarning(run.period.shown + ": " + holder + " " + held + ", so the window lacks the " +
+                 (first == last ? "day " : "days ") + days);
+}
+
 // Steps that end in a normal end of the run, or in 128 + the number of a
 // signal that ended the browser; a failure leaves by an exception.
-int RunSteps(std::string_view commandTail, const CivilDate& today) {
-  const CheckedSettings checked = SettleAndCheck(commandTail, today, false);
+int RunSteps(std::string_view commandTail, const CivilDate& today, const ConfigurationFile& configuration,
+             const ReportPeriod& period) {
+  const CheckedSettings checked = SettleAndCheck(commandTail, today, false, configuration, period);
   if (checked.refused) return kExitFailure;
   const RunSettings& run = checked.run;
 
   ConsoleLine("");
   ConsoleLine(kBanner);
   const std::string& log = run.settings.log.value;
-  EnsureTheLogCanBeRead(log);
+  EnsureTheLogCanBeRead(log, run.configuration);
   const bool crAlone = WarnOfLinesEndedByCrAlone(log);
   ConsoleLine("Reading " + log + "...");
   // With a history store the log's new lines are stored first, and the window
@@ -283,6 +320,7 @@ int RunSteps(std::string_view commandTail, const CivilDate& today) {
     store.emplace(historyName, HistoryStore::Access::kAdd, MaintenanceSettingsOf(run).lockWaitSeconds, log);
     addition = AddNewLines(*store, run, run.today);
   }
+  WarnOfDaysNotHeld(run, store ? &*store : nullptr);
   const WindowModel model = ModelOfTheWindow(run, store ? &*store : nullptr, addition.storedTo);
   const bool lateNewestSaid = WarnOfANewestLineAfterTomorrow(log, model);
   if (!crAlone) WarnOfAWindowWithoutCalls(model);  // a log of one line has no calls: the form said why
@@ -323,12 +361,13 @@ int RunSteps(std::string_view commandTail, const CivilDate& today) {
 // What a run would do, on stdout: the files it would write and what its
 // maintenance would take from the log, found by the rule that the maintenance
 // applies. Returns 0 (1 once a warning was printed), 255 when the run would fail or is refused.
-int CheckSteps(std::string_view commandTail, const CivilDate& today) {
-  const CheckedSettings checked = SettleAndCheck(commandTail, today, true);
+int CheckSteps(std::string_view commandTail, const CivilDate& today, const ConfigurationFile& configuration,
+               const ReportPeriod& period) {
+  const CheckedSettings checked = SettleAndCheck(commandTail, today, true, configuration, period);
   if (checked.refused) return kExitFailure;
   const RunSettings& run = checked.run;
   const std::string& log = run.settings.log.value;
-  EnsureTheLogCanBeRead(log);
+  EnsureTheLogCanBeRead(log, run.configuration);
   WarnOfLinesEndedByCrAlone(log);
 
   std::string outputs;
@@ -503,22 +542,26 @@ std::string StartingHint() {
 
 }  // namespace
 
-std::optional<RunSettings> SettleCommand(const CivilDate& today) {
-  const ReadSettings read = ReadConfiguration("QUILO.CFG");
-  PrintFindings(read.findings);
+std::optional<RunSettings> SettleCommand(const CivilDate& today, const ConfigurationFile& configuration) {
+  const ReadSettings read = ReadConfiguration(configuration);
+  PrintFindings(read.findings, configuration);
   if (HasRefusal(read.findings)) return std::nullopt;
-  return SettleRun(read.settings, "", today);
+  RunSettings run = SettleRun(read.settings, "", today);
+  run.configuration = configuration;
+  return run;
 }
 
-int RunQuilo(std::string_view commandTail, const CivilDate& today) {
-  return RunCommand([&] { return RunSteps(commandTail, today); });
+int RunQuilo(std::string_view commandTail, const CivilDate& today, const ConfigurationFile& configuration,
+             const ReportPeriod& period) {
+  return RunCommand([&] { return RunSteps(commandTail, today, configuration, period); }, configuration);
 }
 
-int CheckQuilo(std::string_view commandTail, const CivilDate& today) {
-  return RunCommand([&] { return CheckSteps(commandTail, today); });
+int CheckQuilo(std::string_view commandTail, const CivilDate& today, const ConfigurationFile& configuration,
+               const ReportPeriod& period) {
+  return RunCommand([&] { return CheckSteps(commandTail, today, configuration, period); }, configuration);
 }
 
-int RunCommand(const std::function<int()>& command) {
+int RunCommand(const std::function<int()>& command, const ConfigurationFile& configuration) {
   try {
     const int status = command();
     // A night that printed a warning did not do all it was asked: a cron chain stops there too.
@@ -531,8 +574,8 @@ int RunCommand(const std::function<int()>& command) {
     return kExitBusy;
   } catch (const HostError& error) {
     ConsoleError(error.what());
-    // QUILO.CFG is read first, so a failed run without one failed on it.
-    if (!NameExists("QUILO.CFG")) ConsoleError(StartingHint());
+    // The file of settings is read first, so a failed run without one failed on it.
+    if (!NameExists(configuration.name)) ConsoleError(StartingHint());
   } catch (const std::bad_alloc&) {
     ConsoleError("Out of memory");
   } catch (const std::exception& error) {

@@ -60,27 +60,31 @@ void WriteWebPageIfNamed(const WindowModel& model, const RunSettings& run, Histo
 void WriteOutputs(const WindowModel& model, const RunSettings& run, HistoryStore* store);
 
 /// One whole run in the current directory with the given command tail and today's
-/// date; returns its ExitStatus (128 + the signal that ended the browser).
-int RunQuilo(std::string_view commandTail, const CivilDate& today);
+/// date, its settings read from `configuration`, its window the period's when
+/// the command line gives one; returns its ExitStatus (128 +
+/// the signal that ended the browser).
+int RunQuilo(std::string_view commandTail, const CivilDate& today, const ConfigurationFile& configuration = {},
+             const ReportPeriod& period = {});
 
-/// `quilo --check`: the findings of QUILO.CFG and what a run with the command
+/// `quilo --check`: the findings of the file of settings and what a run with the command
 /// tail would do, touching nothing; returns 0, 1 with warnings, 75 when busy, 255 when refused or failing.
-int CheckQuilo(std::string_view commandTail, const CivilDate& today);
+int CheckQuilo(std::string_view commandTail, const CivilDate& today, const ConfigurationFile& configuration = {},
+               const ReportPeriod& period = {});
 
 /// Runs a command of the program (a run, --check, --history, --export) and gives its
 /// ExitStatus: 1 for a command that ended well once a warning was printed; a failure
 /// prints its one line on stderr and gives 255, or 75 when it was busy.
-int RunCommand(const std::function<int()>& command);
+int RunCommand(const std::function<int()>& command, const ConfigurationFile& configuration = {});
 
 /// The maintenance's settings of the run: the log, TEMP, CUTLOG, ARCLOG and the archiver's.
 MaintenanceSettings MaintenanceSettingsOf(const RunSettings& run);
 
-/// Throws when the log cannot be read (no LOG line, no such file, no right to
-/// read it), before any file is touched.
-void EnsureTheLogCanBeRead(const std::string& log);
+/// Throws when the log cannot be read (no LOG line in `configuration`, no such
+/// file, no right to read it), before any file is touched.
+void EnsureTheLogCanBeRead(const std::string& log, const ConfigurationFile& configuration);
 
-/// The settings of a command other than a run: QUILO.CFG read and its findings
+/// The settings of a command other than a run: the file of settings read and its findings
 /// printed as a run prints them; nothing when one of them refuses the command.
-std::optional<RunSettings> SettleCommand(const CivilDate& today);
+std::optional<RunSettings> SettleCommand(const CivilDate& today, const ConfigurationFile& configuration);
 
 }  // namespace quilo

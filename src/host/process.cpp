@@ -16,6 +16,7 @@
 #include <filesystem>
 
 #include "host/descriptor.hpp"
+#include "host/file_names.hpp"
 #include "host/host_error.hpp"
 
 namespace quilo {
@@ -225,6 +226,12 @@ std::string InstalledExampleConfiguration() {
   if (error) return "";
   std::filesystem::path example = (program.parent_path() / QUILO_DOCDIR_FROM_BINDIR / "QUILO.CFG").lexically_normal();
   return std::filesystem::is_regular_file(example, error) ? example.string() : "";
+}
+
+void ChangeDirectory(std::string_view dosName) {
+  const std::string path = HostName(dosName);
+  if (chdir(path.c_str()) != 0)
+    throw HostError("Cannot enter the directory", std::string(dosName), std::strerror(errno));
 }
 
 }  // namespace quilo

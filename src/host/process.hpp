@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quilo {
@@ -54,5 +55,9 @@ bool IsExecutableFile(const std::string& path);
 /// (its documentation directory beside the program's own), as a path of the
 /// host; empty when there is none, as for a program run from its build tree.
 std::string InstalledExampleConfiguration();
+
+/// Makes the directory of a DOS-style name the process's current directory;
+/// throws HostError when it cannot.
+void ChangeDirectory(std::string_view dosName);
 
 }  // namespace quilo

@@ -1,9 +1,14 @@
 #include "reports/export.hpp"
 
 #include <cstdio>
+#include <map>
 #include <vector>
 
+#include "analysis/failed_calls.hpp"
+#include "analysis/link_list.hpp"
 #include "analysis/link_transfers.hpp"
+#include "reports/summary.hpp"
+#include "reports/top_tens.hpp"
 #include "text/cp866.hpp"
 #include "text/dates.hpp"
 #include "text/numbers.hpp"
@@ -70,11 +75,62 @@ std::string Csv(std::string_view cp866) {
 
 const char* DirectionName(int direction) { return direction == 1 ? "in" : direction == 2 ? "out" : ""; }
 
+// Gathers an export's text and hands it on in pieces of some tens of
+// kilobytes: the sink is written to seldom, and the whole text is never held.
+class Pieces {
+ public:
+  explicit Pieces(const ExportSink& write) : write_(write) {}
+  std::string& text() { return text_; }
+  // Hands the text on once it has grown to a piece.
+  void Pass() {
+    if (text_.size() >= kPiece) Flush();
+  }
+  void Flush() {
+    if (!text_.empty()) write_(text_);
+    text_.clear();
+  }
+
+ private:
+  static constexpr std::size_t kPiece = 64 * 1024;
+  const ExportSink& write_;
+  std::string text_;
+};
+
+std::string Member(std::string_view name, long long value) {
+  return ", \"" + std::string(name) + "\": " + std::to_string(value);
+}
+
+// The members of a totals object after its first; the dial attempts only
+// where they are counted, per link and for all links.
+std::string TotalsMembers(const LinkTotals& totals, long long cps, bool dialAttempts) {
+  std::string members;
+  if (dialAttempts) members += Member("calls", totals.calls);
+  members += Member("sessions", totals.sessions) + Member("outgoing", totals.outgoing) +
+             Member("incoming", totals.incoming) + Member("aborted", totals.aborted) +
+             Member("bytesIn", totals.bytesIn) + Member("bytesOut", totals.bytesOut) +
+             Member("incomingSeconds", totals.incomingSeconds) + Member("outgoingSeconds", totals.outgoingSeconds) +
+             Member("onlineSeconds", totals.OnlineSeconds()) + Member("cps", cps);
+  return members;
+}
+
+// The members of a failed-calls object after its first.
+std::string FailedMembers(const FailedCallCounts& counts) {
+  return Member("dials", counts.dials) + Member("failed", counts.Failed()) + Member("busy", counts.busy) +
+         Member("noAnswer", counts.noAnswer) + Member("noCarrier", counts.noCarrier) +
+         Member("noDialTone", counts.noDialTone) + Member("other", counts.other) + Member("aborted", counts.aborted);
+}
+
+std::string DateText(long long day) { return FormatIsoDate(CivilFromDays(day)); }
+
+// "yyyy-mm" of a "yyyy-mm-dd".
+std::string MonthText(long long day) { return DateText(day).substr(0, 7); }
+
 }  // namespace
 
-std::string ExportCalls(const WindowModel& model, long long first, long long last, ExportFormat format,
-                        const Vocabulary& vocabulary) {
-  std::string out;
+void ExportCalls(const WindowModel& model, long long first, long long last, ExportFormat format,
+                 const Vocabulary& vocabulary, const ExportSink& write) {
+  Pieces pieces(write);
+  std::string& out = pieces.text();
   if (format == ExportFormat::kCsv) {
     out +=
         "day,start,address,direction,sysop,phone,mailer,protocol,session_start,end,online,bytes_in,bytes_out,cps,"
@@ -105,6 +161,7 @@ std::string ExportCalls(const WindowModel& model, long long first, long long las
              (call.protectedMark == 'p' ? "1" : "0") + "," + (call.closed ? "1" : "0") + "," +
              std::to_string(files[0]) + "," + std::to_string(files[1]) + "," + std::to_string(bytes[0]) + "," +
              std::to_string(bytes[1]) + "\r\n";
+      pieces.Pass();
       continue;
     }
     out += i == 0 ? "\n" : ",\n";
@@ -126,9 +183,90 @@ std::string ExportCalls(const WindowModel& model, long long first, long long las
              ", \"cps\": " + std::to_string(t.cps) + "}";
     }
     out += "]}";
+    pieces.Pass();
   }
   if (format == ExportFormat::kJson) out += model.calls.empty() ? "]}\n" : "\n]}\n";
-  return out;
+  pieces.Flush();
+}
+
+void ExportSummary(const WindowModel& model, long long first, long long last, const ExportSink& write) {
+  Pieces pieces(write);
+  std::string& out = pieces.text();
+  const LinkTotals grand = GrandTotals(model.links);
+  out += "{\"format\": " + std::to_string(kSummaryFormat) + ", \"export\": \"summary\", \"from\": \"" +
+         DateText(first) + "\", \"to\": \"" + DateText(last) +
+         "\",\n \"totals\": {\"links\": " + std::to_string(model.links.size()) +
+         TotalsMembers(grand, LinkCps(grand), true) + "},\n \"links\": [";
+  for (std::size_t i = 0; i < model.links.size(); ++i) {
+    const Link& link = model.links[i];
+    out += std::string(i == 0 ? "\n" : ",\n") + "  {\"address\": " + Json(link.address) +
+           TotalsMembers(link.totals, link.totals.cps, true) + "}";
+    pieces.Pass();
+  }
+  out += model.links.empty() ? "],\n" : "\n ],\n";
+
+  // A call counts on the day of its call-start line, as the call export dates it;
+  // the days add up to the totals of all links.
+  std::map<long long, LinkTotals> days;
+  for (const Call& call : model.calls) {
+    AddCallToTotals(days[model.DayOf(call).value_or(first)], call, model.texts);
+  }
+  std::map<std::string, LinkTotals> months;
+  for (const auto& [day, totals] : days) {
+    LinkTotals& month = months[MonthText(day)];
+    for (auto figure :
+         {&LinkTotals::sessions, &LinkTotals::outgoing, &LinkTotals::incoming, &LinkTotals::aborted,
+          &LinkTotals::bytesIn, &LinkTotals::bytesOut, &LinkTotals::incomingSeconds, &LinkTotals::outgoingSeconds}) {
+      month.*figure = HeldSum(month.*figure, totals.*figure);
+    }
+  }
+  out += " \"days\": [";
+  bool firstRow = true;
+  for (const auto& [day, totals] : days) {
+    out += std::string(firstRow ? "\n" : ",\n") + "  {\"day\": \"" + DateText(day) + "\"" +
+           TotalsMembers(totals, LinkCps(totals), false) + "}";
+    firstRow = false;
+    pieces.Pass();
+  }
+  out += days.empty() ? "],\n \"months\": [" : "\n ],\n \"months\": [";
+  firstRow = true;
+  for (const auto& [month, totals] : months) {
+    out += std::string(firstRow ? "\n" : ",\n") + "  {\"month\": \"" + month + "\"" +
+           TotalsMembers(totals, LinkCps(totals), false) + "}";
+    firstRow = false;
+  }
+  out += months.empty() ? "],\n" : "\n ],\n";
+
+  // The top tens as their report ranks and shows them.
+  static const char* const kRankings[4] = {"online", "in", "out", "cps"};
+  const std::array<std::vector<RankedLink>, 4> rankings = TopTenRankings(model);
+  out += " \"topTens\": {";
+  for (std::size_t block = 0; block < rankings.size(); ++block) {
+    out += std::string(block == 0 ? "\n" : ",\n") + "  \"" + kRankings[block] + "\": [";
+    for (std::size_t k = 0; k < rankings[block].size(); ++k) {
+      const RankedLink& link = rankings[block][k];
+      out += std::string(k == 0 ? "\n" : ",\n") + "   {\"address\": " + Json(link.address) +
+             Member("onlineSeconds", link.onlineSeconds) + Member("bytesIn", link.bytesIn) +
+             Member("bytesOut", link.bytesOut) + Member("cps", link.cps) + "}";
+    }
+    out += rankings[block].empty() ? "]" : "\n  ]";
+  }
+
+  // The failed calls as their report counts them, by link and then by day.
+  const FailedCalls& failed = model.failed;
+  out += "\n },\n \"failedCalls\": {\"totals\": {\"rows\": " + std::to_string(failed.rows.size()) +
+         FailedMembers(failed.totals) + "},\n  \"rows\": [";
+  for (std::size_t k = 0; k < failed.rows.size(); ++k) {
+    const FailedCallsRow& row = failed.rows[k];
+    // A window dated by stamp alone knows a day by its stamp, not by its date.
+    const std::string day = model.dates.empty() ? "null" : "\"" + DateText(row.dayKey) + "\"";
+    out += std::string(k == 0 ? "\n" : ",\n") + "   {\"address\": " + Json(row.address) + ", \"day\": " + day +
+           ", \"stamp\": " + Json(row.day) + FailedMembers(row.counts) +
+           ", \"lastGoodCall\": " + (row.lastGoodCall.empty() ? "null" : Json(row.lastGoodCall)) + "}";
+    pieces.Pass();
+  }
+  out += failed.rows.empty() ? "]}\n}\n" : "\n  ]}\n}\n";
+  pieces.Flush();
 }
 
 }  // namespace quilo

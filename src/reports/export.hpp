@@ -1,23 +1,38 @@
 #pragma once
 
-#include <string>
+#include <functional>
+#include <string_view>
 
 #include "analysis/model.hpp"
 #include "settings/vocabulary.hpp"
 
 namespace quilo {
 
-/// What --export writes.
-enum class ExportFormat { kJson, kCsv };
+/// What --export writes: the calls as JSON or CSV, or the window's figures as JSON.
+enum class ExportFormat { kJson, kCsv, kSummary };
 
-/// The version of the export's fields, the JSON's "format".
+/// The version of the call export's fields, the JSON's "format".
 inline constexpr int kExportFormat = 1;
+
+/// The version of the figures' members, the summary's "format".
+inline constexpr int kSummaryFormat = 1;
+
+/// Where an export goes, piece by piece as it is made: an export is never held whole.
+using ExportSink = std::function<void(std::string_view)>;
 
 /// The calls of a model over the days from `first` to `last` (days since
 /// 1970-01-01), one JSON object or CSV row per call with its session and its
-/// transfers, as UTF-8 text. A call's day is the first day from where the
-/// calls before it stand on whose stamp its call-start line bears.
-std::string ExportCalls(const WindowModel& model, long long first, long long last, ExportFormat format,
-                        const Vocabulary& vocabulary);
+/// transfers, as UTF-8 text, handed to `write` a few calls at a time. A call's
+/// day is the first day from where the calls before it stand on whose stamp
+/// its call-start line bears.
+void ExportCalls(const WindowModel& model, long long first, long long last, ExportFormat format,
+                 const Vocabulary& vocabulary, const ExportSink& write);
+
+/// The figures of the window from `first` to `last` as one JSON object of UTF-8
+/// text: the summary link statistics' totals per link and of all links, the
+/// sessions' totals per day and per month, the four top tens and the failed
+/// calls by link and day, handed to
+/// `write` a few rows at a time.
+void ExportSummary(const WindowModel& model, long long first, long long last, const ExportSink& write);
 
 }  // namespace quilo

@@ -4,6 +4,7 @@
 #include <array>
 #include <stdexcept>
 
+#include "reports/failed_calls.hpp"
 #include "reports/file_types.hpp"
 #include "reports/files_list.hpp"
 #include "reports/history.hpp"
@@ -32,6 +33,7 @@ constexpr ReportRow kRows[] = {
     {5, kReportKeys[4].keyword, WriteTopTensReport, TopTensTables, false, false, "TopTens", 7},
     {6, kReportKeys[5].keyword, WriteSysopReport, Scrolled<SysopTable>, false, true, "Information about SysOps", 5},
     {7, kReportKeys[6].keyword, WriteMailerReport, Scrolled<MailerTable>, false, true, "Mailers usage", 6},
+    {8, kReportKeys[7].keyword, WriteFailedCallsReport, Scrolled<AllFailedCallsTable>, false, false, "Failed calls", 8},
 };
 
 static_assert(

@@ -17,6 +17,7 @@ LinkTotals GrandTotals(const std::vector<Link>& links) {
   LinkTotals sum;
   for (const Link& link : links) {
     sum.calls = HeldSum(sum.calls, link.totals.calls);
+    sum.sessions = HeldSum(sum.sessions, link.totals.sessions);
     sum.outgoing = HeldSum(sum.outgoing, link.totals.outgoing);
     sum.incoming = HeldSum(sum.incoming, link.totals.incoming);
     sum.aborted = HeldSum(sum.aborted, link.totals.aborted);

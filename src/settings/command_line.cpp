@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <string_view>
 
+#include "text/split.hpp"
+#include "text/strings.hpp"
+
 namespace quilo {
 
 namespace {
@@ -26,9 +29,66 @@ Arguments Refused(std::string why) {
   return arguments;
 }
 
+// The mode, the quiet switch and the tail of the words without the file of settings.
+Arguments ReadWords(const std::vector<std::string>& words);
+
 }  // namespace
 
-Arguments ReadArguments(const std::vector<std::string>& words) {
+Arguments ReadArguments(const std::vector<std::string>& given) {
+  // The file of settings and the period are taken out first: the other words
+  // then read as they do without them.
+  std::vector<std::string> words;
+  std::string configuration;
+  std::vector<std::string> period;
+  for (std::size_t i = 0; i < given.size(); ++i) {
+    const std::string& word = given[i];
+    const bool last = i + 1 == given.size();
+    if (word == "-c" || word == "--config") {
+      if (last || given[i + 1].empty()) return Refused(word + " names no file of settings");
+      if (!configuration.empty()) return Refused(word + ": a second file of settings");
+      configuration = given[++i];
+    } else if (word == "--from" || word == "--to" || word == "--days") {
+      if (last) return Refused(word + (word == "--days" ? " names no number of days" : " names no day"));
+      period.push_back(word);
+      period.push_back(given[++i]);
+    } else if (word == "--month" || word == "--week") {
+      // The value is optional: a month ("2026-02", or a word that tries to be one) or "last".
+      const std::string next = last ? std::string() : given[i + 1];
+      const bool valued = next == "last" || (word == "--month" && !next.empty() && next[0] >= '0' && next[0] <= '9' &&
+                                             next.find('-') != std::string::npos);
+      period.push_back(word);
+      period.push_back(valued ? given[++i] : std::string());
+    } else {
+      words.push_back(word);
+    }
+  }
+  Arguments arguments = ReadWords(words);
+  if (arguments.mode == Arguments::Mode::kRefused) return arguments;
+  if (!period.empty()) {
+    if (arguments.mode != Arguments::Mode::kRun && arguments.mode != Arguments::Mode::kCheck) {
+      return Refused(period[0] + " chooses the window of a run or of --check");
+    }
+    // Only --days leaves the offset its say; the other periods end on a day of their own.
+    bool daysOnly = true;
+    for (std::size_t i = 0; i < period.size(); i += 2) daysOnly = daysOnly && period[i] == "--days";
+    if (!daysOnly) {
+      TextList tail(3);
+      std::string upper = UpperAscii(arguments.tail);
+      SplitText(upper, ' ', tail);
+      for (const std::string& word : {tail[1], tail[2]}) {
+        if (!word.empty() && word != "/V")
+          return Refused("the offset " + word + " and " + period[0] + " both choose the window");
+      }
+    }
+  }
+  arguments.configuration = std::move(configuration);
+  arguments.period = std::move(period);
+  return arguments;
+}
+
+namespace {
+
+Arguments ReadWords(const std::vector<std::string>& words) {
   Arguments arguments;
   if (words.size() == 1) {
     const std::string& word = words[0];
@@ -79,5 +139,7 @@ Arguments ReadArguments(const std::vector<std::string>& words) {
   }
   return arguments;
 }
+
+}  // namespace
 
 }  // namespace quilo

@@ -14,10 +14,11 @@ namespace quilo {
 struct ReportKey {
   int number;                ///< 1.., the digit of its default file quiloN.out
   std::string_view keyword;  ///< the keyword that names its file
+  bool onWhenAbsent = true;  ///< written when QUILO.CFG lacks its keyword; false: off unless named
 };
 
 /// Every report, in the order of their numbers.
-inline constexpr std::array<ReportKey, 7> kReportKeys{{
+inline constexpr std::array<ReportKey, 8> kReportKeys{{
     {1, "OUTSTAT1"},
     {2, "OUTSTAT2"},
     {3, "OUTSTAT3"},
@@ -25,6 +26,8 @@ inline constexpr std::array<ReportKey, 7> kReportKeys{{
     {5, "OUTSTAT5"},
     {6, "OUTSTAT6"},
     {7, "OUTSTAT7"},
+    // The failed calls came after the seven: a QUILO.CFG of before does not ask for them.
+    {8, "OUTSTAT8", false},
 }};
 
 /// The count of reports: they are numbered 1 to kReportCount.

@@ -327,9 +327,9 @@ void CheckTheWhole(const Settings& s, std::vector<Finding>& findings) {
 }
 
 // A line that no text file of settings holds ends the reading at once.
-void RefuseNonText(std::string_view line, int number) {
+void RefuseNonText(std::string_view line, int number, std::string_view file) {
   auto refuse = [&](const std::string& reason) {
-    throw SettingsError(FindingLine({Finding::Kind::kRefusal, number, reason}));
+    throw SettingsError(FindingLine({Finding::Kind::kRefusal, number, reason}, file));
   };
   if (line.size() > kLongestLine) {
     refuse("a line of " + std::to_string(line.size()) + " bytes: QUILO.CFG is no text file of settings");
@@ -345,9 +345,10 @@ void RefuseNonText(std::string_view line, int number) {
 
 }  // namespace
 
-std::string FindingLine(const Finding& finding) {
-  // A default (no line sets it) is named by QUILO.CFG alone.
-  return "QUILO.CFG:" + (finding.line > 0 ? std::to_string(finding.line) + ": " : std::string(" ")) + finding.text;
+std::string FindingLine(const Finding& finding, std::string_view file) {
+  // A default (no line sets it) is named by the file alone.
+  return std::string(file) + ":" + (finding.line > 0 ? std::to_string(finding.line) + ": " : std::string(" ")) +
+         finding.text;
 }
 
 bool HasRefusal(const std::vector<Finding>& findings) {
@@ -355,14 +356,14 @@ bool HasRefusal(const std::vector<Finding>& findings) {
                      [](const Finding& f) { return f.kind == Finding::Kind::kRefusal; });
 }
 
-ReadSettings ParseConfiguration(const LineSource& lines) {
+ReadSettings ParseConfiguration(const LineSource& lines, std::string_view file) {
   ReadSettings read;
   std::map<std::string_view, int> setAt;
   std::string_view line;
   for (int number = 1; lines(line); ++number) {
     // A last line whose LF is missing still ends in its CR.
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    RefuseNonText(line, number);
+    RefuseNonText(line, number, file);
     // Empty lines, blank ones and comments are quiet; any other line that names no keyword sets nothing.
     if (TrimBlanks(line).empty() || line.front() == ';' || line.front() == '#') continue;
     std::size_t blank = line.find(' ');
@@ -398,9 +399,9 @@ ReadSettings ParseConfiguration(const LineSource& lines) {
   return read;
 }
 
-ReadSettings ReadConfiguration(std::string_view fileName) {
-  TextReader config(fileName);
-  return ParseConfiguration([&config](std::string_view& line) { return config.NextLine(line); });
+ReadSettings ReadConfiguration(const ConfigurationFile& file) {
+  TextReader config(file.name);
+  return ParseConfiguration([&config](std::string_view& line) { return config.NextLine(line); }, file.shown);
 }
 
 bool ReportSwitchedOff(const Settings& settings, int report) {

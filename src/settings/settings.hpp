@@ -49,26 +49,35 @@ enum class SitePlace {
 /// HTMLREPORTS: by report number.
 using SiteReports = ByReport<SitePlace>;
 
+/// The reports' names when no line names them: the default name, or off for a report that is off unless named.
+inline ByReport<Setting<OutputName>> OutStatsOfNoLine() {
+  ByReport<Setting<OutputName>> names{};
+  for (const ReportKey& report : kReportKeys) {
+    if (!report.onWhenAbsent) names[static_cast<std::size_t>(report.number)].value.kind = OutputName::Kind::kOff;
+  }
+  return names;
+}
+
 /// QUILO.CFG read into the values the run uses, each with its line.
 struct Settings {
-  Setting<std::string> log;               ///< LOG: the mailer's log, as written
-  Setting<std::string> temp;              ///< TEMP, completed: empty, or the prefix of every scratch name
-  Setting<std::string> out;               ///< OUT: stored, read by nothing
-  Setting<Language> language;             ///< LANGUAGE
-  Setting<long long> cutLog;              ///< CUTLOG: the days that cutting keeps; 0 is off
-  Setting<long long> arcLog;              ///< ARCLOG: the days that archiving leaves; 0 is off
-  ByReport<Setting<OutputName>> outStat;  ///< OUTSTAT1..7 by report number (0 unused)
-  Setting<std::string> allStat;           ///< ALLSTAT: the joined report; empty means none
-  Setting<std::string> arcFile;           ///< ARCFILE: the archive, handed to the archiver as written
-  Setting<std::string> arcPath;           ///< ARCPATH: the archivers' directory, as written
-  Setting<bool> viewer;                   ///< VIEWER: ON in any case opens the browser
-  Setting<ArchiverKind> arc;              ///< ARC
-  Setting<long long> days;                ///< DAYS: the days of the report window, 0..kMostWindowDays
-  Setting<OutputName> htmlStat;           ///< HTMLSTAT: the web page
-  Setting<std::string> htmlTitle;         ///< HTMLTITLE: the site's title; empty: the LOG's name
-  Setting<SiteReports> htmlReports;       ///< HTMLREPORTS: the reports on the site, and where
-  Setting<std::string> history;  ///< HISTORY: the history store, blanks trimmed; empty (absent, empty, OFF): none
-  Setting<double> arcTime;       ///< ARCTIME: the minutes the archiver may take; 0: kArchiverMinutes
+  Setting<std::string> log;    ///< LOG: the mailer's log, as written
+  Setting<std::string> temp;   ///< TEMP, completed: empty, or the prefix of every scratch name
+  Setting<std::string> out;    ///< OUT: stored, read by nothing
+  Setting<Language> language;  ///< LANGUAGE
+  Setting<long long> cutLog;   ///< CUTLOG: the days that cutting keeps; 0 is off
+  Setting<long long> arcLog;   ///< ARCLOG: the days that archiving leaves; 0 is off
+  ByReport<Setting<OutputName>> outStat = OutStatsOfNoLine();  ///< OUTSTAT1..8 by report number (0 unused)
+  Setting<std::string> allStat;                                ///< ALLSTAT: the joined report; empty means none
+  Setting<std::string> arcFile;      ///< ARCFILE: the archive, handed to the archiver as written
+  Setting<std::string> arcPath;      ///< ARCPATH: the archivers' directory, as written
+  Setting<bool> viewer;              ///< VIEWER: ON in any case opens the browser
+  Setting<ArchiverKind> arc;         ///< ARC
+  Setting<long long> days;           ///< DAYS: the days of the report window, 0..kMostWindowDays
+  Setting<OutputName> htmlStat;      ///< HTMLSTAT: the web page
+  Setting<std::string> htmlTitle;    ///< HTMLTITLE: the site's title; empty: the LOG's name
+  Setting<SiteReports> htmlReports;  ///< HTMLREPORTS: the reports on the site, and where
+  Setting<std::string> history;      ///< HISTORY: the history store, blanks trimmed; empty (absent, empty, OFF): none
+  Setting<double> arcTime;           ///< ARCTIME: the minutes the archiver may take; 0: kArchiverMinutes
 };
 
 /// The minutes the archiver may take when ARCTIME does not give a positive number.
@@ -88,8 +97,18 @@ struct Finding {
   std::string text;  ///< the reason, CP866
 };
 
-/// The finding as printed: "QUILO.CFG:LINE: text", or "QUILO.CFG: text" for a default that no line sets.
-std::string FindingLine(const Finding& finding);
+/// The name of the file of settings that a run reads when the command line names none.
+inline constexpr std::string_view kConfigurationName = "QUILO.CFG";
+
+/// The file of settings that a run reads, and how its findings name it.
+struct ConfigurationFile {
+  std::string name{kConfigurationName};   ///< the name it is read by, in the run's directory
+  std::string shown{kConfigurationName};  ///< the name findings give it: as the command line wrote it
+};
+
+/// The finding as printed: "QUILO.CFG:LINE: text", or "QUILO.CFG: text" for a
+/// default that no line sets; `file` names the file of settings.
+std::string FindingLine(const Finding& finding, std::string_view file = kConfigurationName);
 
 /// True when one of the findings refuses the run.
 bool HasRefusal(const std::vector<Finding>& findings);
@@ -112,10 +131,11 @@ struct ReadSettings {
 /// Reads the configuration's lines into typed settings, noting what each line sets
 /// and what looks wrong. A file that is no text (a NUL or control byte, a line
 /// too long for a setting) throws SettingsError naming its first such line.
-ReadSettings ParseConfiguration(const LineSource& lines);
+/// `file` names the file of settings in that refusal.
+ReadSettings ParseConfiguration(const LineSource& lines, std::string_view file = kConfigurationName);
 
-/// Reads the configuration file (QUILO.CFG) through ParseConfiguration.
-ReadSettings ReadConfiguration(std::string_view fileName);
+/// Reads the file of settings (QUILO.CFG, or the one -c names) through ParseConfiguration.
+ReadSettings ReadConfiguration(const ConfigurationFile& file);
 
 /// The keywords of QUILO.CFG, in the order they are looked up.
 std::vector<std::string_view> SettingsKeywords();

@@ -39,6 +39,7 @@ struct Analysis {
   ScratchDir dir;
   Language language = Language::kRussian;
   Vocabulary vocabulary;
+  LogLanguage logLanguage;  // the window's calls refer to it until they are summarised
   TextList reportWindow;
   Lines log;  // the log's lines, log[1] the first
   std::optional<Window> window;
@@ -54,26 +55,27 @@ struct Analysis {
     log.insert(log.begin(), std::string());
     language = std::string_view(languageText) == "ENG" ? Language::kEnglish : Language::kRussian;
     vocabulary = ChooseVocabulary(language);
+    logLanguage = LogLanguageOf(language);
     reportWindow = {""};
     reportWindow.insert(reportWindow.end(), days.begin(), days.end());
   }
 
   void Analyse() {
-    window.emplace(ExtractWindow((dir / "bt.log").string(), ScratchFile(temp, "quilo.tmp"), reportWindow,
-                                 LogLanguageOf(language), temp));
-    sessions = SummariseCalls(*window, LogLanguageOf(language), temp);
+    window.emplace(
+        ExtractWindow((dir / "bt.log").string(), ScratchFile(temp, "quilo.tmp"), reportWindow, logLanguage, temp));
+    sessions = SummariseCalls(*window, logLanguage, temp);
     links = BuildLinkList(sessions.texts, sessions.calls, window->dialled);
   }
 
   // The model as the analysis leaves it, the links' transfers read.
   WindowModel Model() {
     links = GatherLinkTransfers(links, sessions.transfers, sessions.lastSplit, vocabulary, sessions.texts);
-    return WindowModel{window->file, std::move(sessions.texts), sessions.calls, links, window->dates, {}};
+    return WindowModel{window->file, std::move(sessions.texts), sessions.calls, links, window->dates, {}, {}};
   }
 
   // Call n's lines (1-based) as the browser reads them.
   std::string CallLines(std::size_t n) const {
-    WindowModel model{window->file, TextPool(), sessions.calls, {}, {}, {}};
+    WindowModel model{window->file, TextPool(), sessions.calls, {}, {}, {}, {}};
     return CrLfLines(ReadCallLines(model, sessions.calls.at(n - 1), CallLineForm::kAsLogged));
   }
 

@@ -207,7 +207,7 @@ TEST(HistoryRun, ExportWritesTheCallsOfTheStoreAsTheLogGivesThem) {
   };
   const Usage kUsages[] = {
       {{"--export"}, "one format and at most two days"},
-      {{"--export", "xml"}, "\"xml\" is neither json nor csv"},
+      {{"--export", "xml"}, "\"xml\" is none of json, csv and summary"},
       {{"--export", "json", "2026-02-30"}, "\"2026-02-30\" is no day"},
       {{"--export", "json", "2026-02-27", "2026-02-24"}, "FROM comes after TO"},
   };
@@ -216,7 +216,7 @@ TEST(HistoryRun, ExportWritesTheCallsOfTheStoreAsTheLogGivesThem) {
     RunResult result = RunQuiloIn(stored.path, c.command, "2026-02-27");
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.err, std::string("quilo --export: ") + c.why +
-                              "; usage: quilo --export json|csv [FROM [TO]], days as yyyy-mm-dd\n");
+                              "; usage: quilo --export json|csv|summary [FROM [TO]], days as yyyy-mm-dd\n");
   }
 }
 

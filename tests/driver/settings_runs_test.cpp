@@ -307,7 +307,7 @@ TEST(SettingsRun, HelpAndRefusedSwitchesTouchNothing) {
     const auto before = TreeOf(node.dir.path);
     RunResult result = RunQuiloIn(node.dir.path, {help});
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out.rfind("Usage: quilo [-q] [/V] [OFFSET]\n", 0), 0u) << result.out;
+    EXPECT_EQ(result.out.rfind("Usage: quilo [-c FILE] [-q] [/V] [OFFSET]\n", 0), 0u) << result.out;
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(TreeOf(node.dir.path), before);
   }
@@ -329,7 +329,7 @@ TEST(SettingsRun, HelpAndRefusedSwitchesTouchNothing) {
         result.err.rfind(words[0] == "--help" ? "quilo: --help takes no other word\n" : "quilo: unknown switch ", 0),
         0u)
         << result.err;
-    EXPECT_NE(result.err.find("\nUsage: quilo [-q] [/V] [OFFSET]\n"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("\nUsage: quilo [-c FILE] [-q] [/V] [OFFSET]\n"), std::string::npos) << result.err;
     EXPECT_EQ(TreeOf(node.dir.path), before);
   }
   // An offset that begins with a sign stays an offset: the window ends tomorrow and holds no call.

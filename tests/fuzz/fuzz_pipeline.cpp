@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes as a mailer log through the analysis, all seven
-// reports, the web site and ALLSTAT, and the export, in a scratch directory of
+// reports, the web site and ALLSTAT, and the exports (calls and figures), in a scratch directory of
 // its own. The first byte chooses the log language, the
 // window length and whether a history store (new for each input) takes the
 // lines first and gives the window back; a store so made must pass its own
@@ -58,15 +58,48 @@ void ExpectMaskedReports(const std::string& root) {
   }
 }
 
-void ExportBoth(const WindowModel& model, const RunSettings& run) {
+// The brackets and braces of a JSON text, outside its strings, close in the
+// order they opened, and the text is one value.
+void ExpectBalancedJson(std::string_view text) {
+  std::string open;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      if (c == '"') inString = false;
+      continue;
+    }
+    if (c == '"') inString = true;
+    if (c == '{' || c == '[') open += c;
+    if (c == '}' || c == ']') {
+      if (open.empty() || open.back() != (c == '}' ? '{' : '[')) abort();
+      open.pop_back();
+      if (open.empty() && text.find_first_not_of(" \n", i + 1) != std::string_view::npos) abort();
+    }
+  }
+  if (inString || !open.empty()) abort();
+}
+
+void ExportAll(const WindowModel& model, const RunSettings& run) {
   const long long last = DaysFromCivil(run.endDay);
   const long long first = last - static_cast<long long>(run.reportWindow.size() - 1) + 1;
   const Vocabulary vocabulary = ChooseVocabulary(run.settings.language.value);
-  for (ExportFormat format : {ExportFormat::kJson, ExportFormat::kCsv}) {
-    std::string text = ExportCalls(model, first, last, format, vocabulary);
+  for (ExportFormat format : {ExportFormat::kJson, ExportFormat::kCsv, ExportFormat::kSummary}) {
+    std::string text;
+    auto gather = [&text](std::string_view piece) {
+      if (piece.empty()) abort();  // a piece is handed on only when there is one
+      text += piece;
+    };
+    if (format == ExportFormat::kSummary) {
+      ExportSummary(model, first, last, gather);
+    } else {
+      ExportCalls(model, first, last, format, vocabulary, gather);
+    }
     ExpectNoStrayControlBytes(text);
+    if (format != ExportFormat::kCsv) ExpectBalancedJson(text);
     // JSON writes a control byte as "\u00XX": with the texts masked, none is left to write.
-    for (std::size_t i = 0; format == ExportFormat::kJson && i + 1 < text.size(); ++i) {
+    for (std::size_t i = 0; format != ExportFormat::kCsv && i + 1 < text.size(); ++i) {
       if (text[i] != '\\') continue;
       if (text[i + 1] == 'u') abort();
       ++i;
@@ -101,14 +134,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       HistoryAddition addition = AddToHistory(history, run, run.today);
       WindowModel model = AnalyseStoredWindow(run, history, addition.storedTo);
       WriteOutputs(model, run, &history);
-      ExportBoth(model, run);
+      ExportAll(model, run);
       // What this program wrote, it must find sound; the summary reads every day's calls.
       if (!history.Check().empty()) abort();
       history.Summary();
     } else {
       WindowModel model = AnalyseLog(run);
       WriteOutputs(model, run, nullptr);
-      ExportBoth(model, run);
+      ExportAll(model, run);
     }
     ExpectMaskedReports(root);
   } catch (const HostError&) {

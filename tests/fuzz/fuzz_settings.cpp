@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the configuration reader, the sorting of the
 // arguments and the command line and report window rules: the first line is
-// the command tail (its words split at blanks), the rest QUILO.CFG.
+// the command tail (its words split at blanks, the period words among them), the rest QUILO.CFG.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -36,6 +36,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       rest.remove_prefix(blank == std::string_view::npos ? rest.size() : blank + 1);
     }
   }
+  // A period read is sound or refused, never a window of no days or of more than ten years.
+  const CivilDate today{2026, 3, 2};
+  const ReportPeriod period = ReadPeriod(arguments.period, today);
+  if (period.refused.empty()) {
+    if (period.range && (period.first > period.last || period.last - period.first + 1 > kLongestPeriodDays)) abort();
+    if (period.days < 0 || period.days > kLongestPeriodDays) abort();
+  } else if (arguments.period.empty()) {
+    abort();
+  }
   RunSettings run;
   try {
     ReadSettings read = ParseConfiguration(LinesOfText(config));
@@ -50,7 +59,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;  // no text file of settings: the run ends before it touches anything
   }
   ReadCommandLine(run, tail);
-  ComputeReportWindow(run, CivilDate{2026, 3, 2});
+  if (period.refused.empty()) run.period = period;
+  ComputeReportWindow(run, today);
+  // The window's days and its day stamps agree, and a period's window is the period.
+  if (static_cast<long long>(run.reportWindow.size()) - 1 != run.days.count) abort();
+  if (run.days.count > 0 && run.days.last - run.days.first + 1 != run.days.count) abort();
+  if (run.period.range && (run.days.first != run.period.first || run.days.last != run.period.last)) abort();
   CompleteOutputNames(run);
   Vocabulary vocabulary = ChooseVocabulary(run.settings.language.value);
   if (SysopColumnOf(run.settings.language.value) < 0 || vocabulary.word[kSysop].empty()) abort();

@@ -28,7 +28,7 @@ TEST(HelpAndVersion, HelpPrintsTheUsageAndTouchesNothing) {
   RunResult result = RunQuiloIn(dir.path, {"--help"});
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err, "");
-  EXPECT_EQ(result.out.rfind("Usage: quilo [-q] [/V] [OFFSET]\n", 0), 0u) << result.out;
+  EXPECT_EQ(result.out.rfind("Usage: quilo [-c FILE] [-q] [/V] [OFFSET]\n", 0), 0u) << result.out;
   for (const char* needed : {"QUILO.CFG", "quilo1.out", "OUTSTAT1", "ALLSTAT", "HTMLSTAT", "quilo(1)"}) {
     EXPECT_NE(result.out.find(needed), std::string::npos) << needed;
   }
@@ -63,7 +63,8 @@ TEST(HelpAndVersion, TheSynopsisShowsEverySwitchAsReadmeDoes) {
   }
   std::string shown;
   for (const std::string& line : synopsis) shown += line + "\n";
-  for (const char* word : {"-q", "/V", "OFFSET", "--check", "--export", "json|csv", "--history", "--help", "--version"})
+  for (const char* word :
+       {"-c FILE", "-q", "/V", "OFFSET", "--check", "--export", "json|csv", "--history", "--help", "--version"})
     EXPECT_NE(shown.find(word), std::string::npos) << word << " in\n" << shown;
 
   const std::string readme = ReadBytes(std::filesystem::path(QUILO_SOURCES) / ".." / "README.md");
@@ -108,7 +109,7 @@ TEST(HelpAndVersion, ModesMisspeltOrWithMoreWordsAreRefusedWithTheUsage) {
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err.rfind("quilo: ", 0), 0u) << result.err;
-    EXPECT_NE(result.err.find("\nUsage: quilo [-q] [/V] [OFFSET]\n"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("\nUsage: quilo [-c FILE] [-q] [/V] [OFFSET]\n"), std::string::npos) << result.err;
     EXPECT_TRUE(DirectoryEntries(dir.path).empty());
   }
 }

@@ -61,9 +61,13 @@ TEST(ReportTable, EveryReportHasItsTextAndItsPage) {
   ScratchDir dir;
   WriteBytes(dir / "bt.log", IncomingCallLines("02 Mar", "2:5020/52", 1, 1000));
   std::string onPages;
-  for (const ReportRow& row : Reports()) onPages += std::to_string(row.number) + "+ ";
-  WriteBytes(dir / "QUILO.CFG",
-             "LOG bt.log\r\nLANGUAGE ENG\r\nDAYS 1\r\nHTMLSTAT www/index.html\r\nHTMLREPORTS " + onPages + "\r\n");
+  std::string named;  // every report by its keyword, one that is off unless named too
+  for (const ReportRow& row : Reports()) {
+    onPages += std::to_string(row.number) + "+ ";
+    named += std::string(row.keyword) + "\r\n";
+  }
+  WriteBytes(dir / "QUILO.CFG", "LOG bt.log\r\nLANGUAGE ENG\r\nDAYS 1\r\nHTMLSTAT www/index.html\r\nHTMLREPORTS " +
+                                    onPages + "\r\n" + named);
   const RunResult result = RunQuiloIn(dir.path, {});
   ASSERT_EQ(result.status, 0) << result.err;
   for (const ReportRow& row : Reports()) {

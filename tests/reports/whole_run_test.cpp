@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "support/scratch.hpp"
 
@@ -160,6 +162,58 @@ TEST(WholeRun, LeavesTempAsItFoundIt) {
       std::erase_if(after, [](const std::string& name) { return name.starts_with("quilo") && name.ends_with(".out"); });
     EXPECT_EQ(after, before);
     for (const std::string& name : kUsersFiles) EXPECT_EQ(ReadBytes(tempDir / name), "mine: " + name + "\r\n");
+  }
+}
+
+// The failed dials in either wording give one report: busy, no answer, no
+// carrier, no dial tone, a dial that an incoming call cut short, an aborted
+// session, and a second "busy" that follows no open dial. OUTSTAT8 is off
+// unless named, and empty names quilo8.out; the site shows the report too.
+TEST(WholeRun, FailedDialsInBothWordingsGiveTheFailedCallsReport) {
+  SKIP_WITHOUT_FAKETIME();
+  for (const char* language : {"ENG", "RUS"}) {
+    SCOPED_TRACE(language);
+    const std::string log = std::string(language) == "ENG" ? "english.log" : "russian.log";
+    ScratchDir dir;
+    std::filesystem::copy_file(kFixtures / "failed_calls" / log, dir / "bt.log");
+    WriteBytes(dir / "QUILO.CFG",
+               "LOG bt.log\r\nLANGUAGE " + std::string(language) + "\r\nDAYS 2\r\nOUTSTAT8\r\nHTMLSTAT index.htm\r\n");
+    RunResult result = RunQuiloIn(dir.path, {});
+    ASSERT_EQ(result.status, 0) << result.err;
+    ExpectSameFile(dir / "quilo8.out", kFixtures / "failed_calls" / "quilo8.out");
+    const std::string index = ReadBytes(dir / "index.htm");
+    EXPECT_NE(index.find("<section class=\"report\" id=\"report-8\">"), std::string::npos);
+    EXPECT_NE(index.find("2:5020/3</a><td>02 Mar<td>1<td>2<td>0"), std::string::npos) << index;
+  }
+}
+
+// Without an OUTSTAT8 line, or with OFF, there is no failed calls' report; DATE dates it.
+TEST(WholeRun, TheFailedCallsReportIsOffUnlessNamed) {
+  SKIP_WITHOUT_FAKETIME();
+  const struct {
+    const char* line;
+    std::vector<std::string> files;
+  } kCases[] = {
+      {"", {}},
+      {"OUTSTAT8 off\r\n", {}},
+      {"OUTSTAT8 DATE\r\n", {"20260302.ou8"}},
+      {"OUTSTAT8 failed.txt\r\n", {"failed.txt"}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.line);
+    ScratchDir dir;
+    std::filesystem::copy_file(kFixtures / "failed_calls" / "english.log", dir / "bt.log");
+    WriteBytes(dir / "QUILO.CFG",
+               "LOG bt.log\r\nLANGUAGE ENG\r\nDAYS 2\r\nOUTSTAT1 OFF\r\nOUTSTAT2 OFF\r\n"
+               "OUTSTAT3 OFF\r\nOUTSTAT4 OFF\r\nOUTSTAT5 OFF\r\nOUTSTAT6 OFF\r\nOUTSTAT7 OFF\r\n" +
+                   std::string(c.line));
+    RunResult result = RunQuiloIn(dir.path, {});
+    ASSERT_EQ(result.status, 0) << result.err;
+    std::vector<std::string> expected = {"QUILO.CFG", "bt.log"};
+    expected.insert(expected.end(), c.files.begin(), c.files.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(DirectoryEntries(dir.path), expected);
+    for (const std::string& name : c.files) ExpectSameFile(dir / name, kFixtures / "failed_calls" / "quilo8.out");
   }
 }
 

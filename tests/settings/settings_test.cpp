@@ -366,12 +366,18 @@ TEST(Configuration, ReadsWhichReportsTheSiteShowsAndWhere) {
   const Case kCases[] = {
       {"HTMLREPORTS", kAsOutStat, ""},
       {"HTMLREPORTS  ", kAsOutStat, ""},
-      {"HTMLREPORTS 1 3 5+", {P::kDefault, P::kIndex, P::kNone, P::kIndex, P::kNone, P::kPage, P::kNone, P::kNone}, ""},
-      {"HtmlReports  7  2 ", {P::kDefault, P::kNone, P::kIndex, P::kNone, P::kNone, P::kNone, P::kNone, P::kIndex}, ""},
-      {"HTMLREPORTS none", {P::kDefault, P::kNone, P::kNone, P::kNone, P::kNone, P::kNone, P::kNone, P::kNone}, ""},
+      {"HTMLREPORTS 1 3 5+",
+       {P::kDefault, P::kIndex, P::kNone, P::kIndex, P::kNone, P::kPage, P::kNone, P::kNone, P::kNone},
+       ""},
+      {"HtmlReports  7  2 8+",
+       {P::kDefault, P::kNone, P::kIndex, P::kNone, P::kNone, P::kNone, P::kNone, P::kIndex, P::kPage},
+       ""},
+      {"HTMLREPORTS none",
+       {P::kDefault, P::kNone, P::kNone, P::kNone, P::kNone, P::kNone, P::kNone, P::kNone, P::kNone},
+       ""},
       {"HTMLREPORTS 1 9 x2",
-       {P::kDefault, P::kIndex, P::kNone, P::kNone, P::kNone, P::kNone, P::kNone, P::kNone},
-       "QUILO.CFG:1: HTMLREPORTS '1 9 x2': '9' is no report 1 to 7 (a \"+\" after one gives it a page of its own); it "
+       {P::kDefault, P::kIndex, P::kNone, P::kNone, P::kNone, P::kNone, P::kNone, P::kNone, P::kNone},
+       "QUILO.CFG:1: HTMLREPORTS '1 9 x2': '9' is no report 1 to 8 (a \"+\" after one gives it a page of its own); it "
        "is left out"},
   };
   for (const Case& c : kCases) {

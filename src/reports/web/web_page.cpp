@@ -72,11 +72,11 @@ p.nav{margin:0}
 
 std::string_view SiteStyle() { return kStyle; }
 
-std::string PageOpen(std::string_view title, const PageWords& words, std::string_view style) {
+std::string PageOpen(const Html& title, const PageWords& words, std::string_view style) {
   std::string page = "<!DOCTYPE html>\n<html lang=\"" + std::string(words.htmlLang) + "\">\n<head>\n";
   page += "<meta charset=\"utf-8\">\n";
   page += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
-  page += "<title>" + std::string(title) + "</title>\n";
+  page += "<title>" + title.str() + "</title>\n";
   if (style.empty()) {
     page += "<link rel=\"stylesheet\" href=\"" + Href(kStyleFile) + "\">\n";
   } else {
@@ -117,14 +117,16 @@ Html CallTotalsList(const LinkTotals& t, const PageWords& words, std::optional<T
 
 std::string WebPageHead(const WebFigures& figures, const SiteHead& head, const PageWords& words) {
   std::string window = WindowText(figures, words);
-  std::string page = PageOpen(head.title + " \u2013 " + std::string(words.pageTitle) + ", " + window, words, kStyle);
-  page += "<header>\n<h1>" + head.title + "</h1>\n";
+  std::string page = PageOpen(
+      head.title + Html::Markup(" \u2013 ") + Html::Word(words.pageTitle) + Html::Markup(", ") + Html::Utf8(window),
+      words, kStyle);
+  page += "<header>\n<h1>" + head.title.str() + "</h1>\n";
   page += "<p class=\"window\">" + std::string(words.window) + ": " + window + "</p>\n";
   page += "<p class=\"made\">" + std::string(words.made) + ": " + PageDate(head.made.date, words) + " " +
           TwoDigits(head.made.hour) + ":" + TwoDigits(head.made.minute) + "</p>\n";
   page += "<nav class=\"contents\" id=\"contents\">\n<h2>" + std::string(words.contents) + "</h2>\n<ul>\n";
   for (const ContentsEntry& entry : head.contents) {
-    page += "<li><a href=\"" + entry.href + "\">" + entry.text + "</a></li>\n";
+    page += (Html::Markup("<li>") + HtmlLink(entry.path, entry.text, entry.fragment) + Html::Markup("</li>\n")).str();
   }
   page += "</ul>\n</nav>\n";
   page += CallTotalsList(figures.totals, words, Total{words.links, Html::Utf8(GroupedNumber(figures.linkCount, words))},

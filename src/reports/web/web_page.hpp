@@ -21,24 +21,24 @@ std::string_view SiteStyle();
 /// The style sheet's file in the site's directory.
 inline constexpr std::string_view kStyleFile = "quilo.css";
 
-/// A page up to the start of its body: `title` is HTML text; `style` is the style
-/// sheet inline, or empty to read kStyleFile beside the page.
-std::string PageOpen(std::string_view title, const PageWords& words, std::string_view style);
+/// A page up to the start of its body: `style` is the style sheet inline, or
+/// empty to read kStyleFile beside the page.
+std::string PageOpen(const Html& title, const PageWords& words, std::string_view style);
 
 /// The end of a page.
 std::string PageClose();
 
-/// One entry of the table of contents: where it points (an href's value as
-/// FragmentHref or Href make it) and its text (HTML).
+/// One entry of the table of contents: where it points and its text.
 struct ContentsEntry {
-  std::string href;
-  std::string text;
+  std::string path;      ///< a page of the site; empty for the index page itself
+  std::string fragment;  ///< an id on that page; empty for none
+  Html text;
 };
 
 /// What the index page's head shows besides the figures.
 struct SiteHead {
-  std::string title;  ///< the node's identity, HTML text
-  LocalMoment made;   ///< when the site was made
+  Html title;        ///< the node's identity
+  LocalMoment made;  ///< when the site was made
   std::vector<ContentsEntry> contents;
 };
 

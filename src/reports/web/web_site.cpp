@@ -53,11 +53,12 @@ struct SiteWriter {
   }
 
   // A page of the directory: its title, a line of links back, its body.
-  void WritePage(const std::string& name, const std::string& title, const std::string& back, const std::string& body) {
-    std::string page = PageOpen(title + " \u2013 " + std::string(words.pageTitle), words, {});
+  void WritePage(const std::string& name, const Html& title, const Html& back, const std::string& body) {
+    std::string page = PageOpen(title + Html::Markup(" \u2013 ") + Html::Word(words.pageTitle), words, {});
     page.reserve(page.size() + body.size() + 512);
-    page += "<header>\n<p class=\"nav\">" + HtmlLink(indexHref, Html::Word(words.indexPage)).str() + back +
-            "</p>\n<h1>" + title + "</h1>\n</header>\n<main>\n";
+    page += (Html::Markup("<header>\n<p class=\"nav\">") + HtmlLink(indexHref, Html::Word(words.indexPage)) + back +
+             Html::Markup("</p>\n<h1>") + title + Html::Markup("</h1>\n</header>\n<main>\n"))
+                .str();
     page += body;
     page += "</main>\n";
     page += PageClose();
@@ -75,10 +76,10 @@ std::string DayPageName(std::string_view stem, const CivilDate& day) {
 // the rows of each day of the window from its first day; `render` gives the
 // table of the days from..to (days since 1970).
 struct DatedTable {
-  std::string stem;   ///< the stem of the month and day pages
-  std::string title;  ///< HTML: the title of the month and day pages
-  std::string back;   ///< HTML: the back links of those pages, from the index on
-  std::string note;   ///< HTML that stands above each table
+  std::string stem;  ///< the stem of the month and day pages
+  Html title;        ///< the title of the month and day pages
+  Html back;         ///< the back links of those pages, from the index on
+  std::string note;  ///< HTML that stands above each table
 };
 
 std::string WriteDatedTable(SiteWriter& site, const DatedTable& table, long long firstDay,
@@ -89,7 +90,13 @@ std::string WriteDatedTable(SiteWriter& site, const DatedTable& table, long long
   long long lastDay = firstDay + static_cast<long long>(counts.size()) - 1;
   if (total <= kMostRowsOfAPage) return table.note + ScrollHtml(render(firstDay, lastDay));
   const PageWords& words = site.words;
-  std::string list = "<h3>" + std::string(words.months) + "</h3>\n<ul class=\"months\">\n";
+  // An item of a list of months or days: its page and its count of rows.
+  auto item = [&](const std::string& page, const std::string& name, std::size_t rows) {
+    return Html::Markup("<li>") + HtmlLink(page, Html::Utf8(name)) + Html::Markup(" (") +
+           Html::Utf8(GroupedNumber(static_cast<long long>(rows), words)) + Html::Markup(" ") + Html::Word(words.rows) +
+           Html::Markup(")</li>\n");
+  };
+  Html list = Html::Markup("<h3>") + Html::Word(words.months) + Html::Markup("</h3>\n<ul class=\"months\">\n");
   for (std::size_t begin = 0; begin < counts.size();) {
     CivilDate first = CivilFromDays(firstDay + static_cast<long long>(begin));
     std::size_t end = begin;
@@ -107,7 +114,7 @@ std::string WriteDatedTable(SiteWriter& site, const DatedTable& table, long long
     std::string body;
     long long from = firstDay + static_cast<long long>(begin);
     long long to = firstDay + static_cast<long long>(end) - 1;
-    std::string monthBack = table.back + " \u203a " + HtmlLink(name, Html::Utf8(month)).str();
+    Html monthBack = table.back + Html::Markup(" \u203a ") + HtmlLink(name, Html::Utf8(month));
     if (rows <= kMostRowsOfAPage) {
       body = table.note + ScrollHtml(render(from, to));
     } else {
@@ -117,18 +124,17 @@ std::string WriteDatedTable(SiteWriter& site, const DatedTable& table, long long
         if (dayRows == 0) continue;
         std::string dayName = DayPageName(table.stem, CivilFromDays(day));
         std::string date = PageDate(CivilFromDays(day), words);
-        site.WritePage(dayName, table.title + ", " + date, monthBack, table.note + ScrollHtml(render(day, day)));
-        body += "<li>" + HtmlLink(dayName, Html::Utf8(date)).str() + " (" +
-                GroupedNumber(static_cast<long long>(dayRows), words) + " " + std::string(words.rows) + ")</li>\n";
+        site.WritePage(dayName, table.title + Html::Markup(", ") + Html::Utf8(date), monthBack,
+                       table.note + ScrollHtml(render(day, day)));
+        body += item(dayName, date, dayRows).str();
       }
       body += "</ul>\n";
     }
-    site.WritePage(name, table.title + ", " + month, table.back, body);
-    list += "<li>" + HtmlLink(name, Html::Utf8(month)).str() + " (" +
-            GroupedNumber(static_cast<long long>(rows), words) + " " + std::string(words.rows) + ")</li>\n";
+    site.WritePage(name, table.title + Html::Markup(", ") + Html::Utf8(month), table.back, body);
+    list += item(name, month, rows);
     begin = end;
   }
-  return list + "</ul>\n";
+  return (list + Html::Markup("</ul>\n")).str();
 }
 
 // Calls or file rows by the day of the window they fall on, from its first day.
@@ -223,15 +229,13 @@ std::string LinkPageBody(SiteWriter& site, const PageLinks& links, std::size_t k
   const PageWords& w = links.words;
   const Link& link = model.links[k];
   const Call& first = FirstCallOf(model, link);
-  std::string body = "<dl class=\"info\">\n";
-  auto info = [&](std::string_view label, TextId text) {
-    body += "<dt>" + std::string(label) + "</dt><dd>" + LogText(TrimBlanks(model.Text(text))) + "</dd>\n";
-  };
-  info(w.sysop, first.sysop);
-  info(w.phone, first.phone);
-  info(w.station, first.station);
-  info(w.mailer, first.mailer);
-  body += "</dl>\n";
+  Html info = Html::Markup("<dl class=\"info\">\n");
+  for (auto [label, text] : {std::pair{w.sysop, first.sysop}, std::pair{w.phone, first.phone},
+                             std::pair{w.station, first.station}, std::pair{w.mailer, first.mailer}}) {
+    info += Html::Markup("<dt>") + Html::Word(label) + Html::Markup("</dt><dd>") +
+            Html::Log(TrimBlanks(model.Text(text))) + Html::Markup("</dd>\n");
+  }
+  std::string body = (info + Html::Markup("</dl>\n")).str();
   body += CallTotalsList(link.totals, w, std::nullopt,
                          Total{w.cps, Html::Utf8(std::to_string(std::min(link.totals.cps, 9999LL)))})
               .str();
@@ -253,14 +257,15 @@ std::string LinkPageBody(SiteWriter& site, const PageLinks& links, std::size_t k
           "</figure>\n</div>\n";
 
   std::string pageStem(Mid(links.site.linkPages[k], 1, links.site.linkPages[k].size() - 5));
-  const std::string title = LinkTitle(link.address, w).str();
-  std::string back = " \u203a " + HtmlLink(links.site.linkPages[k], LinkTitle(link.address, w)).str();
-  body += "<h2 id=\"calls\">" + std::string(w.calls) + "</h2>\n";
+  const Html title = LinkTitle(link.address, w);
+  const Html back = Html::Markup(" \u203a ") + HtmlLink(links.site.linkPages[k], title);
+  body += (Html::Markup("<h2 id=\"calls\">") + Html::Word(w.calls) + Html::Markup("</h2>\n")).str();
   ByDay byDay = CallsByDay(links.site, calls, window.firstDay, window.days);
-  body += WriteDatedTable(
-      site, {pageStem, title + ", " + std::string(w.calls), back, SessionCodesNote()}, window.firstDay, byDay.Counts(),
-      [&](long long from, long long to) { return HistoryTable(links, byDay.Between(from, to), false); });
-  body += "<h2 id=\"files\">" + std::string(w.files) + "</h2>\n";
+  body += WriteDatedTable(site, {pageStem, title + Html::Markup(", ") + Html::Word(w.calls), back, SessionCodesNote()},
+                          window.firstDay, byDay.Counts(), [&](long long from, long long to) {
+                            return HistoryTable(links, byDay.Between(from, to), false);
+                          });
+  body += (Html::Markup("<h2 id=\"files\">") + Html::Word(w.files) + Html::Markup("</h2>\n")).str();
   body += ScrollHtml(FilesTable(links, AllFileEntries(model, {k}, true, true), false));
   return body;
 }
@@ -269,8 +274,8 @@ std::string LinkPageBody(SiteWriter& site, const PageLinks& links, std::size_t k
 std::string LongReportBody(SiteWriter& site, int report, const PageLinks& links, const Window& window) {
   const WindowModel& model = links.model;
   std::string stem = "report-" + std::to_string(report);
-  std::string title = ReportTitle(report, links.words);
-  std::string back = " \u203a " + HtmlLink(ReportPageName(report), Html::Utf8(title)).str();
+  const Html title = Html::Utf8(ReportTitle(report, links.words));
+  const Html back = Html::Markup(" \u203a ") + HtmlLink(ReportPageName(report), title);
   if (report == 2) {
     ByDay byDay = CallsByDay(links.site, AllCalls(model), window.firstDay, window.days);
     return WriteDatedTable(
@@ -298,17 +303,17 @@ std::string IndexPage(const WindowModel& model, const RunSettings& run, const Si
   WebFigures figures = GatherWebFigures(model, run, options.today);
   for (LinkTraffic& link : figures.topLinks) link.page = dirHref + index.linkPages[link.link];
   PageLinks links{model, index, words, dirHref};
-  SiteHead head{HtmlText(options.title), options.made, {}};
-  head.contents.push_back({FragmentHref("totals"), std::string(words.window)});
-  head.contents.push_back({FragmentHref("charts"), std::string(words.charts)});
-  if (options.history) head.contents.push_back({FragmentHref("history"), std::string(words.history)});
+  SiteHead head{Html::Text(options.title), options.made, {}};
+  head.contents.push_back({"", "totals", Html::Word(words.window)});
+  head.contents.push_back({"", "charts", Html::Word(words.charts)});
+  if (options.history) head.contents.push_back({"", "history", Html::Word(words.history)});
   std::string reports;
   for (const ReportRow& row : Reports()) {
     const int report = row.number;
     ReportPlace place = options.reports[static_cast<std::size_t>(report)];
     if (place == ReportPlace::kNone) continue;
     std::string id = "report-" + std::to_string(report);
-    head.contents.push_back({FragmentHref(id), ReportTitle(report, words)});
+    head.contents.push_back({"", id, Html::Utf8(ReportTitle(report, words))});
     reports += "<section class=\"report\" id=\"" + id + "\">\n<h3>" + ReportTitle(report, words) + "</h3>\n";
     if (place == ReportPlace::kIndexWhenShort) {
       place = !row.rowPerLink || model.links.size() <= kMostRowsOfTheIndex ? ReportPlace::kIndex : ReportPlace::kPage;
@@ -407,13 +412,13 @@ void WriteWebSite(const WindowModel& model, const RunSettings& run, const std::s
 
     PageLinks links{model, index, words, ""};
     for (std::size_t k = 0; k < model.links.size(); ++k) {
-      std::string title = LinkTitle(model.links[k].address, words).str();
-      site.WritePage(index.linkPages[k], title, {}, LinkPageBody(site, links, k, window, options.today));
+      site.WritePage(index.linkPages[k], LinkTitle(model.links[k].address, words), {},
+                     LinkPageBody(site, links, k, window, options.today));
     }
     for (int report : pageReports) {
       const ReportRow& row = ReportOf(report);
       std::string body = row.growsWithEveryCall ? LongReportBody(site, report, links, window) : row.html(links);
-      site.WritePage(ReportPageName(report), ReportTitle(report, words), {}, body);
+      site.WritePage(ReportPageName(report), Html::Utf8(ReportTitle(report, words)), {}, body);
     }
 
     // A page that only the old index links to stays until the new index is in place.

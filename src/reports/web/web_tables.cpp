@@ -115,6 +115,35 @@ std::string SummaryTable(const PageLinks& links) {
   return std::move(table).Close().Release();
 }
 
+std::string FailedCallsTable(const PageLinks& links, std::optional<std::string_view> address) {
+  const PageWords& w = links.words;
+  HtmlTable table("r8", {Html::Word(w.address), Html::Word(w.date), Html::Word(w.dials), Html::Word(w.busy),
+                         Html::Word(w.noAnswer), Html::Word(w.noCarrier), Html::Word(w.noDialTone),
+                         Html::Word(w.noReason), Html::Word(w.abortedSessions), Html::Word(w.lastGoodCall)});
+  std::unordered_map<std::string_view, std::size_t> linkOf;
+  for (std::size_t k = 0; k < links.model.links.size(); ++k) linkOf.emplace(links.model.links[k].address, k);
+  auto row = [&](const Html& where, std::string_view day, const FailedCallCounts& c, std::string_view lastGood) {
+    table.Row();
+    table.Cell(where);
+    table.Cell(Html::Log(day));
+    for (long long count : {c.dials, c.busy, c.noAnswer, c.noCarrier, c.noDialTone, c.other, c.aborted})
+      table.Cell(Count(count, w));
+    table.Cell(Html::Log(lastGood));
+    table.EndRow();
+  };
+  FailedCallCounts sums;
+  for (const FailedCallsRow& failed : links.model.failed.rows) {
+    if (address && failed.address != *address) continue;
+    const auto link = linkOf.find(failed.address);
+    row(links.Address(failed.address, link == linkOf.end() ? links.model.links.size() : link->second), failed.day,
+        failed.counts, failed.lastGoodCall);
+    sums.Add(failed.counts);
+  }
+  table.Foot();
+  row(Html::Word(w.total), "", sums, "");
+  return std::move(table).Close().Release();
+}
+
 std::string FileTypesTable(const PageLinks& links) {
   const PageWords& w = links.words;
   HtmlTable table("r3", {Html::Word(w.address), KindHead(w.netmail, w.bytesIn, w), KindHead(w.netmail, w.bytesOut, w),
@@ -224,16 +253,22 @@ std::string HistoryTable(const PageLinks& links, const std::vector<std::size_t>&
     table.OpenCell().AppendText(SessionCodes(links.model, call));
     if (withAddress) {
       std::size_t link = links.site.callLink[i];
+      Html& cell = table.OpenCell();
       if (link < links.site.linkPages.size()) {
-        table.Cell(HtmlLink(links.prefix + links.site.linkPages[link], Html::Log(links.model.Text(call.address))));
+        cell += "<a href=\"";
+        cell.AppendHref(links.prefix);
+        cell.AppendHref(links.site.linkPages[link]);
+        cell += "\">";
+        cell.AppendLog(links.model.Text(call.address));
+        cell += "</a>";
       } else {
-        table.OpenCell().AppendLog(links.model.Text(call.address));
+        cell.AppendLog(links.model.Text(call.address));
       }
     }
-    table.Cell(Bytes(call.bytesIn, w));
-    table.Cell(Bytes(call.bytesOut, w));
+    table.OpenCell().AppendUtf8(GroupedNumber(call.bytesIn, w));
+    table.OpenCell().AppendUtf8(GroupedNumber(call.bytesOut, w));
     table.OpenCell().AppendLog(CallOnlineText(links.model, call));
-    table.Cell(Rate(call.cps));
+    table.OpenCell().AppendUtf8(std::to_string(std::min<long long>(call.cps, 9999)));
     table.EndRow();
   }
   if (calls.empty()) table.NoRows(w.noRows);
@@ -278,12 +313,13 @@ std::string FilesTable(const PageLinks& links, const std::vector<FileEntry>& ent
         lastStamp = row.day;
         date = Html::Utf8(PageDate(CivilFromDays(StampDay(links.site, links.model.Text(row.day))), w));
       }
+      // A busy node's files run to hundreds of thousands of rows: the cells go straight into the table.
       table.Cell(date);
-      table.Cell(Html::Log(links.model.Text(row.time)));
-      table.Cell(Html::Word(row.direction == 'i' ? w.received : w.sent));
-      table.Cell(Html::Log(TrimBlanks(std::string_view(row.name.data(), row.name.size()))));
-      table.Cell(Bytes(row.size, w));
-      table.Cell(Html::Log(TrimBlanks(std::string_view(row.rate.data(), row.rate.size()))));
+      table.OpenCell().AppendLog(links.model.Text(row.time));
+      table.OpenCell().AppendUtf8(row.direction == 'i' ? w.received : w.sent);
+      table.OpenCell().AppendLog(TrimBlanks(std::string_view(row.name.data(), row.name.size())));
+      table.OpenCell().AppendUtf8(GroupedNumber(row.size, w));
+      table.OpenCell().AppendLog(TrimBlanks(std::string_view(row.rate.data(), row.rate.size())));
     }
     table.EndRow();
   }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -54,6 +55,13 @@ std::string SummaryTable(const PageLinks& links);
 
 /// Report 3: the kilobytes of each kind of file in and out per link, with the totals.
 std::string FileTypesTable(const PageLinks& links);
+
+/// Report 8: the failed calls, a row per address and day, with their sums; only
+/// the address's rows when one is given (a link's page).
+std::string FailedCallsTable(const PageLinks& links, std::optional<std::string_view> address = std::nullopt);
+
+/// Report 8 on the index or its page: every address's failed calls.
+inline std::string AllFailedCallsTable(const PageLinks& links) { return FailedCallsTable(links); }
 
 /// Report 5: the four rankings of ten links.
 std::string TopTensTables(const PageLinks& links);

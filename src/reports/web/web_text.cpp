@@ -118,8 +118,6 @@ std::string Href(std::string_view path, std::string_view fragment) {
   return href;
 }
 
-std::string FragmentHref(std::string_view id) { return Href({}, id); }
-
 Html Html::Text(std::string_view cp866) {
   Html html;
   html.AppendText(cp866);
@@ -139,7 +137,16 @@ Html Html::Utf8(std::string_view utf8) {
 }
 
 void Html::AppendUtf8(std::string_view utf8) {
-  for (char c : utf8) {
+  static constexpr std::array<bool, 256> kEscaped = [] {
+    std::array<bool, 256> escaped{};
+    for (char c : std::string_view("&<>\"'")) escaped[static_cast<unsigned char>(c)] = true;
+    return escaped;
+  }();
+  // Figures and words hold none of them: such a text goes in whole.
+  std::size_t plain = 0;
+  while (plain < utf8.size() && !kEscaped[static_cast<unsigned char>(utf8[plain])]) ++plain;
+  text_.append(utf8.substr(0, plain));
+  for (char c : utf8.substr(plain)) {
     switch (c) {
       case '&': text_ += "&amp;"; break;
       case '<': text_ += "&lt;"; break;

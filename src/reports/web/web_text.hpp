@@ -43,9 +43,6 @@ void AppendHref(std::string& out, std::string_view path);
 /// A page's path as an href's value, with "#" and `fragment` (an id of the page) after it when one is given.
 std::string Href(std::string_view path, std::string_view fragment = {});
 
-/// A link to an element of this page by its id.
-std::string FragmentHref(std::string_view id);
-
 /// HTML of a page, in UTF-8. Only the makers below build one: markup written
 /// in the code (a literal), a page word (a literal too), text escaped from
 /// CP866 or from UTF-8, and the builders of links, lists and tables. So the
@@ -78,12 +75,19 @@ class Html {
     text_ += more.text_;
     return *this;
   }
+  /// Markup appended in place, as Markup would make it.
+  Html& operator+=(Literal markup) {
+    text_ += markup.view();
+    return *this;
+  }
   friend Html operator+(Html left, const Html& right) { return left += right; }
 
   /// Escapes as Text, Log or Utf8 would, straight into this HTML: the long tables' cells.
   void AppendText(std::string_view cp866) { AppendHtmlText(text_, cp866); }
   void AppendLog(std::string_view cp866) { AppendLogText(text_, cp866); }
   void AppendUtf8(std::string_view utf8);
+  /// A path as HtmlLink writes it in an href: percent-encoded, which leaves nothing to escape.
+  void AppendHref(std::string_view path) { quilo::AppendHref(text_, path); }
   void Reserve(std::size_t bytes) { text_.reserve(bytes); }
 
   const std::string& str() const { return text_; }
@@ -124,18 +128,24 @@ class HtmlTable {
 
   std::size_t Columns() const { return columns_; }
   /// Begins a row; `group` marks the first row of a group of rows.
-  void Row(bool group = false) { html_ += group ? Html::Markup("<tr class=\"group\">") : Html::Markup("<tr>"); }
+  void Row(bool group = false) {
+    if (group) {
+      html_ += "<tr class=\"group\">";
+    } else {
+      html_ += "<tr>";
+    }
+  }
   /// Appends a cell to the row begun.
   void Cell(const Html& content) {
-    html_ += Html::Markup("<td>");
+    html_ += "<td>";
     html_ += content;
   }
   /// Begins a cell whose content the caller appends to Body().
   Html& OpenCell() {
-    html_ += Html::Markup("<td>");
+    html_ += "<td>";
     return html_;
   }
-  void EndRow() { html_ += Html::Markup("\n"); }
+  void EndRow() { html_ += "\n"; }
   /// A row across every column that says the table has no rows.
   void NoRows(PageWord words);
   /// Ends the body; the rows that follow are the foot's.

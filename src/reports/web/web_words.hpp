@@ -108,6 +108,13 @@ struct PageWords {
   PageWord address;
   PageWord unprotected;
   PageWord netmail;
+  PageWord dials;  ///< the failed calls' heads
+  PageWord busy;
+  PageWord noAnswer;
+  PageWord noCarrier;
+  PageWord noDialTone;
+  PageWord noReason;
+  PageWord lastGoodCall;
   PageWord arcmail;
   PageWord tics;
   PageWord other;

@@ -70,7 +70,7 @@ TEST(SiteLinks, APathIsPercentEncodedToTheBytesThatNameItsFile) {
     EXPECT_EQ(HtmlLink(c.path, Html::Markup("<b>x</b>")).str(), std::string("<a href=\"") + c.href + "\"><b>x</b></a>");
   }
   EXPECT_EQ(Href("node#1.html", "calls"), "node%231.html#calls");
-  EXPECT_EQ(FragmentHref("report-2"), "#report-2");
+  EXPECT_EQ(HtmlLink({}, Html::Utf8("2"), "report-2").str(), "<a href=\"#report-2\">2</a>");
 }
 
 TEST(SiteLinks, EveryLinkOfTheSiteLeadsToItsFileWhateverTheNameOfTheIndex) {

@@ -154,8 +154,10 @@ TEST(WebCharts, AWindowWithoutCallsDrawsEmptyChartsThatSaySo) {
 }
 
 // The index page's head over the small figures, closed as a page.
-std::string HeadPage(const WebFigures& figures, const PageWords& words, std::string title = "Old Harbour") {
-  SiteHead head{title, LocalMoment{{2026, 3, 2}, 7, 5}, {{"#charts", "Charts"}, {"index/report-2.html", "History"}}};
+std::string HeadPage(const WebFigures& figures, const PageWords& words, Html title = Html::Text("Old Harbour")) {
+  SiteHead head{std::move(title),
+                LocalMoment{{2026, 3, 2}, 7, 5},
+                {{"", "charts", Html::Utf8("Charts")}, {"index/report-2.html", "", Html::Utf8("History")}}};
   return WebPageHead(figures, head, words) + "</main>\n" + PageClose();
 }
 
@@ -199,7 +201,7 @@ TEST(WebPage, TextsFromTheLogRunNothing) {
   WebFigures figures = SmallFigures();
   figures.topLinks[0].address = "<script>alert(1)</script>";
   figures.mailers[0].mailer = "\"><img src=x onerror=alert(1)>";
-  std::string page = HeadPage(figures, English(), HtmlText("\x01<script>alert(1)</script>\x7f"));
+  std::string page = HeadPage(figures, English(), Html::Text("\x01<script>alert(1)</script>\x7f"));
   EXPECT_EQ(page.find("<script"), std::string::npos);
   EXPECT_EQ(page.find("<img"), std::string::npos);
   EXPECT_NE(page.find("<h1>☺&lt;script&gt;alert(1)&lt;/script&gt;⌂</h1>"), std::string::npos);
