@@ -84,7 +84,10 @@ FailedCalls FindFailedCalls(const std::vector<DialEvent>& events, const WindowMo
     if (open != nullptr) ++dayOf(open->address, open->offset, open->stamp).other;
     open = nullptr;
   };
+  FailedCalls failed;
   for (const DialEvent& event : events) {
+    if (event.kind != DialEventKind::kOutgoingCall && event.kind != DialEventKind::kIncomingCall)
+      failed.dialLines.push_back(event.offset);
     switch (event.kind) {
       case DialEventKind::kDial:
         closeOpen();
@@ -124,7 +127,6 @@ FailedCalls FindFailedCalls(const std::vector<DialEvent>& events, const WindowMo
     if (addresses.size() == 1 || addresses.back() != key.first) addresses.push_back(key.first);
   }
   SortByAddress(addresses);
-  FailedCalls failed;
   for (std::size_t i = 1; i < addresses.size(); ++i) {
     const std::string& address = addresses[i];
     const auto good = goodCalls.find(address);

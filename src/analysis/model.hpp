@@ -174,6 +174,8 @@ struct FailedCallsRow {
 struct FailedCalls {
   std::vector<FailedCallsRow> rows;
   FailedCallCounts totals;
+  /// Where the dial lines and the failure lines outside the calls begin in the window file, in its order.
+  std::vector<std::uint64_t> dialLines;
 };
 
 /// Where each run of the window file's lines of one date begins, and that date

@@ -512,7 +512,7 @@ void WriteWebPageIfNamed(const WindowModel& model, const RunSettings& run, Histo
     if (place == SitePlace::kDefault)
       place = ReportSwitchedOff(run.settings, report) ? SitePlace::kNone : SitePlace::kIndex;
     // A report that grows with every call (the call history, the files list) has a page of its own.
-    if (place == SitePlace::kIndex && row.growsWithEveryCall) place = SitePlace::kPage;
+    if (place == SitePlace::kIndex && row.GrowsWithEveryCall()) place = SitePlace::kPage;
     // Left to the site, the reports of a node of many links go to pages of their own.
     options.reports[static_cast<std::size_t>(report)] =
         place == SitePlace::kNone   ? ReportPlace::kNone
@@ -524,9 +524,7 @@ void WriteWebPageIfNamed(const WindowModel& model, const RunSettings& run, Histo
   if (store != nullptr) options.history = HistoryOfStore(*store, run);
   options.made = LocalNow();
   options.today = run.today;
-  const PageWords& words =
-      WordsOf(run.language.language == Language::kEnglish ? PageLanguage::kEnglish : PageLanguage::kRussian);
-  WriteWebSite(model, run, page, options, words, staged);
+  WriteWebSite(model, run, page, options, WordsOf(run.language.language), staged);
 }
 
 namespace {

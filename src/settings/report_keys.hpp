@@ -30,6 +30,9 @@ inline constexpr std::array<ReportKey, 8> kReportKeys{{
     {8, "OUTSTAT8", false},
 }};
 
+/// The number of the failed calls' report, which the site's link pages show too.
+inline constexpr int kFailedCallsReport = 8;
+
 /// The count of reports: they are numbered 1 to kReportCount.
 inline constexpr int kReportCount = static_cast<int>(kReportKeys.size());
 

@@ -446,4 +446,35 @@ TEST(CallBrowser, SearchComparesOtherCharactersAsTheirBytes) {
   EXPECT_EQ(CellText(shown[13], 25), BannerRow("01 Mar", "call 4 of 5"));
 }
 
+// The dial lines and their failure lines between the calls are searched too: such
+// a line goes with the call after it, and one after the last call with the last
+// call; the bottom row shows the line found, as it is not among the call's lines.
+TEST(CallBrowser, SearchFindsTheFailedDialLinesBetweenTheCalls) {
+  BrowserRun browser(OrdinaryCalls(5));
+  std::string window = browser.WindowFile();
+  std::vector<std::uint64_t> betweenLines;
+  for (std::size_t at = window.find("01 Mar 10:00:45"); at != std::string::npos;
+       at = window.find("01 Mar 10:00:45", at + 1))
+    betweenLines.push_back(at);
+  ASSERT_EQ(betweenLines.size(), 5u);
+  // After call 2, and after the last call; the others stay lines that no search finds.
+  window.replace(betweenLines[1] + 16, 13, "Busy, redial!");
+  window.replace(betweenLines[4] + 16, 13, "No carrier ok");
+  browser.WriteWindowFile(window);
+  browser.model.failed.dialLines = {betweenLines[1], betweenLines[4]};
+  const std::deque<Key> find = {CharacterKey('/')};
+  std::deque<Key> keys = find + Typed("BUSY") + std::deque<Key>{kEnter, kDown};
+  keys = keys + find + Typed("no carrier") + std::deque<Key>{kEnter};
+  keys = keys + find + Typed("between") + std::deque<Key>{kEnter};
+  std::vector<VideoMemory> shown = browser.Browse(keys);
+  auto status = [&](std::size_t i) { return CellText(shown[i], 25); };
+  ASSERT_EQ(shown.size(), 29u);
+  EXPECT_EQ(status(6), " 01 Mar 10:00:45 Busy, redial!" + std::string(50, ' '));
+  EXPECT_EQ(CallOnRow(shown[6], HighlightedRow(shown[6])), 3);
+  EXPECT_EQ(status(7), BannerRow("01 Mar", "call 4 of 5"));
+  EXPECT_EQ(status(19), " 01 Mar 10:00:45 No carrier ok" + std::string(50, ' '));
+  EXPECT_EQ(CallOnRow(shown[19], HighlightedRow(shown[19])), 5);
+  EXPECT_EQ(status(28), " Not found: between" + std::string(61, ' '));
+}
+
 }  // namespace quilo

@@ -224,7 +224,7 @@ struct Window {
 };
 
 std::string LinkPageBody(SiteWriter& site, const PageLinks& links, std::size_t k, const Window& window,
-                         const CivilDate& today) {
+                         const CivilDate& today, bool showFailedCalls) {
   const WindowModel& model = links.model;
   const PageWords& w = links.words;
   const Link& link = model.links[k];
@@ -267,6 +267,13 @@ std::string LinkPageBody(SiteWriter& site, const PageLinks& links, std::size_t k
                           });
   body += (Html::Markup("<h2 id=\"files\">") + Html::Word(w.files) + Html::Markup("</h2>\n")).str();
   body += ScrollHtml(FilesTable(links, AllFileEntries(model, {k}, true, true), false));
+  // The link's failed calls, when the site shows that report and the link has any.
+  const auto& failed = model.failed.rows;
+  if (showFailedCalls && std::any_of(failed.begin(), failed.end(),
+                                     [&](const FailedCallsRow& row) { return row.address == link.address; })) {
+    body += "<h2 id=\"failed-calls\">" + ReportTitle(kFailedCallsReport, w) + "</h2>\n";
+    body += ScrollHtml(FailedCallsTable(links, link.address));
+  }
   return body;
 }
 
@@ -276,7 +283,7 @@ std::string LongReportBody(SiteWriter& site, int report, const PageLinks& links,
   std::string stem = "report-" + std::to_string(report);
   const Html title = Html::Utf8(ReportTitle(report, links.words));
   const Html back = Html::Markup(" \u203a ") + HtmlLink(ReportPageName(report), title);
-  if (report == 2) {
+  if (ReportOf(report).growth == Growth::kRowPerCall) {
     ByDay byDay = CallsByDay(links.site, AllCalls(model), window.firstDay, window.days);
     return WriteDatedTable(
         site, {stem, title, back, SessionCodesNote()}, window.firstDay, byDay.Counts(),
@@ -318,7 +325,7 @@ std::string IndexPage(const WindowModel& model, const RunSettings& run, const Si
     if (place == ReportPlace::kIndexWhenShort) {
       place = !row.rowPerLink || model.links.size() <= kMostRowsOfTheIndex ? ReportPlace::kIndex : ReportPlace::kPage;
     }
-    if (place == ReportPlace::kIndex && !row.growsWithEveryCall) {
+    if (place == ReportPlace::kIndex && !row.GrowsWithEveryCall()) {
       reports += row.html(links);
     } else {
       pageReports.push_back(report);
@@ -413,11 +420,12 @@ void WriteWebSite(const WindowModel& model, const RunSettings& run, const std::s
     PageLinks links{model, index, words, ""};
     for (std::size_t k = 0; k < model.links.size(); ++k) {
       site.WritePage(index.linkPages[k], LinkTitle(model.links[k].address, words), {},
-                     LinkPageBody(site, links, k, window, options.today));
+                     LinkPageBody(site, links, k, window, options.today,
+                                  options.reports[kFailedCallsReport] != ReportPlace::kNone));
     }
     for (int report : pageReports) {
       const ReportRow& row = ReportOf(report);
-      std::string body = row.growsWithEveryCall ? LongReportBody(site, report, links, window) : row.html(links);
+      std::string body = row.GrowsWithEveryCall() ? LongReportBody(site, report, links, window) : row.html(links);
       site.WritePage(ReportPageName(report), Html::Utf8(ReportTitle(report, words)), {}, body);
     }
 

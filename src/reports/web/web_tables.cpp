@@ -132,13 +132,16 @@ std::string FailedCallsTable(const PageLinks& links, std::optional<std::string_v
     table.EndRow();
   };
   FailedCallCounts sums;
+  std::size_t shown = 0;
   for (const FailedCallsRow& failed : links.model.failed.rows) {
     if (address && failed.address != *address) continue;
     const auto link = linkOf.find(failed.address);
     row(links.Address(failed.address, link == linkOf.end() ? links.model.links.size() : link->second), failed.day,
         failed.counts, failed.lastGoodCall);
     sums.Add(failed.counts);
+    ++shown;
   }
+  if (shown == 0) table.NoRows(w.noRows);
   table.Foot();
   row(Html::Word(w.total), "", sums, "");
   return std::move(table).Close().Release();

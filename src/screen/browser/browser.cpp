@@ -1,6 +1,7 @@
 #include "screen/browser/browser.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "analysis/call_cells.hpp"
@@ -135,28 +136,55 @@ std::string LowerAscii(std::string_view text) {
   return lowered;
 }
 
+// A search's find: the call, and the line outside the calls that holds the text when that is where it is.
+struct Found {
+  int call = 0;  ///< 0: none
+  std::string outside;
+};
+
 // The first call after `from` (going round past the last) one of whose lines
 // holds the text, as bytes, ASCII letters in either case; 0 when none does.
-// The calls' lines stand in the window file in log order: it is read forward
-// from the first call after `from`, and once more for the calls up to it.
-int FindCall(const WindowModel& model, int from, const std::string& text) {
+// The dial lines and the failure lines between the calls are searched too:
+// such a line goes with the call after it (the call its dial led to, or the
+// next one), and those after the last call with the last call. The calls'
+// lines stand in the window file in log order: it is read forward from the
+// first call after `from`, and once more for the calls up to it.
+Found FindCall(const WindowModel& model, int from, const std::string& text) {
   const std::string lowered = LowerAscii(text);
   const int count = static_cast<int>(model.calls.size());
+  const std::vector<std::uint64_t>& dialLines = model.failed.dialLines;
   std::string line;
+  auto holds = [&](const std::string& candidate) { return LowerAscii(candidate).find(lowered) != std::string::npos; };
+  // The dial lines from `begin` up to `end` (byte offsets), read where they stand.
+  auto dialLineHolding = [&](TextReader& file, std::uint64_t begin, std::uint64_t end) -> std::optional<std::string> {
+    for (auto at = std::lower_bound(dialLines.begin(), dialLines.end(), begin); at != dialLines.end() && *at < end;
+         ++at) {
+      file.Seek(*at);
+      if (file.ReadLine(line) && holds(line)) return line;
+    }
+    return std::nullopt;
+  };
   for (auto [first, last] : {std::pair{from + 1, count}, std::pair{1, from}}) {
     if (first > last) continue;
     TextReader file(model.windowFile);
     for (int call = first; call <= last; ++call) {
       const LineRange& range = model.calls[static_cast<std::size_t>(call) - 1].lines;
+      const LineRange* before = call > 1 ? &model.calls[static_cast<std::size_t>(call) - 2].lines : nullptr;
+      if (auto outside = dialLineHolding(file, before ? before->offset + before->length : 0, range.offset))
+        return {call, *outside};
       if (file.Offset() > range.offset || call == first) file.Seek(range.offset);
       while (file.Offset() < range.offset && file.ReadLine(line)) {
       }
       while (file.Offset() < range.offset + range.length && file.ReadLine(line)) {
-        if (LowerAscii(line).find(lowered) != std::string::npos) return call;
+        if (holds(line)) return {call, {}};
+      }
+      if (call == count) {
+        if (auto outside = dialLineHolding(file, range.offset + range.length, ~std::uint64_t{0}))
+          return {call, *outside};
       }
     }
   }
-  return 0;
+  return {};
 }
 
 void DrawListStatus(Screen& screen, const WindowModel& model, const BrowserFrame& frame, const BrowserState& state,
@@ -233,11 +261,13 @@ int ChooseCall(Screen& screen, const WindowModel& model, const BrowserFrame& fra
       state.prompting = true;
       state.typed.clear();
     } else if (key == CharacterKey('n') && !state.searched.empty()) {
-      int found = FindCall(model, position.currentItem, state.searched);
-      if (found == 0) {
+      const Found found = FindCall(model, position.currentItem, state.searched);
+      if (found.call == 0) {
         state.message = "Not found: " + state.searched;
       } else {
-        moveTo(found);
+        moveTo(found.call);
+        // A line outside the calls is not among the call's lines: the bottom row shows it.
+        if (!found.outside.empty()) state.message = found.outside;
       }
     } else if (longList) {
       if (key.extended) MoveInLongList(screen, callLines, window, position, key.code);

@@ -293,7 +293,7 @@ TEST(WebSite, EveryPagePassesTheHtmlChecker) {
         config.replace(at, std::string_view(from).size(), to);
       }
     }
-    WriteBytes(dir / "QUILO.CFG", config + "HTMLSTAT site.html\r\n");
+    WriteBytes(dir / "QUILO.CFG", config + "HTMLSTAT site.html\r\nOUTSTAT8\r\n");  // the failed calls too
     RunResult result = RunQuiloIn(dir.path, {});
     ASSERT_EQ(result.status, 0) << result.err;
     std::vector<fs::path> pages = {dir / "site.html"};
@@ -369,9 +369,9 @@ TEST(WebSite, AStoreOfMoreThanThreeYearsIsDrawnByQuarter) {
   EXPECT_EQ(quarters[1].bytesOut, 12);
   EXPECT_EQ(quarters[12].year, 2026);
   EXPECT_EQ(quarters[12].calls, 2);
-  EXPECT_EQ(PeriodName(quarters[1], WordsOf(PageLanguage::kEnglish)), "Q2 2023");
-  EXPECT_EQ(PeriodName(quarters[1], WordsOf(PageLanguage::kRussian)), "2 кв. 2023");
-  EXPECT_EQ(PeriodName(months[0], WordsOf(PageLanguage::kRussian)), "Февраль 2023");
+  EXPECT_EQ(PeriodName(quarters[1], WordsOf(Language::kEnglish)), "Q2 2023");
+  EXPECT_EQ(PeriodName(quarters[1], WordsOf(Language::kRussian)), "2 кв. 2023");
+  EXPECT_EQ(PeriodName(months[0], WordsOf(Language::kRussian)), "Февраль 2023");
 }
 
 }  // namespace quilo
