@@ -16,7 +16,13 @@ WindowModel AnalyseWindow(const LineBlocks& lines, const WindowDays& days, const
   Window window = ExtractDatedWindow(lines, ScratchFile(scratchDir, "quilo.tmp"), days, language, scratchDir);
   if (whole) ConsoleLine("Analizing (pass #1 of 3), wait...");
   CallSessions sessions = SummariseCalls(window, language, scratchDir);
-  WindowModel model{window.file, std::move(sessions.texts), std::move(sessions.calls), {}, std::move(window.dates), {},
+  WindowModel model{window.file,
+                    std::move(sessions.texts),
+                    std::move(sessions.calls),
+                    {},
+                    std::move(window.dates),
+                    {},
+                    std::move(window.lateNewest),
                     {}};
   for (const DialEvent& event : window.dialEvents) {
     if (event.kind != DialEventKind::kDial) continue;
