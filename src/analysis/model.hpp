@@ -186,6 +186,13 @@ using WindowDates = std::vector<std::pair<std::uint64_t, long long>>;
 using Calls = std::deque<Call>;
 
 /// The report window: its calls in log order and its links in address order.
+/// The log's newest line dated after tomorrow: where its run begins in the lines
+/// handed over, and the warning's words after the log's name and line number.
+struct LateNewest {
+  std::uint64_t at = 0;
+  std::string text;
+};
+
 struct WindowModel {
   ScratchFile windowFile;  ///< the scratch file with the window's lines (the calls' lines are ranges of it)
   TextPool texts;
@@ -193,6 +200,7 @@ struct WindowModel {
   std::vector<Link> links;
   WindowDates dates;   ///< the dates of the window file's lines; empty when they were matched by stamp alone
   FailedCalls failed;  ///< the dials that did not connect and the aborted sessions, by link and day
+  std::optional<LateNewest> lateNewest;  ///< the log's newest line lies after tomorrow (lines dated by their order)
 
   std::string_view Text(TextId id) const { return texts[id]; }
   /// The date of the call's start line; nothing when the window's lines were not dated.

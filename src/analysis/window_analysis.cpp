@@ -18,8 +18,9 @@ WindowModel AnalyseWindow(const LineBlocks& lines, const WindowDays& days, const
   std::vector<Link> links = BuildLinkList(sessions.texts, sessions.calls, window.dialled);
   ConsoleLine("Analizing (pass #3 of 3), wait...");
   links = GatherLinkTransfers(std::move(links), sessions.transfers, sessions.lastSplit, language.words, sessions.texts);
-  WindowModel model{window.file,      std::move(sessions.texts), std::move(sessions.calls),
-                    std::move(links), std::move(window.dates),   {}};
+  WindowModel model{
+      window.file, std::move(sessions.texts),   std::move(sessions.calls), std::move(links), std::move(window.dates),
+      {},          std::move(window.lateNewest)};
   model.failed = FindFailedCalls(window.dialEvents, model);
   return model;
 }

@@ -193,11 +193,12 @@ struct RunDater {
   LogDating dating;
   std::vector<char> kept;                       ///< by run: its lines went to the window file
   std::vector<std::optional<long long>> known;  ///< by run: the day that the source gave it
+  std::vector<std::uint64_t> sourceAt;          ///< by run: where its first line begins in what the source handed over
   std::uint64_t lastKey = ~std::uint64_t{0};    ///< the key of the last dated line
   std::uint64_t written = 0;                    ///< the window file's bytes at the end
 
   // A line whose key differs from the line before it: a dated one of another stamp begins a run.
-  void Look(std::string_view line, std::uint64_t key, std::uint64_t offset, bool inWindow) {
+  void Look(std::string_view line, std::uint64_t key, std::uint64_t offset, std::uint64_t at, bool inWindow) {
     if (key >> 56 != kStampLength || key == lastKey) return;
     std::optional<DayStamp> stamp = StampOf(line);
     if (!stamp) return;
@@ -213,6 +214,7 @@ struct RunDater {
     if (dating.Runs().size() != before) {
       kept.push_back(inWindow ? 1 : 0);
       known.push_back(day);
+      sourceAt.push_back(at);
     }
   }
 
@@ -276,9 +278,18 @@ Window ExtractDatedWindow(const LineBlocks& nextBlock, const ScratchFile& window
   const Vocabulary& vocabulary = language.words;
   const int sysopColumn = language.sysopColumn;
   const TextList stamps = StampsOfDays(days.first, days.last);
-  RunDater dater{days, {}, {}, {}};
+  RunDater dater{days, {}, {}, {}, {}};
   Window window = Extract(nextBlock, windowFile, stamps, vocabulary, sysopColumn, scratchDir, &dater);
   dater.dating.Date(days.tomorrow);
+  // Lines dated by their order in the log: a window that misses the log's last
+  // days because the clock is behind the mailer's is not left without a word.
+  std::optional<LateNewest> late;
+  if (!days.blockDay) {
+    if (std::optional<LateNewestLine> line = NewestAfterTomorrow(dater.dating, days.tomorrow, days.first)) {
+      late = LateNewest{dater.sourceAt[line->run], std::move(line->text)};
+    }
+  }
+  window.lateNewest = late;
   const std::vector<StampRun>& runs = dater.dating.Runs();
   const std::uint64_t written = dater.written;
   KeptRuns keptRuns{TextReader(window.file), {}, {}, 0, 0};
@@ -301,7 +312,7 @@ Window ExtractDatedWindow(const LineBlocks& nextBlock, const ScratchFile& window
   // Lines of another year under a stamp of the window: the window's own lines again, without them.
   WindowDays known{days.first, days.last, days.tomorrow,
                    [&keptRuns] { return std::optional<long long>(keptRuns.day); }};
-  RunDater again{known, {}, {}, {}};
+  RunDater again{known, {}, {}, {}, {}};
   Window kept = Extract([&keptRuns](std::string_view& block) { return keptRuns.Next(block); },
                         ScratchFile(scratchDir, "quilo.tmp"), stamps, vocabulary, sysopColumn, scratchDir, &again);
   for (std::size_t i = 0; i < again.dating.Runs().size(); ++i) {
@@ -309,6 +320,7 @@ Window ExtractDatedWindow(const LineBlocks& nextBlock, const ScratchFile& window
     if (kept.dates.empty() || kept.dates.back().second != day)
       kept.dates.emplace_back(again.dating.Runs()[i].offset, day);
   }
+  kept.lateNewest = late;
   return kept;
 }
 
@@ -330,7 +342,7 @@ namespace {
 Window Extract(const LineBlocks& nextBlock, const ScratchFile& windowFile, const TextList& reportWindow,
                const Vocabulary& vocabulary, int sysopColumn, std::string scratchDir, RunDater* dater) {
   const std::unordered_set<std::uint64_t> stamps = WindowStamps(reportWindow);
-  Window window{windowFile, {}, {}, {}, {}, CallSummariser(vocabulary, sysopColumn, std::move(scratchDir)), {}};
+  Window window{windowFile, {}, {}, {}, {}, CallSummariser(vocabulary, sysopColumn, std::move(scratchDir)), {}, {}};
   TextWriter kept(windowFile);
   CallSplitter splitter{vocabulary, window, {}, {}, {}, false, {}};
 
@@ -341,7 +353,8 @@ Window Extract(const LineBlocks& nextBlock, const ScratchFile& windowFile, const
   // The log is taken a block of lines at a time: most lines lie outside the
   // window, and for them no more is done than finding where they end.
   std::string_view block;
-  while (nextBlock(block)) {
+  std::uint64_t blockAt = 0;  // the bytes handed over before the block
+  for (; nextBlock(block); blockAt += block.size()) {
     if (dater != nullptr && dater->days.blockDay) {
       dater->NewBlock();
       lastKey = ~std::uint64_t{0};
@@ -356,7 +369,9 @@ Window Extract(const LineBlocks& nextBlock, const ScratchFile& windowFile, const
       if (key != lastKey) {  // runs of lines share their day
         lastKey = key;
         inWindow = stamps.contains(key);
-        if (dater != nullptr) dater->Look(line, key, written, inWindow);
+        if (dater != nullptr) {
+          dater->Look(line, key, written, blockAt + static_cast<std::uint64_t>(line.data() - block.data()), inWindow);
+        }
       }
       if (!inWindow) {
         if (RunsByBytes(key)) start = PastRun(block, start, key);

@@ -22,10 +22,11 @@ struct Window {
   std::unordered_map<std::string, long long> dialled;  ///< dial attempts outside calls, by address
   /// Dial attempts outside calls by the day stamp of their line, a run of lines of one stamp at a time.
   std::vector<std::pair<std::string, long long>> dialsByStamp;
-  std::vector<DialEvent> dialEvents;  ///< the lines outside calls that tell of dials, in the file's order
-  LineWords lastSplit;                ///< what the last kept line left in the word lists
-  CallSummariser summariser;          ///< the calls' session records, made as the calls end
-  WindowDates dates;                  ///< the date of each run of the window file's lines, when the lines were dated
+  std::vector<DialEvent> dialEvents;     ///< the lines outside calls that tell of dials, in the file's order
+  LineWords lastSplit;                   ///< what the last kept line left in the word lists
+  CallSummariser summariser;             ///< the calls' session records, made as the calls end
+  WindowDates dates;                     ///< the date of each run of the window file's lines, when the lines were dated
+  std::optional<LateNewest> lateNewest;  ///< lines dated by their order whose newest lies after tomorrow
 };
 
 /// Hands over the next lines as one block (whole lines, each with its LF, but

@@ -56,6 +56,7 @@ MaintenanceSettings MaintenanceSettingsOf(const RunSettings& run) {
   MaintenanceSettings maintenance{s.log.value, ScratchName(run, ""), s.cutLog.value,  s.arcLog.value,
                                   s.arc.value, s.arcPath.value,      s.arcFile.value, run.dateTag};
   maintenance.archiverSeconds = (s.arcTime.value > 0 ? s.arcTime.value : kArchiverMinutes) * 60;
+  maintenance.windowFirst = run.days.first;
   return maintenance;
 }
 
@@ -208,6 +209,22 @@ void WarnOfAWindowWithoutCalls(const WindowModel& model) {
                  " of the window: check LANGUAGE and that LOG is the mailer's log");
 }
 
+// A log whose newest line lies after tomorrow (the clock behind the mailer's)
+// gives a window that may miss its days: said once, with the line's number,
+// counted only then so that the window's read stays the log's only one.
+bool WarnOfANewestLineAfterTomorrow(const std::string& log, const WindowModel& model) {
+  if (!model.lateNewest) return false;
+  TextReader reader(log);
+  long long line = 1;
+  std::string_view block;
+  for (std::uint64_t at = 0; at < model.lateNewest->at && reader.NextBlock(block); at += block.size()) {
+    const std::size_t part = static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), model.lateNewest->at - at));
+    line += std::count(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(part), '\n');
+  }
+  ConsoleWarning(log + ":" + std::to_string(line) + ": " + model.lateNewest->text);
+  return true;
+}
+
 // The call browser on the operator's terminal, when there is one; returns the
 // signal that ended it, or 0. The terminal is given back however the browser ends.
 int BrowseOnTerminal(const WindowModel& model, const BrowserFrame& frame) {
@@ -305,6 +322,7 @@ int RunSteps(std::string_view commandTail, const CivilDate& today, const Configu
   }
   WarnOfDaysNotHeld(run, store ? &*store : nullptr);
   const WindowModel model = ModelOfTheWindow(run, store ? &*store : nullptr, addition.storedTo);
+  const bool lateNewestSaid = WarnOfANewestLineAfterTomorrow(log, model);
   if (!crAlone) WarnOfAWindowWithoutCalls(model);  // a log of one line has no calls: the form said why
   WriteOutputs(model, run, store ? &*store : nullptr);
 
@@ -315,7 +333,8 @@ int RunSteps(std::string_view commandTail, const CivilDate& today, const Configu
     if (signalNumber != 0) return kExitSignal + signalNumber;
   }
 
-  const MaintenanceSettings maintenance = MaintenanceSettingsOf(run);
+  MaintenanceSettings maintenance = MaintenanceSettingsOf(run);
+  maintenance.lateNewestSaid = lateNewestSaid;
   const CivilDate maintenanceDay = LocalToday();
   // Cutting and archiving take lines out of the log only once the store holds
   // them all, those the mailer wrote during this run included.
@@ -493,7 +512,7 @@ void WriteWebPageIfNamed(const WindowModel& model, const RunSettings& run, Histo
     if (place == SitePlace::kDefault)
       place = ReportSwitchedOff(run.settings, report) ? SitePlace::kNone : SitePlace::kIndex;
     // A report that grows with every call (the call history, the files list) has a page of its own.
-    if (place == SitePlace::kIndex && row.growsWithEveryCall) place = SitePlace::kPage;
+    if (place == SitePlace::kIndex && row.GrowsWithEveryCall()) place = SitePlace::kPage;
     // Left to the site, the reports of a node of many links go to pages of their own.
     options.reports[static_cast<std::size_t>(report)] =
         place == SitePlace::kNone   ? ReportPlace::kNone
@@ -505,9 +524,7 @@ void WriteWebPageIfNamed(const WindowModel& model, const RunSettings& run, Histo
   if (store != nullptr) options.history = HistoryOfStore(*store, run);
   options.made = LocalNow();
   options.today = run.today;
-  const PageWords& words =
-      WordsOf(run.language.language == Language::kEnglish ? PageLanguage::kEnglish : PageLanguage::kRussian);
-  WriteWebSite(model, run, page, options, words, staged);
+  WriteWebSite(model, run, page, options, WordsOf(run.language.language), staged);
 }
 
 namespace {

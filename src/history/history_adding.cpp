@@ -395,11 +395,15 @@ HistoryAddition AddNewLogLines(HistoryStore& store, std::string_view logName, co
           return addition;
         }
       } else {
+        // The store notes where its reading stopped, not the old file's size: how
+        // much was written to it after that place is gone with the file.
+        const std::string at = std::to_string(last->offset);
         addition.warnings.push_back(
-            HostError("History store", store.Name(),
-                      std::string(logName) +
-                          " is not the file read last time, and no file beside it holds that one's first " +
-                          std::to_string(last->offset) + " bytes: what was written to it after them is not stored")
+            HostError(
+                "History store", store.Name(),
+                std::string(logName) + " is not the file read last time (device " + std::to_string(last->device) +
+                    ", inode " + std::to_string(last->inode) + "), and no file beside it holds that one's first " + at +
+                    " bytes: what was written to it from byte " + at + " on was never read, how much is not known")
                 .what());
       }
     }

@@ -491,6 +491,10 @@ std::string StoreRefusal(std::string_view storeName, std::string_view logName) {
   auto failure = [db](int code) {
     return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED ? std::string() : Reason(db, code);
   };
+  // Everything is read from one state of the file: a run that makes the store
+  // meanwhile would otherwise show its version from before and its tables from
+  // after, which is what a foreign file looks like.
+  if (result = sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr); result != SQLITE_OK) return failure(result);
   // Reading the version reads the file's header: a file that is no SQLite file fails here.
   std::optional<long long> schema = IntegerOf(db, "PRAGMA user_version", result);
   if (!schema) return failure(result);

@@ -538,7 +538,7 @@ void ArchiveLog(const MaintenanceSettings& settings, const CivilDate& today, lon
     CreateNewFile(r.fresh);
     CreateNewFile(r.pending);
     TextWriter oldLines(r.pending, TextWriter::Mode::kAppend);
-    SortedLog sorted = SortLogLines(settings.log, today, days, r.fresh, &oldLines);
+    SortedLog sorted = SortLogLines(settings.log, today, days, r.fresh, &oldLines, !settings.lateNewestSaid);
     oldLines.Close();
     r.state = State::kReady;
     r.device = sorted.log->Identity().device;

@@ -29,7 +29,8 @@ void CutLog(const MaintenanceSettings& settings, const CivilDate& today) {
   try {
     WriteFileDurably(record, FormatHandOverRecord(cut));
     CreateNewFile(cut.fresh);
-    SortedLog sorted = SortLogLines(settings.log, today, settings.cutDays, cut.fresh, nullptr);
+    SortedLog sorted =
+        SortLogLines(settings.log, today, settings.cutDays, cut.fresh, nullptr, !settings.lateNewestSaid);
     PutNewLogInPlace(sorted, replaced);
     for (const std::string& warning : sorted.warnings) ConsoleWarning(warning);
   } catch (...) {

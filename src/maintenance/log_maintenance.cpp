@@ -27,11 +27,18 @@ MaintenancePlan PlanMaintenance(const MaintenanceSettings& settings, const Civil
       plan.archiverLookedAt = program.lookedAt;
     }
   }
-  if (!plan.cut && !plan.archive) return plan;
+  // The log is dated even when nothing would go: a newest line after tomorrow
+  // that leaves the report window without the log's last days is worth the
+  // warning that the run gives.
   LogReader log(settings.log);
   const long long today = DaysFromCivil(day);
   const DatedLog dated = DateLog(log, today + 1);
   plan.lines = dated.lines;
+  plan.keptLines = plan.lines;
+  if (!plan.cut && !plan.archive) {
+    plan.warnings = DatingWarnings(settings.log, dated, OldLines{}, today + 1, true, settings.windowFirst);
+    return plan;
+  }
   plan.noDatedLine = dated.lines > 0 && dated.dating.Empty();
   if (plan.noDatedLine) {
     plan.keptLines = plan.lines;

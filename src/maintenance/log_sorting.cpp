@@ -75,22 +75,14 @@ OldLines FindOldLines(const DatedLog& log, long long today, long long days) {
 std::string NoDatedLine(std::string_view log) { return std::string(log) + ": no dated line: is LOG the mailer's log?"; }
 
 std::vector<std::string> DatingWarnings(std::string_view logName, const DatedLog& log, const OldLines& old,
-                                        long long tomorrow) {
+                                        long long tomorrow, bool warnLateNewest, long long mattersBefore) {
   std::vector<std::string> warnings;
   const std::vector<StampRun>& runs = log.dating.Runs();
   if (runs.empty()) return warnings;
   const std::string name(logName);
-  const StampRun& last = runs.back();
-  const StampRun& newest = runs[log.dating.NewestRun()];
-  // A stamp a little after tomorrow cannot be this year's: the clock is behind the mailer's.
-  if (const long long thisYear = LatestDayOf(last.stamp, tomorrow + kStepBack); thisYear > tomorrow) {
-    warnings.push_back(name + ":" + std::to_string(last.firstLine) + ": the newest line's stamp " +
-                       FormatDayStamp(CivilFromDays(thisYear)) + " lies after tomorrow, so it is read as " +
-                       FormatIsoDate(CivilFromDays(last.day)) + ": is the clock set back?");
-  } else if (newest.day > tomorrow) {
-    warnings.push_back(name + ":" + std::to_string(newest.firstLine) + ": the newest line is dated " +
-                       FormatIsoDate(CivilFromDays(newest.day)) +
-                       ", after tomorrow, and the stamps after it go back: is the clock set back?");
+  if (std::optional<LateNewestLine> late = NewestAfterTomorrow(log.dating, tomorrow, mattersBefore);
+      late && warnLateNewest) {
+    warnings.push_back(name + ":" + std::to_string(runs[late->run].firstLine) + ": " + late->text);
   }
   if (old.keptOld > 0) {
     warnings.push_back(name + ":" + std::to_string(old.keptOldLine) + ": kept " + std::to_string(old.keptOld) +
@@ -116,7 +108,7 @@ void CopyBytes(LogReader& log, std::uint64_t from, std::uint64_t to, TextWriter&
 }  // namespace
 
 SortedLog SortLogLines(const std::string& logName, const CivilDate& today, long long days, const std::string& fresh,
-                       TextWriter* oldLines) {
+                       TextWriter* oldLines, bool warnLateNewest) {
   SortedLog sorted;
   sorted.log = std::make_unique<LogReader>(logName);
   sorted.fresh = fresh;
@@ -127,7 +119,7 @@ SortedLog SortLogLines(const std::string& logName, const CivilDate& today, long 
   if (dated.lines > 0 && dated.dating.Empty()) throw MaintenanceError(NoDatedLine(logName));
   const OldLines old = FindOldLines(dated, todayNumber, days);
   sorted.taken = dated.taken;
-  sorted.warnings = DatingWarnings(logName, dated, old, todayNumber + 1);
+  sorted.warnings = DatingWarnings(logName, dated, old, todayNumber + 1, warnLateNewest);
   sorted.removed = old.lines;
   if (old.runs > 0) {
     // A stamp's text is the one its date gives.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -50,9 +51,12 @@ std::string NoDatedLine(std::string_view log);
 
 /// The warnings about the log's dates, each naming its line: a newest line whose
 /// stamp lies after tomorrow (read as last year's) or that is dated after
-/// tomorrow, and old lines kept after newer ones. At most one of each.
+/// tomorrow (NewestAfterTomorrow with `mattersBefore`; left out when
+/// `warnLateNewest` is false: the run said so already), and old lines kept after
+/// newer ones. At most one of each.
 std::vector<std::string> DatingWarnings(std::string_view logName, const DatedLog& log, const OldLines& old,
-                                        long long tomorrow);
+                                        long long tomorrow, bool warnLateNewest = true,
+                                        long long mattersBefore = LLONG_MAX);
 
 /// The log read through and its lines sorted by date: the new log waits in
 /// `fresh`, and the lines older than the cutoff went to the old lines' file.
@@ -72,7 +76,7 @@ struct SortedLog {
 /// left for the replacement to carry over. Both files are on the disk at return.
 /// A log with lines but no dated one throws MaintenanceError (NoDatedLine).
 SortedLog SortLogLines(const std::string& logName, const CivilDate& today, long long days, const std::string& fresh,
-                       TextWriter* oldLines);
+                       TextWriter* oldLines, bool warnLateNewest = true);
 
 /// Puts the new log in the log's place, unless another process keeps the log
 /// open for writing (then HostError). A log that loses no line stays as it is,

@@ -16,6 +16,8 @@ struct MaintenanceSettings {
   std::string arcPath;                        ///< ARCPATH: the archiver's directory
   std::string arcFile;                        ///< ARCFILE: the archive, handed to the archiver as it is
   std::string dateTag;                        ///< "yyyymmdd" of the report window's newest day, naming the dated file
+  bool lateNewestSaid = false;                ///< the run warned already that the log's newest line lies after tomorrow
+  long long windowFirst = 0;                  ///< the report window's first day (days since 1970-01-01)
   double lockWaitSeconds = 60;                ///< how long a run waits for another one that maintains the log
   double archiverSeconds = kArchiverMinutes * 60.0;  ///< how long the archiver may take, listings included
 };

@@ -24,16 +24,19 @@ std::string Scrolled(const PageLinks& links) {
 }
 
 constexpr ReportRow kRows[] = {
-    {1, kReportKeys[0].keyword, WriteSummaryReport, Scrolled<SummaryTable>, false, true, "Summary link statistics", 1},
-    {2, kReportKeys[1].keyword, WriteHistoryReport, nullptr, true, false, "Inbound/Outbound history", 2},
-    {3, kReportKeys[2].keyword, WriteFileTypesReport, Scrolled<FileTypesTable>, false, true, "Transfered files types",
-     4},
-    {4, kReportKeys[3].keyword, WriteFilesReport, nullptr, true, false, "Transfered files list", 3},
+    {1, kReportKeys[0].keyword, WriteSummaryReport, Scrolled<SummaryTable>, Growth::kNone, true,
+     "Summary link statistics", 1},
+    {2, kReportKeys[1].keyword, WriteHistoryReport, nullptr, Growth::kRowPerCall, false, "Inbound/Outbound history", 2},
+    {3, kReportKeys[2].keyword, WriteFileTypesReport, Scrolled<FileTypesTable>, Growth::kNone, true,
+     "Transfered files types", 4},
+    {4, kReportKeys[3].keyword, WriteFilesReport, nullptr, Growth::kRowPerFile, false, "Transfered files list", 3},
     // The top tens are four tables of at most ten rows, each in a box of its own.
-    {5, kReportKeys[4].keyword, WriteTopTensReport, TopTensTables, false, false, "TopTens", 7},
-    {6, kReportKeys[5].keyword, WriteSysopReport, Scrolled<SysopTable>, false, true, "Information about SysOps", 5},
-    {7, kReportKeys[6].keyword, WriteMailerReport, Scrolled<MailerTable>, false, true, "Mailers usage", 6},
-    {8, kReportKeys[7].keyword, WriteFailedCallsReport, Scrolled<AllFailedCallsTable>, false, false, "Failed calls", 8},
+    {5, kReportKeys[4].keyword, WriteTopTensReport, TopTensTables, Growth::kNone, false, "TopTens", 7},
+    {6, kReportKeys[5].keyword, WriteSysopReport, Scrolled<SysopTable>, Growth::kNone, true, "Information about SysOps",
+     5},
+    {7, kReportKeys[6].keyword, WriteMailerReport, Scrolled<MailerTable>, Growth::kNone, true, "Mailers usage", 6},
+    {8, kReportKeys[7].keyword, WriteFailedCallsReport, Scrolled<AllFailedCallsTable>, Growth::kNone, false,
+     "Failed calls", 8},
 };
 
 static_assert(

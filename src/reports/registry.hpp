@@ -21,16 +21,25 @@ using ReportWriter = void (*)(const WindowModel& model, const ReportFrame& frame
 /// Builds a report's HTML for its section of the index page or its own page.
 using ReportHtml = std::string (*)(const PageLinks& links);
 
+/// How a report grows: not at all with the calls, or by a row per call or per file.
+enum class Growth {
+  kNone,        ///< its rows are links or a few figures
+  kRowPerCall,  ///< the history: on the site by the day of its calls
+  kRowPerFile,  ///< the files list: on the site the mail sums, and its files by day
+};
+
 /// What one report is.
 struct ReportRow {
   int number;                ///< as in kReportKeys
   std::string_view keyword;  ///< the OUTSTAT keyword that names its file
   ReportWriter write;        ///< its text report
   ReportHtml html;           ///< its table on the site; none for one that grows with every call
-  bool growsWithEveryCall;   ///< a row per call or per file: on the site always on pages of its own, by period
+  Growth growth;             ///< a row per call or per file: on the site always on pages of its own, by period
   bool rowPerLink;           ///< left to the site, on the index page only for a node of few links
   std::string_view caption;  ///< the title of its text report, before the report day
   int writtenAs;             ///< its place in the order the text reports are written, from 1
+
+  bool GrowsWithEveryCall() const { return growth != Growth::kNone; }
 };
 
 /// Every report, in the order of their numbers.

@@ -36,7 +36,8 @@ Vocabulary ChooseVocabulary(Language language);
 int SysopColumnOf(Language language);
 
 /// The log's language as one value: what LANGUAGE says, the log's words and
-/// the column where a sysop line's name begins. The site's words follow `language`.
+/// the column where a sysop line's name begins. The site's words are picked by
+/// `language`, in the one place above that knows them (the page words' WordsOf).
 struct LogLanguage {
   Language language = Language::kRussian;
   Vocabulary words;

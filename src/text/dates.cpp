@@ -161,4 +161,22 @@ std::size_t LogDating::NewestRun() const {
   return newest;
 }
 
+std::optional<LateNewestLine> NewestAfterTomorrow(const LogDating& dating, long long tomorrow,
+                                                  long long mattersBefore) {
+  const std::vector<StampRun>& runs = dating.Runs();
+  if (runs.empty()) return std::nullopt;
+  const StampRun& last = runs.back();
+  // A stamp a little after tomorrow cannot be this year's: the clock is behind the mailer's.
+  if (const long long thisYear = LatestDayOf(last.stamp, tomorrow + kStepBack);
+      thisYear > tomorrow && last.day < mattersBefore) {
+    return LateNewestLine{runs.size() - 1, "the newest line's stamp " + FormatDayStamp(CivilFromDays(thisYear)) +
+                                               " lies after tomorrow, so it is read as " +
+                                               FormatIsoDate(CivilFromDays(last.day)) + ": is the clock set back?"};
+  }
+  const std::size_t newest = dating.NewestRun();
+  if (runs[newest].day <= tomorrow) return std::nullopt;
+  return LateNewestLine{newest, "the newest line is dated " + FormatIsoDate(CivilFromDays(runs[newest].day)) +
+                                    ", after tomorrow, and the stamps after it go back: is the clock set back?"};
+}
+
 }  // namespace quilo

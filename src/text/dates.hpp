@@ -1,5 +1,6 @@
 #pragma once
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -107,5 +108,22 @@ class LogDating {
  private:
   std::vector<StampRun> runs_;
 };
+
+/// What a run says when the log's newest line is dated after tomorrow (the
+/// clock is behind the mailer's): the run that the line begins, and the words
+/// that follow the log's name and line number.
+struct LateNewestLine {
+  std::size_t run = 0;
+  std::string text;
+};
+
+/// The LateNewestLine of a dated log, when its newest line lies after tomorrow:
+/// its last stamp would be this year's after tomorrow (so it is read as last
+/// year's), or the newest date lies after tomorrow and the stamps after it go back.
+/// A last stamp up to kStepBack days after tomorrow is also last year's line of an
+/// old log, so that one is said only when it is read before `mattersBefore` (the
+/// first day of a report window that then misses the log's last days).
+std::optional<LateNewestLine> NewestAfterTomorrow(const LogDating& dating, long long tomorrow,
+                                                  long long mattersBefore = LLONG_MAX);
 
 }  // namespace quilo

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -435,15 +436,19 @@ TEST(HistoryRun, ARotatedLogIsFollowedAndALostOneIsNamed) {
   // The rotated file gone before the night's run: the lines written to it after the last run are named.
   const std::uint64_t read = fs::file_size(dir / "bt.log");
   WriteBytes(dir / "bt.log", ReadBytes(dir / "bt.log") + "27 Feb 23:00:00 a line never read\r\n");
+  struct stat old {};
+  ASSERT_EQ(stat((dir / "bt.log").c_str(), &old), 0);
   fs::rename(dir / "bt.log", dir / "bt.log.1");
   fs::remove(dir / "bt.log.1");
   WriteBytes(dir / "bt.log", "28 Feb 00:00:01 a new log\r\n");
   RunResult lost = RunQuiloIn(dir.path, {}, "2026-02-28");
   EXPECT_EQ(lost.status, 1);
-  EXPECT_EQ(lost.err,
-            "History store: quilo.db (bt.log is not the file read last time, and no file beside it holds "
-            "that one's first " +
-                std::to_string(read) + " bytes: what was written to it after them is not stored)\n");
+  // The old file by its identity, and the place from which its bytes were never read.
+  EXPECT_EQ(lost.err, "History store: quilo.db (bt.log is not the file read last time (device " +
+                          std::to_string(old.st_dev) + ", inode " + std::to_string(old.st_ino) +
+                          "), and no file beside it holds that one's first " + std::to_string(read) +
+                          " bytes: what was written to it from byte " + std::to_string(read) +
+                          " on was never read, how much is not known)\n");
 }
 
 }  // namespace quilo

@@ -127,6 +127,47 @@ TEST(LogDates, TheExportDatesEachCallByItsPlace) {
   }
 }
 
+TEST(LogDates, AClockBehindTheMailerIsSaidOnceByEveryRun) {
+  SKIP_WITHOUT_FAKETIME();
+  // 01 to 20 Mar 2026; the 20 Mar call begins on line 77.
+  const std::string kLog = CallsOfDays({2026, 3, 1}, 20);
+  const std::string kBehind =
+      "bt.log:77: the newest line's stamp 20 Mar lies after tomorrow, so it is read as "
+      "2025-03-20: is the clock set back?\n";
+  struct Case {
+    const char* config;
+    std::vector<std::string> arguments;
+    const char* today;
+    std::string err;  // and the status 1 when there is one
+  };
+  const Case kCases[] = {
+      // Three days behind: a plain run's window of a week would be empty without a word.
+      {"DAYS 7\r\n", {}, "2026-03-17", kBehind},
+      {"DAYS 7\r\n", {"--check"}, "2026-03-17", kBehind},
+      // The window's read and the cut say it once between them.
+      {"DAYS 7\r\nCUTLOG 7\r\n", {}, "2026-03-17", kBehind},
+      {"DAYS 7\r\nCUTLOG 7\r\n", {"--check"}, "2026-03-17", kBehind},
+      // Last year's log read in the weeks before its stamps come again: a window
+      // that holds its days has nothing to say; one that misses them does.
+      {"DAYS 365\r\n", {}, "2027-02-01", ""},
+      {"DAYS 365\r\n", {"--check"}, "2027-02-01", ""},
+      {"DAYS 7\r\n",
+       {},
+       "2027-02-01",
+       "bt.log:77: the newest line's stamp 20 Mar lies after tomorrow, so it is read as 2026-03-20: is the clock set "
+       "back?\n"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.config) + (c.arguments.empty() ? "" : " --check") + " on " + c.today);
+    Node node(c.config, kLog);
+    RunResult result = RunQuiloIn(node.dir.path, c.arguments, c.today);
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(result.status, c.err.empty() ? 0 : 1);
+    // The cut keeps the log's own last week all the same.
+    EXPECT_TRUE(ReadBytes(node.dir / "bt.log").ends_with(kLog.substr(kLog.find("13 Mar"))));
+  }
+}
+
 TEST(LogDates, NoClockEmptiesTheLog) {
   SKIP_WITHOUT_FAKETIME();
   SKIP_WITHOUT_PROGRAM("zip", "zip");

@@ -28,7 +28,7 @@ TEST(ReportTable, HoldsEveryReportOnceInTheOrderOfTheirNumbers) {
     EXPECT_EQ(&ReportOf(row.number), &row);
     EXPECT_EQ(row.keyword, "OUTSTAT" + std::to_string(row.number));
     EXPECT_NE(row.write, nullptr);
-    EXPECT_EQ(row.html == nullptr, row.growsWithEveryCall);
+    EXPECT_EQ(row.html == nullptr, row.GrowsWithEveryCall());
     EXPECT_FALSE(row.caption.empty());
     written.insert(row.writtenAs);
   }

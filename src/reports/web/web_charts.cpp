@@ -297,13 +297,11 @@ std::string HourLoadChart(const WebFigures& figures, const PageWords& words) {
   if (figures.callCount > 0) {
     for (int hour = 0; hour < 24; ++hour) {
       const HourLoad& load = figures.hours[hour];
-      char label[4];
-      std::snprintf(label, sizeof label, "%02d", hour);
+      const std::string label = TwoDigits(hour);
       std::string total = GroupedNumber(load.incoming + load.outgoing, words);
       bars.push_back({label, static_cast<double>(load.incoming), static_cast<double>(load.outgoing), total,
-                      std::string(label) + ":00: " + std::string(words.incoming) + " " +
-                          GroupedNumber(load.incoming, words) + ", " + std::string(words.outgoing) + " " +
-                          GroupedNumber(load.outgoing, words)});
+                      label + ":00: " + std::string(words.incoming) + " " + GroupedNumber(load.incoming, words) + ", " +
+                          std::string(words.outgoing) + " " + GroupedNumber(load.outgoing, words)});
     }
   }
   return ColumnChart(frame, bars, true);

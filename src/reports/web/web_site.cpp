@@ -283,7 +283,7 @@ std::string LongReportBody(SiteWriter& site, int report, const PageLinks& links,
   std::string stem = "report-" + std::to_string(report);
   const Html title = Html::Utf8(ReportTitle(report, links.words));
   const Html back = Html::Markup(" \u203a ") + HtmlLink(ReportPageName(report), title);
-  if (report == 2) {
+  if (ReportOf(report).growth == Growth::kRowPerCall) {
     ByDay byDay = CallsByDay(links.site, AllCalls(model), window.firstDay, window.days);
     return WriteDatedTable(
         site, {stem, title, back, SessionCodesNote()}, window.firstDay, byDay.Counts(),
@@ -325,7 +325,7 @@ std::string IndexPage(const WindowModel& model, const RunSettings& run, const Si
     if (place == ReportPlace::kIndexWhenShort) {
       place = !row.rowPerLink || model.links.size() <= kMostRowsOfTheIndex ? ReportPlace::kIndex : ReportPlace::kPage;
     }
-    if (place == ReportPlace::kIndex && !row.growsWithEveryCall) {
+    if (place == ReportPlace::kIndex && !row.GrowsWithEveryCall()) {
       reports += row.html(links);
     } else {
       pageReports.push_back(report);
@@ -425,7 +425,7 @@ void WriteWebSite(const WindowModel& model, const RunSettings& run, const std::s
     }
     for (int report : pageReports) {
       const ReportRow& row = ReportOf(report);
-      std::string body = row.growsWithEveryCall ? LongReportBody(site, report, links, window) : row.html(links);
+      std::string body = row.GrowsWithEveryCall() ? LongReportBody(site, report, links, window) : row.html(links);
       site.WritePage(ReportPageName(report), Html::Utf8(ReportTitle(report, words)), {}, body);
     }
 

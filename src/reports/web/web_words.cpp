@@ -220,7 +220,7 @@ constexpr PageWords kRussian{
 
 }  // namespace
 
-const PageWords& WordsOf(PageLanguage language) { return language == PageLanguage::kEnglish ? kEnglish : kRussian; }
+const PageWords& WordsOf(Language language) { return language == Language::kEnglish ? kEnglish : kRussian; }
 
 namespace {
 

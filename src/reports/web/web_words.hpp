@@ -5,15 +5,13 @@
 #include <string_view>
 
 #include "settings/report_keys.hpp"
+#include "settings/settings.hpp"
 #include "text/dates.hpp"
 
 namespace quilo {
 
 // The page's own words, in UTF-8 (the page is written in UTF-8), in the
 // language of the log.
-
-/// The language of the page: that of the log's vocabulary.
-enum class PageLanguage { kEnglish, kRussian };
 
 /// One of the page's words: made only from a literal, and with no default, so
 /// that a word left out of a language's list (or a name misspelt in its
@@ -136,8 +134,9 @@ struct PageWords {
   PageWord change;
 };
 
-/// The words of the page in its language.
-const PageWords& WordsOf(PageLanguage language);
+/// The words of the page in the log's language (LANGUAGE): the one place that
+/// picks them, once a run; every page reads the words it gives.
+const PageWords& WordsOf(Language language);
 
 /// A date as the page writes it: "02 Mar 2026", "02 марта 2026".
 std::string PageDate(const CivilDate& date, const PageWords& words);

@@ -18,7 +18,7 @@ TEST(Html, EachMakerEscapesWhatItIsGiven) {
       {Html::Text("\x94<\x01\r\n"), "\u0424&lt;\u263A\n"},
       // A text of the log shows a control byte as "?".
       {Html::Log("a\x01<"), "a?&lt;"},
-      {Html::Word(WordsOf(PageLanguage::kEnglish).total), "Total"},
+      {Html::Word(WordsOf(Language::kEnglish).total), "Total"},
       {Html::Markup("<p>") + Html::Utf8("&") + Html::Markup("</p>"), "<p>&amp;</p>"},
   };
   for (const Case& c : kCases) EXPECT_EQ(c.html.str(), c.expected);
@@ -31,7 +31,7 @@ TEST(Html, ALinksPathIsPercentEncodedAndItsContentKeptAsItIs) {
 }
 
 TEST(Html, ATotalsListHasAnItemPerTotalAndTheIdGiven) {
-  const PageWords& w = WordsOf(PageLanguage::kEnglish);
+  const PageWords& w = WordsOf(Language::kEnglish);
   EXPECT_EQ(TotalsList({{w.links, Html::Utf8("3")}, {w.online, Html::Utf8("00:01:00")}}, "totals").str(),
             "<ul class=\"totals\" id=\"totals\">\n"
             "<li><span class=\"label\">Links</span><span class=\"figure\">3</span></li>\n"
@@ -41,7 +41,7 @@ TEST(Html, ATotalsListHasAnItemPerTotalAndTheIdGiven) {
 }
 
 TEST(Html, ATableSpansItsHeadsColumnsWhenItHasNoRows) {
-  const PageWords& w = WordsOf(PageLanguage::kEnglish);
+  const PageWords& w = WordsOf(Language::kEnglish);
   HtmlTable empty("r9", {Html::Word(w.date), Html{}, Html::Word(w.size)});
   EXPECT_EQ(empty.Columns(), 3u);
   empty.NoRows(w.noRows);

@@ -22,7 +22,7 @@ std::size_t Count(const std::string& text, std::string_view what) {
   return count;
 }
 
-const PageWords& English() { return WordsOf(PageLanguage::kEnglish); }
+const PageWords& English() { return WordsOf(Language::kEnglish); }
 
 // Two links, three calls on two days of a three-day window.
 WebFigures SmallFigures() {
@@ -92,7 +92,7 @@ TEST(WebCharts, NumbersAreGroupedAndBytesShortened) {
     EXPECT_EQ(GroupedNumber(c.value, English()), c.grouped);
     EXPECT_EQ(ShortBytes(c.value, English()), c.bytes);
   }
-  const PageWords& russian = WordsOf(PageLanguage::kRussian);
+  const PageWords& russian = WordsOf(Language::kRussian);
   EXPECT_EQ(GroupedNumber(1234567, russian), "1\u00A0234\u00A0567");
   EXPECT_EQ(ShortBytes(4096, russian), "4,1\u00A0кБ");
 }
@@ -150,7 +150,7 @@ TEST(WebCharts, AWindowWithoutCallsDrawsEmptyChartsThatSaySo) {
     EXPECT_EQ(Count(svg, "<g class=\"bar\">"), 0u);
     EXPECT_EQ(Count(svg, ">no calls</text>"), 1u);
   }
-  EXPECT_NE(HourLoadChart(figures, WordsOf(PageLanguage::kRussian)).find(">нет звонков</text>"), std::string::npos);
+  EXPECT_NE(HourLoadChart(figures, WordsOf(Language::kRussian)).find(">нет звонков</text>"), std::string::npos);
 }
 
 // The index page's head over the small figures, closed as a page.
@@ -188,7 +188,7 @@ TEST(WebPage, HoldsTheNodeTheWindowTheTimeMadeTheContentsAndTheTotals) {
 }
 
 TEST(WebPage, ARussianPageNamesItsMonthsInRussian) {
-  std::string page = HeadPage(SmallFigures(), WordsOf(PageLanguage::kRussian));
+  std::string page = HeadPage(SmallFigures(), WordsOf(Language::kRussian));
   EXPECT_NE(page.find("Окно отчёта: 28 февраля 2026 \u2013 02 марта 2026"), std::string::npos);
   EXPECT_NE(page.find("Создано: 02 марта 2026 07:05"), std::string::npos);
   EXPECT_NE(page.find(">01 мар</text>"), std::string::npos);  // a day under the traffic chart
@@ -221,11 +221,11 @@ TEST(WebPage, PassesTheHtmlChecker) {
   struct PageCase {
     const char* name;
     WebFigures figures;
-    PageLanguage language;
+    Language language;
   };
-  const PageCase kPages[] = {{"english.htm", hostile, PageLanguage::kEnglish},
-                             {"russian.htm", SmallFigures(), PageLanguage::kRussian},
-                             {"empty.htm", WebFigures{}, PageLanguage::kEnglish}};
+  const PageCase kPages[] = {{"english.htm", hostile, Language::kEnglish},
+                             {"russian.htm", SmallFigures(), Language::kRussian},
+                             {"empty.htm", WebFigures{}, Language::kEnglish}};
   for (const PageCase& c : kPages) {
     SCOPED_TRACE(c.name);
     WriteBytes(dir / c.name, HeadPage(c.figures, WordsOf(c.language)));

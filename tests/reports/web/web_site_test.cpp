@@ -369,9 +369,9 @@ TEST(WebSite, AStoreOfMoreThanThreeYearsIsDrawnByQuarter) {
   EXPECT_EQ(quarters[1].bytesOut, 12);
   EXPECT_EQ(quarters[12].year, 2026);
   EXPECT_EQ(quarters[12].calls, 2);
-  EXPECT_EQ(PeriodName(quarters[1], WordsOf(PageLanguage::kEnglish)), "Q2 2023");
-  EXPECT_EQ(PeriodName(quarters[1], WordsOf(PageLanguage::kRussian)), "2 кв. 2023");
-  EXPECT_EQ(PeriodName(months[0], WordsOf(PageLanguage::kRussian)), "Февраль 2023");
+  EXPECT_EQ(PeriodName(quarters[1], WordsOf(Language::kEnglish)), "Q2 2023");
+  EXPECT_EQ(PeriodName(quarters[1], WordsOf(Language::kRussian)), "2 кв. 2023");
+  EXPECT_EQ(PeriodName(months[0], WordsOf(Language::kRussian)), "Февраль 2023");
 }
 
 }  // namespace quilo
