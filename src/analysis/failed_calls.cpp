@@ -1,6 +1,7 @@
 #include "analysis/failed_calls.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <unordered_map>
@@ -36,108 +37,179 @@ std::optional<DialEventKind> DialFailureOf(std::string_view eventText) {
   return std::nullopt;
 }
 
-namespace {
-
-// The days of the window in its order: the dated window's dates, or else each
-// stamp's place among the stamps in the order the window file first holds them.
-struct DayKeys {
-  const WindowModel& model;
-  std::unordered_map<std::string, long long> places;
-
-  long long KeyOf(std::uint64_t offset, std::string_view stamp) {
-    if (!model.dates.empty()) {
-      if (std::optional<long long> day = model.DayAt(offset)) return *day;
-    }
-    auto [at, added] = places.try_emplace(std::string(stamp), static_cast<long long>(places.size()));
-    return at->second;
+std::uint32_t DialScorer::DayOf(const Place& at) {
+  if (days_.empty() || at.run != lastRun_ || days_.back().stamp != at.stamp) {
+    days_.push_back({at.offset, std::string(at.stamp), 0});
+    lastRun_ = at.run;
   }
-};
+  return static_cast<std::uint32_t>(days_.size() - 1);
+}
 
-}  // namespace
+std::uint32_t DialScorer::AddressId(std::string_view address) {
+  if (auto at = addressIds_.find(address); at != addressIds_.end()) return at->second;
+  const auto id = static_cast<std::uint32_t>(addresses_.size());
+  addresses_.emplace_back(address);
+  addressIds_.emplace(addresses_.back(), id);
+  return id;
+}
 
-FailedCalls FindFailedCalls(const std::vector<DialEvent>& events, const WindowModel& model) {
-  // A key of the window's days for every event and call, given in the window file's order.
-  std::vector<std::pair<std::uint64_t, std::string_view>> stamps;
-  stamps.reserve(events.size() + model.calls.size());
-  for (const DialEvent& event : events) stamps.emplace_back(event.offset, event.stamp);
-  for (const Call& call : model.calls) stamps.emplace_back(call.lines.offset, model.Text(call.startDay));
-  std::stable_sort(stamps.begin(), stamps.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  DayKeys keys{model, {}};
-  std::map<std::uint64_t, long long> keyAt;
-  for (const auto& [offset, stamp] : stamps) keyAt.emplace(offset, keys.KeyOf(offset, stamp));
+FailedCallCounts& DialScorer::CountsOf(std::uint32_t address, std::uint32_t day) {
+  return counts_[KeyOf(address, day)];
+}
 
-  struct Day {
-    std::string stamp;
+void DialScorer::CloseOpen() {
+  if (open_) ++counts_[*open_].other;
+  open_.reset();
+}
+
+void DialScorer::Dial(const Place& at, std::string_view address) {
+  const std::uint32_t day = DayOf(at);
+  dialLines_.push_back(at.offset);
+  CloseOpen();
+  lastDialled_ = AddressId(address);
+  open_ = KeyOf(lastDialled_, day);
+  ++counts_[*open_].dials;
+  ++days_[day].dials;
+}
+
+void DialScorer::Failure(const Place& at, DialEventKind kind) {
+  const std::uint32_t day = DayOf(at);
+  dialLines_.push_back(at.offset);
+  FailedCallCounts& counts = CountsOf(open_ ? static_cast<std::uint32_t>(*open_ >> 32) : lastDialled_, day);
+  open_.reset();
+  if (kind == DialEventKind::kBusy) ++counts.busy;
+  if (kind == DialEventKind::kNoAnswer) ++counts.noAnswer;
+  if (kind == DialEventKind::kNoCarrier) ++counts.noCarrier;
+  if (kind == DialEventKind::kNoDialTone) ++counts.noDialTone;
+}
+
+void DialScorer::CallStart(const Place& at, bool outgoing) {
+  DayOf(at);
+  if (outgoing) {
+    open_.reset();
+  } else {
+    CloseOpen();
+  }
+}
+
+std::vector<std::pair<long long, long long>> DialScorer::DialsByDay(const WindowModel& model) const {
+  std::vector<std::pair<long long, long long>> byDay;
+  for (const Day& day : days_) {
+    if (day.dials == 0) continue;
+    const std::optional<long long> date = model.DayAt(day.offset);
+    if (!date) continue;
+    if (byDay.empty() || byDay.back().first != *date) byDay.emplace_back(*date, 0);
+    byDay.back().second += day.dials;
+  }
+  return byDay;
+}
+
+FailedCalls DialScorer::Score(const WindowModel& model) {
+  // The key of each day of the window, in the window file's order: the dated
+  // window's date, or else its stamp's place among the stamps in the order the
+  // window file first holds them.
+  std::vector<long long> keys;
+  keys.reserve(days_.size());
+  std::unordered_map<std::string, long long> places;
+  for (const Day& day : days_) {
+    std::optional<long long> date = model.dates.empty() ? std::nullopt : model.DayAt(day.offset);
+    if (!date) date = places.try_emplace(day.stamp, static_cast<long long>(places.size())).first->second;
+    keys.push_back(*date);
+  }
+  // Every call began on an event line, and so on the last day that begins at or before it.
+  auto dayOfCall = [&](const Call& call) {
+    auto after = std::upper_bound(days_.begin(), days_.end(), call.lines.offset,
+                                  [](std::uint64_t at, const Day& day) { return at < day.offset; });
+    return static_cast<std::size_t>(after - days_.begin()) - 1;
+  };
+
+  // The counts by address and day: those of the event lines in the order of
+  // their days (the open dial that no line answered among them), then the
+  // aborted sessions in log order; a row's stamp is that of its first.
+  if (open_) ++counts_[*open_].other;
+  open_.reset();
+  struct Entry {
+    std::uint32_t address = 0;
+    std::uint32_t order = 0;
+    long long key = 0;
+    std::string_view stamp;
     FailedCallCounts counts;
   };
-  std::map<std::pair<std::string, long long>, Day> days;  // by address and day key
-  auto dayOf = [&](const std::string& address, std::uint64_t offset, std::string_view stamp) -> FailedCallCounts& {
-    Day& day = days[{address, keyAt[offset]}];
-    if (day.stamp.empty()) day.stamp = std::string(stamp);
-    return day.counts;
-  };
-
-  // The dial that waits for its result: the next failure line, call or dial.
-  const DialEvent* open = nullptr;
-  std::string lastDialled;
-  auto closeOpen = [&] {
-    if (open != nullptr) ++dayOf(open->address, open->offset, open->stamp).other;
-    open = nullptr;
-  };
-  FailedCalls failed;
-  for (const DialEvent& event : events) {
-    if (event.kind != DialEventKind::kOutgoingCall && event.kind != DialEventKind::kIncomingCall)
-      failed.dialLines.push_back(event.offset);
-    switch (event.kind) {
-      case DialEventKind::kDial:
-        closeOpen();
-        open = &event;
-        lastDialled = event.address;
-        ++dayOf(event.address, event.offset, event.stamp).dials;
-        break;
-      case DialEventKind::kOutgoingCall: open = nullptr; break;
-      case DialEventKind::kIncomingCall: closeOpen(); break;
-      default: {
-        FailedCallCounts& counts = dayOf(open != nullptr ? open->address : lastDialled, event.offset, event.stamp);
-        open = nullptr;
-        if (event.kind == DialEventKind::kBusy) ++counts.busy;
-        if (event.kind == DialEventKind::kNoAnswer) ++counts.noAnswer;
-        if (event.kind == DialEventKind::kNoCarrier) ++counts.noCarrier;
-        if (event.kind == DialEventKind::kNoDialTone) ++counts.noDialTone;
-      }
-    }
+  std::vector<Entry> entries;
+  entries.reserve(counts_.size());
+  for (const auto& [key, counts] : counts_) {
+    const auto day = static_cast<std::uint32_t>(key);
+    entries.push_back({static_cast<std::uint32_t>(key >> 32), day, keys[day], days_[day].stamp, counts});
   }
-  closeOpen();
-
+  counts_ = {};
   // The sessions: the aborted ones count, the others are the links' good calls.
-  std::map<std::string, std::vector<std::pair<long long, std::string>>> goodCalls;  // in log order
+  std::vector<std::vector<std::pair<long long, const Call*>>> goodCalls;  // by address id, in log order
+  std::uint32_t order = static_cast<std::uint32_t>(days_.size());
   for (const Call& call : model.calls) {
-    const std::string address(model.Text(call.address));
+    const std::uint32_t address = AddressId(model.Text(call.address));
+    const long long key = keys[dayOfCall(call)];
     if (call.aborted != 0) {
-      ++dayOf(address, call.lines.offset, model.Text(call.startDay)).aborted;
+      FailedCallCounts counts;
+      counts.aborted = 1;
+      entries.push_back({address, order++, key, model.Text(call.startDay), counts});
     } else if (call.closed) {
-      goodCalls[address].emplace_back(
-          keyAt[call.lines.offset],
-          std::string(model.Text(call.startDay)) + " " + std::string(Mid(model.Text(call.startClock), 1, 5)));
+      if (goodCalls.size() <= address) goodCalls.resize(address + 1);
+      goodCalls[address].emplace_back(key, &call);
     }
   }
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    if (a.address != b.address) return a.address < b.address;
+    return a.key != b.key ? a.key < b.key : a.order < b.order;
+  });
+  std::size_t merged = 0;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (merged > 0 && entries[merged - 1].address == entries[i].address && entries[merged - 1].key == entries[i].key) {
+      entries[merged - 1].counts.Add(entries[i].counts);
+    } else {
+      entries[merged++] = entries[i];
+    }
+  }
+  entries.resize(merged);
+  std::vector<std::size_t> firstOf(addresses_.size(), entries.size());  // by address id: its first entry
+  for (std::size_t i = entries.size(); i-- > 0;) firstOf[entries[i].address] = i;
 
   TextList addresses(1);
-  for (const auto& [key, day] : days) {
-    if (addresses.size() == 1 || addresses.back() != key.first) addresses.push_back(key.first);
+  std::size_t rowCount = 0;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (i == 0 || entries[i - 1].address != entries[i].address) addresses.push_back(addresses_[entries[i].address]);
+    if (entries[i].counts.Failed() != 0 || entries[i].counts.aborted != 0) ++rowCount;
   }
   SortByAddress(addresses);
+  FailedCalls failed;
+  failed.dialLines = std::move(dialLines_);
+  failed.rows.reserve(rowCount);
   for (std::size_t i = 1; i < addresses.size(); ++i) {
     const std::string& address = addresses[i];
-    const auto good = goodCalls.find(address);
-    for (auto at = days.lower_bound({address, std::numeric_limits<long long>::min()});
-         at != days.end() && at->first.first == address; ++at) {
-      const FailedCallCounts& counts = at->second.counts;
+    const std::uint32_t id = addressIds_.find(address)->second;
+    const std::vector<std::pair<long long, const Call*>>* good =
+        id < goodCalls.size() && !goodCalls[id].empty() ? &goodCalls[id] : nullptr;
+    // The link's good calls by day, as a dated log holds them: the latest up to a day is found at once.
+    const bool inOrder =
+        good != nullptr &&
+        std::is_sorted(good->begin(), good->end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t at = firstOf[id]; at < entries.size() && entries[at].address == id; ++at) {
+      const FailedCallCounts& counts = entries[at].counts;
       if (counts.Failed() == 0 && counts.aborted == 0) continue;
-      FailedCallsRow row{address, at->second.stamp, at->first.second, counts, {}};
-      if (good != goodCalls.end()) {
-        for (const auto& [key, when] : good->second) {
-          if (key <= row.dayKey) row.lastGoodCall = when;
+      FailedCallsRow row{address, std::string(entries[at].stamp), entries[at].key, counts, {}};
+      if (good != nullptr) {
+        const Call* last = nullptr;
+        if (inOrder) {
+          auto after = std::upper_bound(good->begin(), good->end(), row.dayKey,
+                                        [](long long key, const auto& call) { return key < call.first; });
+          if (after != good->begin()) last = std::prev(after)->second;
+        } else {
+          for (const auto& [key, call] : *good) {
+            if (key <= row.dayKey) last = call;
+          }
+        }
+        if (last != nullptr) {
+          row.lastGoodCall =
+              std::string(model.Text(last->startDay)) + " " + std::string(Mid(model.Text(last->startClock), 1, 5));
         }
       }
       failed.totals.Add(counts);

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "analysis/model.hpp"
@@ -25,21 +29,65 @@ enum class DialEventKind : std::uint8_t {
   kIncomingCall,  ///< an incoming call began: the open dial did not connect
 };
 
-/// A line outside the calls that tells of a dial, where it stands in the window file.
-struct DialEvent {
-  DialEventKind kind = DialEventKind::kDial;
-  std::uint64_t offset = 0;  ///< the line's place in the window file
-  std::string stamp;         ///< its day stamp "dd mmm"
-  std::string address;       ///< the dialled address (kDial only)
-};
-
 /// The failure that the event text of a line (the text after its marker, from
 /// column 19) reports, in either wording: nothing for any other line.
 std::optional<DialEventKind> DialFailureOf(std::string_view eventText);
 
-/// The failed calls of the window from its dial events (in the window file's
-/// order) and its calls. A failure line that follows no open dial counts for
-/// the address dialled last (none before the window's first dial).
-FailedCalls FindFailedCalls(const std::vector<DialEvent>& events, const WindowModel& model);
+/// The failed calls of a window scored as its lines go by: the open dial, and
+/// the counts of each dialled address on each day so far. No line is kept:
+/// an address is an index into the scorer's table, a day a run of lines of
+/// one stamp (and of one dated run) of the window file.
+class DialScorer {
+ public:
+  /// Where a line stands: its place in the window file, its day stamp "dd mmm"
+  /// and the dated run of the window's lines it belongs to (0 when undated).
+  struct Place {
+    std::uint64_t offset = 0;
+    std::string_view stamp;
+    std::size_t run = 0;
+  };
+
+  /// A dial attempt of the address.
+  void Dial(const Place& at, std::string_view address);
+  /// A line that tells why the open dial failed (a failure kind of DialEventKind).
+  void Failure(const Place& at, DialEventKind kind);
+  /// A call began: an outgoing one is the open dial's session, an incoming one leaves it without one.
+  void CallStart(const Place& at, bool outgoing);
+
+  /// The dial attempts by the date of their line, a run of dials of one date at a
+  /// time; empty when the window's lines were not dated.
+  std::vector<std::pair<long long, long long>> DialsByDay(const WindowModel& model) const;
+  /// The failed calls of the window, with its calls (which began where CallStart was told).
+  /// A failure line that follows no open dial counts for the address dialled last
+  /// (none before the window's first dial). It spends the scorer: what it held is in the rows.
+  FailedCalls Score(const WindowModel& model);
+
+ private:
+  // A run of the window's event lines of one stamp and dated run: one day of the window.
+  struct Day {
+    std::uint64_t offset = 0;  ///< where its first event line stands
+    std::string stamp;
+    long long dials = 0;
+  };
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+
+  std::uint32_t DayOf(const Place& at);
+  std::uint32_t AddressId(std::string_view address);
+  FailedCallCounts& CountsOf(std::uint32_t address, std::uint32_t day);
+  void CloseOpen();
+  static std::uint64_t KeyOf(std::uint32_t address, std::uint32_t day) { return (std::uint64_t{address} << 32) | day; }
+
+  std::vector<Day> days_;
+  std::size_t lastRun_ = 0;
+  std::vector<std::string> addresses_{std::string()};  ///< by id; 0: none dialled yet
+  std::unordered_map<std::string, std::uint32_t, Hash, std::equal_to<>> addressIds_{{std::string(), 0}};
+  std::unordered_map<std::uint64_t, FailedCallCounts> counts_;  ///< by address id and day, from the event lines
+  std::optional<std::uint64_t> open_;  ///< the address and day of the dial that waits for its result
+  std::uint32_t lastDialled_ = 0;
+  std::vector<std::uint64_t> dialLines_;
+};
 
 }  // namespace quilo

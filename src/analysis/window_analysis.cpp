@@ -24,20 +24,14 @@ WindowModel AnalyseWindow(const LineBlocks& lines, const WindowDays& days, const
                     {},
                     std::move(window.lateNewest),
                     {}};
-  for (const DialEvent& event : window.dialEvents) {
-    if (event.kind != DialEventKind::kDial) continue;
-    const std::optional<long long> day = model.DayAt(event.offset);
-    if (!day) continue;
-    if (model.dialsByDay.empty() || model.dialsByDay.back().first != *day) model.dialsByDay.emplace_back(*day, 0);
-    ++model.dialsByDay.back().second;
-  }
+  model.dialsByDay = window.dials.DialsByDay(model);
   if (!whole) return model;
   ConsoleLine("Analizing (pass #2 of 3), wait...");
   model.links = BuildLinkList(model.texts, model.calls, window.dialled);
   ConsoleLine("Analizing (pass #3 of 3), wait...");
   model.links =
       GatherLinkTransfers(std::move(model.links), sessions.transfers, sessions.lastSplit, language.words, model.texts);
-  model.failed = FindFailedCalls(window.dialEvents, model);
+  model.failed = window.dials.Score(model);
   return model;
 }
 

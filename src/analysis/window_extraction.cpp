@@ -90,7 +90,8 @@ struct CallSplitter {
   std::string word5;   ///< words 5 and 6 as the kept lines leave them
   std::string word6;
   bool inCall = false;
-  WindowCall call;  ///< the open call, or the last one
+  WindowCall call;      ///< the open call, or the last one
+  std::size_t run = 0;  ///< the dated run of the window's lines that the line belongs to
 
   // A line with fewer words leaves the words of earlier lines in the slots above its own.
   template <typename Chain>
@@ -122,23 +123,19 @@ struct CallSplitter {
       // A dial line without "," repeats the address of the previous one.
       SplitText(line, ',', split.pieces, kPiecesRead);
       std::string address(TrimBlanks(split.pieces[2]));
-      window.dialEvents.push_back({DialEventKind::kDial, offset, std::string(StampTextOf(line)), address});
-      ++window.dialled[std::move(address)];
       std::string_view stamp = StampTextOf(line);
+      window.dials.Dial({offset, stamp, run}, address);
+      ++window.dialled[std::move(address)];
       auto& byStamp = window.dialsByStamp;
       if (byStamp.empty() || byStamp.back().first != stamp) byStamp.emplace_back(std::string(stamp), 0);
       ++byStamp.back().second;
     }
     if (word6 != keyword[kCall]) {
       if (std::optional<DialEventKind> failure = DialFailureOf(Mid(line, 19)))
-        window.dialEvents.push_back({*failure, offset, std::string(StampTextOf(line)), {}});
+        window.dials.Failure({offset, StampTextOf(line), run}, *failure);
       return;
     }
-    window.dialEvents.push_back(
-        {word5 == keyword[kOutgoing] ? DialEventKind::kOutgoingCall : DialEventKind::kIncomingCall,
-         offset,
-         std::string(StampTextOf(line)),
-         {}});
+    window.dials.CallStart({offset, StampTextOf(line), run}, word5 == keyword[kOutgoing]);
     call = WindowCall{LineRange{offset, end - offset}, false};
     inCall = true;
     window.summariser.TakeLine(line);
@@ -344,7 +341,7 @@ Window Extract(const LineBlocks& nextBlock, const ScratchFile& windowFile, const
   const std::unordered_set<std::uint64_t> stamps = WindowStamps(reportWindow);
   Window window{windowFile, {}, {}, {}, {}, CallSummariser(vocabulary, sysopColumn, std::move(scratchDir)), {}, {}};
   TextWriter kept(windowFile);
-  CallSplitter splitter{vocabulary, window, {}, {}, {}, false, {}};
+  CallSplitter splitter{vocabulary, window, {}, {}, {}, false, {}, 0};
 
   std::uint64_t written = 0;
   std::uint64_t lastKey = ~std::uint64_t{0};
@@ -380,6 +377,7 @@ Window Extract(const LineBlocks& nextBlock, const ScratchFile& windowFile, const
       kept.WriteLine(line);
       const std::uint64_t lineEnd = written + line.size() + 2;
       // The window file keeps the line as the log has it, for the call viewer.
+      if (dater != nullptr) splitter.run = dater->dating.Runs().size();
       splitter.Take(AnalysedLine(line, masked), written, lineEnd);
       written = lineEnd;
     }

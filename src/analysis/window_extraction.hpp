@@ -22,7 +22,7 @@ struct Window {
   std::unordered_map<std::string, long long> dialled;  ///< dial attempts outside calls, by address
   /// Dial attempts outside calls by the day stamp of their line, a run of lines of one stamp at a time.
   std::vector<std::pair<std::string, long long>> dialsByStamp;
-  std::vector<DialEvent> dialEvents;     ///< the lines outside calls that tell of dials, in the file's order
+  DialScorer dials;                      ///< the failed calls, scored from the lines outside calls as they go by
   LineWords lastSplit;                   ///< what the last kept line left in the word lists
   CallSummariser summariser;             ///< the calls' session records, made as the calls end
   WindowDates dates;                     ///< the date of each run of the window file's lines, when the lines were dated
