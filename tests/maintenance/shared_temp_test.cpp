@@ -52,6 +52,35 @@ const char kReportsOff[] =
     "OUTSTAT1 OFF\r\nOUTSTAT2 OFF\r\nOUTSTAT3 OFF\r\nOUTSTAT4 OFF\r\nOUTSTAT5 OFF\r\nOUTSTAT6 OFF\r\n"
     "OUTSTAT7 OFF\r\n";
 
+// A node's log: three lines on each of 01 Mar, 02 Mar and 20 Mar.
+std::string NodeLog(char node) {
+  std::string text;
+  for (const char* day : {"01 Mar", "02 Mar", "20 Mar"}) {
+    for (int i = 1; i <= 3; ++i)
+      text += std::string(day) + " 10:00:00  BINKD node " + node + " line " + std::to_string(i) + "\r\n";
+  }
+  return text;
+}
+
+// What a night of 20 Mar with DAYS 1 takes from a node's log.
+std::string OldLinesOfNode(char node) {
+  const std::string log = NodeLog(node);
+  return log.substr(0, log.find("20 Mar"));
+}
+
+// Two nodes, a/ and b/, each with its own log, QUILO.CFG and archive, and one TEMP: shared/.
+void SetUpTwoNodes(const fs::path& dir) {
+  fs::create_directory(dir / "shared");
+  for (char node : {'a', 'b'}) {
+    const fs::path home = dir / std::string(1, node);
+    WriteArchiver(home);
+    WriteBytes(home / "QUILO.CFG", std::string("LOG fido.log\r\nTEMP ../shared\r\nDAYS 1\r\nARCLOG 9\r\nARC ARJ\r\n"
+                                               "ARCPATH bin\r\nARCFILE old.arj\r\n") +
+                                       kReportsOff);
+    WriteBytes(home / "fido.log", NodeLog(node));
+  }
+}
+
 }  // namespace
 
 TEST(SharedTemp, EveryFormOfTempFindsWhatItWrote) {
@@ -131,27 +160,10 @@ TEST(SharedTemp, ANamePrefixMakesAndFindsTheSameNames) {
 
 TEST(SharedTemp, TwoLogsInOneTempArchiveEachIntoItsOwnArchive) {
   SKIP_WITHOUT_FAKETIME();
-  // Two nodes' logs, each with its own QUILO.CFG and archive, and one TEMP.
   ScratchDir dir;
-  fs::create_directory(dir / "shared");
-  auto logOf = [](char node) {
-    std::string text;
-    for (const char* day : {"01 Mar", "02 Mar", "20 Mar"}) {
-      for (int i = 1; i <= 3; ++i)
-        text += std::string(day) + " 10:00:00  BINKD node " + node + " line " + std::to_string(i) + "\r\n";
-    }
-    return text;
-  };
-  for (char node : {'a', 'b'}) {
-    const fs::path home = dir / std::string(1, node);
-    WriteArchiver(home);
-    WriteBytes(home / "QUILO.CFG", std::string("LOG fido.log\r\nTEMP ../shared\r\nDAYS 1\r\nARCLOG 9\r\nARC ARJ\r\n"
-                                               "ARCPATH bin\r\nARCFILE old.arj\r\n") +
-                                       kReportsOff);
-    WriteBytes(home / "fido.log", logOf(node));
-  }
-  const std::string kOldA = logOf('a').substr(0, logOf('a').find("20 Mar"));
-  const std::string kOldB = logOf('b').substr(0, logOf('b').find("20 Mar"));
+  SetUpTwoNodes(dir.path);
+  const std::string kOldA = OldLinesOfNode('a');
+  const std::string kOldB = OldLinesOfNode('b');
 
   // Node a's archiver fails: its old lines wait in TEMP's dated file of the day.
   WriteBytes(dir / "a" / "fail", "");
@@ -178,22 +190,9 @@ TEST(SharedTemp, ARecordIsNotTakenByTheLogThatGotItsOldInode) {
   // log was replaced, and its inode number is free for any new file: here node
   // b's log has it. Node b's night still leaves node a's record and lines alone.
   ScratchDir dir;
-  fs::create_directory(dir / "shared");
-  auto logOf = [](char node) {
-    std::string text;
-    for (const char* day : {"02 Mar", "20 Mar"}) text += std::string(day) + " 10:00:00  BINKD node " + node + "\r\n";
-    return text;
-  };
-  for (char node : {'a', 'b'}) {
-    const fs::path home = dir / std::string(1, node);
-    WriteArchiver(home);
-    WriteBytes(home / "QUILO.CFG", std::string("LOG fido.log\r\nTEMP ../shared\r\nDAYS 1\r\nARCLOG 9\r\nARC ARJ\r\n"
-                                               "ARCPATH bin\r\nARCFILE old.arj\r\n") +
-                                       kReportsOff);
-    WriteBytes(home / "fido.log", logOf(node));
-  }
-  const std::string kOldA = logOf('a').substr(0, logOf('a').find("20 Mar"));
-  const std::string kOldB = logOf('b').substr(0, logOf('b').find("20 Mar"));
+  SetUpTwoNodes(dir.path);
+  const std::string kOldA = OldLinesOfNode('a');
+  const std::string kOldB = OldLinesOfNode('b');
   WriteBytes(dir / "a" / "fail", "");
   EXPECT_EQ(RunQuiloIn(dir / "a", {}, "2026-03-20").status, 255);
   const std::vector<std::string> records = ListDirectory((dir / "shared").string() + "/", "quilo", ".rec");
