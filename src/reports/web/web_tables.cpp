@@ -6,6 +6,7 @@
 
 #include "analysis/call_cells.hpp"
 #include "analysis/link_list.hpp"
+#include "reports/file_types.hpp"
 #include "reports/layout.hpp"
 #include "reports/mailers.hpp"
 #include "reports/summary.hpp"
@@ -168,17 +169,19 @@ Html FailedCallsTable(const PageLinks& links, std::optional<std::string_view> ad
 
 Html FileTypesTable(const PageLinks& links) {
   const PageWords& w = links.words;
-  HtmlTable table("r3", {Html::Word(w.address), KindHead(w.netmail, w.bytesIn, w), KindHead(w.netmail, w.bytesOut, w),
-                         KindHead(w.arcmail, w.bytesIn, w), KindHead(w.arcmail, w.bytesOut, w),
-                         KindHead(w.other, w.bytesIn, w), KindHead(w.other, w.bytesOut, w)});
+  std::vector<Html> head = {Html::Word(w.address)};
+  for (const FileTypeColumn& column : FileTypeColumns())
+    head.push_back(KindHead(w.*column.kind, w.*column.direction, w));
+  HtmlTable table("r3", head);
   long long totals[6] = {};
   for (std::size_t k = 0; k < links.model.links.size(); ++k) {
     const Link& link = links.model.links[k];
     table.Row();
     table.Cell(links.Address(link.address, k));
-    for (int kind = 0; kind < 6; ++kind) {
-      table.Cell(Kilobytes(link.transfers.tally[kind], w));
-      totals[kind] = HeldSum(totals[kind], link.transfers.tally[kind]);
+    for (std::size_t c = 0; c < 6; ++c) {
+      const long long sum = link.transfers.tally[FileTypeColumns()[c].tally];
+      table.Cell(Kilobytes(sum, w));
+      totals[c] = HeldSum(totals[c], sum);
     }
     table.EndRow();
   }
