@@ -201,6 +201,9 @@ struct WindowModel {
   WindowDates dates;   ///< the dates of the window file's lines; empty when they were matched by stamp alone
   FailedCalls failed;  ///< the dials that did not connect and the aborted sessions, by link and day
   std::optional<LateNewest> lateNewest;  ///< the log's newest line lies after tomorrow (lines dated by their order)
+  /// The dial attempts outside calls by the date of their line, a run of dials of one date at a time;
+  /// empty when the lines were not dated.
+  std::vector<std::pair<long long, long long>> dialsByDay;
 
   std::string_view Text(TextId id) const { return texts[id]; }
   /// The date of the call's start line; nothing when the window's lines were not dated.

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "analysis/call_summaries.hpp"
-#include "text/dates.hpp"
+#include "analysis/window_analysis.hpp"
 #include "text/numbers.hpp"
 
 namespace quilo {
@@ -46,8 +45,6 @@ bool StoredLines::Next(std::string_view& block) {
   return tail != nullptr && tail->NextBlock(block);
 }
 
-TextList StoredWindowStamps(long long first, long long last) { return StampsOfDays(first, last); }
-
 void IndexStoredDays(HistoryStore& store, const std::vector<long long>& changedDays, const LogLanguage& language,
                      const std::string& scratchDir) {
   // A store converted from an older schema has every day to count again.
@@ -62,22 +59,21 @@ void IndexStoredDays(HistoryStore& store, const std::vector<long long>& changedD
   for (long long day : days) {
     StoredLines lines = ReadStoredLines(store, day, day + 1, "", 0);
     if (lines.days.empty() || lines.days.front() != day) continue;  // the day before is not stored
-    Window window =
-        ExtractWindowFrom([&lines](std::string_view& block) { return lines.Next(block); },
-                          ScratchFile(scratchDir, "quilo.hst"), StoredWindowStamps(day, day + 1), language, scratchDir);
-    CallSessions sessions = SummariseCalls(window, language, scratchDir);
-    const std::string stamp = FormatDayStamp(CivilFromDays(day));
+    // The store's days date its lines: each lies on the day it is filed under.
+    const WindowModel model = AnalyseWindow([&lines](std::string_view& block) { return lines.Next(block); },
+                                            WindowDays{day, day + 1, day + 2, [&lines] { return lines.handed; }},
+                                            language, scratchDir, AnalysisDepth::kCalls);
     DayTotals totals{day, 0, 0, 0, 0};
-    for (const auto& [dialStamp, count] : window.dialsByStamp) {
-      if (dialStamp == stamp) totals.calls = HeldSum(totals.calls, count);
+    for (const auto& [dialDay, count] : model.dialsByDay) {
+      if (dialDay == day) totals.calls = HeldSum(totals.calls, count);
     }
     std::vector<StoredCall> calls;
     bool openCall = false;
-    for (const Call& call : sessions.calls) {
-      if (sessions.texts[call.startDay] != stamp) continue;
+    for (const Call& call : model.calls) {
+      if (model.DayOf(call) != day) continue;
       openCall = openCall || !call.closed;
       if (!call.closed) continue;
-      calls.push_back({day, std::string(sessions.texts[call.startClock]), std::string(sessions.texts[call.address]),
+      calls.push_back({day, std::string(model.Text(call.startClock)), std::string(model.Text(call.address)),
                        call.direction, call.bytesIn, call.bytesOut});
       ++totals.sessions;
       // Two calls that each claim the most bytes a count holds make a day that holds as much, no less.

@@ -42,15 +42,12 @@ struct StoredLines {
 StoredLines ReadStoredLines(HistoryStore& store, long long first, long long last, std::string_view logName,
                             std::uint64_t storedTo);
 
-/// The day stamps of the days from `first` to `last`, newest first, each once: a
-/// window read from the store keeps each line once, on its own day.
-TextList StoredWindowStamps(long long first, long long last);
-
 /// Writes the totals and the calls of each day whose lines changed, and of the
 /// day before it when one of its calls was still open (it may end on the changed
 /// day), and of each day whose calls are not counted yet (UncountedDays). A call
 /// belongs to the day it began; the lines of the day after are read with it, so
-/// that a call over midnight is closed. The analysis's scratch files are made
+/// that a call over midnight is closed, and the two days go through the one
+/// analysis entry (AnalyseWindow, its calls alone). The analysis's scratch files are made
 /// with the TEMP prefix `scratchDir`, without names there.
 void IndexStoredDays(HistoryStore& store, const std::vector<long long>& changedDays, const LogLanguage& language,
                      const std::string& scratchDir);

@@ -1,5 +1,6 @@
 #include "analysis/window_analysis.hpp"
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -10,17 +11,32 @@
 namespace quilo {
 
 WindowModel AnalyseWindow(const LineBlocks& lines, const WindowDays& days, const LogLanguage& language,
-                          const std::string& scratchDir) {
+                          const std::string& scratchDir, AnalysisDepth depth) {
+  const bool whole = depth == AnalysisDepth::kWhole;
   Window window = ExtractDatedWindow(lines, ScratchFile(scratchDir, "quilo.tmp"), days, language, scratchDir);
-  ConsoleLine("Analizing (pass #1 of 3), wait...");
+  if (whole) ConsoleLine("Analizing (pass #1 of 3), wait...");
   CallSessions sessions = SummariseCalls(window, language, scratchDir);
+  WindowModel model{window.file,
+                    std::move(sessions.texts),
+                    std::move(sessions.calls),
+                    {},
+                    std::move(window.dates),
+                    {},
+                    std::move(window.lateNewest),
+                    {}};
+  for (const DialEvent& event : window.dialEvents) {
+    if (event.kind != DialEventKind::kDial) continue;
+    const std::optional<long long> day = model.DayAt(event.offset);
+    if (!day) continue;
+    if (model.dialsByDay.empty() || model.dialsByDay.back().first != *day) model.dialsByDay.emplace_back(*day, 0);
+    ++model.dialsByDay.back().second;
+  }
+  if (!whole) return model;
   ConsoleLine("Analizing (pass #2 of 3), wait...");
-  std::vector<Link> links = BuildLinkList(sessions.texts, sessions.calls, window.dialled);
+  model.links = BuildLinkList(model.texts, model.calls, window.dialled);
   ConsoleLine("Analizing (pass #3 of 3), wait...");
-  links = GatherLinkTransfers(std::move(links), sessions.transfers, sessions.lastSplit, language.words, sessions.texts);
-  WindowModel model{
-      window.file, std::move(sessions.texts),   std::move(sessions.calls), std::move(links), std::move(window.dates),
-      {},          std::move(window.lateNewest)};
+  model.links =
+      GatherLinkTransfers(std::move(model.links), sessions.transfers, sessions.lastSplit, language.words, model.texts);
   model.failed = FindFailedCalls(window.dialEvents, model);
   return model;
 }

@@ -70,12 +70,12 @@ struct Analysis {
   // The model as the analysis leaves it, the links' transfers read.
   WindowModel Model() {
     links = GatherLinkTransfers(links, sessions.transfers, sessions.lastSplit, vocabulary, sessions.texts);
-    return WindowModel{window->file, std::move(sessions.texts), sessions.calls, links, window->dates, {}, {}};
+    return WindowModel{window->file, std::move(sessions.texts), sessions.calls, links, window->dates, {}, {}, {}};
   }
 
   // Call n's lines (1-based) as the browser reads them.
   std::string CallLines(std::size_t n) const {
-    WindowModel model{window->file, TextPool(), sessions.calls, {}, {}, {}, {}};
+    WindowModel model{window->file, TextPool(), sessions.calls, {}, {}, {}, {}, {}};
     return CrLfLines(ReadCallLines(model, sessions.calls.at(n - 1), CallLineForm::kAsLogged));
   }
 
