@@ -2,7 +2,6 @@
 
 #include "host/files.hpp"
 #include "text/box_table.hpp"
-#include "text/cp866.hpp"
 
 namespace quilo {
 
@@ -30,18 +29,13 @@ std::string TableRow(const FailedCallCounts& counts, std::string_view address, s
 }  // namespace
 
 void WriteFailedCallsReport(const WindowModel& model, const ReportFrame& frame, const std::string& file) {
-  static const std::string kLegend[] = {
-      Cp866("    ┌───────────────────────── Dials"),
-      Cp866("    │   ┌───────────────────── Busy"),
-      Cp866("    │   │   ┌───────────────── No answer"),
-      Cp866("    │   │   │   ┌───────────── No carrier"),
-      Cp866("    │   │   │   │   ┌───────── No dial tone"),
-      Cp866("    │   │   │   │   │   ┌───── No reason written"),
-      Cp866("    │   │   │   │   │   │   ┌─ Aborted sessions"),
-  };
+  static constexpr std::string_view kLegend[] = {
+      "Dials", "Busy", "No answer", "No carrier", "No dial tone", "No reason written", "Aborted sessions"};
   TextWriter report(file, frame.staged);
   WriteReportTitle(report, frame);
-  for (const std::string& line : kLegend) report.WriteLine(line);
+  for (std::size_t k = 0; k < std::size(kLegend); ++k) {
+    report.WriteLine(CountLegendLine(k, std::size(kLegend), kLegend[k]));
+  }
   report.WriteLine(BoxRule(RuleKind::kTop, kTable));
   report.WriteLine(BoxHead(kTable, {"   D   B   N   C   T   O   A", "Address", "Day", "Last good"}));
   report.WriteLine(BoxRule(RuleKind::kMiddle, kTable));

@@ -1,5 +1,7 @@
 #include "reports/layout.hpp"
 
+#include "text/cp866.hpp"
+
 namespace quilo {
 
 void WriteReportTitle(TextWriter& report, const ReportFrame& frame) {
@@ -11,6 +13,16 @@ void CloseReport(TextWriter& report, const ReportFrame& frame) {
   report.WriteLine("");
   report.WriteLine(frame.banner);
   report.Close();
+}
+
+std::string CountLegendLine(std::size_t k, std::size_t count, std::string_view name) {
+  static const std::string kBar = Cp866("│   "), kCorner = Cp866("┌"), kRule = Cp866("─");
+  std::string line = "    ";
+  for (std::size_t i = 0; i < k; ++i) line += kBar;
+  line += kCorner;
+  // The rule reaches the column's closing bar, one past its numbers.
+  for (std::size_t i = 4 * (k + 1); i <= 4 * count; ++i) line += kRule;
+  return line + " " + std::string(name);
 }
 
 const Call& FirstCallOf(const WindowModel& model, const Link& link) {

@@ -30,6 +30,11 @@ void WriteReportTitle(TextWriter& report, const ReportFrame& frame);
 /// Writes the closing lines (an empty line and the banner) and closes the report.
 void CloseReport(TextWriter& report, const ReportFrame& frame);
 
+/// A line of the legend above a table whose first column holds `count` numbers
+/// of four characters each: a bar down each of the first `k` numbers, a corner
+/// above number k (from 0) and a rule from it to the column's end, then the name.
+std::string CountLegendLine(std::size_t k, std::size_t count, std::string_view name);
+
 /// The link's earliest call (an empty call when the window has none).
 const Call& FirstCallOf(const WindowModel& model, const Link& link);
 

@@ -19,7 +19,7 @@ namespace {
 
 // A table of a row per link, in its box that scrolls sideways on a narrow screen.
 template <ReportHtml kTable>
-std::string Scrolled(const PageLinks& links) {
+Html Scrolled(const PageLinks& links) {
   return ScrollHtml(kTable(links));
 }
 

@@ -19,7 +19,7 @@ namespace quilo {
 using ReportWriter = void (*)(const WindowModel& model, const ReportFrame& frame, const std::string& file);
 
 /// Builds a report's HTML for its section of the index page or its own page.
-using ReportHtml = std::string (*)(const PageLinks& links);
+using ReportHtml = Html (*)(const PageLinks& links);
 
 /// How a report grows: not at all with the calls, or by a row per call or per file.
 enum class Growth {

@@ -48,12 +48,6 @@ std::string TableRow(const LinkTotals& totals, long long cps, std::string_view a
 }  // namespace
 
 void WriteSummaryReport(const WindowModel& model, const ReportFrame& frame, const std::string& file) {
-  static const std::string kLegend[] = {
-      Cp866("    ┌───────────── Outgoing calls"),
-      Cp866("    │   ┌───────── Outgoing sessions: "),
-      Cp866("    │   │   ┌───── Incoming sessions: "),
-      Cp866("    │   │   │   ┌─ Aborted sessions"),
-  };
   // The table body comes first: the legend above it shows the grand totals.
   std::vector<std::string> body;
   body.reserve(model.links.size());
@@ -66,10 +60,10 @@ void WriteSummaryReport(const WindowModel& model, const ReportFrame& frame, cons
 
   TextWriter report(file, frame.staged);
   WriteReportTitle(report, frame);
-  report.WriteLine(kLegend[0]);
-  report.WriteLine(kLegend[1] + FormatClock(grand.outgoingSeconds));
-  report.WriteLine(kLegend[2] + FormatClock(grand.incomingSeconds));
-  report.WriteLine(kLegend[3]);
+  report.WriteLine(CountLegendLine(0, 4, "Outgoing calls"));
+  report.WriteLine(CountLegendLine(1, 4, "Outgoing sessions: ") + FormatClock(grand.outgoingSeconds));
+  report.WriteLine(CountLegendLine(2, 4, "Incoming sessions: ") + FormatClock(grand.incomingSeconds));
+  report.WriteLine(CountLegendLine(3, 4, "Aborted sessions"));
   report.WriteLine(BoxRule(RuleKind::kTop, kTable));
   report.WriteLine(BoxHead(kTable, {"   C   O   I   A", "Address", " In", " Out", "On-line", "CPS"}));
   report.WriteLine(BoxRule(RuleKind::kMiddle, kTable));

@@ -1,5 +1,5 @@
-// Feeds arbitrary bytes as a mailer log through the analysis, all seven
-// reports, the web site and ALLSTAT, and the exports (calls and figures), in a scratch directory of
+// Feeds arbitrary bytes as a mailer log through the analysis, every report
+// (the failed calls too), the web site and ALLSTAT, and the exports (calls and figures), in a scratch directory of
 // its own. The first byte chooses the log language, the
 // window length and whether a history store (new for each input) takes the
 // lines first and gives the window back; a store so made must pass its own
@@ -8,6 +8,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -51,7 +52,7 @@ void ExpectNoStrayControlBytes(std::string_view text) {
 }
 
 void ExpectMaskedReports(const std::string& root) {
-  for (int report : {6, 7}) {
+  for (int report : {6, 7, kFailedCallsReport}) {
     TextReader file(root + "/quilo" + std::to_string(report) + ".out");
     std::string_view block;
     while (file.NextBlock(block)) ExpectNoStrayControlBytes(block);
@@ -107,6 +108,18 @@ void ExportAll(const WindowModel& model, const RunSettings& run) {
   }
 }
 
+// The failed calls' sums are those of their rows, and every row has a failure or an aborted session.
+void ExpectFailedCallsAddUp(const FailedCalls& failed) {
+  FailedCallCounts sums;
+  for (const FailedCallsRow& row : failed.rows) {
+    if (row.counts.Failed() == 0 && row.counts.aborted == 0) abort();
+    sums.Add(row.counts);
+  }
+  const FailedCallCounts& t = failed.totals;
+  if (sums.dials != t.dials || sums.Failed() != t.Failed() || sums.aborted != t.aborted) abort();
+  if (!std::is_sorted(failed.dialLines.begin(), failed.dialLines.end())) abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -122,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const char* part : {"", "-wal", "-shm"}) unlink((store + part).c_str());
   std::string config = "LOG " + root + "/bt.log\nTEMP " + root + "/tmp\nLANGUAGE " + (data[0] & 1 ? "ENG" : "RUS") +
                        "\nDAYS " + (data[0] & 2 ? "400" : "3") + "\n";
-  for (int report = 1; report <= 7; ++report) {
+  for (int report = 1; report <= kReportCount; ++report) {
     config += "OUTSTAT" + std::to_string(report) + " " + root + "/quilo" + std::to_string(report) + ".out\n";
   }
   config += "ALLSTAT " + root + "/all.out\nHTMLSTAT " + root + "/page.htm\n";
@@ -140,6 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       history.Summary();
     } else {
       WindowModel model = AnalyseLog(run);
+      ExpectFailedCallsAddUp(model.failed);
       WriteOutputs(model, run, nullptr);
       ExportAll(model, run);
     }

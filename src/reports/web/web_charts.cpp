@@ -23,11 +23,11 @@ constexpr double kPlotRight = 624;
 // One bar: its label under (or beside) it, its two stacked parts (the second
 // may stay 0), the text printed at its end and the tooltip.
 struct Bar {
-  std::string label;  ///< already HTML text
+  Html label;
   double first = 0;
   double second = 0;
-  std::string value;     ///< already HTML text
-  std::string tip;       ///< already HTML text
+  Html value;
+  Html tip;
   std::string href{};    ///< the path of the page that the label links to, or none
   bool partial = false;  ///< the bar covers part of its day or week only
 };
@@ -50,6 +50,9 @@ std::string Coordinate(double value) {
   if (out.size() > 2 && out.compare(out.size() - 2, 2, ".0") == 0) out.resize(out.size() - 2);
   return out;
 }
+
+// A coordinate as an attribute's value.
+Html Number(double value) { return Html::Utf8(Coordinate(value)); }
 
 // The width of UTF-8 text in the chart's units at a font size, roughly.
 double TextWidth(std::string_view utf8, double fontSize) {
@@ -92,20 +95,21 @@ std::pair<double, double> RangeOf(const std::vector<Bar>& bars) {
   return {least, most};
 }
 
-std::string Text(std::string_view cls, double x, double y, std::string_view anchor, std::string_view text,
-                 std::string_view transform = {}) {
-  std::string out = "<text class=\"" + std::string(cls) + "\"";
+Html Text(std::string_view cls, double x, double y, std::string_view anchor, const Html& text,
+          std::string_view transform = {}) {
+  Html out = Html::Markup("<text class=\"") + Html::Utf8(cls) + Html::Markup("\"");
   if (transform.empty()) {
-    out += " x=\"" + Coordinate(x) + "\" y=\"" + Coordinate(y) + "\"";
+    out += Html::Markup(" x=\"") + Number(x) + Html::Markup("\" y=\"") + Number(y) + Html::Markup("\"");
   } else {
-    out += " transform=\"translate(" + Coordinate(x) + " " + Coordinate(y) + ") " + std::string(transform) + "\"";
+    out += Html::Markup(" transform=\"translate(") + Number(x) + Html::Markup(" ") + Number(y) + Html::Markup(") ") +
+           Html::Utf8(transform) + Html::Markup("\"");
   }
-  if (!anchor.empty()) out += " text-anchor=\"" + std::string(anchor) + "\"";
-  return out + ">" + std::string(text) + "</text>\n";
+  if (!anchor.empty()) out += Html::Markup(" text-anchor=\"") + Html::Utf8(anchor) + Html::Markup("\"");
+  return out + Html::Markup(">") + text + Html::Markup("</text>\n");
 }
 
 // A rectangle between two corners in any order: never a negative width or height.
-std::string Rect(std::string_view cls, double x, double y, double width, double height) {
+Html Rect(std::string_view cls, double x, double y, double width, double height) {
   if (width < 0) {
     x += width;
     width = -width;
@@ -114,21 +118,24 @@ std::string Rect(std::string_view cls, double x, double y, double width, double 
     y += height;
     height = -height;
   }
-  return "<rect class=\"" + std::string(cls) + "\" x=\"" + Coordinate(x) + "\" y=\"" + Coordinate(y) + "\" width=\"" +
-         Coordinate(width) + "\" height=\"" + Coordinate(height) + "\"/>";
+  return Html::Markup("<rect class=\"") + Html::Utf8(cls) + Html::Markup("\" x=\"") + Number(x) +
+         Html::Markup("\" y=\"") + Number(y) + Html::Markup("\" width=\"") + Number(width) +
+         Html::Markup("\" height=\"") + Number(height) + Html::Markup("\"/>");
 }
 
-std::string Line(std::string_view cls, double x1, double y1, double x2, double y2) {
-  return "<line class=\"" + std::string(cls) + "\" x1=\"" + Coordinate(x1) + "\" y1=\"" + Coordinate(y1) + "\" x2=\"" +
-         Coordinate(x2) + "\" y2=\"" + Coordinate(y2) + "\"/>\n";
+Html Line(std::string_view cls, double x1, double y1, double x2, double y2) {
+  return Html::Markup("<line class=\"") + Html::Utf8(cls) + Html::Markup("\" x1=\"") + Number(x1) +
+         Html::Markup("\" y1=\"") + Number(y1) + Html::Markup("\" x2=\"") + Number(x2) + Html::Markup("\" y2=\"") +
+         Number(y2) + Html::Markup("\"/>\n");
 }
 
-std::string OpenChart(const ChartFrame& frame, double height) {
-  std::string id(frame.id);
-  std::string svg = "<svg id=\"chart-" + id + "\" class=\"chart\" viewBox=\"0 0 " + Coordinate(kWidth) + " " +
-                    Coordinate(height) + "\" role=\"img\">\n";
-  svg += "<title>" + std::string(frame.title) + "</title>\n";
-  svg += "<text class=\"title\" x=\"16\" y=\"26\">" + std::string(frame.title) + "</text>\n";
+Html OpenChart(const ChartFrame& frame, double height) {
+  Html svg = Html::Markup("<svg id=\"chart-") + Html::Utf8(frame.id) +
+             Html::Markup("\" class=\"chart\" viewBox=\"0 0 ") + Number(kWidth) + Html::Markup(" ") + Number(height) +
+             Html::Markup("\" role=\"img\">\n");
+  const Html title = Html::Utf8(frame.title);
+  svg += Html::Markup("<title>") + title + Html::Markup("</title>\n");
+  svg += Html::Markup("<text class=\"title\" x=\"16\" y=\"26\">") + title + Html::Markup("</text>\n");
   double legendWidth = 0;
   for (const auto& entry : frame.legend) legendWidth += TextWidth(entry.second, 13) + 34;
   // A legend that would touch a long title goes on the line under it.
@@ -136,34 +143,35 @@ std::string OpenChart(const ChartFrame& frame, double height) {
   double x = kWidth - 16;
   for (auto it = frame.legend.rbegin(); it != frame.legend.rend(); ++it) {
     x -= TextWidth(it->second, 13) + 8;
-    svg += "<text class=\"legend\" x=\"" + Coordinate(x + 4) + "\" y=\"" + Coordinate(baseline) + "\">" +
-           std::string(it->second) + "</text>";
+    svg += Html::Markup("<text class=\"legend\" x=\"") + Number(x + 4) + Html::Markup("\" y=\"") + Number(baseline) +
+           Html::Markup("\">") + Html::Utf8(it->second) + Html::Markup("</text>");
     x -= 12;
-    svg += Rect(it->first, x, baseline - 10, 12, 12) + "\n";
+    svg += Rect(it->first, x, baseline - 10, 12, 12) + Html::Markup("\n");
     x -= 14;
   }
   return svg;
 }
 
 // Columns standing on a horizontal axis, their parts stacked; the value axis on the left.
-std::string ColumnChart(const ChartFrame& frame, const std::vector<Bar>& bars, bool valuesOnBars) {
+Html ColumnChart(const ChartFrame& frame, const std::vector<Bar>& bars, bool valuesOnBars) {
   constexpr double kTop = 84;
   constexpr double kBottom = 250;
   constexpr double kHeight = 312;
-  std::string svg = OpenChart(frame, kHeight);
+  Html svg = OpenChart(frame, kHeight);
   auto [least, most] = RangeOf(bars);
   ValueAxis axis = AxisFor(least, most);
   auto y = [&](double value) { return kBottom - (value - axis.bottom) / (axis.top - axis.bottom) * (kBottom - kTop); };
   for (double tick = axis.bottom; tick <= axis.top + axis.step / 2; tick += axis.step) {
     svg += Line("grid", kPlotLeft, y(tick), kPlotRight, y(tick));
-    svg += Text("tick", kPlotLeft - 6, y(tick) + 4, "end", frame.tickText(tick));
+    svg += Text("tick", kPlotLeft - 6, y(tick) + 4, "end", Html::Utf8(frame.tickText(tick)));
   }
   svg += Line("axis", kPlotLeft, y(0), kPlotRight, y(0));
-  svg += Text("axis-title", (kPlotLeft + kPlotRight) / 2, kHeight - 10, "middle", frame.categoryAxis);
-  svg += Text("axis-title", 16, (kTop + kBottom) / 2, "middle", frame.valueAxis, "rotate(-90)");
+  svg += Text("axis-title", (kPlotLeft + kPlotRight) / 2, kHeight - 10, "middle", Html::Utf8(frame.categoryAxis));
+  svg += Text("axis-title", 16, (kTop + kBottom) / 2, "middle", Html::Utf8(frame.valueAxis), "rotate(-90)");
   if (bars.empty()) {
-    return svg + Text("empty", (kPlotLeft + kPlotRight) / 2, (kTop + kBottom) / 2, "middle", frame.emptyText) +
-           "</svg>\n";
+    return svg +
+           Text("empty", (kPlotLeft + kPlotRight) / 2, (kTop + kBottom) / 2, "middle", Html::Utf8(frame.emptyText)) +
+           Html::Markup("</svg>\n");
   }
   double slot = (kPlotRight - kPlotLeft) / static_cast<double>(bars.size());
   double width = std::max(1.0, slot * 0.72);
@@ -173,7 +181,7 @@ std::string ColumnChart(const ChartFrame& frame, const std::vector<Bar>& bars, b
     const Bar& bar = bars[i];
     double x = kPlotLeft + slot * static_cast<double>(i) + (slot - width) / 2;
     double centre = x + width / 2;
-    svg += "<g class=\"bar\"><title>" + bar.tip + "</title>";
+    svg += Html::Markup("<g class=\"bar\"><title>") + bar.tip + Html::Markup("</title>");
     // The parts of a bar that covers less than its whole day or week are drawn paler.
     std::string first(frame.legend[0].first);
     if (bar.partial) first += " partial";
@@ -183,18 +191,18 @@ std::string ColumnChart(const ChartFrame& frame, const std::vector<Bar>& bars, b
       if (bar.partial) second += " partial";
       svg += Rect(second, x, y(bar.first + bar.second), width, y(bar.first) - y(bar.first + bar.second));
     }
-    svg += "</g>\n";
+    svg += Html::Markup("</g>\n");
     if (valuesOnBars && bar.first + bar.second > 0) {
       svg += Text("value", centre + 4, y(bar.first + bar.second) - 4, {}, bar.value, "rotate(-90)");
     }
-    if (bar.partial) svg += Text("mark", centre, kTop - 6, "middle", "*");
+    if (bar.partial) svg += Text("mark", centre, kTop - 6, "middle", Html::Markup("*"));
     if (i % labelEvery == 0) svg += Text("tick", centre, kBottom + 16, "middle", bar.label);
   }
-  return svg + "</svg>\n";
+  return svg + Html::Markup("</svg>\n");
 }
 
 // Bars lying on the value axis, one row each, their label on the left and their value at their end.
-std::string RowChart(const ChartFrame& frame, const std::vector<Bar>& bars) {
+Html RowChart(const ChartFrame& frame, const std::vector<Bar>& bars) {
   constexpr double kTop = 60;
   constexpr double kRow = 26;
   constexpr double kLeft = 208;
@@ -202,54 +210,58 @@ std::string RowChart(const ChartFrame& frame, const std::vector<Bar>& bars) {
   double rows = static_cast<double>(std::max<std::size_t>(bars.size(), 3));
   double bottom = kTop + rows * kRow;
   double height = bottom + 52;
-  std::string svg = OpenChart(frame, height);
+  Html svg = OpenChart(frame, height);
   auto [least, most] = RangeOf(bars);
   ValueAxis axis = AxisFor(least, most);
   auto x = [&](double value) { return kLeft + (value - axis.bottom) / (axis.top - axis.bottom) * kLongest; };
   for (double tick = axis.bottom; tick <= axis.top + axis.step / 2; tick += axis.step) {
     svg += Line("grid", x(tick), kTop, x(tick), bottom);
-    svg += Text("tick", x(tick), bottom + 16, "middle", frame.tickText(tick));
+    svg += Text("tick", x(tick), bottom + 16, "middle", Html::Utf8(frame.tickText(tick)));
   }
   svg += Line("axis", x(0), kTop, x(0), bottom);
-  svg += Text("axis-title", x((axis.top + axis.bottom) / 2), height - 10, "middle", frame.valueAxis);
-  svg += Text("axis-title", 16, (kTop + bottom) / 2, "middle", frame.categoryAxis, "rotate(-90)");
+  svg += Text("axis-title", x((axis.top + axis.bottom) / 2), height - 10, "middle", Html::Utf8(frame.valueAxis));
+  svg += Text("axis-title", 16, (kTop + bottom) / 2, "middle", Html::Utf8(frame.categoryAxis), "rotate(-90)");
   if (bars.empty()) {
-    return svg + Text("empty", x((axis.top + axis.bottom) / 2), (kTop + bottom) / 2, "middle", frame.emptyText) +
-           "</svg>\n";
+    return svg +
+           Text("empty", x((axis.top + axis.bottom) / 2), (kTop + bottom) / 2, "middle", Html::Utf8(frame.emptyText)) +
+           Html::Markup("</svg>\n");
   }
-  std::string hits;
+  Html hits;
   for (std::size_t i = 0; i < bars.size(); ++i) {
     const Bar& bar = bars[i];
     double top = kTop + kRow * static_cast<double>(i) + 4;
     double middle = top + (kRow - 8) / 2 + 4;
-    svg += "<g class=\"bar\"><title>" + bar.tip + "</title>";
+    svg += Html::Markup("<g class=\"bar\"><title>") + bar.tip + Html::Markup("</title>");
     svg += Rect(frame.legend[0].first, x(0), top, x(bar.first) - x(0), kRow - 8);
     if (frame.legend.size() > 1) {
       svg += Rect(frame.legend[1].first, x(bar.first), top, x(bar.first + bar.second) - x(bar.first), kRow - 8);
     }
-    svg += "</g>\n";
+    svg += Html::Markup("</g>\n");
     svg += Text("label", kLeft - 6, middle, "end", bar.label);
     double end = std::max({x(0), x(bar.first), x(bar.first + bar.second)});
     svg += Text("value", end + 6, middle, "start", bar.value);
     // A link over the row's label: the chart itself stays a picture.
     if (!bar.href.empty()) {
-      hits += "<a class=\"hit\" href=\"" + Href(bar.href) + "\" style=\"top:" + Coordinate((top - 4) / height * 100) +
-              "%;height:" + Coordinate(kRow / height * 100) + "%\">" + bar.label + "</a>\n";
+      hits += HtmlLink(Html::Markup("class=\"hit\""), bar.href,
+                       Html::Markup("style=\"top:") + Number((top - 4) / height * 100) + Html::Markup("%;height:") +
+                           Number(kRow / height * 100) + Html::Markup("%\""),
+                       bar.label) +
+              Html::Markup("\n");
     }
   }
-  svg += "</svg>\n";
-  return hits.empty() ? svg : "<div class=\"plot\">\n" + svg + hits + "</div>\n";
+  svg += Html::Markup("</svg>\n");
+  return hits.str().empty() ? svg : Html::Markup("<div class=\"plot\">\n") + svg + hits + Html::Markup("</div>\n");
 }
 
 // Log text cut to a label's width, with an ellipsis where it was cut.
-std::string LabelText(std::string_view cp866, std::size_t width) {
-  if (cp866.size() <= width) return LogText(cp866);
-  return LogText(Mid(cp866, 1, width - 1)) + "\u2026";
+Html LabelText(std::string_view cp866, std::size_t width) {
+  if (cp866.size() <= width) return Html::Log(cp866);
+  return Html::Log(Mid(cp866, 1, width - 1)) + Html::Markup("\u2026");
 }
 
-std::string BytesTip(std::string_view what, long long bytesIn, long long bytesOut, const PageWords& words) {
-  return std::string(what) + ": " + std::string(words.bytesIn) + " " + GroupedNumber(bytesIn, words) + ", " +
-         std::string(words.bytesOut) + " " + GroupedNumber(bytesOut, words);
+Html BytesTip(const Html& what, long long bytesIn, long long bytesOut, const PageWords& words) {
+  return what + Html::Utf8(": " + std::string(words.bytesIn) + " " + GroupedNumber(bytesIn, words) + ", " +
+                           std::string(words.bytesOut) + " " + GroupedNumber(bytesOut, words));
 }
 
 // Three significant digits and a unit, for any count a damaged log can give:
@@ -285,7 +297,7 @@ std::string ShortBytes(long long bytes, const PageWords& words) {
   return ShortBytesOf(static_cast<double>(bytes), words);
 }
 
-std::string HourLoadChart(const WebFigures& figures, const PageWords& words) {
+Html HourLoadChart(const WebFigures& figures, const PageWords& words) {
   ChartFrame frame{"hours",
                    words.hourTitle,
                    words.hourAxis,
@@ -299,21 +311,22 @@ std::string HourLoadChart(const WebFigures& figures, const PageWords& words) {
       const HourLoad& load = figures.hours[hour];
       const std::string label = TwoDigits(hour);
       std::string total = GroupedNumber(load.incoming + load.outgoing, words);
-      bars.push_back({label, static_cast<double>(load.incoming), static_cast<double>(load.outgoing), total,
-                      label + ":00: " + std::string(words.incoming) + " " + GroupedNumber(load.incoming, words) + ", " +
-                          std::string(words.outgoing) + " " + GroupedNumber(load.outgoing, words)});
+      bars.push_back(
+          {Html::Utf8(label), static_cast<double>(load.incoming), static_cast<double>(load.outgoing), Html::Utf8(total),
+           Html::Utf8(label + ":00: " + std::string(words.incoming) + " " + GroupedNumber(load.incoming, words) + ", " +
+                      std::string(words.outgoing) + " " + GroupedNumber(load.outgoing, words))});
     }
   }
   return ColumnChart(frame, bars, true);
 }
 
-std::string TrafficChart(const WebFigures& figures, const PageWords& words) {
+Html TrafficChart(const WebFigures& figures, const PageWords& words) {
   return TrafficChartOf(figures.traffic, figures.byWeek, figures.callCount > 0, "traffic",
                         figures.byWeek ? words.weekTitle : words.dayTitle, words);
 }
 
-std::string TrafficChartOf(const std::vector<DayTraffic>& traffic, bool byWeek, bool anyCall, std::string_view id,
-                           std::string_view title, const PageWords& words) {
+Html TrafficChartOf(const std::vector<DayTraffic>& traffic, bool byWeek, bool anyCall, std::string_view id,
+                    std::string_view title, const PageWords& words) {
   ChartFrame frame{id,
                    title,
                    byWeek ? words.weekAxis : words.dayAxis,
@@ -334,8 +347,9 @@ std::string TrafficChartOf(const std::vector<DayTraffic>& traffic, bool byWeek, 
         what +=
             " (" + std::string(byWeek ? words.partialWeek : words.partialDay) + ", " + std::string(words.soFar) + ")";
       }
-      Bar bar{PageDay(day.first, words), static_cast<double>(day.bytesIn), static_cast<double>(day.bytesOut),
-              ShortBytes(HeldSum(day.bytesIn, day.bytesOut), words), BytesTip(what, day.bytesIn, day.bytesOut, words)};
+      Bar bar{Html::Utf8(PageDay(day.first, words)), static_cast<double>(day.bytesIn),
+              static_cast<double>(day.bytesOut), Html::Utf8(ShortBytes(HeldSum(day.bytesIn, day.bytesOut), words)),
+              BytesTip(Html::Utf8(what), day.bytesIn, day.bytesOut, words)};
       bar.partial = partial;
       bars.push_back(std::move(bar));
     }
@@ -343,7 +357,7 @@ std::string TrafficChartOf(const std::vector<DayTraffic>& traffic, bool byWeek, 
   return ColumnChart(frame, bars, bars.size() <= 31);
 }
 
-std::string PeriodChart(const std::vector<PeriodTotals>& periods, const PageWords& words) {
+Html PeriodChart(const std::vector<PeriodTotals>& periods, const PageWords& words) {
   bool byQuarter = !periods.empty() && periods.front().months == 3;
   ChartFrame frame{"history",
                    byQuarter ? words.quarterTitle : words.monthTitle,
@@ -361,14 +375,14 @@ std::string PeriodChart(const std::vector<PeriodTotals>& periods, const PageWord
     std::string label = period.months == 3
                             ? std::string(Mid(name, 1, name.size() - 4)) + year
                             : std::string(Mid(PageDay(CivilDate{period.year, period.month, 1}, words), 4)) + " " + year;
-    bars.push_back({label, static_cast<double>(period.bytesIn), static_cast<double>(period.bytesOut),
-                    ShortBytes(HeldSum(period.bytesIn, period.bytesOut), words),
-                    BytesTip(name, period.bytesIn, period.bytesOut, words)});
+    bars.push_back({Html::Utf8(label), static_cast<double>(period.bytesIn), static_cast<double>(period.bytesOut),
+                    Html::Utf8(ShortBytes(HeldSum(period.bytesIn, period.bytesOut), words)),
+                    BytesTip(Html::Utf8(name), period.bytesIn, period.bytesOut, words)});
   }
   return ColumnChart(frame, bars, bars.size() <= 24);
 }
 
-std::string TopLinksChart(const WebFigures& figures, const PageWords& words) {
+Html TopLinksChart(const WebFigures& figures, const PageWords& words) {
   ChartFrame frame{"links",
                    words.topTitle,
                    words.linkAxis,
@@ -379,10 +393,9 @@ std::string TopLinksChart(const WebFigures& figures, const PageWords& words) {
   std::vector<Bar> bars;
   if (figures.callCount > 0) {
     for (const LinkTraffic& link : figures.topLinks) {
-      std::string address = LogText(link.address);
       Bar bar{LabelText(link.address, 26), static_cast<double>(link.bytesIn), static_cast<double>(link.bytesOut),
-              ShortBytes(link.bytesIn, words) + " / " + ShortBytes(link.bytesOut, words),
-              BytesTip(address, link.bytesIn, link.bytesOut, words)};
+              Html::Utf8(ShortBytes(link.bytesIn, words) + " / " + ShortBytes(link.bytesOut, words)),
+              BytesTip(Html::Log(link.address), link.bytesIn, link.bytesOut, words)};
       bar.href = link.page;
       bars.push_back(std::move(bar));
     }
@@ -390,7 +403,7 @@ std::string TopLinksChart(const WebFigures& figures, const PageWords& words) {
   return RowChart(frame, bars);
 }
 
-std::string MailerChart(const WebFigures& figures, const PageWords& words) {
+Html MailerChart(const WebFigures& figures, const PageWords& words) {
   ChartFrame frame{
       "mailers",       words.mailerTitle,        words.mailerAxis,
       words.linksAxis, {{"links", words.links}}, [&](double tick) { return GroupedNumber(std::llround(tick), words); },
@@ -398,11 +411,11 @@ std::string MailerChart(const WebFigures& figures, const PageWords& words) {
   std::vector<Bar> bars;
   if (figures.callCount > 0) {
     for (const MailerUse& use : figures.mailers) {
-      std::string label = use.mailer.empty() ? std::string(words.noMailer) : LabelText(use.mailer, 26);
-      std::string name = use.mailer.empty() ? std::string(words.noMailer) : LogText(use.mailer);
+      Html label = use.mailer.empty() ? Html::Word(words.noMailer) : LabelText(use.mailer, 26);
+      Html name = use.mailer.empty() ? Html::Word(words.noMailer) : Html::Log(use.mailer);
       std::string count = GroupedNumber(use.links, words);
-      bars.push_back(
-          {label, static_cast<double>(use.links), 0, count, name + ": " + count + " " + std::string(words.links)});
+      bars.push_back({label, static_cast<double>(use.links), 0, Html::Utf8(count),
+                      name + Html::Utf8(": " + count + " " + std::string(words.links))});
     }
   }
   return RowChart(frame, bars);

@@ -6,6 +6,7 @@
 
 #include "reports/web/web_figures.hpp"
 #include "reports/web/web_periods.hpp"
+#include "reports/web/web_text.hpp"
 #include "reports/web/web_words.hpp"
 
 namespace quilo {
@@ -15,23 +16,23 @@ namespace quilo {
 // label; the colours come from the page's style sheet.
 
 /// Calls started in each hour of the day, incoming and outgoing stacked.
-std::string HourLoadChart(const WebFigures& figures, const PageWords& words);
+Html HourLoadChart(const WebFigures& figures, const PageWords& words);
 
 /// Bytes in and out stacked, per day of the window or per week.
-std::string TrafficChart(const WebFigures& figures, const PageWords& words);
+Html TrafficChart(const WebFigures& figures, const PageWords& words);
 
 /// Bytes in and out stacked over the bars given (a link's page draws its own).
-std::string TrafficChartOf(const std::vector<DayTraffic>& traffic, bool byWeek, bool anyCall, std::string_view id,
-                           std::string_view title, const PageWords& words);
+Html TrafficChartOf(const std::vector<DayTraffic>& traffic, bool byWeek, bool anyCall, std::string_view id,
+                    std::string_view title, const PageWords& words);
 
 /// Bytes in and out stacked per month (or quarter) of a history store.
-std::string PeriodChart(const std::vector<PeriodTotals>& periods, const PageWords& words);
+Html PeriodChart(const std::vector<PeriodTotals>& periods, const PageWords& words);
 
 /// The top ten links by traffic as horizontal bars, in and out stacked.
-std::string TopLinksChart(const WebFigures& figures, const PageWords& words);
+Html TopLinksChart(const WebFigures& figures, const PageWords& words);
 
 /// Links per mailer, the ten most used, as horizontal bars.
-std::string MailerChart(const WebFigures& figures, const PageWords& words);
+Html MailerChart(const WebFigures& figures, const PageWords& words);
 
 /// A count with its digits grouped in threes.
 std::string GroupedNumber(long long value, const PageWords& words);

@@ -27,8 +27,7 @@ std::string Change(long long now, long long before, const PageWords& words) {
 
 std::string HistorySection(const SiteHistory& history, const PageWords& words) {
   bool byQuarter = !history.periods.empty() && history.periods.front().months == 3;
-  // The chart is SVG that web_charts builds, its texts escaped there.
-  std::string chart = PeriodChart(history.periods, words);
+  Html chart = PeriodChart(history.periods, words);
   Html html = Html::Markup("<div class=\"scroll\">\n");
   auto count = [&](long long value) { return Html::Utf8(GroupedNumber(value, words)); };
   HtmlTable periods("r1", {Html::Word(byQuarter ? words.quarterAxis : words.monthAxis), Html::Word(words.outgoingCalls),
@@ -65,9 +64,9 @@ std::string HistorySection(const SiteHistory& history, const PageWords& words) {
   }
   html += std::move(windows).Close() + Html::Markup("</div>\n");
   return (Html::Markup("<h2 id=\"history\">") + Html::Word(words.history) +
-          Html::Markup("</h2>\n<div class=\"charts\">\n<figure>\n"))
-             .str() +
-         chart + "</figure>\n</div>\n" + html.str();
+          Html::Markup("</h2>\n<div class=\"charts\">\n<figure>\n") + chart + Html::Markup("</figure>\n</div>\n") +
+          html)
+      .str();
 }
 
 }  // namespace quilo

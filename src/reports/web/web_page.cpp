@@ -133,9 +133,9 @@ std::string WebPageHead(const WebFigures& figures, const SiteHead& head, const P
                          std::nullopt, "totals")
               .str();
   page += "</header>\n<main>\n<h2 id=\"charts\">" + std::string(words.charts) + "</h2>\n<div class=\"charts\">\n";
-  for (const std::string& chart : {HourLoadChart(figures, words), TrafficChart(figures, words),
-                                   TopLinksChart(figures, words), MailerChart(figures, words)}) {
-    page += "<figure>\n" + chart + "</figure>\n";
+  for (const Html& chart : {HourLoadChart(figures, words), TrafficChart(figures, words), TopLinksChart(figures, words),
+                            MailerChart(figures, words)}) {
+    page += (Html::Markup("<figure>\n") + chart + Html::Markup("</figure>\n")).str();
   }
   return page + "</div>\n";
 }

@@ -79,12 +79,11 @@ struct DatedTable {
   std::string stem;  ///< the stem of the month and day pages
   Html title;        ///< the title of the month and day pages
   Html back;         ///< the back links of those pages, from the index on
-  std::string note;  ///< HTML that stands above each table
+  Html note;         ///< stands above each table
 };
 
-std::string WriteDatedTable(SiteWriter& site, const DatedTable& table, long long firstDay,
-                            const std::vector<std::size_t>& counts,
-                            const std::function<std::string(long long, long long)>& render) {
+Html WriteDatedTable(SiteWriter& site, const DatedTable& table, long long firstDay,
+                     const std::vector<std::size_t>& counts, const std::function<Html(long long, long long)>& render) {
   std::size_t total = 0;
   for (std::size_t count : counts) total += count;
   long long lastDay = firstDay + static_cast<long long>(counts.size()) - 1;
@@ -111,30 +110,30 @@ std::string WriteDatedTable(SiteWriter& site, const DatedTable& table, long long
     }
     std::string month = PageMonth(first.year, first.month, words);
     std::string name = MonthPageName(table.stem, first.year, first.month);
-    std::string body;
+    Html body;
     long long from = firstDay + static_cast<long long>(begin);
     long long to = firstDay + static_cast<long long>(end) - 1;
     Html monthBack = table.back + Html::Markup(" \u203a ") + HtmlLink(name, Html::Utf8(month));
     if (rows <= kMostRowsOfAPage) {
       body = table.note + ScrollHtml(render(from, to));
     } else {
-      body = "<ul class=\"months\">\n";
+      body = Html::Markup("<ul class=\"months\">\n");
       for (long long day = from; day <= to; ++day) {
         std::size_t dayRows = counts[static_cast<std::size_t>(day - firstDay)];
         if (dayRows == 0) continue;
         std::string dayName = DayPageName(table.stem, CivilFromDays(day));
         std::string date = PageDate(CivilFromDays(day), words);
         site.WritePage(dayName, table.title + Html::Markup(", ") + Html::Utf8(date), monthBack,
-                       table.note + ScrollHtml(render(day, day)));
-        body += item(dayName, date, dayRows).str();
+                       (table.note + ScrollHtml(render(day, day))).str());
+        body += item(dayName, date, dayRows);
       }
-      body += "</ul>\n";
+      body += Html::Markup("</ul>\n");
     }
-    site.WritePage(name, table.title + Html::Markup(", ") + Html::Utf8(month), table.back, body);
+    site.WritePage(name, table.title + Html::Markup(", ") + Html::Utf8(month), table.back, body.str());
     list += item(name, month, rows);
     begin = end;
   }
-  return (list + Html::Markup("</ul>\n")).str();
+  return list + Html::Markup("</ul>\n");
 }
 
 // Calls or file rows by the day of the window they fall on, from its first day.
@@ -252,33 +251,36 @@ std::string LinkPageBody(SiteWriter& site, const PageLinks& links, std::size_t k
     bar.bytesIn = HeldSum(bar.bytesIn, model.calls[i].bytesIn);
     bar.bytesOut = HeldSum(bar.bytesOut, model.calls[i].bytesOut);
   }
-  body += "<div class=\"charts\">\n<figure>\n" +
-          TrafficChartOf(traffic, window.days > kMostDailyBars, !calls.empty(), "link-traffic", w.linkTraffic, w) +
-          "</figure>\n</div>\n";
+  body += (Html::Markup("<div class=\"charts\">\n<figure>\n") +
+           TrafficChartOf(traffic, window.days > kMostDailyBars, !calls.empty(), "link-traffic", w.linkTraffic, w) +
+           Html::Markup("</figure>\n</div>\n"))
+              .str();
 
   std::string pageStem(Mid(links.site.linkPages[k], 1, links.site.linkPages[k].size() - 5));
   const Html title = LinkTitle(link.address, w);
   const Html back = Html::Markup(" \u203a ") + HtmlLink(links.site.linkPages[k], title);
   body += (Html::Markup("<h2 id=\"calls\">") + Html::Word(w.calls) + Html::Markup("</h2>\n")).str();
   ByDay byDay = CallsByDay(links.site, calls, window.firstDay, window.days);
-  body += WriteDatedTable(site, {pageStem, title + Html::Markup(", ") + Html::Word(w.calls), back, SessionCodesNote()},
-                          window.firstDay, byDay.Counts(), [&](long long from, long long to) {
-                            return HistoryTable(links, byDay.Between(from, to), false);
-                          });
+  body +=
+      WriteDatedTable(site, {pageStem, title + Html::Markup(", ") + Html::Word(w.calls), back, SessionCodesNote()},
+                      window.firstDay, byDay.Counts(),
+                      [&](long long from, long long to) { return HistoryTable(links, byDay.Between(from, to), false); })
+          .str();
   body += (Html::Markup("<h2 id=\"files\">") + Html::Word(w.files) + Html::Markup("</h2>\n")).str();
-  body += ScrollHtml(FilesTable(links, AllFileEntries(model, {k}, true, true), false));
+  body += ScrollHtml(FilesTable(links, AllFileEntries(model, {k}, true, true), false)).str();
   // The link's failed calls, when the site shows that report and the link has any.
   const auto& failed = model.failed.rows;
   if (showFailedCalls && std::any_of(failed.begin(), failed.end(),
                                      [&](const FailedCallsRow& row) { return row.address == link.address; })) {
-    body += "<h2 id=\"failed-calls\">" + ReportTitle(kFailedCallsReport, w) + "</h2>\n";
-    body += ScrollHtml(FailedCallsTable(links, link.address));
+    body += (Html::Markup("<h2 id=\"failed-calls\">") + Html::Utf8(ReportTitle(kFailedCallsReport, w)) +
+             Html::Markup("</h2>\n") + ScrollHtml(FailedCallsTable(links, link.address)))
+                .str();
   }
   return body;
 }
 
 // A long report's own page: the history by day, the files list by the day of its files.
-std::string LongReportBody(SiteWriter& site, int report, const PageLinks& links, const Window& window) {
+Html LongReportBody(SiteWriter& site, int report, const PageLinks& links, const Window& window) {
   const WindowModel& model = links.model;
   std::string stem = "report-" + std::to_string(report);
   const Html title = Html::Utf8(ReportTitle(report, links.words));
@@ -296,7 +298,7 @@ std::string LongReportBody(SiteWriter& site, int report, const PageLinks& links,
   if (rows <= kMostRowsOfAPage) return ScrollHtml(FilesTable(links, AllFileEntries(model, all, true, true), true));
   // Long: the mail sums of the window here, the files by month on pages of their own.
   FileItems files = FilesByDay(links, all, window.firstDay, window.days);
-  std::string body = ScrollHtml(FilesTable(links, AllFileEntries(model, all, false, true), true));
+  Html body = ScrollHtml(FilesTable(links, AllFileEntries(model, all, false, true), true));
   body += WriteDatedTable(site, {stem, title, back, {}}, window.firstDay, files.byDay.Counts(),
                           [&](long long from, long long to) {
                             return FilesTable(links, EntriesOf(files, files.byDay.Between(from, to)), true);
@@ -314,14 +316,15 @@ std::string IndexPage(const WindowModel& model, const RunSettings& run, const Si
   head.contents.push_back({"", "totals", Html::Word(words.window)});
   head.contents.push_back({"", "charts", Html::Word(words.charts)});
   if (options.history) head.contents.push_back({"", "history", Html::Word(words.history)});
-  std::string reports;
+  Html reports;
   for (const ReportRow& row : Reports()) {
     const int report = row.number;
     ReportPlace place = options.reports[static_cast<std::size_t>(report)];
     if (place == ReportPlace::kNone) continue;
     std::string id = "report-" + std::to_string(report);
     head.contents.push_back({"", id, Html::Utf8(ReportTitle(report, words))});
-    reports += "<section class=\"report\" id=\"" + id + "\">\n<h3>" + ReportTitle(report, words) + "</h3>\n";
+    reports += Html::Markup("<section class=\"report\" id=\"") + Html::Utf8(id) + Html::Markup("\">\n<h3>") +
+               Html::Utf8(ReportTitle(report, words)) + Html::Markup("</h3>\n");
     if (place == ReportPlace::kIndexWhenShort) {
       place = !row.rowPerLink || model.links.size() <= kMostRowsOfTheIndex ? ReportPlace::kIndex : ReportPlace::kPage;
     }
@@ -329,13 +332,16 @@ std::string IndexPage(const WindowModel& model, const RunSettings& run, const Si
       reports += row.html(links);
     } else {
       pageReports.push_back(report);
-      reports += "<p>" + HtmlLink(dirHref + ReportPageName(report), Html::Word(words.wholeReport)).str() + "</p>\n";
+      reports += Html::Markup("<p>") + HtmlLink(dirHref + ReportPageName(report), Html::Word(words.wholeReport)) +
+                 Html::Markup("</p>\n");
     }
-    reports += "</section>\n";
+    reports += Html::Markup("</section>\n");
   }
   std::string page = WebPageHead(figures, head, words);
   if (options.history) page += HistorySection(*options.history, words);
-  if (!reports.empty()) page += "<h2 id=\"reports\">" + std::string(words.reports) + "</h2>\n" + reports;
+  if (!reports.str().empty()) {
+    page += (Html::Markup("<h2 id=\"reports\">") + Html::Word(words.reports) + Html::Markup("</h2>\n") + reports).str();
+  }
   return page + "</main>\n" + PageClose();
 }
 
@@ -425,8 +431,8 @@ void WriteWebSite(const WindowModel& model, const RunSettings& run, const std::s
     }
     for (int report : pageReports) {
       const ReportRow& row = ReportOf(report);
-      std::string body = row.GrowsWithEveryCall() ? LongReportBody(site, report, links, window) : row.html(links);
-      site.WritePage(ReportPageName(report), Html::Utf8(ReportTitle(report, words)), {}, body);
+      Html body = row.GrowsWithEveryCall() ? LongReportBody(site, report, links, window) : row.html(links);
+      site.WritePage(ReportPageName(report), Html::Utf8(ReportTitle(report, words)), {}, body.str());
     }
 
     // A page that only the old index links to stays until the new index is in place.

@@ -90,7 +90,7 @@ Html PageLinks::Address(std::string_view address, std::size_t link) const {
 
 std::string BytesFigure(long long bytes, const PageWords& words) { return GroupedNumber(bytes, words); }
 
-std::string SummaryTable(const PageLinks& links) {
+Html SummaryTable(const PageLinks& links) {
   const PageWords& w = links.words;
   HtmlTable table("r1", {Html::Word(w.address), Html::Word(w.outgoingCalls), Html::Word(w.outgoingSessions),
                          Html::Word(w.incomingSessions), Html::Word(w.abortedSessions), Html::Word(w.bytesIn),
@@ -112,10 +112,10 @@ std::string SummaryTable(const PageLinks& links) {
   const LinkTotals grand = GrandTotals(links.model.links);
   table.Foot();
   row(Html::Word(w.total), grand, LinkCps(grand));
-  return std::move(table).Close().Release();
+  return std::move(table).Close();
 }
 
-std::string FailedCallsTable(const PageLinks& links, std::optional<std::string_view> address) {
+Html FailedCallsTable(const PageLinks& links, std::optional<std::string_view> address) {
   const PageWords& w = links.words;
   HtmlTable table("r8", {Html::Word(w.address), Html::Word(w.date), Html::Word(w.dials), Html::Word(w.busy),
                          Html::Word(w.noAnswer), Html::Word(w.noCarrier), Html::Word(w.noDialTone),
@@ -144,10 +144,10 @@ std::string FailedCallsTable(const PageLinks& links, std::optional<std::string_v
   if (shown == 0) table.NoRows(w.noRows);
   table.Foot();
   row(Html::Word(w.total), "", sums, "");
-  return std::move(table).Close().Release();
+  return std::move(table).Close();
 }
 
-std::string FileTypesTable(const PageLinks& links) {
+Html FileTypesTable(const PageLinks& links) {
   const PageWords& w = links.words;
   HtmlTable table("r3", {Html::Word(w.address), KindHead(w.netmail, w.bytesIn, w), KindHead(w.netmail, w.bytesOut, w),
                          KindHead(w.arcmail, w.bytesIn, w), KindHead(w.arcmail, w.bytesOut, w),
@@ -168,10 +168,10 @@ std::string FileTypesTable(const PageLinks& links) {
   table.Cell(Html::Word(w.total));
   for (long long total : totals) table.Cell(Kilobytes(total, w));
   table.EndRow();
-  return std::move(table).Close().Release();
+  return std::move(table).Close();
 }
 
-std::string TopTensTables(const PageLinks& links) {
+Html TopTensTables(const PageLinks& links) {
   const PageWords& w = links.words;
   const std::array<std::vector<RankedLink>, 4> rankings = TopTenRankings(links.model);
   Html html;
@@ -191,13 +191,13 @@ std::string TopTensTables(const PageLinks& links) {
     }
     html += std::move(table).Close() + Html::Markup("</div>\n");
   }
-  return std::move(html).Release();
+  return html;
 }
 
 namespace {
 
 // A table of one row a link from its earliest call, in the columns that its text report has.
-std::string FirstCallsTable(const PageLinks& links, std::string_view cls, std::span<const FirstCallColumn> columns) {
+Html FirstCallsTable(const PageLinks& links, std::string_view cls, std::span<const FirstCallColumn> columns) {
   const PageWords& w = links.words;
   std::vector<Html> head;
   for (const FirstCallColumn& column : columns) head.push_back(Html::Word(w.*column.pageHead));
@@ -216,22 +216,22 @@ std::string FirstCallsTable(const PageLinks& links, std::string_view cls, std::s
     }
     table.EndRow();
   }
-  return std::move(table).Close().Release();
+  return std::move(table).Close();
 }
 
 }  // namespace
 
-std::string SysopTable(const PageLinks& links) { return FirstCallsTable(links, "r6", SysopColumns()); }
+Html SysopTable(const PageLinks& links) { return FirstCallsTable(links, "r6", SysopColumns()); }
 
-std::string MailerTable(const PageLinks& links) { return FirstCallsTable(links, "r7", MailerColumns()); }
+Html MailerTable(const PageLinks& links) { return FirstCallsTable(links, "r7", MailerColumns()); }
 
-std::string SessionCodesNote() {
+Html SessionCodesNote() {
   Html note = Html::Markup("<pre class=\"codes\">");
   for (const std::string& line : SessionCodesLegend()) note += Html::Text(line) + Html::Markup("\n");
-  return std::move(note + Html::Markup("</pre>\n")).Release();
+  return note + Html::Markup("</pre>\n");
 }
 
-std::string HistoryTable(const PageLinks& links, const std::vector<std::size_t>& calls, bool withAddress) {
+Html HistoryTable(const PageLinks& links, const std::vector<std::size_t>& calls, bool withAddress) {
   const PageWords& w = links.words;
   const Html blank;
   HtmlTable table =
@@ -275,7 +275,7 @@ std::string HistoryTable(const PageLinks& links, const std::vector<std::size_t>&
     table.EndRow();
   }
   if (calls.empty()) table.NoRows(w.noRows);
-  return std::move(table).Close().Release();
+  return std::move(table).Close();
 }
 
 std::size_t FileRowsOf(const Link& link) {
@@ -284,7 +284,7 @@ std::size_t FileRowsOf(const Link& link) {
   return rows;
 }
 
-std::string FilesTable(const PageLinks& links, const std::vector<FileEntry>& entries, bool withAddress) {
+Html FilesTable(const PageLinks& links, const std::vector<FileEntry>& entries, bool withAddress) {
   const PageWords& w = links.words;
   const Html blank;
   HtmlTable table = withAddress ? HtmlTable("r4", {Html::Word(w.address), Html::Word(w.date), Html::Word(w.time), blank,
@@ -327,9 +327,11 @@ std::string FilesTable(const PageLinks& links, const std::vector<FileEntry>& ent
     table.EndRow();
   }
   if (entries.empty()) table.NoRows(w.noRows);
-  return std::move(table).Close().Release();
+  return std::move(table).Close();
 }
 
-std::string ScrollHtml(const std::string& table) { return "<div class=\"scroll\">\n" + table + "</div>\n"; }
+Html ScrollHtml(const Html& table) {
+  return Html::Markup("<div class=\"scroll\">\n") + table + Html::Markup("</div>\n");
+}
 
 }  // namespace quilo

@@ -48,36 +48,36 @@ struct PageLinks {
 std::string BytesFigure(long long bytes, const PageWords& words);
 
 /// A table in a box that scrolls sideways on a narrow screen.
-std::string ScrollHtml(const std::string& table);
+Html ScrollHtml(const Html& table);
 
 /// Report 1: the summary link statistics, one row per link, with the totals.
-std::string SummaryTable(const PageLinks& links);
+Html SummaryTable(const PageLinks& links);
 
 /// Report 3: the kilobytes of each kind of file in and out per link, with the totals.
-std::string FileTypesTable(const PageLinks& links);
+Html FileTypesTable(const PageLinks& links);
 
 /// Report 8: the failed calls, a row per address and day, with their sums; only
 /// the address's rows when one is given (a link's page).
-std::string FailedCallsTable(const PageLinks& links, std::optional<std::string_view> address = std::nullopt);
+Html FailedCallsTable(const PageLinks& links, std::optional<std::string_view> address = std::nullopt);
 
 /// Report 8 on the index or its page: every address's failed calls.
-inline std::string AllFailedCallsTable(const PageLinks& links) { return FailedCallsTable(links); }
+inline Html AllFailedCallsTable(const PageLinks& links) { return FailedCallsTable(links); }
 
 /// Report 5: the four rankings of ten links.
-std::string TopTensTables(const PageLinks& links);
+Html TopTensTables(const PageLinks& links);
 
 /// Report 6: each link's sysop and phone.
-std::string SysopTable(const PageLinks& links);
+Html SysopTable(const PageLinks& links);
 
 /// Report 7: each link's mailer.
-std::string MailerTable(const PageLinks& links);
+Html MailerTable(const PageLinks& links);
 
 /// The legend of the session codes, as the history report and the call browser have it.
-std::string SessionCodesNote();
+Html SessionCodesNote();
 
 /// Report 2: one row per call given (indices into the model's calls), in their
 /// order, with the address column unless `withAddress` is false (a link's page).
-std::string HistoryTable(const PageLinks& links, const std::vector<std::size_t>& calls, bool withAddress);
+Html HistoryTable(const PageLinks& links, const std::vector<std::size_t>& calls, bool withAddress);
 
 /// A row of the files list: a file row of a link, or one of its mail sums.
 struct FileEntry {
@@ -88,7 +88,7 @@ struct FileEntry {
 
 /// The files list's rows given, grouped by link as they come, the address on a
 /// group's first row unless `withAddress` is false (a link's page).
-std::string FilesTable(const PageLinks& links, const std::vector<FileEntry>& entries, bool withAddress);
+Html FilesTable(const PageLinks& links, const std::vector<FileEntry>& entries, bool withAddress);
 
 /// The rows that FilesTable would show of a link (its file rows and mail sums).
 std::size_t FileRowsOf(const Link& link);

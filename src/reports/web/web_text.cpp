@@ -167,6 +167,12 @@ Html HtmlLink(std::string_view path, const Html& content, std::string_view fragm
   return link;
 }
 
+Html HtmlLink(const Html& before, std::string_view path, const Html& after, const Html& content) {
+  Html link = Html::Markup("<a ") + before + Html::Markup(" href=\"");
+  link.AppendUtf8(Href(path));
+  return link + Html::Markup("\" ") + after + Html::Markup(">") + content + Html::Markup("</a>");
+}
+
 Html TotalsList(std::span<const Total> totals, std::string_view id) {
   Html list = Html::Markup("<ul class=\"totals\"");
   if (!id.empty()) {

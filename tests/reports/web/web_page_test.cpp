@@ -98,7 +98,7 @@ TEST(WebCharts, NumbersAreGroupedAndBytesShortened) {
 }
 
 TEST(WebCharts, HoursStackIncomingUnderOutgoingOnARoundAxis) {
-  std::string svg = HourLoadChart(SmallFigures(), English());
+  std::string svg = HourLoadChart(SmallFigures(), English()).str();
   EXPECT_EQ(Count(svg, "<g class=\"bar\">"), 24u);
   EXPECT_EQ(svg.find("no calls"), std::string::npos);
   // The busiest hour holds 40 calls: the axis ends at 40 in steps of 10, and the
@@ -114,14 +114,14 @@ TEST(WebCharts, HoursStackIncomingUnderOutgoingOnARoundAxis) {
 
 TEST(WebCharts, TrafficHasABarPerDayWithItsFigures) {
   WebFigures figures = SmallFigures();
-  std::string svg = TrafficChart(figures, English());
+  std::string svg = TrafficChart(figures, English()).str();
   EXPECT_EQ(Count(svg, "<g class=\"bar\">"), 3u);
   EXPECT_NE(svg.find(">Traffic by day</text>"), std::string::npos);
   EXPECT_NE(svg.find("<title>01 Mar 2026: In 1,234,000, Out 96</title>"), std::string::npos);
   EXPECT_NE(svg.find(">1.23\u00A0MB</text>"), std::string::npos);  // the value over the bar
   figures.byWeek = true;
   figures.traffic.assign(58, DayTraffic{{2026, 3, 2}, 1, 1});
-  svg = TrafficChart(figures, English());
+  svg = TrafficChart(figures, English()).str();
   EXPECT_EQ(Count(svg, "<g class=\"bar\">"), 58u);
   EXPECT_NE(svg.find(">Traffic by week</text>"), std::string::npos);
   EXPECT_EQ(Count(svg, "class=\"value\""), 0u);  // too narrow for values: the axis tells them
@@ -129,28 +129,29 @@ TEST(WebCharts, TrafficHasABarPerDayWithItsFigures) {
 
 TEST(WebCharts, RowChartsLabelEveryBarWithItsValue) {
   WebFigures figures = SmallFigures();
-  std::string links = TopLinksChart(figures, English());
+  std::string links = TopLinksChart(figures, English()).str();
   EXPECT_EQ(Count(links, "<g class=\"bar\">"), 2u);
   EXPECT_NE(links.find(">2:5020/52</text>"), std::string::npos);
   EXPECT_NE(links.find(">1.23\u00A0MB / 96\u00A0B</text>"), std::string::npos);
-  std::string mailers = MailerChart(figures, English());
+  std::string mailers = MailerChart(figures, English()).str();
   EXPECT_EQ(Count(mailers, "<g class=\"bar\">"), 2u);
   EXPECT_NE(mailers.find(">Skiff 2.51/386</text>"), std::string::npos);
   EXPECT_NE(mailers.find(">(none)</text>"), std::string::npos);  // a link that named no mailer
   // A text longer than its label is cut, with an ellipsis.
   figures.mailers = {{std::string(40, 'M'), 3}};
-  EXPECT_NE(MailerChart(figures, English()).find(">" + std::string(25, 'M') + "\u2026</text>"), std::string::npos);
+  EXPECT_NE(MailerChart(figures, English()).str().find(">" + std::string(25, 'M') + "\u2026</text>"),
+            std::string::npos);
 }
 
 TEST(WebCharts, AWindowWithoutCallsDrawsEmptyChartsThatSaySo) {
   WebFigures figures;
   figures.days = 7;
-  for (const std::string& svg : {HourLoadChart(figures, English()), TrafficChart(figures, English()),
-                                 TopLinksChart(figures, English()), MailerChart(figures, English())}) {
+  for (const std::string& svg : {HourLoadChart(figures, English()).str(), TrafficChart(figures, English()).str(),
+                                 TopLinksChart(figures, English()).str(), MailerChart(figures, English()).str()}) {
     EXPECT_EQ(Count(svg, "<g class=\"bar\">"), 0u);
     EXPECT_EQ(Count(svg, ">no calls</text>"), 1u);
   }
-  EXPECT_NE(HourLoadChart(figures, WordsOf(Language::kRussian)).find(">нет звонков</text>"), std::string::npos);
+  EXPECT_NE(HourLoadChart(figures, WordsOf(Language::kRussian)).str().find(">нет звонков</text>"), std::string::npos);
 }
 
 // The index page's head over the small figures, closed as a page.
@@ -242,7 +243,7 @@ TEST(WebCharts, DamagedByteCountsAreDrawnInsideThePlotWithReadableLabels) {
                      {{2026, 3, 1}, 999999999999999, 0},
                      {{2026, 3, 2}, 9223372036854775807LL, 9223372036854775807LL}};
   figures.topLinks = {{"2:2/2", -5, 3}, {"3:3/3", 999999999999999, 0}};
-  for (const std::string& svg : {TrafficChart(figures, English()), TopLinksChart(figures, English())}) {
+  for (const std::string& svg : {TrafficChart(figures, English()).str(), TopLinksChart(figures, English()).str()}) {
     EXPECT_EQ(svg.find("width=\"-"), std::string::npos) << svg;
     EXPECT_EQ(svg.find("height=\"-"), std::string::npos);
     EXPECT_EQ(svg.find("e+"), std::string::npos);
@@ -255,8 +256,8 @@ TEST(WebCharts, DamagedByteCountsAreDrawnInsideThePlotWithReadableLabels) {
       EXPECT_LE(x, 640);
     }
   }
-  EXPECT_NE(TopLinksChart(figures, English()).find(">-5\u00A0B / 3\u00A0B</text>"), std::string::npos);
-  EXPECT_NE(TopLinksChart(figures, English()).find(">1\u00A0PB / 0\u00A0B</text>"), std::string::npos);
+  EXPECT_NE(TopLinksChart(figures, English()).str().find(">-5\u00A0B / 3\u00A0B</text>"), std::string::npos);
+  EXPECT_NE(TopLinksChart(figures, English()).str().find(">1\u00A0PB / 0\u00A0B</text>"), std::string::npos);
 }
 
 }  // namespace quilo
