@@ -36,6 +36,18 @@ Html Kilobytes(long long bytes, const PageWords& words) {
 
 Html Rate(long long cps) { return Html::Utf8(std::to_string(std::min(cps, 9999LL))); }
 
+// A figure of a text report's field as the site's cell shows it: in full.
+Html Figure(FieldKind kind, long long value, const PageWords& words) {
+  switch (kind) {
+    case FieldKind::kBytes:
+    case FieldKind::kKilobytes: return Bytes(value, words);
+    case FieldKind::kClock: return Clock(value);
+    case FieldKind::kRate:
+    case FieldKind::kRateText: return Rate(value);
+    default: return Count(value, words);
+  }
+}
+
 // A head cell of a kind of mail and a direction: "netmail: In, kB".
 Html KindHead(PageWord kind, PageWord direction, const PageWords& w) {
   return Html::Word(kind) + Html::Markup(": ") + Html::Word(direction) + Html::Markup(", ") + Html::Word(w.kilobytes);
@@ -92,17 +104,24 @@ std::string BytesFigure(long long bytes, const PageWords& words) { return Groupe
 
 Html SummaryTable(const PageLinks& links) {
   const PageWords& w = links.words;
-  HtmlTable table("r1", {Html::Word(w.address), Html::Word(w.outgoingCalls), Html::Word(w.outgoingSessions),
-                         Html::Word(w.incomingSessions), Html::Word(w.abortedSessions), Html::Word(w.bytesIn),
-                         Html::Word(w.bytesOut), Html::Word(w.online), Html::Word(w.cps)});
+  std::vector<Html> head;
+  for (std::size_t column : SummarySiteOrder()) {
+    for (PageWord PageWords::*pageHead : SummaryColumns()[column].pageHeads) head.push_back(Html::Word(w.*pageHead));
+  }
+  HtmlTable table("r1", head);
   auto row = [&](const Html& address, const LinkTotals& t, long long cps) {
     table.Row();
-    table.Cell(address);
-    for (long long count : {t.calls, t.outgoing, t.incoming, t.aborted}) table.Cell(Count(count, w));
-    table.Cell(Bytes(t.bytesIn, w));
-    table.Cell(Bytes(t.bytesOut, w));
-    table.Cell(Clock(t.OnlineSeconds()));
-    table.Cell(Rate(cps));
+    for (std::size_t column : SummarySiteOrder()) {
+      const SummaryColumn& declared = SummaryColumns()[column];
+      if (declared.figures == nullptr) {
+        table.Cell(address);
+        continue;
+      }
+      const std::vector<long long> figures = declared.figures(t, cps);
+      for (std::size_t field = 0; field < figures.size(); ++field) {
+        table.Cell(Figure(declared.fields[field].kind, figures[field], w));
+      }
+    }
     table.EndRow();
   };
   for (std::size_t k = 0; k < links.model.links.size(); ++k) {
