@@ -196,19 +196,19 @@ Html FileTypesTable(const PageLinks& links) {
 Html TopTensTables(const PageLinks& links) {
   const PageWords& w = links.words;
   const std::array<std::vector<RankedLink>, 4> rankings = TopTenRankings(links.model);
+  std::vector<Html> head;
+  for (const TopTenColumn& column : TopTenColumns()) head.push_back(Html::Word(w.*column.pageHead));
   Html html;
   for (std::size_t block = 0; block < 4; ++block) {
     html += Html::Markup("<h4>") + Html::Word(w.topTenCaptions[block]) + Html::Markup("</h4>\n");
     html += Html::Markup("<div class=\"scroll\">\n");
-    HtmlTable table("r5", {Html::Word(w.address), Html::Word(w.online), Html::Word(w.bytesIn), Html::Word(w.bytesOut),
-                           Html::Word(w.cps)});
+    HtmlTable table("r5", head);
     for (const RankedLink& ranked : rankings[block]) {
       table.Row();
-      table.Cell(links.Address(ranked.address, ranked.link));
-      table.Cell(Clock(ranked.onlineSeconds));
-      table.Cell(Bytes(ranked.bytesIn, w));
-      table.Cell(Bytes(ranked.bytesOut, w));
-      table.Cell(Html::Utf8(std::to_string(ranked.cps)));
+      for (const TopTenColumn& column : TopTenColumns()) {
+        table.Cell(column.figure == nullptr ? links.Address(ranked.address, ranked.link)
+                                            : Figure(column.pageFigure, ranked.*column.figure, w));
+      }
       table.EndRow();
     }
     html += std::move(table).Close() + Html::Markup("</div>\n");
