@@ -68,7 +68,8 @@ std::string OldLinesOfNode(char node) {
   return log.substr(0, log.find("20 Mar"));
 }
 
-// Two nodes, a/ and b/, each with its own log, QUILO.CFG and archive, and one TEMP: shared/.
+// Two nodes, a/ and b/, each with its own log, QUILO.CFG and archive, and one
+// TEMP: shared/; node a's night of 20 Mar has failed to archive.
 void SetUpTwoNodes(const fs::path& dir) {
   fs::create_directory(dir / "shared");
   for (char node : {'a', 'b'}) {
@@ -79,6 +80,9 @@ void SetUpTwoNodes(const fs::path& dir) {
                                        kReportsOff);
     WriteBytes(home / "fido.log", NodeLog(node));
   }
+  // Node a's archiver fails: its old lines wait in TEMP's dated file of the day.
+  WriteBytes(dir / "a" / "fail", "");
+  EXPECT_EQ(RunQuiloIn(dir / "a", {}, "2026-03-20").status, 255);
 }
 
 }  // namespace
@@ -164,10 +168,6 @@ TEST(SharedTemp, TwoLogsInOneTempArchiveEachIntoItsOwnArchive) {
   SetUpTwoNodes(dir.path);
   const std::string kOldA = OldLinesOfNode('a');
   const std::string kOldB = OldLinesOfNode('b');
-
-  // Node a's archiver fails: its old lines wait in TEMP's dated file of the day.
-  WriteBytes(dir / "a" / "fail", "");
-  EXPECT_EQ(RunQuiloIn(dir / "a", {}, "2026-03-20").status, 255);
   EXPECT_EQ(ReadBytes(dir / "shared" / "20260320.log"), kOldA);
   // Node b's night leaves them alone and archives only its own.
   RunResult b = RunQuiloIn(dir / "b", {}, "2026-03-20");
@@ -193,8 +193,6 @@ TEST(SharedTemp, ARecordIsNotTakenByTheLogThatGotItsOldInode) {
   SetUpTwoNodes(dir.path);
   const std::string kOldA = OldLinesOfNode('a');
   const std::string kOldB = OldLinesOfNode('b');
-  WriteBytes(dir / "a" / "fail", "");
-  EXPECT_EQ(RunQuiloIn(dir / "a", {}, "2026-03-20").status, 255);
   const std::vector<std::string> records = ListDirectory((dir / "shared").string() + "/", "quilo", ".rec");
   ASSERT_EQ(records.size(), 1u);
   const std::optional<FileIdentity> b = IdentityOf((dir / "b" / "fido.log").string());
