@@ -365,6 +365,9 @@ void HistoryStore::CheckSchema(Access access, double waitSeconds) {
     statement.Step();
     return statement.Integer(0);
   };
+  // A reader takes the version and the tables from one state of the file: a run
+  // that makes the store meanwhile would otherwise look like a foreign file.
+  if (access == Access::kRead) Execute("BEGIN");
   // Reading the version reads the file's header: a file that is no SQLite file fails here.
   const long long schema = count("PRAGMA user_version");
   if (schema > kHistorySchema) {
@@ -372,6 +375,7 @@ void HistoryStore::CheckSchema(Access access, double waitSeconds) {
   }
   if (schema == kHistorySchema) {
     if (access == Access::kAdd) UseWalJournal(waitSeconds);
+    if (access == Access::kRead) Execute("COMMIT");
     return;
   }
   if (access == Access::kRead) {

@@ -210,10 +210,14 @@ void RemoveRecord(const std::string& name) {
   RemoveFile(name);
 }
 
-// True for a record of the run's log: the log it read (until the new log took its
-// name), or the log's name (after that). Another log that shares TEMP has its own records.
+// True for a record of the run's log: it names the log's path, or the file under
+// the name it gives is the run's log now (a second name of one file). The device
+// and inode of the log that a record read are no mark of its log once that file
+// has been replaced: the number is free again, and the new log of another log that
+// shares TEMP may get it. Another log that shares TEMP has its own records.
 bool OfThisLog(const HandOverRecord& record, const std::string& logPath, const std::optional<FileIdentity>& log) {
-  return record.log == logPath || (log && *log == FileIdentity{record.device, record.inode});
+  if (record.log == logPath) return true;
+  return log && !record.log.empty() && IdentityOf(record.log) == log;
 }
 
 // The records of hand-overs and cuts in TEMP, oldest first: this log's, or with

@@ -14,13 +14,14 @@ namespace {
 
 using Ranked = RankedLink;
 
-const BoxTable kTable{{
-    {{FieldKind::kBlank, 1}, {FieldKind::kText, 22}},
-    {{FieldKind::kBlank, 1}, {FieldKind::kClock, 8}, {FieldKind::kBlank, 1}},
-    {{FieldKind::kBlank, 1}, {FieldKind::kBytes, 15}, {FieldKind::kBlank, 1}},
-    {{FieldKind::kBlank, 1}, {FieldKind::kBytes, 15}, {FieldKind::kBlank, 1}},
-    {{FieldKind::kBlank, 1}, {FieldKind::kCount, 4}, {FieldKind::kBlank, 1}},
-}};
+const BoxTable& TextTable() {
+  static const BoxTable kTable = [] {
+    BoxTable table;
+    for (const TopTenColumn& column : TopTenColumns()) table.columns.push_back(column.fields);
+    return table;
+  }();
+  return kTable;
+}
 
 // The links' figures, each as the link's row of the summary shows it: the
 // address as its cell holds it, the CPS as its text reads.
@@ -54,20 +55,59 @@ std::vector<Ranked> TenOf(const std::vector<Ranked>& links) {
 
 void WriteBlock(TextWriter& report, const std::vector<Ranked>& links, std::string_view caption) {
   report.WriteLine(caption);
-  report.WriteLine(BoxRule(RuleKind::kTop, kTable));
-  report.WriteLine(BoxHead(kTable, {" Address", " On-line", " In", " Out", " CPS"}));
-  report.WriteLine(BoxRule(RuleKind::kMiddle, kTable));
+  std::vector<std::string_view> heads;
+  for (const TopTenColumn& column : TopTenColumns()) heads.push_back(column.textHead);
+  report.WriteLine(BoxRule(RuleKind::kTop, TextTable()));
+  report.WriteLine(BoxHead(TextTable(), heads));
+  report.WriteLine(BoxRule(RuleKind::kMiddle, TextTable()));
   std::string row;
+  std::vector<CellValue> values;
   for (std::size_t i = 0; i < std::min<std::size_t>(10, links.size()); ++i) {
     const Ranked& link = links[i];
-    BoxRow(row, kTable, {link.address, link.onlineSeconds, link.bytesIn, link.bytesOut, link.cps});
+    values.clear();
+    for (const TopTenColumn& column : TopTenColumns()) {
+      if (column.figure == nullptr) {
+        values.emplace_back(link.address);
+      } else {
+        values.emplace_back(link.*column.figure);
+      }
+    }
+    BoxRow(row, TextTable(), values);
     report.WriteLine(row);
   }
-  report.WriteLine(BoxRule(RuleKind::kBottom, kTable));
+  report.WriteLine(BoxRule(RuleKind::kBottom, TextTable()));
   report.WriteLine("");
 }
 
 }  // namespace
+
+std::span<const TopTenColumn> TopTenColumns() {
+  static const TopTenColumn kColumns[] = {
+      {{{FieldKind::kBlank, 1}, {FieldKind::kText, 22}}, " Address", &PageWords::address},
+      {{{FieldKind::kBlank, 1}, {FieldKind::kClock, 8}, {FieldKind::kBlank, 1}},
+       " On-line",
+       &PageWords::online,
+       &RankedLink::onlineSeconds,
+       FieldKind::kClock},
+      {{{FieldKind::kBlank, 1}, {FieldKind::kBytes, 15}, {FieldKind::kBlank, 1}},
+       " In",
+       &PageWords::bytesIn,
+       &RankedLink::bytesIn,
+       FieldKind::kBytes},
+      {{{FieldKind::kBlank, 1}, {FieldKind::kBytes, 15}, {FieldKind::kBlank, 1}},
+       " Out",
+       &PageWords::bytesOut,
+       &RankedLink::bytesOut,
+       FieldKind::kBytes},
+      // The rate as the summary's text reads it, so never above 9999.
+      {{{FieldKind::kBlank, 1}, {FieldKind::kCount, 4}, {FieldKind::kBlank, 1}},
+       " CPS",
+       &PageWords::cps,
+       &RankedLink::cps,
+       FieldKind::kRate},
+  };
+  return kColumns;
+}
 
 std::array<std::vector<RankedLink>, 4> TopTenRankings(const WindowModel& model) {
   std::vector<Ranked> links = RankedLinks(model);

@@ -81,7 +81,8 @@ TEST(HistoryRun, TheReportsOfTheStoreAreThoseOfTheLog) {
   ScratchDir plain;
   WriteBytes(plain / "bt.log", log);
   WriteBytes(plain / "QUILO.CFG", Config("DAYS 2\r\n"));
-  ASSERT_EQ(RunQuiloIn(plain.path, {}).status, 0);
+  RunResult fromLog = RunQuiloIn(plain.path, {});
+  ASSERT_EQ(fromLog.status, 0);
   ScratchDir dir;
   WriteBytes(dir / "bt.log", log);
   WriteBytes(dir / "QUILO.CFG", Config("DAYS 2\r\nHISTORY quilo.db\r\n"));
@@ -89,6 +90,8 @@ TEST(HistoryRun, TheReportsOfTheStoreAreThoseOfTheLog) {
     SCOPED_TRACE(run);
     RunResult result = RunQuiloIn(dir.path, {});
     ASSERT_EQ(result.status, 0) << result.err;
+    // The store's totals of each new day come from the same analysis, which says its passes for the window alone.
+    EXPECT_EQ(result.out, fromLog.out);
     ExpectSameOutputs(dir.path, plain.path);
     ExpectSameSite(dir.path, plain.path);
   }

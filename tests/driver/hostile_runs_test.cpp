@@ -10,11 +10,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/call_lines.hpp"
@@ -349,15 +347,23 @@ TEST(HostileRun, ConsoleLinesShowControlBytesAsQuestionMarks) {
   WriteBytes(dir / "QUILO.CFG", "LOG " + logName + "\r\nLANGUAGE ENG\r\nDAYS 1\r\nCUTLOG 9\r\n");
   const std::string kTwoWeeks = kLog + CrLfLines({"20 Mar 10:00:00 - the mailer goes on"});
   WriteBytes(dir / logName, kTwoWeeks);
+  // The daemon says through a pipe that it holds the log and has its name: the
+  // run starts only then, however slowly a loaded machine lets it get there.
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
   pid_t daemon = fork();
   ASSERT_GE(daemon, 0);
   if (daemon == 0) {
+    close(ready[0]);
     int fd = open((dir / logName).c_str(), O_WRONLY | O_APPEND);
     prctl(PR_SET_NAME, "mail\x1b]0;x\x07", 0, 0, 0);
-    for (int n = 0; n < 500 && fd >= 0; ++n) usleep(20000);
-    _exit(0);
+    if (fd < 0 || write(ready[1], "r", 1) != 1) _exit(1);
+    for (;;) pause();  // until the test kills it
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  close(ready[1]);
+  char said = 0;
+  ASSERT_EQ(read(ready[0], &said, 1), 1);
+  close(ready[0]);
   // On 20 Mar CUTLOG 9 has the lines of 01 Mar to cut, so the keeping writer stops the cut.
   RunResult result = RunQuiloIn(dir.path, {}, "2026-03-20");
   kill(daemon, SIGKILL);

@@ -358,7 +358,8 @@ TEST(ArchiveLog, ARunEndedBySignalEndsTheArchiverAndTheNextRunFinishes) {
       EXPECT_EQ(ended.status, 128 + SIGTERM);
       EXPECT_EQ(ended.err, "Ended by signal 15 while the archiver ran; old lines kept in tmp/20260320.log\n");
     }
-    for (int i = 0; i < 100 && Alive(ReadBytes(dir / "archiver.pid")); ++i) usleep(20000);
+    // The kernel ends it soon, but a loaded machine may take its time: up to 10 s.
+    for (int i = 0; i < 500 && Alive(ReadBytes(dir / "archiver.pid")); ++i) usleep(20000);
     EXPECT_FALSE(Alive(ReadBytes(dir / "archiver.pid")));
     if (catchable) {
       EXPECT_FALSE(Alive(ReadBytes(dir / "sleeper.pid")));

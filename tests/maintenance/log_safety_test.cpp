@@ -186,19 +186,28 @@ TEST(LogSafety, AWriterThatKeepsTheLogOpenLeavesItUncut) {
   WriteBytes(dir / "QUILO.CFG", "LOG fido.log\r\nTEMP tmp\r\nDAYS 0\r\nCUTLOG 9\r\n");
   const std::string kLog = MarchLog(50);
   WriteBytes(dir / "fido.log", kLog);
-  // A daemon mailer: the log stays open with O_APPEND and gets a line now and then.
+  // A daemon mailer: the log stays open with O_APPEND and gets a line now and
+  // then until the test ends it. It says through a pipe that it holds the log,
+  // and the run starts only then, however slowly a loaded machine lets it get there.
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
   pid_t daemon = fork();
   ASSERT_GE(daemon, 0);
   if (daemon == 0) {
+    close(ready[0]);
     int fd = open((dir / "fido.log").c_str(), O_WRONLY | O_APPEND);
-    for (int n = 0; n < 400 && fd >= 0; ++n) {
+    if (fd < 0 || write(ready[1], "r", 1) != 1) _exit(1);
+    for (int n = 0;; ++n) {
       std::string line = "20 Mar 12:00:00  BINKD daemon line " + std::to_string(n) + "\r\n";
       if (write(fd, line.data(), line.size()) < 0) break;
       usleep(20000);
     }
     _exit(0);
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  close(ready[1]);
+  char said = 0;
+  ASSERT_EQ(read(ready[0], &said, 1), 1);
+  close(ready[0]);
   RunResult result = RunQuiloIn(dir.path, {}, "2026-03-20");
   kill(daemon, SIGKILL);
   waitpid(daemon, nullptr, 0);

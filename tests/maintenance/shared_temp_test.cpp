@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "host/files.hpp"
+#include "host/log_file.hpp"
 #include "host/working_files.hpp"
 #include "maintenance/handover_record.hpp"
 #include "maintenance/march_log.hpp"
@@ -48,6 +51,39 @@ std::vector<std::string> LeftIn(const fs::path& dir) {
 const char kReportsOff[] =
     "OUTSTAT1 OFF\r\nOUTSTAT2 OFF\r\nOUTSTAT3 OFF\r\nOUTSTAT4 OFF\r\nOUTSTAT5 OFF\r\nOUTSTAT6 OFF\r\n"
     "OUTSTAT7 OFF\r\n";
+
+// A node's log: three lines on each of 01 Mar, 02 Mar and 20 Mar.
+std::string NodeLog(char node) {
+  std::string text;
+  for (const char* day : {"01 Mar", "02 Mar", "20 Mar"}) {
+    for (int i = 1; i <= 3; ++i)
+      text += std::string(day) + " 10:00:00  BINKD node " + node + " line " + std::to_string(i) + "\r\n";
+  }
+  return text;
+}
+
+// What a night of 20 Mar with DAYS 1 takes from a node's log.
+std::string OldLinesOfNode(char node) {
+  const std::string log = NodeLog(node);
+  return log.substr(0, log.find("20 Mar"));
+}
+
+// Two nodes, a/ and b/, each with its own log, QUILO.CFG and archive, and one
+// TEMP: shared/; node a's night of 20 Mar has failed to archive.
+void SetUpTwoNodes(const fs::path& dir) {
+  fs::create_directory(dir / "shared");
+  for (char node : {'a', 'b'}) {
+    const fs::path home = dir / std::string(1, node);
+    WriteArchiver(home);
+    WriteBytes(home / "QUILO.CFG", std::string("LOG fido.log\r\nTEMP ../shared\r\nDAYS 1\r\nARCLOG 9\r\nARC ARJ\r\n"
+                                               "ARCPATH bin\r\nARCFILE old.arj\r\n") +
+                                       kReportsOff);
+    WriteBytes(home / "fido.log", NodeLog(node));
+  }
+  // Node a's archiver fails: its old lines wait in TEMP's dated file of the day.
+  WriteBytes(dir / "a" / "fail", "");
+  EXPECT_EQ(RunQuiloIn(dir / "a", {}, "2026-03-20").status, 255);
+}
 
 }  // namespace
 
@@ -128,31 +164,10 @@ TEST(SharedTemp, ANamePrefixMakesAndFindsTheSameNames) {
 
 TEST(SharedTemp, TwoLogsInOneTempArchiveEachIntoItsOwnArchive) {
   SKIP_WITHOUT_FAKETIME();
-  // Two nodes' logs, each with its own QUILO.CFG and archive, and one TEMP.
   ScratchDir dir;
-  fs::create_directory(dir / "shared");
-  auto logOf = [](char node) {
-    std::string text;
-    for (const char* day : {"01 Mar", "02 Mar", "20 Mar"}) {
-      for (int i = 1; i <= 3; ++i)
-        text += std::string(day) + " 10:00:00  BINKD node " + node + " line " + std::to_string(i) + "\r\n";
-    }
-    return text;
-  };
-  for (char node : {'a', 'b'}) {
-    const fs::path home = dir / std::string(1, node);
-    WriteArchiver(home);
-    WriteBytes(home / "QUILO.CFG", std::string("LOG fido.log\r\nTEMP ../shared\r\nDAYS 1\r\nARCLOG 9\r\nARC ARJ\r\n"
-                                               "ARCPATH bin\r\nARCFILE old.arj\r\n") +
-                                       kReportsOff);
-    WriteBytes(home / "fido.log", logOf(node));
-  }
-  const std::string kOldA = logOf('a').substr(0, logOf('a').find("20 Mar"));
-  const std::string kOldB = logOf('b').substr(0, logOf('b').find("20 Mar"));
-
-  // Node a's archiver fails: its old lines wait in TEMP's dated file of the day.
-  WriteBytes(dir / "a" / "fail", "");
-  EXPECT_EQ(RunQuiloIn(dir / "a", {}, "2026-03-20").status, 255);
+  SetUpTwoNodes(dir.path);
+  const std::string kOldA = OldLinesOfNode('a');
+  const std::string kOldB = OldLinesOfNode('b');
   EXPECT_EQ(ReadBytes(dir / "shared" / "20260320.log"), kOldA);
   // Node b's night leaves them alone and archives only its own.
   RunResult b = RunQuiloIn(dir / "b", {}, "2026-03-20");
@@ -164,6 +179,40 @@ TEST(SharedTemp, TwoLogsInOneTempArchiveEachIntoItsOwnArchive) {
   RunResult a = RunQuiloIn(dir / "a", {}, "2026-03-20");
   // Its lines hold no call: the run warns so.
   EXPECT_EQ(a.status, 1) << a.err;
+  EXPECT_EQ(ReadBytes(dir / "a" / "old.arj"), kOldA);
+  EXPECT_EQ(ReadBytes(dir / "b" / "old.arj"), kOldB);
+  EXPECT_EQ(DirectoryEntries(dir / "shared"), std::vector<std::string>{});
+}
+
+TEST(SharedTemp, ARecordIsNotTakenByTheLogThatGotItsOldInode) {
+  SKIP_WITHOUT_FAKETIME();
+  // Node a's night keeps its old lines under a record of the log it read; that
+  // log was replaced, and its inode number is free for any new file: here node
+  // b's log has it. Node b's night still leaves node a's record and lines alone.
+  ScratchDir dir;
+  SetUpTwoNodes(dir.path);
+  const std::string kOldA = OldLinesOfNode('a');
+  const std::string kOldB = OldLinesOfNode('b');
+  const std::vector<std::string> records = ListDirectory((dir / "shared").string() + "/", "quilo", ".rec");
+  ASSERT_EQ(records.size(), 1u);
+  const std::optional<FileIdentity> b = IdentityOf((dir / "b" / "fido.log").string());
+  ASSERT_TRUE(b);
+  std::string record = ReadBytes(records[0]);
+  for (const auto& [key, value] :
+       {std::pair<std::string, std::uint64_t>{"\ndevice ", b->device}, {"\ninode ", b->inode}}) {
+    const std::size_t at = record.find(key) + key.size();
+    record.replace(at, record.find('\n', at) - at, std::to_string(value));
+  }
+  WriteBytes(records[0], record);
+
+  RunResult night = RunQuiloIn(dir / "b", {}, "2026-03-20");
+  EXPECT_EQ(night.status, 1) << night.err;
+  EXPECT_EQ(ReadBytes(dir / "b" / "old.arj"), kOldB);
+  EXPECT_EQ(ReadBytes(dir / "shared" / "20260320.log"), kOldA);
+  EXPECT_EQ(ReadBytes(records[0]), record);
+  // Node a's next good night finds them still its own.
+  fs::remove(dir / "a" / "fail");
+  EXPECT_EQ(RunQuiloIn(dir / "a", {}, "2026-03-20").status, 1);
   EXPECT_EQ(ReadBytes(dir / "a" / "old.arj"), kOldA);
   EXPECT_EQ(ReadBytes(dir / "b" / "old.arj"), kOldB);
   EXPECT_EQ(DirectoryEntries(dir / "shared"), std::vector<std::string>{});

@@ -6,6 +6,7 @@
 
 #include "analysis/call_cells.hpp"
 #include "analysis/link_list.hpp"
+#include "reports/file_types.hpp"
 #include "reports/layout.hpp"
 #include "reports/mailers.hpp"
 #include "reports/summary.hpp"
@@ -35,6 +36,18 @@ Html Kilobytes(long long bytes, const PageWords& words) {
 }
 
 Html Rate(long long cps) { return Html::Utf8(std::to_string(std::min(cps, 9999LL))); }
+
+// A figure of a text report's field as the site's cell shows it: in full.
+Html Figure(FieldKind kind, long long value, const PageWords& words) {
+  switch (kind) {
+    case FieldKind::kBytes:
+    case FieldKind::kKilobytes: return Bytes(value, words);
+    case FieldKind::kClock: return Clock(value);
+    case FieldKind::kRate:
+    case FieldKind::kRateText: return Rate(value);
+    default: return Count(value, words);
+  }
+}
 
 // A head cell of a kind of mail and a direction: "netmail: In, kB".
 Html KindHead(PageWord kind, PageWord direction, const PageWords& w) {
@@ -92,17 +105,24 @@ std::string BytesFigure(long long bytes, const PageWords& words) { return Groupe
 
 Html SummaryTable(const PageLinks& links) {
   const PageWords& w = links.words;
-  HtmlTable table("r1", {Html::Word(w.address), Html::Word(w.outgoingCalls), Html::Word(w.outgoingSessions),
-                         Html::Word(w.incomingSessions), Html::Word(w.abortedSessions), Html::Word(w.bytesIn),
-                         Html::Word(w.bytesOut), Html::Word(w.online), Html::Word(w.cps)});
+  std::vector<Html> head;
+  for (std::size_t column : SummarySiteOrder()) {
+    for (PageWord PageWords::*pageHead : SummaryColumns()[column].pageHeads) head.push_back(Html::Word(w.*pageHead));
+  }
+  HtmlTable table("r1", head);
   auto row = [&](const Html& address, const LinkTotals& t, long long cps) {
     table.Row();
-    table.Cell(address);
-    for (long long count : {t.calls, t.outgoing, t.incoming, t.aborted}) table.Cell(Count(count, w));
-    table.Cell(Bytes(t.bytesIn, w));
-    table.Cell(Bytes(t.bytesOut, w));
-    table.Cell(Clock(t.OnlineSeconds()));
-    table.Cell(Rate(cps));
+    for (std::size_t column : SummarySiteOrder()) {
+      const SummaryColumn& declared = SummaryColumns()[column];
+      if (declared.figures == nullptr) {
+        table.Cell(address);
+        continue;
+      }
+      const std::vector<long long> figures = declared.figures(t, cps);
+      for (std::size_t field = 0; field < figures.size(); ++field) {
+        table.Cell(Figure(declared.fields[field].kind, figures[field], w));
+      }
+    }
     table.EndRow();
   };
   for (std::size_t k = 0; k < links.model.links.size(); ++k) {
@@ -149,17 +169,19 @@ Html FailedCallsTable(const PageLinks& links, std::optional<std::string_view> ad
 
 Html FileTypesTable(const PageLinks& links) {
   const PageWords& w = links.words;
-  HtmlTable table("r3", {Html::Word(w.address), KindHead(w.netmail, w.bytesIn, w), KindHead(w.netmail, w.bytesOut, w),
-                         KindHead(w.arcmail, w.bytesIn, w), KindHead(w.arcmail, w.bytesOut, w),
-                         KindHead(w.other, w.bytesIn, w), KindHead(w.other, w.bytesOut, w)});
+  std::vector<Html> head = {Html::Word(w.address)};
+  for (const FileTypeColumn& column : FileTypeColumns())
+    head.push_back(KindHead(w.*column.kind, w.*column.direction, w));
+  HtmlTable table("r3", head);
   long long totals[6] = {};
   for (std::size_t k = 0; k < links.model.links.size(); ++k) {
     const Link& link = links.model.links[k];
     table.Row();
     table.Cell(links.Address(link.address, k));
-    for (int kind = 0; kind < 6; ++kind) {
-      table.Cell(Kilobytes(link.transfers.tally[kind], w));
-      totals[kind] = HeldSum(totals[kind], link.transfers.tally[kind]);
+    for (std::size_t c = 0; c < 6; ++c) {
+      const long long sum = link.transfers.tally[FileTypeColumns()[c].tally];
+      table.Cell(Kilobytes(sum, w));
+      totals[c] = HeldSum(totals[c], sum);
     }
     table.EndRow();
   }
@@ -174,19 +196,19 @@ Html FileTypesTable(const PageLinks& links) {
 Html TopTensTables(const PageLinks& links) {
   const PageWords& w = links.words;
   const std::array<std::vector<RankedLink>, 4> rankings = TopTenRankings(links.model);
+  std::vector<Html> head;
+  for (const TopTenColumn& column : TopTenColumns()) head.push_back(Html::Word(w.*column.pageHead));
   Html html;
   for (std::size_t block = 0; block < 4; ++block) {
     html += Html::Markup("<h4>") + Html::Word(w.topTenCaptions[block]) + Html::Markup("</h4>\n");
     html += Html::Markup("<div class=\"scroll\">\n");
-    HtmlTable table("r5", {Html::Word(w.address), Html::Word(w.online), Html::Word(w.bytesIn), Html::Word(w.bytesOut),
-                           Html::Word(w.cps)});
+    HtmlTable table("r5", head);
     for (const RankedLink& ranked : rankings[block]) {
       table.Row();
-      table.Cell(links.Address(ranked.address, ranked.link));
-      table.Cell(Clock(ranked.onlineSeconds));
-      table.Cell(Bytes(ranked.bytesIn, w));
-      table.Cell(Bytes(ranked.bytesOut, w));
-      table.Cell(Html::Utf8(std::to_string(ranked.cps)));
+      for (const TopTenColumn& column : TopTenColumns()) {
+        table.Cell(column.figure == nullptr ? links.Address(ranked.address, ranked.link)
+                                            : Figure(column.pageFigure, ranked.*column.figure, w));
+      }
       table.EndRow();
     }
     html += std::move(table).Close() + Html::Markup("</div>\n");
