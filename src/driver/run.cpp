@@ -39,6 +39,7 @@
 #include "settings/report_window.hpp"
 #include "settings/settings.hpp"
 #include "settings/vocabulary.hpp"
+#include "text/dates.hpp"
 #include "text/numbers.hpp"
 #include "text/strings.hpp"
 
@@ -212,17 +213,27 @@ void WarnOfAWindowWithoutCalls(const WindowModel& model) {
 // A log whose newest line lies after tomorrow (the clock behind the mailer's)
 // gives a window that may miss its days: said once, with the line's number,
 // counted only then so that the window's read stays the log's only one.
-bool WarnOfANewestLineAfterTomorrow(const std::string& log, const WindowModel& model) {
-  if (!model.lateNewest) return false;
+bool WarnOfANewestLineAfterTomorrow(const std::string& log, const std::optional<LateNewest>& late) {
+  if (!late) return false;
   TextReader reader(log);
   long long line = 1;
   std::string_view block;
-  for (std::uint64_t at = 0; at < model.lateNewest->at && reader.NextBlock(block); at += block.size()) {
-    const std::size_t part = static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), model.lateNewest->at - at));
+  for (std::uint64_t at = 0; at < late->at && reader.NextBlock(block); at += block.size()) {
+    const std::size_t part = static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), late->at - at));
     line += std::count(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(part), '\n');
   }
-  ConsoleWarning(log + ":" + std::to_string(line) + ": " + model.lateNewest->text);
+  ConsoleWarning(log + ":" + std::to_string(line) + ": " + late->text);
   return true;
+}
+
+// With a history store the window is read from the store, whose days were given
+// by the adding: its dating of the log's new lines tells of a clock behind the
+// mailer's, by the rule of the window read from the log.
+std::optional<LateNewest> NewestAddedAfterTomorrow(const HistoryAddition& addition, const RunSettings& run) {
+  std::optional<LateNewestLine> line =
+      NewestAfterTomorrow(addition.dating, DaysFromCivil(run.today) + 1, run.days.first);
+  if (!line) return std::nullopt;
+  return LateNewest{addition.dating.Runs()[line->run].offset, std::move(line->text)};
 }
 
 // The call browser on the operator's terminal, when there is one; returns the
@@ -322,7 +333,8 @@ int RunSteps(std::string_view commandTail, const CivilDate& today, const Configu
   }
   WarnOfDaysNotHeld(run, store ? &*store : nullptr);
   const WindowModel model = ModelOfTheWindow(run, store ? &*store : nullptr, addition.storedTo);
-  const bool lateNewestSaid = WarnOfANewestLineAfterTomorrow(log, model);
+  const bool lateNewestSaid =
+      WarnOfANewestLineAfterTomorrow(log, store ? NewestAddedAfterTomorrow(addition, run) : model.lateNewest);
   if (!crAlone) WarnOfAWindowWithoutCalls(model);  // a log of one line has no calls: the form said why
   WriteOutputs(model, run, store ? &*store : nullptr);
 

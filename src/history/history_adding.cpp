@@ -97,10 +97,11 @@ struct DayRanges {
   }
 };
 
-// How one file was read: up to where, and the day of its last dated line.
+// How one file was read: up to where, the day of its last dated line, and the dates of the lines read.
 struct FilePass {
   std::uint64_t storedTo = 0;
   std::optional<long long> lastDay;
+  LogDating dating;
 };
 
 // The dates of the log's complete lines from where the reader stands (LogDating),
@@ -143,9 +144,9 @@ LogDating DateNewLines(TextReader& log, long long tomorrow, std::optional<long l
 FilePass PlaceLines(TextReader& file, std::uint64_t from, std::optional<long long> lastDay,
                     std::optional<long long> notBefore, const CivilDate& today, DayRanges& days) {
   file.Seek(from);
-  FilePass pass{from, lastDay};
-  const LogDating dating = DateNewLines(file, DaysFromCivil(today) + 1, notBefore, pass.storedTo);
-  const std::vector<StampRun>& runs = dating.Runs();
+  FilePass pass{from, lastDay, {}};
+  pass.dating = DateNewLines(file, DaysFromCivil(today) + 1, notBefore, pass.storedTo);
+  const std::vector<StampRun>& runs = pass.dating.Runs();
   const std::uint64_t firstRun = runs.empty() ? pass.storedTo : runs.front().offset;
   if (lastDay && firstRun > from) days.Take(*lastDay, from, firstRun);
   for (std::size_t i = 0; i < runs.size(); ++i) {
@@ -342,6 +343,7 @@ void Finish(HistoryStore& store, TextReader& log, const std::string& logPath,
             const std::optional<FileIdentity>& identity, const std::vector<LogReading>& readings, const FilePass& pass,
             HistoryAddition& addition) {
   addition.storedTo = pass.storedTo;
+  addition.dating = pass.dating;
   std::sort(addition.changedDays.begin(), addition.changedDays.end());
   addition.changedDays.erase(std::unique(addition.changedDays.begin(), addition.changedDays.end()),
                              addition.changedDays.end());

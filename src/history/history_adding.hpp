@@ -15,6 +15,7 @@ struct HistoryAddition {
   std::vector<long long> changedDays;  ///< the days whose lines changed, ascending
   std::uint64_t storedTo = 0;  ///< the log's bytes up to here are in the store; after them only an unfinished line
   bool wholeLog = false;       ///< the log was read from its start (new, replaced or shortened)
+  LogDating dating;            ///< the dates of the log's lines that were read, at their offsets in the log
   std::vector<std::string> warnings;  ///< one line each, for the console: lines that could not be stored
 };
 

@@ -147,10 +147,21 @@ TEST(LogDates, AClockBehindTheMailerIsSaidOnceByEveryRun) {
       // The window's read and the cut say it once between them.
       {"DAYS 7\r\nCUTLOG 7\r\n", {}, "2026-03-17", kBehind},
       {"DAYS 7\r\nCUTLOG 7\r\n", {"--check"}, "2026-03-17", kBehind},
+      // With a history store the window is read from the store: its adding says it,
+      // and the cut after it does not again.
+      {"DAYS 7\r\nHISTORY quilo.db\r\n", {}, "2026-03-17", kBehind},
+      {"DAYS 7\r\nHISTORY quilo.db\r\nCUTLOG 7\r\n", {}, "2026-03-17", kBehind},
+      {"DAYS 7\r\nHISTORY quilo.db\r\n", {"--check"}, "2026-03-17", kBehind},
       // Last year's log read in the weeks before its stamps come again: a window
       // that holds its days has nothing to say; one that misses them does.
       {"DAYS 365\r\n", {}, "2027-02-01", ""},
       {"DAYS 365\r\n", {"--check"}, "2027-02-01", ""},
+      {"DAYS 365\r\nHISTORY quilo.db\r\n", {}, "2027-02-01", ""},
+      {"DAYS 7\r\nHISTORY quilo.db\r\n",
+       {},
+       "2027-02-01",
+       "bt.log:77: the newest line's stamp 20 Mar lies after tomorrow, so it is read as 2026-03-20: is the clock set "
+       "back?\n"},
       {"DAYS 7\r\n",
        {},
        "2027-02-01",
