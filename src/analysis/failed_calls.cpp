@@ -136,7 +136,9 @@ FailedCalls DialScorer::Score(const WindowModel& model) {
     FailedCallCounts counts;
   };
   std::vector<Entry> entries;
-  entries.reserve(counts_.size());
+  entries.reserve(counts_.size() +
+                  static_cast<std::size_t>(std::count_if(model.calls.begin(), model.calls.end(),
+                                                         [](const Call& call) { return call.aborted != 0; })));
   for (const auto& [key, counts] : counts_) {
     const auto day = static_cast<std::uint32_t>(key);
     entries.push_back({static_cast<std::uint32_t>(key >> 32), day, keys[day], days_[day].stamp, counts});
