@@ -62,7 +62,7 @@ std::span<const FilesColumn> FilesColumns() {
       {{{FieldKind::kBlank, 1}, {FieldKind::kText, 8}, {FieldKind::kBlank, 1}},
        {{FieldKind::kBlank, 1}, {FieldKind::kClock, 8}, {FieldKind::kBlank, 1}},
        " Time",
-       {{&PageWords::date}, {&PageWords::time}}},
+       {{&PageWords::date}, {&PageWords::duration}}},
       {{{FieldKind::kBlank, 1},
         {FieldKind::kText, 1},
         {FieldKind::kBlank, 1},

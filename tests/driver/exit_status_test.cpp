@@ -28,7 +28,8 @@ const std::string kSound = "LOG bt.log\r\nLANGUAGE ENG\r\nDAYS 3\r\n";
 // Quilo in the directory on 2 March with its clock a hundred times as fast: a
 // wait of a minute for another run's lock is over in well under a second.
 RunResult RunHurriedIn(const fs::path& dir, const std::vector<std::string>& arguments) {
-  std::vector<std::string> command = {"faketime", "-f", "@2026-03-02 12:00:00 x100", QUILO_BINARY};
+  std::vector<std::string> command = FakedClock("@2026-03-02 12:00:00 x100");
+  command.push_back(QUILO_BINARY);
   command.insert(command.end(), arguments.begin(), arguments.end());
   return RunProgramIn(dir, command);
 }

@@ -225,7 +225,7 @@ bool Alive(const std::string& pidText) {
   return paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] != 'Z';
 }
 
-// The quilo process of a run started in the background (the leader of its group is faketime's).
+// The quilo process of a run started in the background.
 pid_t QuiloOf(const BackgroundRun& run) {
   for (const auto& entry : fs::directory_iterator("/proc")) {
     const std::string name = entry.path().filename().string();

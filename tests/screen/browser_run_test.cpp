@@ -132,8 +132,9 @@ TEST(CallBrowserRun, OperatorBrowsesTheCallsInATerminal) {
   WriteBytes(dir / "bt.log", CrLfLines(std::vector<std::string>(std::begin(kLog), std::end(kLog))));
 
   TmuxWindow window(dir.path);
-  ASSERT_TRUE(window.Start("cd " + Quoted(dir.path.string()) + " && LANG=C.UTF-8 faketime '2026-03-02 12:00:00' " +
-                           Quoted(QUILO_BINARY) + " /V; echo $? >status.part; mv status.part status"));
+  ASSERT_TRUE(window.Start("cd " + Quoted(dir.path.string()) + " && LANG=C.UTF-8 " +
+                           FakedClockAssignments("@2026-03-02 12:00:00") + " " + Quoted(QUILO_BINARY) +
+                           " /V; echo $? >status.part; mv status.part status"));
 
   ASSERT_TRUE(window.WaitFor({
       "ESC - выход, ENTER - просмотр, курсорные клавиши",
@@ -173,8 +174,9 @@ TEST(CallBrowserRun, ACronRunBesideABrowserSessionLeavesItAlone) {
 
   // The sysop browses the calls while the night's cron run comes and goes in the same directory.
   TmuxWindow window(dir.path);
-  ASSERT_TRUE(window.Start("cd " + Quoted(dir.path.string()) + " && LANG=C.UTF-8 faketime '2026-03-02 12:00:00' " +
-                           Quoted(QUILO_BINARY) + " /V; echo $? >status.part; mv status.part status"));
+  ASSERT_TRUE(window.Start("cd " + Quoted(dir.path.string()) + " && LANG=C.UTF-8 " +
+                           FakedClockAssignments("@2026-03-02 12:00:00") + " " + Quoted(QUILO_BINARY) +
+                           " /V; echo $? >status.part; mv status.part status"));
   ASSERT_TRUE(window.WaitFor({"ESC - выход, ENTER - просмотр, курсорные клавиши", "> Quilo 1.403"})) << window.screen;
   RunResult cron = RunQuiloIn(dir.path, {});
   EXPECT_EQ(cron.status, 0) << cron.err;
@@ -244,12 +246,11 @@ struct BrowserDir {
 
   // The shell command that runs `quilo /V` there under the environment given, and
   // leaves its exit status in the file status.
-  // faketime runs quilo as its child, which a signal to the terminal's processes would outlive.
   std::string Command(const std::string& environment = "LANG=C.UTF-8 TERM=xterm-256color",
                       const std::string& before = "", bool fakeToday = true) const {
     return "cd " + Quoted(dir.path.string()) + " && " + before + environment +
-           (fakeToday ? " faketime '2026-03-02 12:00:00' " : " ") + Quoted(QUILO_BINARY) +
-           " /V; echo $? >status.part; mv status.part status";
+           (fakeToday ? " " + FakedClockAssignments("@2026-03-02 12:00:00") + " " : std::string(" ")) +
+           Quoted(QUILO_BINARY) + " /V; echo $? >status.part; mv status.part status";
   }
 
   ScratchDir dir;
@@ -346,8 +347,7 @@ TEST(CallBrowserRun, ScreenTakesTheHeightOfTheTerminal) {
 }
 
 // After Ctrl-Z and fg the keypad is the browser's again: Down moves, it does not
-// leave. Every day is in the window instead of a fixed today: job control
-// stops faketime's own process as well, and the shell waits for that one.
+// leave. Every day is in the window instead of a fixed today.
 TEST(CallBrowserRun, ComesBackAfterCtrlZ) {
   SKIP_WITHOUT_PROGRAM("tmux", "tmux");
   BrowserDir browser(CrLfLines(std::vector<std::string>(std::begin(kLog), std::end(kLog))), "CUTLOG 0\r\n", 400);
@@ -393,8 +393,7 @@ TEST(CallBrowserRun, TerminalGoneWithHangupIgnoredFinishesTheRun) {
 // Ctrl-C or a hangup in the browser: the scratch files go, TEMP is as it was
 // before the run, the log is not cut, and the run ends with 128 + the signal.
 // Esc shows that the same log would have been cut. The signalled runs take
-// every day into their window instead of a fixed today: faketime's own process
-// would end on the signal before quilo.
+// every day into their window instead of a fixed today.
 TEST(CallBrowserRun, SignalsEndTheRunWithoutTouchingTheLog) {
   SKIP_WITHOUT_PROGRAM("tmux", "tmux");
   SKIP_WITHOUT_FAKETIME();

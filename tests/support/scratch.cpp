@@ -86,9 +86,10 @@ std::string CommandLine(const std::filesystem::path& dir, const std::vector<std:
 
 std::vector<std::string> QuiloCommand(const std::vector<std::string>& arguments, std::string_view today,
                                       const std::string& binary = QUILO_BINARY) {
-  static const std::string kNoFaketime = MissingProgram("faketime", "faketime");
+  static const std::string kNoFaketime = MissingFaketime();
   if (!kNoFaketime.empty()) ADD_FAILURE() << kNoFaketime << ": the test must start with SKIP_WITHOUT_FAKETIME()";
-  std::vector<std::string> command = {"faketime", std::string(today) + " 12:00:00", binary};
+  std::vector<std::string> command = FakedClock("@" + std::string(today) + " 12:00:00");
+  command.push_back(binary);
   command.insert(command.end(), arguments.begin(), arguments.end());
   return command;
 }
@@ -166,15 +167,8 @@ RunResult FinishQuilo(BackgroundRun& run) {
 }
 
 void KillQuilo(const BackgroundRun& run) {
-  // Every process of the group but its leader, faketime's wrapper, which then ends
-  // by itself and removes its semaphore: killed, it would leave that behind for
-  // a later process of its pid to trip over.
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    pid_t pid = std::stoi(name);
-    if (pid != run.pid && getpgid(pid) == run.pid) kill(pid, SIGKILL);
-  }
+  // The whole group: quilo, which leads it, and whatever it started there.
+  kill(-run.pid, SIGKILL);
 }
 
 std::string CannotRunQuiloAs(const std::filesystem::path& dir, std::string_view user) {

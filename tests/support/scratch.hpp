@@ -48,7 +48,7 @@ struct RunResult {
 RunResult RunProgramIn(const std::filesystem::path& dir, const std::vector<std::string>& command);
 
 /// Runs the built quilo in the directory with the arguments (each one passed
-/// as it is), with today fixed at the date "yyyy-mm-dd" by faketime; a test
+/// as it is), with today fixed at noon of the date "yyyy-mm-dd" (FakedClock); a test
 /// that calls it starts with SKIP_WITHOUT_FAKETIME().
 RunResult RunQuiloIn(const std::filesystem::path& dir, const std::vector<std::string>& arguments,
                      std::string_view today = "2026-03-02");

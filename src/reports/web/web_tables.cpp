@@ -227,7 +227,8 @@ Html TopTensTables(const PageLinks& links) {
     for (const RankedLink& ranked : rankings[block]) {
       table.Row();
       for (const TopTenColumn& column : TopTenColumns()) {
-        table.Cell(column.figure == nullptr ? links.Address(ranked.address, ranked.link)
+        // The text report cuts the address to its column; the site shows the link's whole address.
+        table.Cell(column.figure == nullptr ? links.Address(links.model.links[ranked.link].address, ranked.link)
                                             : Figure(column.pageFigure, ranked.*column.figure, w));
       }
       table.EndRow();

@@ -354,7 +354,7 @@ TEST(WebSite, WithAHistoryStoreTheSiteShowsItsMonthsAndTheWindowAgainstTheOneBef
       index.find("<tr><td>March 2026<td class=\"n\">1<td class=\"n\">3<td class=\"n\">3,058<td class=\"n\">51,220\n"),
       std::string::npos);
   // 02 Mar against 01 Mar.
-  for (const char* row : {"<tr><td>Outgoing calls<td class=\"n\">0<td class=\"n\">1<td class=\"n\">-100.0\u00A0%\n",
+  for (const char* row : {"<tr><td>Dials<td class=\"n\">0<td class=\"n\">1<td class=\"n\">-100.0\u00A0%\n",
                           "<tr><td>Sessions<td class=\"n\">2<td class=\"n\">1<td class=\"n\">+100.0\u00A0%\n",
                           "<tr><td>In<td class=\"n\"><span title=\"1,010\">1.01\u00A0kB</span><td class=\"n\"><span "
                           "title=\"2,048\">2.05\u00A0kB</span>"
@@ -373,11 +373,11 @@ TEST(WebSite, AStoreOfMoreThanThreeYearsIsDrawnByQuarter) {
   std::vector<PeriodTotals> quarters = SitePeriods(months);  // February 2023 .. February 2026
   ASSERT_EQ(quarters.size(), 13u);
   EXPECT_EQ(quarters[0].month, 1);
-  EXPECT_EQ(quarters[0].calls, 2);  // February and March
-  EXPECT_EQ(quarters[1].calls, 3);
+  EXPECT_EQ(quarters[0].dials, 2);  // February and March
+  EXPECT_EQ(quarters[1].dials, 3);
   EXPECT_EQ(quarters[1].bytesOut, 12);
   EXPECT_EQ(quarters[12].year, 2026);
-  EXPECT_EQ(quarters[12].calls, 2);
+  EXPECT_EQ(quarters[12].dials, 2);
   EXPECT_EQ(PeriodName(quarters[1], WordsOf(Language::kEnglish)), "Q2 2023");
   EXPECT_EQ(PeriodName(quarters[1], WordsOf(Language::kRussian)), "2 кв. 2023");
   EXPECT_EQ(PeriodName(months[0], WordsOf(Language::kRussian)), "Февраль 2023");
