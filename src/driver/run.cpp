@@ -486,7 +486,7 @@ SiteHistory HistoryOfStore(HistoryStore& store, const RunSettings& run) {
                         : day.day >= first - history.days && day.day < first ? &history.before
                                                                              : nullptr;
     if (sum == nullptr) continue;
-    sum->calls = HeldSum(sum->calls, day.calls);
+    sum->dials = HeldSum(sum->dials, day.calls);
     sum->sessions = HeldSum(sum->sessions, day.sessions);
     sum->bytesIn = HeldSum(sum->bytesIn, day.bytesIn);
     sum->bytesOut = HeldSum(sum->bytesOut, day.bytesOut);
