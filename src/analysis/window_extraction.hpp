@@ -50,9 +50,10 @@ TextList StampsOfDays(long long first, long long last);
 /// line is kept once, when its date lies in the window (a line of an earlier year
 /// with a stamp of the window is not). Lines outside the window's stamps are passed
 /// over a run of one stamp at a time; only when the log holds such a line of
-/// another year are the kept lines gone through again without it.
+/// another year are the kept lines gone through again without it. Without
+/// `scoreFailedCalls` the dials are noted but not counted for the failed calls.
 Window ExtractDatedWindow(const LineBlocks& nextBlock, const ScratchFile& windowFile, const WindowDays& days,
-                          const LogLanguage& language, std::string scratchDir);
+                          const LogLanguage& language, std::string scratchDir, bool scoreFailedCalls = true);
 
 /// The session records of the window's calls: those that the window extraction
 /// made on its way, or, when they needed words known only at its end, those of
