@@ -45,6 +45,13 @@ WindowModel AnalyseLines(const RunSettings& run, const LineBlocks& lines, long l
 HistoryAddition AddToHistory(HistoryStore& store, const RunSettings& run, const CivilDate& today,
                              LogChange change = LogChange::kAsFound);
 
+/// Says once, naming its line in the log, that the log's newest line lies after
+/// tomorrow (the clock is behind the mailer's), as the window's read of the log
+/// found it, or with a history store the adding of the log's new lines (`addition`)
+/// for a window from `first` on; true when it was said.
+bool WarnOfALateNewestLine(const RunSettings& run, const WindowModel& model, const HistoryAddition* addition,
+                           long long first);
+
 /// The seven reports over the model, each that is switched on into its file
 /// (with `staged`, to wait there for the run's other results).
 void WriteReports(const WindowModel& model, const RunSettings& run, StagedOutputs* staged = nullptr);

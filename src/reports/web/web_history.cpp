@@ -30,12 +30,12 @@ std::string HistorySection(const SiteHistory& history, const PageWords& words) {
   Html chart = PeriodChart(history.periods, words);
   Html html = Html::Markup("<div class=\"scroll\">\n");
   auto count = [&](long long value) { return Html::Utf8(GroupedNumber(value, words)); };
-  HtmlTable periods("r1", {Html::Word(byQuarter ? words.quarterAxis : words.monthAxis), Html::Word(words.outgoingCalls),
+  HtmlTable periods("r1", {Html::Word(byQuarter ? words.quarterAxis : words.monthAxis), Html::Word(words.dials),
                            Html::Word(words.sessions), Html::Word(words.bytesIn), Html::Word(words.bytesOut)});
   for (const PeriodTotals& period : history.periods) {
     periods.Row();
     periods.Cell(Html::Utf8(PeriodName(period, words)));
-    for (long long value : {period.calls, period.sessions, period.bytesIn, period.bytesOut}) periods.Cell(count(value));
+    for (long long value : {period.dials, period.sessions, period.bytesIn, period.bytesOut}) periods.Cell(count(value));
     periods.EndRow();
   }
   html += std::move(periods).Close() + Html::Markup("</div>\n");
@@ -49,7 +49,7 @@ std::string HistorySection(const SiteHistory& history, const PageWords& words) {
     long long now, before;
     bool bytes;
   };
-  const Row kRows[] = {{words.outgoingCalls, history.window.calls, history.before.calls, false},
+  const Row kRows[] = {{words.dials, history.window.dials, history.before.dials, false},
                        {words.sessions, history.window.sessions, history.before.sessions, false},
                        {words.bytesIn, history.window.bytesIn, history.before.bytesIn, true},
                        {words.bytesOut, history.window.bytesOut, history.before.bytesOut, true}};

@@ -206,7 +206,8 @@ Html TopTensTables(const PageLinks& links) {
     for (const RankedLink& ranked : rankings[block]) {
       table.Row();
       for (const TopTenColumn& column : TopTenColumns()) {
-        table.Cell(column.figure == nullptr ? links.Address(ranked.address, ranked.link)
+        // The text report cuts the address to its column; the site shows the link's whole address.
+        table.Cell(column.figure == nullptr ? links.Address(links.model.links[ranked.link].address, ranked.link)
                                             : Figure(column.pageFigure, ranked.*column.figure, w));
       }
       table.EndRow();
@@ -309,9 +310,9 @@ std::size_t FileRowsOf(const Link& link) {
 Html FilesTable(const PageLinks& links, const std::vector<FileEntry>& entries, bool withAddress) {
   const PageWords& w = links.words;
   const Html blank;
-  HtmlTable table = withAddress ? HtmlTable("r4", {Html::Word(w.address), Html::Word(w.date), Html::Word(w.time), blank,
-                                                   Html::Word(w.name), Html::Word(w.size), Html::Word(w.cps)})
-                                : HtmlTable("r4 own", {Html::Word(w.date), Html::Word(w.time), blank,
+  HtmlTable table = withAddress ? HtmlTable("r4", {Html::Word(w.address), Html::Word(w.date), Html::Word(w.duration),
+                                                   blank, Html::Word(w.name), Html::Word(w.size), Html::Word(w.cps)})
+                                : HtmlTable("r4 own", {Html::Word(w.date), Html::Word(w.duration), blank,
                                                        Html::Word(w.name), Html::Word(w.size), Html::Word(w.cps)});
   const PageWord kKinds[3] = {w.netmail, w.arcmail, w.tics};
   std::size_t lastLink = SiteIndex::kNoLink;

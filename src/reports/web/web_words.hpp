@@ -88,6 +88,7 @@ struct PageWords {
   PageWord mailer;
   PageWord date;
   PageWord time;
+  PageWord duration;  ///< how long a transfer took
   PageWord direction;
   PageWord result;
   PageWord protocol;

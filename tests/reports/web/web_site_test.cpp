@@ -348,7 +348,7 @@ TEST(WebSite, WithAHistoryStoreTheSiteShowsItsMonthsAndTheWindowAgainstTheOneBef
   EXPECT_NE(index.find("<tr><td>March 2026<td>1<td>3<td>3,058<td>51,220\n"), std::string::npos);
   // 02 Mar against 01 Mar.
   for (const char* row :
-       {"<tr><td>Outgoing calls<td>0<td>1<td>-100.0\u00A0%\n", "<tr><td>Sessions<td>2<td>1<td>+100.0\u00A0%\n",
+       {"<tr><td>Dials<td>0<td>1<td>-100.0\u00A0%\n", "<tr><td>Sessions<td>2<td>1<td>+100.0\u00A0%\n",
         "<tr><td>In<td><span title=\"1,010\">1.01\u00A0kB</span><td><span title=\"2,048\">2.05\u00A0kB</span>"
         "<td>-50.7\u00A0%\n",
         "<tr><td>Out<td><span title=\"20\">20\u00A0B</span><td><span title=\"51,200\">51.2\u00A0kB</span>"
@@ -364,11 +364,11 @@ TEST(WebSite, AStoreOfMoreThanThreeYearsIsDrawnByQuarter) {
   std::vector<PeriodTotals> quarters = SitePeriods(months);  // February 2023 .. February 2026
   ASSERT_EQ(quarters.size(), 13u);
   EXPECT_EQ(quarters[0].month, 1);
-  EXPECT_EQ(quarters[0].calls, 2);  // February and March
-  EXPECT_EQ(quarters[1].calls, 3);
+  EXPECT_EQ(quarters[0].dials, 2);  // February and March
+  EXPECT_EQ(quarters[1].dials, 3);
   EXPECT_EQ(quarters[1].bytesOut, 12);
   EXPECT_EQ(quarters[12].year, 2026);
-  EXPECT_EQ(quarters[12].calls, 2);
+  EXPECT_EQ(quarters[12].dials, 2);
   EXPECT_EQ(PeriodName(quarters[1], WordsOf(Language::kEnglish)), "Q2 2023");
   EXPECT_EQ(PeriodName(quarters[1], WordsOf(Language::kRussian)), "2 кв. 2023");
   EXPECT_EQ(PeriodName(months[0], WordsOf(Language::kRussian)), "Февраль 2023");
