@@ -252,7 +252,8 @@ struct RunDater {
 namespace {
 
 Window Extract(const LineBlocks& nextBlock, const ScratchFile& windowFile, const TextList& reportWindow,
-               const Vocabulary& vocabulary, int sysopColumn, std::string scratchDir, RunDater* dater);
+               const Vocabulary& vocabulary, int sysopColumn, std::string scratchDir, RunDater* dater,
+               bool scoreFailedCalls = true);
 
 // The kept lines of the runs dated in the window, read back from the window file
 // run by run, each block with its run's day.
@@ -297,12 +298,12 @@ TextList StampsOfDays(long long first, long long last) {
 }
 
 Window ExtractDatedWindow(const LineBlocks& nextBlock, const ScratchFile& windowFile, const WindowDays& days,
-                          const LogLanguage& language, std::string scratchDir) {
+                          const LogLanguage& language, std::string scratchDir, bool scoreFailedCalls) {
   const Vocabulary& vocabulary = language.words;
   const int sysopColumn = language.sysopColumn;
   const TextList stamps = StampsOfDays(days.first, days.last);
   RunDater dater{days, {}, {}, {}, {}};
-  Window window = Extract(nextBlock, windowFile, stamps, vocabulary, sysopColumn, scratchDir, &dater);
+  Window window = Extract(nextBlock, windowFile, stamps, vocabulary, sysopColumn, scratchDir, &dater, scoreFailedCalls);
   dater.dating.Date(days.tomorrow);
   // Lines dated by their order in the log: a window that misses the log's last
   // days because the clock is behind the mailer's is not left without a word.
@@ -337,7 +338,8 @@ Window ExtractDatedWindow(const LineBlocks& nextBlock, const ScratchFile& window
                    [&keptRuns] { return std::optional<long long>(keptRuns.day); }};
   RunDater again{known, {}, {}, {}, {}};
   Window kept = Extract([&keptRuns](std::string_view& block) { return keptRuns.Next(block); },
-                        ScratchFile(scratchDir, "quilo.tmp"), stamps, vocabulary, sysopColumn, scratchDir, &again);
+                        ScratchFile(scratchDir, "quilo.tmp"), stamps, vocabulary, sysopColumn, scratchDir, &again,
+                        scoreFailedCalls);
   for (std::size_t i = 0; i < again.dating.Runs().size(); ++i) {
     const long long day = *again.known[i];
     if (kept.dates.empty() || kept.dates.back().second != day)
@@ -363,11 +365,13 @@ Window ExtractWindowFrom(const LineBlocks& nextBlock, const ScratchFile& windowF
 namespace {
 
 Window Extract(const LineBlocks& nextBlock, const ScratchFile& windowFile, const TextList& reportWindow,
-               const Vocabulary& vocabulary, int sysopColumn, std::string scratchDir, RunDater* dater) {
+               const Vocabulary& vocabulary, int sysopColumn, std::string scratchDir, RunDater* dater,
+               bool scoreFailedCalls) {
   const std::unordered_set<std::uint64_t> stamps = WindowStamps(reportWindow);
   // An empty line is dated by no stamp: a line of no window, unless an entry of the window is empty too.
   const bool emptyOut = !stamps.contains(StampKey(""));
   Window window{windowFile, {}, {}, {}, {}, CallSummariser(vocabulary, sysopColumn, std::move(scratchDir)), {}, {}};
+  if (!scoreFailedCalls) window.dials.StopCounting();
   TextWriter kept(windowFile);
   CallSplitter splitter{vocabulary, window, {}, {}, {}, false, {}, 0};
 
