@@ -50,9 +50,10 @@ TextList StampsOfDays(long long first, long long last);
 /// line is kept once, when its date lies in the window (a line of an earlier year
 /// with a stamp of the window is not). Lines outside the window's stamps are passed
 /// over as quickly as ExtractWindowFrom passes them; only when the log holds such a
-/// line of another year are the kept lines gone through again without it.
+/// line of another year are the kept lines gone through again without it. Without
+/// `scoreFailedCalls` the dials are noted but not counted for the failed calls.
 Window ExtractDatedWindow(const LineBlocks& nextBlock, const ScratchFile& windowFile, const WindowDays& days,
-                          const LogLanguage& language, std::string scratchDir);
+                          const LogLanguage& language, std::string scratchDir, bool scoreFailedCalls = true);
 
 /// ExtractWindow over lines from elsewhere than the log's file (the history store).
 Window ExtractWindowFrom(const LineBlocks& nextBlock, const ScratchFile& windowFile, const TextList& reportWindow,

@@ -451,22 +451,40 @@ bool WarnOfALateNewestLine(const RunSettings& run, const WindowModel& model, con
 WindowModel AnalyseLog(const RunSettings& run) {
   TextReader log(run.settings.log.value);
   return AnalyseLines(
-      run, [&log](std::string_view& block) { return log.NextBlock(block); }, run.days.first, run.days.last);
+      run, [&log](std::string_view& block) { return log.NextBlock(block); }, run.days.first, run.days.last, {},
+      DepthOfRun(run));
 }
 
 WindowModel AnalyseStoredWindow(const RunSettings& run, HistoryStore& store, std::uint64_t storedTo) {
   StoredLines lines = ReadStoredLines(store, run.days.first, run.days.last, run.settings.log.value, storedTo);
   return AnalyseLines(
       run, [&lines](std::string_view& block) { return lines.Next(block); }, run.days.first, run.days.last,
-      [&lines] { return lines.handed; });
+      [&lines] { return lines.handed; }, DepthOfRun(run));
 }
 
 WindowModel AnalyseLines(const RunSettings& run, const LineBlocks& lines, long long first, long long last,
-                         const std::function<std::optional<long long>()>& blockDay) {
+                         const std::function<std::optional<long long>()>& blockDay, AnalysisDepth depth) {
   // The scratch files have no names in TEMP: another run there, a browser session
   // and a cron run say, never meets them.
   return AnalyseWindow(lines, WindowDays{first, last, DaysFromCivil(run.today) + 1, blockDay}, run.language,
-                       ScratchName(run, ""));
+                       ScratchName(run, ""), depth);
+}
+
+namespace {
+
+// Where the site shows a report: a place left to the site follows the report's own switch.
+SitePlace SitePlaceOf(const RunSettings& run, int report) {
+  const SitePlace place = run.settings.htmlReports.value[static_cast<std::size_t>(report)];
+  if (place != SitePlace::kDefault) return place;
+  return ReportSwitchedOff(run.settings, report) ? SitePlace::kNone : SitePlace::kIndex;
+}
+
+}  // namespace
+
+AnalysisDepth DepthOfRun(const RunSettings& run) {
+  const bool read = !ReportSwitchedOff(run.settings, kFailedCallsReport) ||
+                    (!run.pageName.empty() && SitePlaceOf(run, kFailedCallsReport) != SitePlace::kNone);
+  return read ? AnalysisDepth::kWhole : AnalysisDepth::kWithoutFailedCalls;
 }
 
 void WriteReports(const WindowModel& model, const RunSettings& run, StagedOutputs* staged) {
@@ -538,9 +556,7 @@ void WriteWebPageIfNamed(const WindowModel& model, const RunSettings& run, Histo
       TrimBlanks(run.settings.htmlTitle.value).empty() ? run.settings.log.value : run.settings.htmlTitle.value;
   for (const ReportRow& row : Reports()) {
     const int report = row.number;
-    SitePlace place = run.settings.htmlReports.value[static_cast<std::size_t>(report)];
-    if (place == SitePlace::kDefault)
-      place = ReportSwitchedOff(run.settings, report) ? SitePlace::kNone : SitePlace::kIndex;
+    SitePlace place = SitePlaceOf(run, report);
     // A report that grows with every call (the call history, the files list) has a page of its own.
     if (place == SitePlace::kIndex && row.GrowsWithEveryCall()) place = SitePlace::kPage;
     // Left to the site, the reports of a node of many links go to pages of their own.

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "analysis/model.hpp"
+#include "analysis/window_analysis.hpp"
 #include "analysis/window_extraction.hpp"
 #include "history/history_adding.hpp"
 #include "history/history_store.hpp"
@@ -37,7 +38,12 @@ WindowModel AnalyseStoredWindow(const RunSettings& run, HistoryStore& store, std
 /// the lines are dated by their order in the log (LogDating), or by the store's
 /// day when `blockDay` gives it.
 WindowModel AnalyseLines(const RunSettings& run, const LineBlocks& lines, long long first, long long last,
-                         const std::function<std::optional<long long>()>& blockDay = {});
+                         const std::function<std::optional<long long>()>& blockDay = {},
+                         AnalysisDepth depth = AnalysisDepth::kWhole);
+
+/// How far a run's analysis of its window goes: the failed calls are scored only
+/// when their report or the site's pages show them.
+AnalysisDepth DepthOfRun(const RunSettings& run);
 
 /// Adds the log's lines that the store lacks, and the totals and calls of the
 /// days they changed, in one transaction; `today` fixes the years of the stamps.

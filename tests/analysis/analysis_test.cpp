@@ -287,8 +287,8 @@ TEST(WindowExtraction, KeepsEachLineOnceInAWindowOfMoreThanAYear) {
 }
 
 TEST(WindowExtraction, FindsEveryWindowLineAmongLongRunsOfOtherDays) {
-  // Runs of other days' lines of many lengths put the window's lines at every
-  // place within the bytes that the passing over the runs takes together.
+  // Runs of other days' lines of many lengths, empty lines among them, put the
+  // window's lines at every place within the bytes that the passing over the runs takes together.
   struct Piece {
     const char* line;
     bool kept;
@@ -307,8 +307,11 @@ TEST(WindowExtraction, FindsEveryWindowLineAmongLongRunsOfOtherDays) {
     kept.push_back(stored);
   };
   for (int run = 0; run < 40; ++run) {
-    for (int i = 0; i < run; ++i)
+    for (int i = 0; i < run; ++i) {
       add("28 Feb 10:00:00 - " + std::string(static_cast<std::size_t>(i % 23), 'x'), false, i % 3 ? "\r\n" : "\n");
+      // An empty line after a call, which the passing over takes with the run.
+      if (i % 4 == 1) add("", false, i % 8 == 1 ? "\r\n" : "\n");
+    }
     add("01 Mar 10:00:00 - kept after " + std::to_string(run), true, run % 2 ? "\r\n" : "\n");
     const Piece& odd = kOdd[run % std::size(kOdd)];
     add(odd.line, odd.kept, "\n");

@@ -64,8 +64,7 @@ std::string HistorySection(const SiteHistory& history, const PageWords& words) {
   }
   html += std::move(windows).Close() + Html::Markup("</div>\n");
   return (Html::Markup("<h2 id=\"history\">") + Html::Word(words.history) +
-          Html::Markup("</h2>\n<div class=\"charts\">\n<figure>\n") + chart + Html::Markup("</figure>\n</div>\n") +
-          html)
+          Html::Markup("</h2>\n<div class=\"charts\">\n") + ChartFigure(chart, words) + Html::Markup("</div>\n") + html)
       .str();
 }
 
