@@ -252,7 +252,7 @@ struct RunDater {
 namespace {
 
 Window Extract(const LineBlocks& nextBlock, const ScratchFile& windowFile, const TextList& reportWindow,
-               const Vocabulary& vocabulary, int sysopColumn, std::string scratchDir, RunDater* dater,
+               const Vocabulary& vocabulary, int sysopColumn, std::string scratchDir, RunDater& dater,
                bool scoreFailedCalls = true);
 
 // The kept lines of the runs dated in the window, read back from the window file
@@ -303,7 +303,7 @@ Window ExtractDatedWindow(const LineBlocks& nextBlock, const ScratchFile& window
   const int sysopColumn = language.sysopColumn;
   const TextList stamps = StampsOfDays(days.first, days.last);
   RunDater dater{days, {}, {}, {}, {}};
-  Window window = Extract(nextBlock, windowFile, stamps, vocabulary, sysopColumn, scratchDir, &dater, scoreFailedCalls);
+  Window window = Extract(nextBlock, windowFile, stamps, vocabulary, sysopColumn, scratchDir, dater, scoreFailedCalls);
   dater.dating.Date(days.tomorrow);
   // Lines dated by their order in the log: a window that misses the log's last
   // days because the clock is behind the mailer's is not left without a word.
@@ -338,7 +338,7 @@ Window ExtractDatedWindow(const LineBlocks& nextBlock, const ScratchFile& window
                    [&keptRuns] { return std::optional<long long>(keptRuns.day); }};
   RunDater again{known, {}, {}, {}, {}};
   Window kept = Extract([&keptRuns](std::string_view& block) { return keptRuns.Next(block); },
-                        ScratchFile(scratchDir, "quilo.tmp"), stamps, vocabulary, sysopColumn, scratchDir, &again,
+                        ScratchFile(scratchDir, "quilo.tmp"), stamps, vocabulary, sysopColumn, scratchDir, again,
                         scoreFailedCalls);
   for (std::size_t i = 0; i < again.dating.Runs().size(); ++i) {
     const long long day = *again.known[i];
@@ -349,23 +349,10 @@ Window ExtractDatedWindow(const LineBlocks& nextBlock, const ScratchFile& window
   return kept;
 }
 
-Window ExtractWindow(std::string_view logName, const ScratchFile& windowFile, const TextList& reportWindow,
-                     const LogLanguage& language, std::string scratchDir) {
-  TextReader log(logName);
-  return ExtractWindowFrom([&log](std::string_view& block) { return log.NextBlock(block); }, windowFile, reportWindow,
-                           language, std::move(scratchDir));
-}
-
-Window ExtractWindowFrom(const LineBlocks& nextBlock, const ScratchFile& windowFile, const TextList& reportWindow,
-                         const LogLanguage& language, std::string scratchDir) {
-  return Extract(nextBlock, windowFile, reportWindow, language.words, language.sysopColumn, std::move(scratchDir),
-                 nullptr);
-}
-
 namespace {
 
 Window Extract(const LineBlocks& nextBlock, const ScratchFile& windowFile, const TextList& reportWindow,
-               const Vocabulary& vocabulary, int sysopColumn, std::string scratchDir, RunDater* dater,
+               const Vocabulary& vocabulary, int sysopColumn, std::string scratchDir, RunDater& dater,
                bool scoreFailedCalls) {
   const std::unordered_set<std::uint64_t> stamps = WindowStamps(reportWindow);
   // An empty line is dated by no stamp: a line of no window, unless an entry of the window is empty too.
@@ -384,8 +371,8 @@ Window Extract(const LineBlocks& nextBlock, const ScratchFile& windowFile, const
   std::string_view block;
   std::uint64_t blockAt = 0;  // the bytes handed over before the block
   for (; nextBlock(block); blockAt += block.size()) {
-    if (dater != nullptr && dater->days.blockDay) {
-      dater->NewBlock();
+    if (dater.days.blockDay) {
+      dater.NewBlock();
       lastKey = ~std::uint64_t{0};
     }
     for (std::size_t start = 0; start < block.size();) {
@@ -398,9 +385,7 @@ Window Extract(const LineBlocks& nextBlock, const ScratchFile& windowFile, const
       if (key != lastKey) {  // runs of lines share their day
         lastKey = key;
         inWindow = stamps.contains(key);
-        if (dater != nullptr) {
-          dater->Look(line, key, written, blockAt + static_cast<std::uint64_t>(line.data() - block.data()), inWindow);
-        }
+        dater.Look(line, key, written, blockAt + static_cast<std::uint64_t>(line.data() - block.data()), inWindow);
       }
       if (!inWindow) {
         if (RunsByBytes(key)) start = PastRun(block, start, key, emptyOut);
@@ -409,13 +394,13 @@ Window Extract(const LineBlocks& nextBlock, const ScratchFile& windowFile, const
       kept.WriteLine(line);
       const std::uint64_t lineEnd = written + line.size() + 2;
       // The window file keeps the line as the log has it, for the call viewer.
-      if (dater != nullptr) splitter.run = dater->dating.Runs().size();
+      splitter.run = dater.dating.Runs().size();
       splitter.Take(AnalysedLine(line, masked), written, lineEnd);
       written = lineEnd;
     }
   }
   kept.Close();
-  if (dater != nullptr) dater->written = written;
+  dater.written = written;
   // A call still open at the end of the window ends there, without an empty line.
   if (splitter.inCall) window.summariser.EndCall(splitter.call);
   if (written > 0) {
