@@ -27,14 +27,16 @@ h3{font-size:1rem;margin:0 0 .5em}
 .totals li{padding:8px 12px}
 .totals .label{display:block;color:var(--muted);font-size:.85rem}
 .totals .figure{font-size:1.2rem;font-variant-numeric:tabular-nums}
-.charts{display:grid;grid-template-columns:repeat(auto-fit,minmax(min(100%,540px),1fr));gap:16px}
+.charts{display:grid;grid-template-columns:repeat(auto-fill,minmax(min(100%,540px),1fr));gap:16px;margin:16px 0}
 figure{margin:0;padding:8px}
-svg.chart{display:block;width:100%;height:auto}
+svg.chart{display:block;width:100%;max-width:720px;height:auto;margin:0 auto}
 svg text{fill:var(--fg);font-family:system-ui,sans-serif;font-size:13px}
 svg .title{font-size:16px;font-weight:600}
 svg .tick,svg .axis-title{fill:var(--muted)}
 svg .value{font-size:13px}
 svg .empty{font-size:18px;fill:var(--muted)}
+svg .note{fill:var(--muted)}
+svg .break{stroke:var(--card);stroke-width:3}
 svg .grid{stroke:var(--grid)}
 svg .axis{stroke:var(--muted)}
 svg .in{fill:var(--in)}
@@ -46,19 +48,20 @@ a{color:inherit}
 .made{margin:0;color:var(--muted)}
 nav.contents{margin:12px 0 0}
 nav.contents ul{margin:0;padding:0;list-style:none;display:flex;flex-wrap:wrap;gap:4px 16px}
-.plot{position:relative}
-.plot .hit{position:absolute;left:0;width:33%;color:transparent;overflow:hidden;white-space:nowrap;text-decoration:none}
+.plot{position:relative;max-width:720px;margin:0 auto}
+.plot .hit{position:absolute;left:0;color:transparent;overflow:hidden;white-space:nowrap;text-decoration:none}
 .plot .hit:focus,.plot .hit:hover{outline:2px solid var(--in)}
 svg .mark{font-size:14px;fill:var(--muted)}
 svg .partial{opacity:.55}
-@media (max-width:700px){figure{overflow-x:auto}svg.chart{min-width:640px}}
+.swipe{display:none}
+@media (max-width:700px){figure{overflow-x:auto}svg.chart,.plot{min-width:640px}.swipe{display:block;color:var(--muted);font-size:.85rem}}
 .scroll{overflow-x:auto}
 table{border-collapse:collapse;font-size:.9rem;font-variant-numeric:tabular-nums}
 th,td{padding:2px 8px;text-align:left;white-space:nowrap;border-bottom:1px solid var(--grid)}
 th{position:sticky;top:0;background:var(--card)}
 tfoot td{font-weight:600}
-.r1 td+td,.r3 td+td,.r5 td+td,.r2 td:nth-child(n+5),.r2.own td:nth-child(n+4),.r4 td:nth-child(n+6),.r4.own td:nth-child(n+5){text-align:right}
-.r2 td:nth-child(3),.r4 td:nth-child(4),.r4.own td:nth-child(3){font-family:"DejaVu Sans Mono","Liberation Mono",Menlo,Consolas,monospace;white-space:pre}
+td.n{text-align:right}
+td.c{font-family:"DejaVu Sans Mono","Liberation Mono",Menlo,Consolas,monospace;white-space:pre}
 .r4 tr.group td{border-top:1px solid var(--line)}
 pre.codes{font-size:12px;margin:0 0 8px}
 .months{columns:12em}
@@ -135,7 +138,7 @@ std::string WebPageHead(const WebFigures& figures, const SiteHead& head, const P
   page += "</header>\n<main>\n<h2 id=\"charts\">" + std::string(words.charts) + "</h2>\n<div class=\"charts\">\n";
   for (const Html& chart : {HourLoadChart(figures, words), TrafficChart(figures, words), TopLinksChart(figures, words),
                             MailerChart(figures, words)}) {
-    page += (Html::Markup("<figure>\n") + chart + Html::Markup("</figure>\n")).str();
+    page += ChartFigure(chart, words).str();
   }
   return page + "</div>\n";
 }

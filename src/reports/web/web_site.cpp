@@ -283,9 +283,10 @@ std::string LinkPageBody(SiteWriter& site, const PageLinks& links, std::size_t k
     bar.bytesIn = HeldSum(bar.bytesIn, model.calls[i].bytesIn);
     bar.bytesOut = HeldSum(bar.bytesOut, model.calls[i].bytesOut);
   }
-  body += (Html::Markup("<div class=\"charts\">\n<figure>\n") +
-           TrafficChartOf(traffic, span > kMostDailyBars, !calls.empty(), "link-traffic", w.linkTraffic, w) +
-           Html::Markup("</figure>\n</div>\n"))
+  body += (Html::Markup("<div class=\"charts\">\n") +
+           ChartFigure(TrafficChartOf(traffic, span > kMostDailyBars, !calls.empty(), "link-traffic", w.linkTraffic, w),
+                       w) +
+           Html::Markup("</div>\n"))
               .str();
 
   std::string pageStem(Mid(links.site.linkPages[k], 1, links.site.linkPages[k].size() - 5));
