@@ -98,7 +98,8 @@ TEST(WebSite, ALinkPageHoldsItsFiguresItsCallsAndItsFiles) {
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(DirectoryEntries(dir / "www"), (std::vector<std::string>{"index", "index.html"}));
   EXPECT_EQ(DirectoryEntries(dir / "www" / "index"),
-            (std::vector<std::string>{"1-1-1.html", "2-5020-1.7.html", "quilo.css", "report-2.html", "report-4.html"}));
+            (std::vector<std::string>{"1-1-1.html", "2-5020-1.7.html", "quilo-files.txt", "quilo.css", "report-2.html",
+                                      "report-4.html"}));
   std::string page = ReadBytes(dir / "www" / "index" / "2-5020-1.7.html");
   EXPECT_NE(page.find("<title>Link 2:5020/1.7 \u2013 Quilo statistics</title>"), std::string::npos);
   EXPECT_NE(page.find("<a href=\"../index.html\">Index</a>"), std::string::npos);
@@ -165,7 +166,7 @@ TEST(WebSite, ANewSiteTakesThePlaceOfTheOldAndItsStalePagesGo) {
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(DirectoryEntries(dir / "www"), (std::vector<std::string>{".index.new-1", "index", "index.html"}));
   EXPECT_EQ(DirectoryEntries(dir / "www" / "index"),
-            (std::vector<std::string>{"3-3-3.html", "quilo.css", "report-2.html", "report-4.html"}));
+            (std::vector<std::string>{"3-3-3.html", "quilo-files.txt", "quilo.css", "report-2.html", "report-4.html"}));
   EXPECT_EQ(ReadBytes(dir / "www" / "index.html").find("2:5020/1.7"), std::string::npos);
 }
 
@@ -245,7 +246,7 @@ TEST(WebSite, AReaderDuringTheSwitchFindsEveryLinkedPageWhole) {
   EXPECT_EQ(fault, "");
   EXPECT_GT(reads.load(), 0);
   EXPECT_EQ(DirectoryEntries(dir / "www"), (std::vector<std::string>{"index", "index.html"}));
-  EXPECT_EQ(DirectoryEntries(dir / "www" / "index").size(), 150u + 3u);
+  EXPECT_EQ(DirectoryEntries(dir / "www" / "index").size(), 150u + 4u);
 }
 
 TEST(WebSite, ALongHistoryGoesToAPagePerMonthAndALongMonthToAPagePerDay) {
@@ -333,7 +334,8 @@ TEST(WebSite, TheTitleAndTheReportsOfTheSiteAreChosenInQuiloCfg) {
       index.find("<section class=\"report\" id=\"report-6\">\n<h3>6. SysOp information</h3>\n<div class=\"scroll\">"),
       std::string::npos);  // a report switched off can still be on the site
   EXPECT_EQ(DirectoryEntries(dir / "www" / "index"),
-            (std::vector<std::string>{"1-1-1.html", "2-5020-1.7.html", "quilo.css", "report-1.html", "report-4.html"}));
+            (std::vector<std::string>{"1-1-1.html", "2-5020-1.7.html", "quilo-files.txt", "quilo.css", "report-1.html",
+                                      "report-4.html"}));
   EXPECT_NE(ReadBytes(dir / "www" / "index" / "report-1.html")
                 .find("<a href=\"2-5020-1.7.html\">2:5020/1.7</a><td class=\"n\">1<td class=\"n\">1"),
             std::string::npos);
