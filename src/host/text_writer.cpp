@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <utility>
@@ -30,7 +31,7 @@ bool TextWriter::OpenBeside(const std::string& target) {
   if (exists && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
     throw HostError("Cannot create", name_, ErrnoReason());
   }
-  static unsigned counter = 0;
+  static std::atomic<unsigned> counter{0};
   const std::string stem = DirectoryOf(target) + "." + LastComponent(target).substr(0, 200) + ".";
   for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
     char unique[32];
