@@ -1,6 +1,8 @@
 #include "driver/finishing.hpp"
 
+#include <cstring>
 #include <string>
+#include <string_view>
 
 #include "host/files.hpp"
 #include "host/staged_outputs.hpp"
@@ -10,26 +12,28 @@ namespace quilo {
 
 namespace {
 
-// The reports that are on, in the order of their numbers, each followed by one empty line.
-// The text is put together before ALLSTAT is created, so that ALLSTAT may name a report.
-// A report on a device or a FIFO has no part, as one switched off: what it took
-// cannot be read back (/dev/null kept nothing, a FIFO's reader took it away).
-// With `staged`, each report is read from where its new text waits. A report
-// that is off unless named (the failed calls) has no part while it is off, so
-// that the joined file of a QUILO.CFG that does not name it stays as it was.
-std::string JoinedReports(const RunSettings& run, const StagedOutputs* staged) {
-  std::string joined;
-  for (const ReportKey& report : kReportKeys) {
-    if (!report.onWhenAbsent && ReportSwitchedOff(run.settings, report.number)) continue;
-    const std::string& name = run.reportName[static_cast<std::size_t>(report.number)];
-    if (!ReportSwitchedOff(run.settings, report.number) && !WrittenInPlace(name)) {
-      TextReader file(staged != nullptr ? staged->Current(name) : name);
-      std::string line;
-      while (file.ReadLine(line)) joined += line + "\r\n";
+// Copies a report into the joined file as its lines read: each line followed by
+// CR LF, a last line without a line end given one, a final Ctrl-Z left out. A
+// report of the run's own already ends its every line so: its blocks go over as
+// they are, without a copy of the whole text in memory.
+void CopyReportLines(TextReader& report, TextWriter& joined) {
+  std::string_view block;
+  while (report.NextBlock(block)) {
+    std::size_t from = 0;  // the block's bytes before it are written
+    for (std::size_t at = 0;;) {
+      const void* lf = std::memchr(block.data() + at, '\n', block.size() - at);
+      if (lf == nullptr) break;
+      const std::size_t end = static_cast<std::size_t>(static_cast<const char*>(lf) - block.data());
+      if (end == 0 || block[end - 1] != '\r') {  // a line ended by LF alone
+        joined.Write(block.substr(from, end - from));
+        joined.Write("\r\n");
+        from = end + 1;
+      }
+      at = end + 1;
     }
-    joined += "\r\n";
+    joined.Write(block.substr(from));
+    if (block.back() != '\n') joined.Write("\r\n");  // the file's last line, which lacked its line end
   }
-  return joined;
 }
 
 // The name ALLSTAT is written under: that of a report that is on when ALLSTAT
@@ -48,12 +52,25 @@ std::string JoinedName(const RunSettings& run) {
 }  // namespace
 
 void FinishOutputFiles(const RunSettings& run, StagedOutputs* staged) {
-  const std::string& allStat = run.settings.allStat.value;
-  if (allStat.empty()) return;
-  std::string joined = JoinedReports(run, staged);
-  TextWriter joinedFile(JoinedName(run), staged);
-  joinedFile.Write(joined);
-  joinedFile.Close();
+  if (run.settings.allStat.value.empty()) return;
+  // The joined file is written under a new name and takes its place when closed,
+  // so ALLSTAT may name a report that is read into it. A report on a device or a
+  // FIFO has no part, as one switched off: what it took cannot be read back
+  // (/dev/null kept nothing, a FIFO's reader took it away). With `staged`, each
+  // report is read from where its new text waits. A report that is off unless
+  // named (the failed calls) has no part while it is off, so that the joined
+  // file of a QUILO.CFG that does not name it stays as it was.
+  TextWriter joined(JoinedName(run), staged);
+  for (const ReportKey& report : kReportKeys) {
+    if (!report.onWhenAbsent && ReportSwitchedOff(run.settings, report.number)) continue;
+    const std::string& name = run.reportName[static_cast<std::size_t>(report.number)];
+    if (!ReportSwitchedOff(run.settings, report.number) && !WrittenInPlace(name)) {
+      TextReader file(staged != nullptr ? staged->Current(name) : name);
+      CopyReportLines(file, joined);
+    }
+    joined.Write("\r\n");
+  }
+  joined.Close();
 }
 
 }  // namespace quilo

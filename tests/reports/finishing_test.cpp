@@ -47,6 +47,20 @@ TEST(FinishOutputFiles, JoinsTheReportsInKeywordOrder) {
   EXPECT_EQ(ReadBytes(run.reportName[1]), "report 1\r\n");
 }
 
+TEST(FinishOutputFiles, EndsEveryLineOfTheCopiesWithCrLf) {
+  Finishing finishing;
+  RunSettings& run = finishing.run;
+  // Lines ended by LF alone, an empty one among them; a CR that is part of a
+  // line; a last line that is a CR; a final Ctrl-Z, which no reader takes for a line.
+  WriteBytes(run.reportName[2], "\nlf\n\ncr lf\r\ncr\r\r\n\r");
+  WriteBytes(run.reportName[6], "six\r\n\x1a");
+  run.settings.allStat.value = (finishing.dir / "all.out").string();
+  FinishOutputFiles(run);
+  EXPECT_EQ(ReadBytes(finishing.dir / "all.out"),
+            CrLfLines({"report 1", "", "", "lf", "", "cr lf", "cr\r", "\r", "", "report 3", "", "report 4", "",
+                       "report 5", "", "six", "", "report 7", ""}));
+}
+
 TEST(FinishOutputFiles, ASwitchedOffReportLeavesItsEmptyLineAndItsNameAlone) {
   Finishing finishing;
   RunSettings& run = finishing.run;

@@ -34,6 +34,10 @@ Html TopLinksChart(const WebFigures& figures, const PageWords& words);
 /// Links per mailer, the ten most used, as horizontal bars.
 Html MailerChart(const WebFigures& figures, const PageWords& words);
 
+/// A chart in its frame on a page, with the line that says, on a screen
+/// narrower than the chart, that it scrolls sideways.
+Html ChartFigure(const Html& chart, const PageWords& words);
+
 /// A count with its digits grouped in threes.
 std::string GroupedNumber(long long value, const PageWords& words);
 

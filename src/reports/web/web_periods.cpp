@@ -7,7 +7,7 @@ namespace quilo {
 namespace {
 
 void Add(PeriodTotals& sum, const PeriodTotals& part) {
-  sum.calls = HeldSum(sum.calls, part.calls);
+  sum.dials = HeldSum(sum.dials, part.dials);
   sum.sessions = HeldSum(sum.sessions, part.sessions);
   sum.bytesIn = HeldSum(sum.bytesIn, part.bytesIn);
   sum.bytesOut = HeldSum(sum.bytesOut, part.bytesOut);

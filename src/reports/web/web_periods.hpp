@@ -13,9 +13,11 @@ namespace quilo {
 /// The calls of a month, of a quarter, or of a run of days.
 struct PeriodTotals {
   int year = 0;
-  int month = 0;           ///< the first month of the period, 1..12
-  int months = 1;          ///< 1 for a month, 3 for a quarter
-  long long calls = 0;     ///< dial attempts outside calls
+  int month = 0;   ///< the first month of the period, 1..12
+  int months = 1;  ///< 1 for a month, 3 for a quarter
+  /// Dial attempts outside calls to every address, as the failed calls count their dials: not the
+  /// summary's outgoing calls, which are only the dials of the window's links.
+  long long dials = 0;
   long long sessions = 0;  ///< calls closed by their call-end line
   long long bytesIn = 0;
   long long bytesOut = 0;
