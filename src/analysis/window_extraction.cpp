@@ -4,9 +4,12 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <unordered_set>
 
 #include "host/files.hpp"
+#include "host/ordered_work.hpp"
 #include "text/dates.hpp"
 #include "text/strings.hpp"
 
@@ -253,7 +256,7 @@ namespace {
 
 Window Extract(const LineBlocks& nextBlock, const ScratchFile& windowFile, const TextList& reportWindow,
                const Vocabulary& vocabulary, int sysopColumn, std::string scratchDir, RunDater& dater,
-               bool scoreFailedCalls = true);
+               bool scoreFailedCalls = true, const AnalysisThreads& parallel = {});
 
 // The kept lines of the runs dated in the window, read back from the window file
 // run by run, each block with its run's day.
@@ -298,12 +301,14 @@ TextList StampsOfDays(long long first, long long last) {
 }
 
 Window ExtractDatedWindow(const LineBlocks& nextBlock, const ScratchFile& windowFile, const WindowDays& days,
-                          const LogLanguage& language, std::string scratchDir, bool scoreFailedCalls) {
+                          const LogLanguage& language, std::string scratchDir, bool scoreFailedCalls,
+                          const AnalysisThreads& parallel) {
   const Vocabulary& vocabulary = language.words;
   const int sysopColumn = language.sysopColumn;
   const TextList stamps = StampsOfDays(days.first, days.last);
   RunDater dater{days, {}, {}, {}, {}};
-  Window window = Extract(nextBlock, windowFile, stamps, vocabulary, sysopColumn, scratchDir, dater, scoreFailedCalls);
+  Window window =
+      Extract(nextBlock, windowFile, stamps, vocabulary, sysopColumn, scratchDir, dater, scoreFailedCalls, parallel);
   dater.dating.Date(days.tomorrow);
   // Lines dated by their order in the log: a window that misses the log's last
   // days because the clock is behind the mailer's is not left without a word.
@@ -339,7 +344,7 @@ Window ExtractDatedWindow(const LineBlocks& nextBlock, const ScratchFile& window
   RunDater again{known, {}, {}, {}, {}};
   Window kept = Extract([&keptRuns](std::string_view& block) { return keptRuns.Next(block); },
                         ScratchFile(scratchDir, "quilo.tmp"), stamps, vocabulary, sysopColumn, scratchDir, again,
-                        scoreFailedCalls);
+                        scoreFailedCalls, parallel);
   for (std::size_t i = 0; i < again.dating.Runs().size(); ++i) {
     const long long day = *again.known[i];
     if (kept.dates.empty() || kept.dates.back().second != day)
@@ -351,55 +356,349 @@ Window ExtractDatedWindow(const LineBlocks& nextBlock, const ScratchFile& window
 
 namespace {
 
-Window Extract(const LineBlocks& nextBlock, const ScratchFile& windowFile, const TextList& reportWindow,
-               const Vocabulary& vocabulary, int sysopColumn, std::string scratchDir, RunDater& dater,
-               bool scoreFailedCalls) {
-  const std::unordered_set<std::uint64_t> stamps = WindowStamps(reportWindow);
-  // An empty line is dated by no stamp: a line of no window, unless an entry of the window is empty too.
-  const bool emptyOut = !stamps.contains(StampKey(""));
-  Window window{windowFile, {}, {}, {}, {}, CallSummariser(vocabulary, sysopColumn, std::move(scratchDir)), {}, {}};
-  if (!scoreFailedCalls) window.dials.StopCounting();
-  TextWriter kept(windowFile);
-  CallSplitter splitter{vocabulary, window, {}, {}, {}, false, {}, 0};
+// A kept line of the window: its text, where it stands in the window file, and the dated run it is of.
+struct KeptLine {
+  std::string_view text;
+  std::uint64_t offset = 0;
+  std::uint64_t end = 0;
+  std::size_t run = 0;
+};
 
-  std::uint64_t written = 0;
+// The window's kept lines one at a time, as the source hands them over: the
+// part of the extraction that goes in the log's order alone. It dates the runs
+// of lines and writes the window file; most lines lie outside the window, and
+// for them no more is done than finding where they end.
+struct KeptLines {
+  const LineBlocks& nextBlock;
+  const std::unordered_set<std::uint64_t>& stamps;
+  RunDater& dater;
+  TextWriter& kept;
+  bool emptyOut = true;  ///< an empty line is of no window
+  std::string_view block;
+  std::size_t start = 0;
+  std::uint64_t blockAt = 0;  ///< the bytes handed over before the block
+  std::uint64_t written = 0;  ///< the window file's bytes so far
   std::uint64_t lastKey = ~std::uint64_t{0};
   bool inWindow = false;
-  std::string masked;
-  // The log is taken a block of lines at a time: most lines lie outside the
-  // window, and for them no more is done than finding where they end.
-  std::string_view block;
-  std::uint64_t blockAt = 0;  // the bytes handed over before the block
-  for (; nextBlock(block); blockAt += block.size()) {
-    if (dater.days.blockDay) {
-      dater.NewBlock();
-      lastKey = ~std::uint64_t{0};
-    }
-    for (std::size_t start = 0; start < block.size();) {
+  bool begun = false;
+  bool ended = false;
+
+  /// The next kept line as the log has it (a view that holds until the next
+  /// call), where it stands in the window file and the dated run it is of.
+  bool Next(KeptLine& line) {
+    while (!ended) {
+      if (start >= block.size()) {
+        if (begun) blockAt += block.size();
+        begun = true;
+        start = 0;
+        if (!nextBlock(block)) {
+          block = {};
+          ended = true;
+          break;
+        }
+        if (dater.days.blockDay) {
+          dater.NewBlock();
+          lastKey = ~std::uint64_t{0};
+        }
+        continue;
+      }
       const char* lf = static_cast<const char*>(std::memchr(block.data() + start, '\n', block.size() - start));
       const std::size_t end = lf == nullptr ? block.size() : static_cast<std::size_t>(lf - block.data());
-      std::string_view line = Mid(block, start + 1, end - start);
+      std::string_view text = Mid(block, start + 1, end - start);
       start = lf == nullptr ? end : end + 1;
-      if (lf != nullptr && !line.empty() && line.back() == '\r') line.remove_suffix(1);
-      std::uint64_t key = StampKey(line);
+      if (lf != nullptr && !text.empty() && text.back() == '\r') text.remove_suffix(1);
+      std::uint64_t key = StampKey(text);
       if (key != lastKey) {  // runs of lines share their day
         lastKey = key;
         inWindow = stamps.contains(key);
-        dater.Look(line, key, written, blockAt + static_cast<std::uint64_t>(line.data() - block.data()), inWindow);
+        dater.Look(text, key, written, blockAt + static_cast<std::uint64_t>(text.data() - block.data()), inWindow);
       }
       if (!inWindow) {
         if (RunsByBytes(key)) start = PastRun(block, start, key, emptyOut);
         continue;
       }
-      kept.WriteLine(line);
-      const std::uint64_t lineEnd = written + line.size() + 2;
       // The window file keeps the line as the log has it, for the call viewer.
-      splitter.run = dater.dating.Runs().size();
-      splitter.Take(AnalysedLine(line, masked), written, lineEnd);
-      written = lineEnd;
+      kept.WriteLine(text);
+      line = KeptLine{text, written, written + text.size() + 2, dater.dating.Runs().size()};
+      written = line.end;
+      return true;
+    }
+    return false;
+  }
+};
+
+// What the analysis of the kept lines carries from one line to the next,
+// beside what it has made: two analyses that carry the same go on alike.
+struct CarriedState {
+  bool inCall = false;
+  std::uint64_t callOffset = 0;  ///< the open call's first line and bytes so far
+  std::uint64_t callLength = 0;
+  std::string word5;
+  std::string word6;
+  TextList dialPieces;
+  SessionRecord record;
+  std::optional<std::string> group;  ///< the address that the transfer lines go to; nothing: the unsettled ones
+  std::string unsettledAddress;
+  bool startOfCall = true;
+  std::string startDay;
+  std::string startClock;
+  unsigned unsetWords = 0;
+  bool unsetPiece = false;
+  bool protectedUnset = false;
+  unsigned protectedWords = 0;
+  TextList words;
+  TextList pieces;
+  bool operator==(const CarriedState&) const = default;
+};
+
+std::optional<std::string> GroupAddress(const TransferLines& lines, std::size_t group) {
+  if (group == TransferLines::kUnsettled) return std::nullopt;
+  return std::string(lines.AddressOf(group));
+}
+
+CarriedState CarriedOf(const CallSplitter& splitter) {
+  const CallSummariser& summariser = splitter.window.summariser;
+  CarriedState state;
+  state.inCall = splitter.inCall;
+  if (splitter.inCall) {
+    state.callOffset = splitter.call.lines.offset;
+    state.callLength = splitter.call.lines.length;
+  }
+  state.word5 = splitter.word5;
+  state.word6 = splitter.word6;
+  state.dialPieces = splitter.window.lastSplit.pieces;
+  state.record = summariser.record;
+  state.group = GroupAddress(summariser.result.transfers, summariser.currentGroup);
+  state.unsettledAddress = summariser.result.transfers.unsettledAddress;
+  state.startOfCall = summariser.startOfCall;
+  state.startDay = summariser.startDay;
+  state.startClock = summariser.startClock;
+  state.unsetWords = summariser.unsetWords;
+  state.unsetPiece = summariser.unsetPiece;
+  state.protectedUnset = summariser.protectedUnset;
+  state.protectedWords = summariser.protectedWords;
+  for (int slot = 1; slot <= kWordsRead; ++slot) state.words.emplace_back(summariser.result.lastSplit.words[slot]);
+  state.pieces = summariser.result.lastSplit.pieces;
+  return state;
+}
+
+// A part of the window's kept lines, to be analysed on a worker thread. It
+// begins with lines of the part before it, read only to find what the
+// analysis carries into its own lines.
+struct Part {
+  std::string bytes;  ///< the lines as the analysis takes them (AnalysedLine), one after the other
+  struct Line {
+    std::size_t at = 0;
+    std::size_t size = 0;
+    std::uint64_t offset = 0;
+    std::uint64_t end = 0;
+    std::size_t run = 0;
+  };
+  std::vector<Line> lines;
+  std::size_t warmUp = 0;  ///< the lines of the part before
+
+  KeptLine operator[](std::size_t i) const {
+    const Line& line = lines[i];
+    return KeptLine{std::string_view(bytes).substr(line.at, line.size), line.offset, line.end, line.run};
+  }
+};
+
+// What a worker made of a part: the part's calls, transfer lines and dials, and
+// what the analysis carried into the part's own lines, as the lines before them
+// showed it, and out of its last line.
+struct PartMade {
+  Part part;
+  std::unique_ptr<Window> window;
+  bool inCall = false;
+  WindowCall call;
+  std::string word5;
+  std::string word6;
+  CarriedState carriedIn;
+};
+
+void TakeLine(CallSplitter& splitter, const KeptLine& line) {
+  splitter.run = line.run;
+  splitter.Take(line.text, line.offset, line.end);
+}
+
+// Forgets what the warm-up lines made, keeping what the analysis carries.
+void ForgetMade(Window& window, const std::string& scratchDir) {
+  CallSummariser& summariser = window.summariser;
+  summariser.result.calls.clear();
+  summariser.result.texts = TextPool();
+  summariser.lastTexts = {};
+  summariser.protectedLater.clear();
+  summariser.readUnset = false;
+  const std::optional<std::string> group = GroupAddress(summariser.result.transfers, summariser.currentGroup);
+  std::string unsettled = std::move(summariser.result.transfers.unsettledAddress);
+  summariser.result.transfers = TransferLines(scratchDir);
+  summariser.result.transfers.unsettledAddress = std::move(unsettled);
+  summariser.currentGroup = group ? summariser.result.transfers.GroupOf(*group) : TransferLines::kUnsettled;
+  window.dials = DialScorer();
+  window.dials.StopCounting();
+  window.dialled.clear();
+  window.dialsByStamp.clear();
+}
+
+PartMade AnalysePart(Part& part, const Vocabulary& vocabulary, int sysopColumn, const std::string& scratchDir) {
+  PartMade made;
+  made.window = std::make_unique<Window>(
+      Window{ScratchFile(), {}, {}, {}, {}, CallSummariser(vocabulary, sysopColumn, scratchDir), {}, {}});
+  Window& window = *made.window;
+  window.dials.StopCounting();
+  CallSplitter splitter{vocabulary, window, {}, {}, {}, false, {}, 0};
+  for (std::size_t i = 0; i < part.lines.size(); ++i) {
+    if (i == part.warmUp) {
+      ForgetMade(window, scratchDir);
+      made.carriedIn = CarriedOf(splitter);
+    }
+    TakeLine(splitter, part[i]);
+  }
+  made.inCall = splitter.inCall;
+  made.call = splitter.call;
+  made.word5 = std::move(splitter.word5);
+  made.word6 = std::move(splitter.word6);
+  made.part = std::move(part);
+  return made;
+}
+
+// Joins what a worker made of a part to what the analysis made before it, as
+// if the part's lines had been taken one after the other: the calls' texts are
+// entered in the calls' order, the transfer lines join their links' in order.
+void JoinPart(CallSplitter& splitter, PartMade& made) {
+  Window& window = splitter.window;
+  Window& part = *made.window;
+  CallSummariser& into = window.summariser;
+  CallSummariser& from = part.summariser;
+  const std::size_t before = into.result.calls.size();
+  // A text of the part is looked up once, at its first call: it is new to the
+  // window, if at all, there, and so takes the id that one thread gives it.
+  const TextPool& texts = from.result.texts;
+  std::vector<TextId> idOf(texts.starts.size() - 1, TextPool::kAbsent);
+  auto enter = [&](TextId& id) {
+    TextId& known = idOf[id];
+    if (known == TextPool::kAbsent) known = into.result.texts.Add(texts[id]);
+    id = known;
+  };
+  for (Call call : from.result.calls) {
+    for (TextId* id : {&call.address, &call.sysop, &call.phone, &call.protocol, &call.startTime, &call.endTime,
+                       &call.onlineTime, &call.mailer, &call.station, &call.startDay, &call.startClock}) {
+      enter(*id);
+    }
+    into.result.calls.push_back(call);
+  }
+  for (const auto& [call, words] : from.protectedLater) into.protectedLater.emplace_back(before + call, words);
+  TransferLines& lines = from.result.transfers;
+  TransferLines& intoLines = into.result.transfers;
+  for (std::size_t group = 0; group < lines.pending.size(); ++group) {
+    const std::size_t to =
+        group == TransferLines::kUnsettled ? TransferLines::kUnsettled : intoLines.GroupOf(lines.AddressOf(group));
+    lines.ForEachLine(group, [&intoLines, to](std::string_view line) { intoLines.Add(to, line); });
+  }
+  window.dials.Append(std::move(part.dials));
+  for (const auto& [address, count] : part.dialled) window.dialled[address] += count;
+  auto& byStamp = window.dialsByStamp;
+  for (auto& [stamp, count] : part.dialsByStamp) {
+    if (!byStamp.empty() && byStamp.back().first == stamp) {
+      byStamp.back().second += count;
+    } else {
+      byStamp.emplace_back(std::move(stamp), count);
+    }
+  }
+  // What the part's last line carries on.
+  into.record = std::move(from.record);
+  into.startOfCall = from.startOfCall;
+  into.startDay = std::move(from.startDay);
+  into.startClock = std::move(from.startClock);
+  into.unsetWords = from.unsetWords;
+  into.unsetPiece = from.unsetPiece;
+  into.readUnset = into.readUnset || from.readUnset;
+  into.protectedUnset = from.protectedUnset;
+  into.protectedWords = from.protectedWords;
+  into.result.lastSplit = std::move(from.result.lastSplit);
+  intoLines.unsettledAddress = std::move(lines.unsettledAddress);
+  into.currentGroup = from.currentGroup == TransferLines::kUnsettled
+                          ? TransferLines::kUnsettled
+                          : intoLines.GroupOf(lines.AddressOf(from.currentGroup));
+  window.lastSplit.pieces = std::move(part.lastSplit.pieces);
+  splitter.inCall = made.inCall;
+  splitter.call = made.call;
+  splitter.word5 = std::move(made.word5);
+  splitter.word6 = std::move(made.word6);
+}
+
+// The kept lines in parts on worker threads. A part's lines are analysed from
+// what the lines before them show the analysis to carry; when that is what the
+// analysis of all the lines before carries indeed, the part's results join in
+// the log's order as they are, and otherwise its lines are taken again here,
+// after those before them: the results are those of one thread either way.
+void AnalyseInParts(KeptLines& lines, CallSplitter& splitter, const Vocabulary& vocabulary, int sysopColumn,
+                    const std::string& scratchDir, const AnalysisThreads& parallel) {
+  const unsigned workers = parallel.threads - 1;
+  std::string masked;
+  Part warm;  // the last lines of the part before, for the next
+  auto next = [&]() -> std::optional<Part> {
+    Part part = std::move(warm);
+    warm = Part();
+    part.warmUp = part.lines.size();
+    std::size_t own = 0;
+    KeptLine line;
+    while (own < parallel.partBytes && lines.Next(line)) {
+      const std::string_view text = AnalysedLine(line.text, masked);
+      part.lines.push_back(Part::Line{part.bytes.size(), text.size(), line.offset, line.end, line.run});
+      part.bytes.append(text);
+      own += text.size() + 1;
+    }
+    if (part.lines.size() == part.warmUp) return std::nullopt;
+    std::size_t first = part.lines.size();
+    std::size_t bytes = 0;
+    while (first > 0 && bytes + part.lines[first - 1].size + 1 <= parallel.warmUpBytes) {
+      bytes += part.lines[--first].size + 1;
+    }
+    for (std::size_t i = first; i < part.lines.size(); ++i) {
+      const KeptLine kept = part[i];
+      warm.lines.push_back(Part::Line{warm.bytes.size(), kept.text.size(), kept.offset, kept.end, kept.run});
+      warm.bytes.append(kept.text);
+    }
+    return part;
+  };
+  auto work = [&vocabulary, sysopColumn, &scratchDir](Part& part) {
+    return AnalysePart(part, vocabulary, sysopColumn, scratchDir);
+  };
+  auto take = [&splitter](PartMade& made) {
+    if (CarriedOf(splitter) == made.carriedIn) {
+      JoinPart(splitter, made);
+      return;
+    }
+    for (std::size_t i = made.part.warmUp; i < made.part.lines.size(); ++i) TakeLine(splitter, made.part[i]);
+  };
+  // A part ahead of each worker keeps it busy while the parts before are joined; more would only hold memory.
+  WorkInOrder(workers, std::size_t{workers} + 2, next, work, take);
+}
+
+Window Extract(const LineBlocks& nextBlock, const ScratchFile& windowFile, const TextList& reportWindow,
+               const Vocabulary& vocabulary, int sysopColumn, std::string scratchDir, RunDater& dater,
+               bool scoreFailedCalls, const AnalysisThreads& parallel) {
+  const std::unordered_set<std::uint64_t> stamps = WindowStamps(reportWindow);
+  Window window{windowFile, {}, {}, {}, {}, CallSummariser(vocabulary, sysopColumn, scratchDir), {}, {}};
+  if (!scoreFailedCalls) window.dials.StopCounting();
+  TextWriter kept(windowFile);
+  CallSplitter splitter{vocabulary, window, {}, {}, {}, false, {}, 0};
+  // An empty line is dated by no stamp: a line of no window, unless an entry of the window is empty too.
+  KeptLines lines{nextBlock, stamps, dater, kept, !stamps.contains(StampKey(""))};
+  // The failed calls are counted in the log's order alone.
+  if (parallel.threads > 1 && !scoreFailedCalls) {
+    AnalyseInParts(lines, splitter, vocabulary, sysopColumn, scratchDir, parallel);
+  } else {
+    std::string masked;
+    KeptLine line;
+    while (lines.Next(line)) {
+      line.text = AnalysedLine(line.text, masked);
+      TakeLine(splitter, line);
     }
   }
   kept.Close();
+  const std::uint64_t written = lines.written;
   dater.written = written;
   // A call still open at the end of the window ends there, without an empty line.
   if (splitter.inCall) window.summariser.EndCall(splitter.call);

@@ -43,6 +43,15 @@ struct WindowDays {
   std::function<std::optional<long long>()> blockDay;
 };
 
+/// How the window's kept lines are analysed: on how many threads, in parts of
+/// about how many bytes, each part's analysis begun on about how many bytes of
+/// the lines before it.
+struct AnalysisThreads {
+  unsigned threads = 1;  ///< 1: the serial path, line after line on the caller's thread
+  std::size_t partBytes = std::size_t{1} << 20;
+  std::size_t warmUpBytes = std::size_t{32} << 10;
+};
+
 /// The day stamps of the days from `first` to `last`, newest first, each once.
 TextList StampsOfDays(long long first, long long last);
 
@@ -51,9 +60,11 @@ TextList StampsOfDays(long long first, long long last);
 /// with a stamp of the window is not). Lines outside the window's stamps are passed
 /// over a run of one stamp at a time; only when the log holds such a line of
 /// another year are the kept lines gone through again without it. Without
-/// `scoreFailedCalls` the dials are noted but not counted for the failed calls.
+/// `scoreFailedCalls` the dials are noted but not counted for the failed calls,
+/// and then the kept lines are analysed on `parallel.threads` threads.
 Window ExtractDatedWindow(const LineBlocks& nextBlock, const ScratchFile& windowFile, const WindowDays& days,
-                          const LogLanguage& language, std::string scratchDir, bool scoreFailedCalls = true);
+                          const LogLanguage& language, std::string scratchDir, bool scoreFailedCalls = true,
+                          const AnalysisThreads& parallel = {});
 
 /// The session records of the window's calls: those that the window extraction
 /// made on its way, or, when they needed words known only at its end, those of

@@ -41,6 +41,9 @@ WindowModel AnalyseLines(const RunSettings& run, const LineBlocks& lines, long l
                          const std::function<std::optional<long long>()>& blockDay = {},
                          AnalysisDepth depth = AnalysisDepth::kWhole);
 
+/// The threads that analyse the run's window: THREADS, or one for each core (at most 4).
+unsigned ThreadsOfRun(const RunSettings& run);
+
 /// How far a run's analysis of its window goes: the failed calls are scored only
 /// when their report or the site's pages show them.
 AnalysisDepth DepthOfRun(const RunSettings& run);
