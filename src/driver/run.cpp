@@ -521,8 +521,10 @@ void WriteWebPageIfNamed(const WindowModel& model, const RunSettings& run, Histo
   for (const ReportRow& row : Reports()) {
     const int report = row.number;
     SitePlace place = run.settings.htmlReports.value[static_cast<std::size_t>(report)];
+    // The failed calls are scored on every run: left to the site, they are on it even without their text report.
     if (place == SitePlace::kDefault)
-      place = ReportSwitchedOff(run.settings, report) ? SitePlace::kNone : SitePlace::kIndex;
+      place = ReportSwitchedOff(run.settings, report) && report != kFailedCallsReport ? SitePlace::kNone
+                                                                                      : SitePlace::kIndex;
     // A report that grows with every call (the call history, the files list) has a page of its own.
     if (place == SitePlace::kIndex && row.GrowsWithEveryCall()) place = SitePlace::kPage;
     // Left to the site, the reports of a node of many links go to pages of their own.

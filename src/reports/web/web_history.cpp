@@ -30,7 +30,7 @@ std::string HistorySection(const SiteHistory& history, const PageWords& words) {
   Html chart = PeriodChart(history.periods, words);
   Html html = Html::Markup("<div class=\"scroll\">\n");
   auto count = [&](long long value) { return Html::Utf8(GroupedNumber(value, words)); };
-  HtmlTable periods("r1", {Html::Word(byQuarter ? words.quarterAxis : words.monthAxis), Html::Word(words.dials),
+  HtmlTable periods("r1", {Html::Word(byQuarter ? words.quarterAxis : words.monthAxis), Html::Word(words.allDials),
                            Html::Word(words.sessions), Html::Word(words.bytesIn), Html::Word(words.bytesOut)});
   for (const PeriodTotals& period : history.periods) {
     periods.Row();
@@ -49,7 +49,7 @@ std::string HistorySection(const SiteHistory& history, const PageWords& words) {
     long long now, before;
     bool bytes;
   };
-  const Row kRows[] = {{words.dials, history.window.dials, history.before.dials, false},
+  const Row kRows[] = {{words.allDials, history.window.dials, history.before.dials, false},
                        {words.sessions, history.window.sessions, history.before.sessions, false},
                        {words.bytesIn, history.window.bytesIn, history.before.bytesIn, true},
                        {words.bytesOut, history.window.bytesOut, history.before.bytesOut, true}};

@@ -52,6 +52,10 @@ std::string WebPageHead(const WebFigures& figures, const SiteHead& head, const P
 /// A total in the units of the charts, with the exact count as its tooltip.
 Html BytesTotal(long long bytes, const PageWords& words);
 
+/// A time as the reports' columns write it ("71:58:20", and "9157d" for one too long
+/// for hh:mm:ss), with the whole hh:mm:ss as its tooltip when it is shortened.
+Html ClockTotal(long long seconds);
+
 /// The totals list of calls, sessions, bytes and on-line time of the index
 /// (the window's) and of a link's page: `afterSessions` stands after the
 /// sessions (the index's count of links), `atEnd` at the end (a link's CPS).
