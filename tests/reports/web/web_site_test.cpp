@@ -322,10 +322,11 @@ TEST(WebSite, TheTitleAndTheReportsOfTheSiteAreChosenInQuiloCfg) {
       std::string::npos);
   EXPECT_NE(index.find("<h1>Old Harbour BBS 2:5020/52</h1>"), std::string::npos);
   EXPECT_EQ(Count(index, "<section class=\"report\""), 2u);
-  EXPECT_NE(index.find("<section class=\"report\" id=\"pages\">\n<h3>On pages of their own</h3>\n<ul>\n"
-                       "<li id=\"report-1\"><a href=\"index/report-1.html\">1. Summary link statistics</a> (2 rows)</li>\n"
-                       "<li id=\"report-4\"><a href=\"index/report-4.html\">4. Transferred files list</a> (3 rows)</li>\n"),
-            std::string::npos);
+  EXPECT_NE(
+      index.find("<section class=\"report\" id=\"pages\">\n<h3>On pages of their own</h3>\n<ul>\n"
+                 "<li id=\"report-1\"><a href=\"index/report-1.html\">1. Summary link statistics</a> (2 rows)</li>\n"
+                 "<li id=\"report-4\"><a href=\"index/report-4.html\">4. Transferred files list</a> (3 rows)</li>\n"),
+      std::string::npos);
   EXPECT_NE(
       index.find("<section class=\"report\" id=\"report-6\">\n<h3>6. SysOp information</h3>\n<div class=\"scroll\">"),
       std::string::npos);  // a report switched off can still be on the site
