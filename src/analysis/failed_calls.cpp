@@ -65,16 +65,18 @@ void DialScorer::CloseOpen() {
 void DialScorer::Dial(const Place& at, std::string_view address) {
   const std::uint32_t day = DayOf(at);
   dialLines_.push_back(at.offset);
+  ++days_[day].dials;
+  if (!counting_) return;
   CloseOpen();
   lastDialled_ = AddressId(address);
   open_ = KeyOf(lastDialled_, day);
   ++counts_[*open_].dials;
-  ++days_[day].dials;
 }
 
 void DialScorer::Failure(const Place& at, DialEventKind kind) {
   const std::uint32_t day = DayOf(at);
   dialLines_.push_back(at.offset);
+  if (!counting_) return;
   FailedCallCounts& counts = CountsOf(open_ ? static_cast<std::uint32_t>(*open_ >> 32) : lastDialled_, day);
   open_.reset();
   if (kind == DialEventKind::kBusy) ++counts.busy;
@@ -85,6 +87,7 @@ void DialScorer::Failure(const Place& at, DialEventKind kind) {
 
 void DialScorer::CallStart(const Place& at, bool outgoing) {
   DayOf(at);
+  if (!counting_) return;
   if (outgoing) {
     open_.reset();
   } else {
@@ -102,6 +105,12 @@ std::vector<std::pair<long long, long long>> DialScorer::DialsByDay(const Window
     byDay.back().second += day.dials;
   }
   return byDay;
+}
+
+FailedCalls DialScorer::DialLinesOnly() {
+  FailedCalls failed;
+  failed.dialLines = std::move(dialLines_);
+  return failed;
 }
 
 FailedCalls DialScorer::Score(const WindowModel& model) {

@@ -47,6 +47,10 @@ class DialScorer {
     std::size_t run = 0;
   };
 
+  /// Keeps no counts from here on: no output of the run reads the failed calls.
+  /// The dial lines and the dials by day are still noted, for the call browser and the store.
+  void StopCounting() { counting_ = false; }
+
   /// A dial attempt of the address.
   void Dial(const Place& at, std::string_view address);
   /// A line that tells why the open dial failed (a failure kind of DialEventKind).
@@ -61,6 +65,8 @@ class DialScorer {
   /// A failure line that follows no open dial counts for the address dialled last
   /// (none before the window's first dial). It spends the scorer: what it held is in the rows.
   FailedCalls Score(const WindowModel& model);
+  /// The dial lines alone, for a run that scores no failed calls. It spends the scorer.
+  FailedCalls DialLinesOnly();
 
  private:
   // A run of the window's event lines of one stamp and dated run: one day of the window.
@@ -88,6 +94,7 @@ class DialScorer {
   std::optional<std::uint64_t> open_;  ///< the address and day of the dial that waits for its result
   std::uint32_t lastDialled_ = 0;
   std::vector<std::uint64_t> dialLines_;
+  bool counting_ = true;
 };
 
 }  // namespace quilo

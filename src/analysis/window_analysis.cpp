@@ -12,8 +12,9 @@ namespace quilo {
 
 WindowModel AnalyseWindow(const LineBlocks& lines, const WindowDays& days, const LogLanguage& language,
                           const std::string& scratchDir, AnalysisDepth depth) {
-  const bool whole = depth == AnalysisDepth::kWhole;
-  Window window = ExtractDatedWindow(lines, ScratchFile(scratchDir, "quilo.tmp"), days, language, scratchDir);
+  const bool whole = depth != AnalysisDepth::kCalls;
+  const bool score = depth == AnalysisDepth::kWhole;
+  Window window = ExtractDatedWindow(lines, ScratchFile(scratchDir, "quilo.tmp"), days, language, scratchDir, score);
   if (whole) ConsoleLine("Analizing (pass #1 of 3), wait...");
   CallSessions sessions = SummariseCalls(window, language, scratchDir);
   WindowModel model{window.file,
@@ -31,7 +32,7 @@ WindowModel AnalyseWindow(const LineBlocks& lines, const WindowDays& days, const
   ConsoleLine("Analizing (pass #3 of 3), wait...");
   model.links =
       GatherLinkTransfers(std::move(model.links), sessions.transfers, sessions.lastSplit, language.words, model.texts);
-  model.failed = window.dials.Score(model);
+  model.failed = score ? window.dials.Score(model) : window.dials.DialLinesOnly();
   return model;
 }
 

@@ -15,6 +15,9 @@ namespace quilo {
 /// How far the analysis goes.
 enum class AnalysisDepth {
   kWhole,  ///< to the links' transfers and the failed calls, each pass said on the console: a run's window
+  /// kWhole without scoring the failed calls, which no output of the run reads
+  /// (the call browser still finds the dial lines)
+  kWithoutFailedCalls,
   kCalls,  ///< the calls and the dials alone, silently: the history store's totals of a day
 };
 

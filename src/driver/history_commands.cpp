@@ -74,10 +74,11 @@ int ExportHistory(const std::vector<std::string_view>& words, const CivilDate& t
   const std::string& log = run->settings.log.value;
   EnsureTheLogCanBeRead(log, configuration);
   std::optional<WindowModel> model;
+  std::optional<HistoryAddition> addition;
   if (const std::string& name = run->settings.history.value; !name.empty()) {
     HistoryStore store(name, HistoryStore::Access::kAdd, MaintenanceSettingsOf(*run).lockWaitSeconds, log);
-    HistoryAddition addition = AddToHistory(store, *run, run->today);
-    StoredLines lines = ReadStoredLines(store, first, last, log, addition.storedTo);
+    addition = AddToHistory(store, *run, run->today);
+    StoredLines lines = ReadStoredLines(store, first, last, log, addition->storedTo);
     model.emplace(AnalyseLines(
         *run, [&lines](std::string_view& block) { return lines.Next(block); }, first, last,
         [&lines] { return lines.handed; }));
@@ -86,6 +87,8 @@ int ExportHistory(const std::vector<std::string_view>& words, const CivilDate& t
     model.emplace(AnalyseLines(
         *run, [&reader](std::string_view& block) { return reader.NextBlock(block); }, first, last));
   }
+  // The export's days are read as a run reads its window: a clock behind the mailer's is said the same way.
+  WarnOfALateNewestLine(*run, *model, addition ? &*addition : nullptr, first);
   // The export goes out as it is made: a long window's calls are never held as text.
   if (format == ExportFormat::kSummary) {
     ExportSummary(*model, first, last, WriteStandardOutput);

@@ -18,6 +18,7 @@
 #include "driver/place_checks.hpp"
 #include "history/history_adding.hpp"
 #include "history/history_store.hpp"
+#include "history/store_check.hpp"
 #include "host/clock.hpp"
 #include "host/console.hpp"
 #include "host/files.hpp"
@@ -67,6 +68,7 @@ namespace {
 struct CheckedSettings {
   RunSettings run;
   bool refused = false;
+  std::optional<ArchiveListing> archiveListing = std::nullopt;  ///< the archive as the look at the places listed it
 };
 
 // Archiving that would find no archiver program is refused before anything is
@@ -111,9 +113,10 @@ void PrintFindings(const std::vector<Finding>& findings, const ConfigurationFile
 // Every place that the run will write or read is tried before anything is
 // touched, also when a line is refused, so that one look names every problem.
 void RefuseOnThePlaces(CheckedSettings& checked, bool busyNow) {
-  const std::vector<Finding> findings = CheckPlaces(checked.run, MaintenanceSettingsOf(checked.run), busyNow);
-  PrintFindings(findings, checked.run.configuration);
-  checked.refused = checked.refused || HasRefusal(findings);
+  PlacesChecked places = CheckPlaces(checked.run, MaintenanceSettingsOf(checked.run), busyNow);
+  PrintFindings(places.findings, checked.run.configuration);
+  checked.refused = checked.refused || HasRefusal(places.findings);
+  checked.archiveListing = std::move(places.archiveListing);
 }
 
 // Reads the file of settings, settles the run and prints every finding; `checkOnly` for
@@ -226,16 +229,6 @@ bool WarnOfANewestLineAfterTomorrow(const std::string& log, const std::optional<
   return true;
 }
 
-// With a history store the window is read from the store, whose days were given
-// by the adding: its dating of the log's new lines tells of a clock behind the
-// mailer's, by the rule of the window read from the log.
-std::optional<LateNewest> NewestAddedAfterTomorrow(const HistoryAddition& addition, const RunSettings& run) {
-  std::optional<LateNewestLine> line =
-      NewestAfterTomorrow(addition.dating, DaysFromCivil(run.today) + 1, run.days.first);
-  if (!line) return std::nullopt;
-  return LateNewest{addition.dating.Runs()[line->run].offset, std::move(line->text)};
-}
-
 // The call browser on the operator's terminal, when there is one; returns the
 // signal that ended it, or 0. The terminal is given back however the browser ends.
 int BrowseOnTerminal(const WindowModel& model, const BrowserFrame& frame) {
@@ -276,27 +269,39 @@ WindowModel ModelOfTheWindow(const RunSettings& run, HistoryStore* store, std::u
   }
 }
 
-// A period that the command line asks for reaches back only as far as the lines
-// held: the store's, or without one the log's, dated by their place in it. The
-// days of the period before the first day held (and not after today) are named.
-void WarnOfDaysNotHeld(const RunSettings& run, HistoryStore* store) {
-  if (!run.period.range && run.period.days == 0) return;
-  std::optional<long long> firstHeld;
+// The first day of the lines that the window is read from: the store's, or
+// without one the log's, dated by their place in it. `store`: the run's, which
+// holds the log's new lines already; without it (--check) the store's file is
+// read as it stands, and the log gives the days of a store that holds none yet.
+std::optional<long long> FirstDayHeld(const RunSettings& run, HistoryStore* store) {
   if (store != nullptr) {
     const std::vector<long long> days = store->DaysBetween(std::numeric_limits<long long>::min(), run.days.last);
-    if (!days.empty()) firstHeld = days.front();
-  } else {
-    LogReader log(run.settings.log.value);
-    const DatedLog dated = DateLog(log, DaysFromCivil(run.today) + 1);
-    for (const StampRun& stampRun : dated.dating.Runs()) {
-      if (!firstHeld || stampRun.day < *firstHeld) firstHeld = stampRun.day;
-    }
+    if (days.empty()) return std::nullopt;
+    return days.front();
   }
+  if (const std::string& history = run.settings.history.value; !history.empty()) {
+    if (std::optional<long long> first = FirstStoredDay(history, run.days.last)) return first;
+  }
+  LogReader log(run.settings.log.value);
+  const DatedLog dated = DateLog(log, DaysFromCivil(run.today) + 1);
+  std::optional<long long> first;
+  for (const StampRun& stampRun : dated.dating.Runs()) {
+    if (!first || stampRun.day < *first) first = stampRun.day;
+  }
+  return first;
+}
+
+// A period that the command line asks for reaches back only as far as the lines
+// held: the store's, or without one the log's. The days of the period before the
+// first day held (and not after today) are named, by the run and by --check alike.
+void WarnOfDaysNotHeld(const RunSettings& run, HistoryStore* store) {
+  if (!run.period.range && run.period.days == 0) return;
+  const std::optional<long long> firstHeld = FirstDayHeld(run, store);
   const long long first = run.days.first;
   const long long last =
       std::min({run.days.last, DaysFromCivil(run.today), firstHeld ? *firstHeld - 1 : run.days.last});
   if (first > last) return;
-  const std::string holder = store != nullptr
+  const std::string holder = !run.settings.history.value.empty()
                                  ? "the history store (HISTORY " + ShownName(run.settings.history.value) + ")"
                                  : "the log (LOG " + ShownName(run.settings.log.value) + ")";
   const std::string held =
@@ -333,8 +338,7 @@ int RunSteps(std::string_view commandTail, const CivilDate& today, const Configu
   }
   WarnOfDaysNotHeld(run, store ? &*store : nullptr);
   const WindowModel model = ModelOfTheWindow(run, store ? &*store : nullptr, addition.storedTo);
-  const bool lateNewestSaid =
-      WarnOfANewestLineAfterTomorrow(log, store ? NewestAddedAfterTomorrow(addition, run) : model.lateNewest);
+  const bool lateNewestSaid = WarnOfALateNewestLine(run, model, store ? &addition : nullptr, run.days.first);
   if (!crAlone) WarnOfAWindowWithoutCalls(model);  // a log of one line has no calls: the form said why
   WriteOutputs(model, run, store ? &*store : nullptr);
 
@@ -347,6 +351,7 @@ int RunSteps(std::string_view commandTail, const CivilDate& today, const Configu
 
   MaintenanceSettings maintenance = MaintenanceSettingsOf(run);
   maintenance.lateNewestSaid = lateNewestSaid;
+  maintenance.archiveListing = checked.archiveListing;
   const CivilDate maintenanceDay = LocalToday();
   // Cutting and archiving take lines out of the log only once the store holds
   // them all, those the mailer wrote during this run included.
@@ -381,6 +386,7 @@ int CheckSteps(std::string_view commandTail, const CivilDate& today, const Confi
   const std::string& log = run.settings.log.value;
   EnsureTheLogCanBeRead(log, run.configuration);
   WarnOfLinesEndedByCrAlone(log);
+  WarnOfDaysNotHeld(run, nullptr);
 
   std::string outputs;
   auto add = [&outputs](const std::string& name) { outputs += (outputs.empty() ? "" : ", ") + name; };
@@ -430,25 +436,56 @@ HistoryAddition AddToHistory(HistoryStore& store, const RunSettings& run, const 
   return addition;
 }
 
+bool WarnOfALateNewestLine(const RunSettings& run, const WindowModel& model, const HistoryAddition* addition,
+                           long long first) {
+  if (addition == nullptr) return WarnOfANewestLineAfterTomorrow(run.settings.log.value, model.lateNewest);
+  // With a history store the window is read from the store, whose days were given
+  // by the adding: its dating of the log's new lines tells of a clock behind the
+  // mailer's, by the rule of the window read from the log.
+  std::optional<LateNewestLine> line = NewestAfterTomorrow(addition->dating, DaysFromCivil(run.today) + 1, first);
+  if (!line) return false;
+  return WarnOfANewestLineAfterTomorrow(run.settings.log.value,
+                                        LateNewest{addition->dating.Runs()[line->run].offset, std::move(line->text)});
+}
+
 WindowModel AnalyseLog(const RunSettings& run) {
   TextReader log(run.settings.log.value);
   return AnalyseLines(
-      run, [&log](std::string_view& block) { return log.NextBlock(block); }, run.days.first, run.days.last);
+      run, [&log](std::string_view& block) { return log.NextBlock(block); }, run.days.first, run.days.last, {},
+      DepthOfRun(run));
 }
 
 WindowModel AnalyseStoredWindow(const RunSettings& run, HistoryStore& store, std::uint64_t storedTo) {
   StoredLines lines = ReadStoredLines(store, run.days.first, run.days.last, run.settings.log.value, storedTo);
   return AnalyseLines(
       run, [&lines](std::string_view& block) { return lines.Next(block); }, run.days.first, run.days.last,
-      [&lines] { return lines.handed; });
+      [&lines] { return lines.handed; }, DepthOfRun(run));
 }
 
 WindowModel AnalyseLines(const RunSettings& run, const LineBlocks& lines, long long first, long long last,
-                         const std::function<std::optional<long long>()>& blockDay) {
+                         const std::function<std::optional<long long>()>& blockDay, AnalysisDepth depth) {
   // The scratch files have no names in TEMP: another run there, a browser session
   // and a cron run say, never meets them.
   return AnalyseWindow(lines, WindowDays{first, last, DaysFromCivil(run.today) + 1, blockDay}, run.language,
-                       ScratchName(run, ""));
+                       ScratchName(run, ""), depth);
+}
+
+namespace {
+
+// Where the site shows a report: a place left to the site follows the report's own switch, but
+// for the failed calls, which the site shows on the index and each link's page without their text report too.
+SitePlace SitePlaceOf(const RunSettings& run, int report) {
+  const SitePlace place = run.settings.htmlReports.value[static_cast<std::size_t>(report)];
+  if (place != SitePlace::kDefault) return place;
+  return ReportSwitchedOff(run.settings, report) && report != kFailedCallsReport ? SitePlace::kNone : SitePlace::kIndex;
+}
+
+}  // namespace
+
+AnalysisDepth DepthOfRun(const RunSettings& run) {
+  const bool read = !ReportSwitchedOff(run.settings, kFailedCallsReport) ||
+                    (!run.pageName.empty() && SitePlaceOf(run, kFailedCallsReport) != SitePlace::kNone);
+  return read ? AnalysisDepth::kWhole : AnalysisDepth::kWithoutFailedCalls;
 }
 
 void WriteReports(const WindowModel& model, const RunSettings& run, StagedOutputs* staged) {
@@ -520,11 +557,7 @@ void WriteWebPageIfNamed(const WindowModel& model, const RunSettings& run, Histo
       TrimBlanks(run.settings.htmlTitle.value).empty() ? run.settings.log.value : run.settings.htmlTitle.value;
   for (const ReportRow& row : Reports()) {
     const int report = row.number;
-    SitePlace place = run.settings.htmlReports.value[static_cast<std::size_t>(report)];
-    // The failed calls are scored on every run: left to the site, they are on it even without their text report.
-    if (place == SitePlace::kDefault)
-      place = ReportSwitchedOff(run.settings, report) && report != kFailedCallsReport ? SitePlace::kNone
-                                                                                      : SitePlace::kIndex;
+    SitePlace place = SitePlaceOf(run, report);
     // A report that grows with every call (the call history, the files list) has a page of its own.
     if (place == SitePlace::kIndex && row.GrowsWithEveryCall()) place = SitePlace::kPage;
     // Left to the site, the reports of a node of many links go to pages of their own.

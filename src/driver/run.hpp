@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "analysis/model.hpp"
+#include "analysis/window_analysis.hpp"
 #include "analysis/window_extraction.hpp"
 #include "history/history_adding.hpp"
 #include "history/history_store.hpp"
@@ -37,13 +38,25 @@ WindowModel AnalyseStoredWindow(const RunSettings& run, HistoryStore& store, std
 /// the lines are dated by their order in the log (LogDating), or by the store's
 /// day when `blockDay` gives it.
 WindowModel AnalyseLines(const RunSettings& run, const LineBlocks& lines, long long first, long long last,
-                         const std::function<std::optional<long long>()>& blockDay = {});
+                         const std::function<std::optional<long long>()>& blockDay = {},
+                         AnalysisDepth depth = AnalysisDepth::kWhole);
+
+/// How far a run's analysis of its window goes: the failed calls are scored only
+/// when their report or the site's pages show them.
+AnalysisDepth DepthOfRun(const RunSettings& run);
 
 /// Adds the log's lines that the store lacks, and the totals and calls of the
 /// days they changed, in one transaction; `today` fixes the years of the stamps.
 /// The addition's warnings are on the console.
 HistoryAddition AddToHistory(HistoryStore& store, const RunSettings& run, const CivilDate& today,
                              LogChange change = LogChange::kAsFound);
+
+/// Says once, naming its line in the log, that the log's newest line lies after
+/// tomorrow (the clock is behind the mailer's), as the window's read of the log
+/// found it, or with a history store the adding of the log's new lines (`addition`)
+/// for a window from `first` on; true when it was said.
+bool WarnOfALateNewestLine(const RunSettings& run, const WindowModel& model, const HistoryAddition* addition,
+                           long long first);
 
 /// The seven reports over the model, each that is switched on into its file
 /// (with `staged`, to wait there for the run's other results).

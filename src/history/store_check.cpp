@@ -66,4 +66,21 @@ std::string HistoryStoreProblem(std::string_view name, std::string_view logName,
   return {};
 }
 
+std::optional<long long> FirstStoredDay(std::string_view name, long long last) {
+  if (!NameExists(name) || FileSize(name) == 0) return std::nullopt;
+  sqlite3* opened = nullptr;
+  const int result = OpenStoreToRead(HostName(name), &opened);
+  std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(opened, sqlite3_close);
+  if (result != SQLITE_OK) return std::nullopt;
+  sqlite3_stmt* statement = nullptr;
+  std::optional<long long> first;
+  if (sqlite3_prepare_v2(db.get(), "SELECT min(day) FROM days WHERE day <= ?1", -1, &statement, nullptr) == SQLITE_OK &&
+      sqlite3_bind_int64(statement, 1, last) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW &&
+      sqlite3_column_type(statement, 0) != SQLITE_NULL) {
+    first = sqlite3_column_int64(statement, 0);
+  }
+  sqlite3_finalize(statement);
+  return first;
+}
+
 }  // namespace quilo

@@ -179,6 +179,41 @@ TEST(LogDates, AClockBehindTheMailerIsSaidOnceByEveryRun) {
   }
 }
 
+TEST(LogDates, TheExportSaysAClockBehindTheMailerAsTheRunDoes) {
+  SKIP_WITHOUT_FAKETIME();
+  // 01 to 20 Mar 2026; the 20 Mar call begins on line 77.
+  const std::string kLog = CallsOfDays({2026, 3, 1}, 20);
+  const std::string kLastYear =
+      "bt.log:77: the newest line's stamp 20 Mar lies after tomorrow, so it is read as 2025-03-20: is the clock set "
+      "back?\n";
+  const std::string kThisYear =
+      "bt.log:77: the newest line's stamp 20 Mar lies after tomorrow, so it is read as 2026-03-20: is the clock set "
+      "back?\n";
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* today;
+    std::string err;  // and the status 1 when there is one
+  };
+  const Case kCases[] = {
+      {{"--export", "csv"}, "2026-03-17", kLastYear},
+      {{"--export", "json", "2026-03-10"}, "2026-03-17", kLastYear},
+      {{"--export", "summary"}, "2026-03-17", kLastYear},
+      // Last year's log: days that hold its lines have nothing to say, a window that misses them does.
+      {{"--export", "csv", "2026-03-01", "2026-03-31"}, "2027-02-01", ""},
+      {{"--export", "csv"}, "2027-02-01", kThisYear},
+  };
+  for (const char* history : {"", "HISTORY quilo.db\r\n"}) {
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(std::string(history) + c.arguments[0] + " " + c.arguments[1] + " on " + c.today);
+      Node node(std::string("DAYS 7\r\n") + history, kLog);
+      RunResult result = RunQuiloIn(node.dir.path, c.arguments, c.today);
+      EXPECT_EQ(result.err, c.err);
+      EXPECT_EQ(result.status, c.err.empty() ? 0 : 1);
+      EXPECT_FALSE(result.out.empty());
+    }
+  }
+}
+
 TEST(LogDates, NoClockEmptiesTheLog) {
   SKIP_WITHOUT_FAKETIME();
   SKIP_WITHOUT_PROGRAM("zip", "zip");

@@ -131,6 +131,43 @@ TEST(Periods, APeriodReportsWhatTheSameDaysAndOffsetReport) {
   }
 }
 
+// --check says what the run would say of the days of a period that neither the
+// log nor the store holds, touching nothing.
+TEST(Periods, CheckNamesTheDaysThatTheRunLacks) {
+  SKIP_WITHOUT_FAKETIME();
+  struct CheckCase {
+    std::vector<std::string> period;
+    bool history;
+    bool cut;
+  };
+  const CheckCase kCases[] = {
+      {{"--month", "2023-12"}, false, false},                          // before the log
+      {{"--from", "2024-01-28", "--to", "2024-01-31"}, false, false},  // begins before it
+      {{"--from", "2024-01-28", "--to", "2024-01-31"}, true, false},   // a store yet to be made
+      {{"--from", "2024-01-28", "--to", "2024-01-31"}, true, true},    // the store holds more than the log
+      {{"--month", "2024-02"}, false, true},                           // partly cut away
+      {{"--month", "2024-02"}, true, true},                            // the store still holds it
+      {{"--days", "3"}, false, false},
+  };
+  for (const CheckCase& c : kCases) {
+    std::string shown;
+    for (const std::string& word : c.period) shown += word + " ";
+    SCOPED_TRACE(shown + (c.history ? "with HISTORY" : "") + (c.cut ? ", cut" : ""));
+    ScratchDir dir;
+    MakeNode(dir.path, 5, c.history, c.cut);
+    std::vector<std::string> check = c.period;
+    check.insert(check.begin(), "--check");
+    const auto before = TreeOf(dir.path);
+    RunResult checked = RunQuiloIn(dir.path, check, kToday);
+    EXPECT_EQ(TreeOf(dir.path), before);
+    std::vector<std::string> run = c.period;
+    run.insert(run.begin(), "-q");
+    RunResult ran = RunQuiloIn(dir.path, run, kToday);
+    EXPECT_EQ(checked.err, ran.err);
+    EXPECT_EQ(checked.status, ran.status);
+  }
+}
+
 // A period that names no days, or two windows at once: one line, exit 2, nothing touched.
 TEST(Periods, APeriodThatNamesNoDaysTouchesNothing) {
   SKIP_WITHOUT_FAKETIME();

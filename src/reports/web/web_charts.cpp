@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "reports/web/web_text.hpp"
+#include "text/box_table.hpp"
+#include "text/clock_text.hpp"
 #include "text/dates.hpp"
 #include "text/numbers.hpp"
 #include "text/strings.hpp"
@@ -84,15 +86,50 @@ ValueAxis AxisFor(double least, double most) {
   }
 }
 
-// The smallest and the largest end of the bars' stacked parts.
-std::pair<double, double> RangeOf(const std::vector<Bar>& bars) {
+// The end of a bar's stacked parts farthest from 0 (a damaged log's negative figure below it).
+double EndOf(const Bar& bar) { return bar.first + bar.second; }
+
+// A bar is cut short when it is more than kCutRatio times the longest bar that is not:
+// one huge link or day would otherwise flatten every other bar into a line.
+constexpr double kCutRatio = 4;
+
+// The value scale of a chart: its axis, and the length above which a bar is cut short
+// (drawn to the axis's end with a gap in it, its value written).
+struct Scale {
+  ValueAxis axis;
+  double cutAbove = 0;
+  bool cuts = false;
+  bool Cut(const Bar& bar) const { return cuts && bar.first >= 0 && bar.second >= 0 && EndOf(bar) > cutAbove; }
+};
+
+Scale ScaleFor(const std::vector<Bar>& bars) {
   double least = 0;
-  double most = 0;
+  std::vector<double> ends;
   for (const Bar& bar : bars) {
-    least = std::min({least, bar.first, bar.first + bar.second});
-    most = std::max({most, bar.first, bar.first + bar.second});
+    least = std::min({least, bar.first, EndOf(bar)});
+    ends.push_back(std::max({0.0, bar.first, EndOf(bar)}));
   }
-  return {least, most};
+  std::sort(ends.begin(), ends.end(), std::greater<>());
+  Scale scale;
+  // At most a fifth of the bars (one at least) are cut, the fewest that leave the rest in scale,
+  // and only for two bars at least that the cut lets be seen.
+  std::size_t mostCut = std::max<std::size_t>(1, ends.size() / 5);
+  for (std::size_t cut = 1; cut <= mostCut && cut + 1 < ends.size(); ++cut) {
+    if (ends[cut + 1] > 0 && ends[cut - 1] > kCutRatio * ends[cut]) {
+      scale.cuts = true;
+      scale.cutAbove = ends[cut];
+      break;
+    }
+  }
+  scale.axis = AxisFor(least, ends.empty() ? 0 : scale.cuts ? scale.cutAbove : ends.front());
+  return scale;
+}
+
+// The parts of a bar in the scale's units: a cut bar fills the axis, its parts in their share.
+std::pair<double, double> DrawnParts(const Bar& bar, const Scale& scale) {
+  if (!scale.Cut(bar)) return {bar.first, bar.second};
+  double share = bar.first / EndOf(bar);
+  return {scale.axis.top * share, scale.axis.top * (1 - share)};
 }
 
 Html Text(std::string_view cls, double x, double y, std::string_view anchor, const Html& text,
@@ -129,6 +166,22 @@ Html Line(std::string_view cls, double x1, double y1, double x2, double y2) {
          Number(y2) + Html::Markup("\"/>\n");
 }
 
+// Every text of every chart has one of three sizes, whatever the chart: the page's
+// style sheet sets them, and the layout here reckons with the same.
+constexpr double kTitleSize = 16;
+constexpr double kTextSize = 13;
+constexpr double kMarkSize = 14;
+
+// The baseline of the legend: beside the title, or on the line under a long one.
+double LegendBaseline(const ChartFrame& frame) {
+  double legendWidth = 0;
+  for (const auto& entry : frame.legend) legendWidth += TextWidth(entry.second, kTextSize) + 34;
+  return 16 + TextWidth(frame.title, kTitleSize) * 1.05 + legendWidth > kWidth - 16 ? 48 : 26;
+}
+
+// Where the plot may begin under the title and the legend.
+double HeadBottom(const ChartFrame& frame) { return LegendBaseline(frame) + 14; }
+
 Html OpenChart(const ChartFrame& frame, double height) {
   Html svg = Html::Markup("<svg id=\"chart-") + Html::Utf8(frame.id) +
              Html::Markup("\" class=\"chart\" viewBox=\"0 0 ") + Number(kWidth) + Html::Markup(" ") + Number(height) +
@@ -136,13 +189,10 @@ Html OpenChart(const ChartFrame& frame, double height) {
   const Html title = Html::Utf8(frame.title);
   svg += Html::Markup("<title>") + title + Html::Markup("</title>\n");
   svg += Html::Markup("<text class=\"title\" x=\"16\" y=\"26\">") + title + Html::Markup("</text>\n");
-  double legendWidth = 0;
-  for (const auto& entry : frame.legend) legendWidth += TextWidth(entry.second, 13) + 34;
-  // A legend that would touch a long title goes on the line under it.
-  double baseline = 16 + TextWidth(frame.title, 16) * 1.05 + legendWidth > kWidth - 16 ? 48 : 26;
+  double baseline = LegendBaseline(frame);
   double x = kWidth - 16;
   for (auto it = frame.legend.rbegin(); it != frame.legend.rend(); ++it) {
-    x -= TextWidth(it->second, 13) + 8;
+    x -= TextWidth(it->second, kTextSize) + 8;
     svg += Html::Markup("<text class=\"legend\" x=\"") + Number(x + 4) + Html::Markup("\" y=\"") + Number(baseline) +
            Html::Markup("\">") + Html::Utf8(it->second) + Html::Markup("</text>");
     x -= 12;
@@ -152,99 +202,152 @@ Html OpenChart(const ChartFrame& frame, double height) {
   return svg;
 }
 
+// The line under a chart whose scale cuts bars short, which says so.
+Html CutNote(const PageWords& words, double baseline) {
+  return Text("note", kWidth - 16, baseline, "end", Html::Utf8(words.cutBars));
+}
+
 // Columns standing on a horizontal axis, their parts stacked; the value axis on the left.
-Html ColumnChart(const ChartFrame& frame, const std::vector<Bar>& bars, bool valuesOnBars) {
-  constexpr double kTop = 84;
-  constexpr double kBottom = 250;
-  constexpr double kHeight = 312;
-  Html svg = OpenChart(frame, kHeight);
-  auto [least, most] = RangeOf(bars);
-  ValueAxis axis = AxisFor(least, most);
-  auto y = [&](double value) { return kBottom - (value - axis.bottom) / (axis.top - axis.bottom) * (kBottom - kTop); };
+// The plot starts as high as the tallest bar's value and mark need, under the title.
+Html ColumnChart(const ChartFrame& frame, const std::vector<Bar>& bars, bool valuesOnBars, const PageWords& words) {
+  constexpr double kPlotHeight = 166;
+  Scale scale = ScaleFor(bars);
+  const ValueAxis& axis = scale.axis;
+  const double span = axis.top - axis.bottom;
+  // Room over each bar for its mark and its value (written upwards), less the plot's room above it.
+  auto above = [&](const Bar& bar) {
+    double room = bar.partial ? kMarkSize + 4 : 0;
+    if (valuesOnBars || scale.Cut(bar)) room += TextWidth(bar.value.str(), kTextSize) + 4;
+    auto [first, second] = DrawnParts(bar, scale);
+    return room - (axis.top - std::max({0.0, first, first + second})) / span * kPlotHeight;
+  };
+  double headroom = 4;
+  for (const Bar& bar : bars) headroom = std::max(headroom, above(bar) + 4);
+  const double plotTop = HeadBottom(frame) + headroom;
+  const double plotBottom = plotTop + kPlotHeight;
+  const double height = plotBottom + 62 + (scale.cuts ? 20 : 0);
+  std::vector<double> ticks;
+  double widestTick = 0;
   for (double tick = axis.bottom; tick <= axis.top + axis.step / 2; tick += axis.step) {
-    svg += Line("grid", kPlotLeft, y(tick), kPlotRight, y(tick));
-    svg += Text("tick", kPlotLeft - 6, y(tick) + 4, "end", Html::Utf8(frame.tickText(tick)));
+    ticks.push_back(tick);
+    widestTick = std::max(widestTick, TextWidth(frame.tickText(tick), kTextSize));
   }
-  svg += Line("axis", kPlotLeft, y(0), kPlotRight, y(0));
-  svg += Text("axis-title", (kPlotLeft + kPlotRight) / 2, kHeight - 10, "middle", Html::Utf8(frame.categoryAxis));
-  svg += Text("axis-title", 16, (kTop + kBottom) / 2, "middle", Html::Utf8(frame.valueAxis), "rotate(-90)");
+  // The ticks stand right of the value axis's title.
+  const double plotLeft = std::max(kPlotLeft, 32 + widestTick + 8);
+  Html svg = OpenChart(frame, height);
+  auto y = [&](double value) { return plotBottom - (value - axis.bottom) / span * kPlotHeight; };
+  for (double tick : ticks) {
+    svg += Line("grid", plotLeft, y(tick), kPlotRight, y(tick));
+    svg += Text("tick", plotLeft - 6, y(tick) + 4, "end", Html::Utf8(frame.tickText(tick)));
+  }
+  svg += Line("axis", plotLeft, y(0), kPlotRight, y(0));
+  svg += Text("axis-title", (plotLeft + kPlotRight) / 2, plotBottom + 52, "middle", Html::Utf8(frame.categoryAxis));
+  svg += Text("axis-title", 20, (plotTop + plotBottom) / 2, "middle", Html::Utf8(frame.valueAxis), "rotate(-90)");
+  if (scale.cuts) svg += CutNote(words, plotBottom + 74);
   if (bars.empty()) {
     return svg +
-           Text("empty", (kPlotLeft + kPlotRight) / 2, (kTop + kBottom) / 2, "middle", Html::Utf8(frame.emptyText)) +
+           Text("empty", (plotLeft + kPlotRight) / 2, (plotTop + plotBottom) / 2, "middle",
+                Html::Utf8(frame.emptyText)) +
            Html::Markup("</svg>\n");
   }
-  double slot = (kPlotRight - kPlotLeft) / static_cast<double>(bars.size());
+  double slot = (kPlotRight - plotLeft) / static_cast<double>(bars.size());
   double width = std::max(1.0, slot * 0.72);
-  // Labels under the axis stand at most every 64 units, so that they never touch.
-  std::size_t labelEvery = std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil(64 / slot)));
+  // Labels under the axis stand far enough apart that they never touch.
+  double widestLabel = 0;
+  for (const Bar& bar : bars) widestLabel = std::max(widestLabel, TextWidth(bar.label.str(), kTextSize));
+  std::size_t labelEvery = std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil((widestLabel + 12) / slot)));
   for (std::size_t i = 0; i < bars.size(); ++i) {
     const Bar& bar = bars[i];
-    double x = kPlotLeft + slot * static_cast<double>(i) + (slot - width) / 2;
+    auto [first, second] = DrawnParts(bar, scale);
+    double x = plotLeft + slot * static_cast<double>(i) + (slot - width) / 2;
     double centre = x + width / 2;
     svg += Html::Markup("<g class=\"bar\"><title>") + bar.tip + Html::Markup("</title>");
     // The parts of a bar that covers less than its whole day or week are drawn paler.
-    std::string first(frame.legend[0].first);
-    if (bar.partial) first += " partial";
-    svg += Rect(first, x, y(bar.first), width, y(0) - y(bar.first));
+    std::string firstClass(frame.legend[0].first);
+    if (bar.partial) firstClass += " partial";
+    svg += Rect(firstClass, x, y(first), width, y(0) - y(first));
     if (frame.legend.size() > 1) {
-      std::string second(frame.legend[1].first);
-      if (bar.partial) second += " partial";
-      svg += Rect(second, x, y(bar.first + bar.second), width, y(bar.first) - y(bar.first + bar.second));
+      std::string secondClass(frame.legend[1].first);
+      if (bar.partial) secondClass += " partial";
+      svg += Rect(secondClass, x, y(first + second), width, y(first) - y(first + second));
     }
     svg += Html::Markup("</g>\n");
-    if (valuesOnBars && bar.first + bar.second > 0) {
-      svg += Text("value", centre + 4, y(bar.first + bar.second) - 4, {}, bar.value, "rotate(-90)");
+    double end = std::min({y(0), y(first), y(first + second)});
+    if (scale.Cut(bar)) {
+      for (double gap : {10.0, 15.0}) svg += Line("break", x - 1, end + gap + 3, x + width + 1, end + gap - 3);
     }
-    if (bar.partial) svg += Text("mark", centre, kTop - 6, "middle", Html::Markup("*"));
-    if (i % labelEvery == 0) svg += Text("tick", centre, kBottom + 16, "middle", bar.label);
+    // Over the bar its mark, then its value.
+    double over = end - 4;
+    if (bar.partial) {
+      svg += Text("mark", centre, over + 2, "middle", Html::Markup("*"));
+      over -= kMarkSize + 4;
+    }
+    if ((valuesOnBars || scale.Cut(bar)) && EndOf(bar) > 0) {
+      svg += Text("value", centre + 4, over, {}, bar.value, "rotate(-90)");
+    }
+    if (i % labelEvery == 0) svg += Text("tick", centre, plotBottom + 18, "middle", bar.label);
   }
   return svg + Html::Markup("</svg>\n");
 }
 
 // Bars lying on the value axis, one row each, their label on the left and their value at their end.
-Html RowChart(const ChartFrame& frame, const std::vector<Bar>& bars) {
-  constexpr double kTop = 60;
+Html RowChart(const ChartFrame& frame, const std::vector<Bar>& bars, const PageWords& words) {
   constexpr double kRow = 26;
-  constexpr double kLeft = 208;
-  constexpr double kLongest = 300;  // leaves room for the value text after the longest bar
+  const double plotTop = HeadBottom(frame) + 20;
+  double widestLabel = 0;
+  double widestValue = 0;
+  for (const Bar& bar : bars) {
+    widestLabel = std::max(widestLabel, TextWidth(bar.label.str(), kTextSize));
+    widestValue = std::max(widestValue, TextWidth(bar.value.str(), kTextSize));
+  }
+  // The labels right of the category axis's title, the values after the longest bar.
+  const double left = std::clamp(32 + widestLabel + 6, 120.0, 300.0);
+  const double longest = std::max(120.0, kWidth - 16 - left - 6 - widestValue);
   double rows = static_cast<double>(std::max<std::size_t>(bars.size(), 3));
-  double bottom = kTop + rows * kRow;
-  double height = bottom + 52;
+  double bottom = plotTop + rows * kRow;
+  Scale scale = ScaleFor(bars);
+  const ValueAxis& axis = scale.axis;
+  double height = bottom + 52 + (scale.cuts ? 20 : 0);
   Html svg = OpenChart(frame, height);
-  auto [least, most] = RangeOf(bars);
-  ValueAxis axis = AxisFor(least, most);
-  auto x = [&](double value) { return kLeft + (value - axis.bottom) / (axis.top - axis.bottom) * kLongest; };
+  auto x = [&](double value) { return left + (value - axis.bottom) / (axis.top - axis.bottom) * longest; };
   for (double tick = axis.bottom; tick <= axis.top + axis.step / 2; tick += axis.step) {
-    svg += Line("grid", x(tick), kTop, x(tick), bottom);
+    svg += Line("grid", x(tick), plotTop, x(tick), bottom);
     svg += Text("tick", x(tick), bottom + 16, "middle", Html::Utf8(frame.tickText(tick)));
   }
-  svg += Line("axis", x(0), kTop, x(0), bottom);
-  svg += Text("axis-title", x((axis.top + axis.bottom) / 2), height - 10, "middle", Html::Utf8(frame.valueAxis));
-  svg += Text("axis-title", 16, (kTop + bottom) / 2, "middle", Html::Utf8(frame.categoryAxis), "rotate(-90)");
+  svg += Line("axis", x(0), plotTop, x(0), bottom);
+  svg += Text("axis-title", x((axis.top + axis.bottom) / 2), bottom + 42, "middle", Html::Utf8(frame.valueAxis));
+  svg += Text("axis-title", 20, (plotTop + bottom) / 2, "middle", Html::Utf8(frame.categoryAxis), "rotate(-90)");
+  if (scale.cuts) svg += CutNote(words, bottom + 64);
   if (bars.empty()) {
     return svg +
-           Text("empty", x((axis.top + axis.bottom) / 2), (kTop + bottom) / 2, "middle", Html::Utf8(frame.emptyText)) +
+           Text("empty", x((axis.top + axis.bottom) / 2), (plotTop + bottom) / 2, "middle",
+                Html::Utf8(frame.emptyText)) +
            Html::Markup("</svg>\n");
   }
   Html hits;
   for (std::size_t i = 0; i < bars.size(); ++i) {
     const Bar& bar = bars[i];
-    double top = kTop + kRow * static_cast<double>(i) + 4;
+    auto [first, second] = DrawnParts(bar, scale);
+    double top = plotTop + kRow * static_cast<double>(i) + 4;
     double middle = top + (kRow - 8) / 2 + 4;
     svg += Html::Markup("<g class=\"bar\"><title>") + bar.tip + Html::Markup("</title>");
-    svg += Rect(frame.legend[0].first, x(0), top, x(bar.first) - x(0), kRow - 8);
+    svg += Rect(frame.legend[0].first, x(0), top, x(first) - x(0), kRow - 8);
     if (frame.legend.size() > 1) {
-      svg += Rect(frame.legend[1].first, x(bar.first), top, x(bar.first + bar.second) - x(bar.first), kRow - 8);
+      svg += Rect(frame.legend[1].first, x(first), top, x(first + second) - x(first), kRow - 8);
     }
     svg += Html::Markup("</g>\n");
-    svg += Text("label", kLeft - 6, middle, "end", bar.label);
-    double end = std::max({x(0), x(bar.first), x(bar.first + bar.second)});
+    double end = std::max({x(0), x(first), x(first + second)});
+    if (scale.Cut(bar)) {
+      for (double gap : {10.0, 15.0}) svg += Line("break", end - gap - 3, top + kRow - 7, end - gap + 3, top - 1);
+    }
+    svg += Text("label", left - 6, middle, "end", bar.label);
     svg += Text("value", end + 6, middle, "start", bar.value);
     // A link over the row's label: the chart itself stays a picture.
     if (!bar.href.empty()) {
       hits += HtmlLink(Html::Markup("class=\"hit\""), bar.href,
                        Html::Markup("style=\"top:") + Number((top - 4) / height * 100) + Html::Markup("%;height:") +
-                           Number(kRow / height * 100) + Html::Markup("%\""),
+                           Number(kRow / height * 100) + Html::Markup("%;width:") + Number(left / kWidth * 100) +
+                           Html::Markup("%\""),
                        bar.label) +
               Html::Markup("\n");
     }
@@ -291,10 +394,27 @@ std::string ShortBytesOf(double bytes, const PageWords& words) {
 
 }  // namespace
 
+Html ChartFigure(const Html& chart, const PageWords& words) {
+  return Html::Markup("<figure>\n<figcaption class=\"swipe\">") + Html::Word(words.scrollChart) +
+         Html::Markup("</figcaption>\n") + chart + Html::Markup("</figure>\n");
+}
+
 std::string GroupedNumber(long long value, const PageWords& words) { return GroupDigits(value, words.digitGroup); }
 
 std::string ShortBytes(long long bytes, const PageWords& words) {
   return ShortBytesOf(static_cast<double>(bytes), words);
+}
+
+Html ClockTotal(long long seconds) {
+  // As wide as the reports' on-line columns: a longer time shows in their short form.
+  constexpr Field kReportClock{FieldKind::kClock, 8};
+  std::string full = FormatClock(seconds);
+  std::string shown;
+  AppendField(shown, kReportClock, seconds);
+  shown = std::string(TrimBlanks(shown));
+  if (shown == full) return Html::Utf8(full);
+  return Html::Markup("<span title=\"") + Html::Utf8(full) + Html::Markup("\">") + Html::Utf8(shown) +
+         Html::Markup("</span>");
 }
 
 Html HourLoadChart(const WebFigures& figures, const PageWords& words) {
@@ -317,7 +437,7 @@ Html HourLoadChart(const WebFigures& figures, const PageWords& words) {
                       std::string(words.outgoing) + " " + GroupedNumber(load.outgoing, words))});
     }
   }
-  return ColumnChart(frame, bars, true);
+  return ColumnChart(frame, bars, true, words);
 }
 
 Html TrafficChart(const WebFigures& figures, const PageWords& words) {
@@ -354,7 +474,7 @@ Html TrafficChartOf(const std::vector<DayTraffic>& traffic, bool byWeek, bool an
       bars.push_back(std::move(bar));
     }
   }
-  return ColumnChart(frame, bars, bars.size() <= 31);
+  return ColumnChart(frame, bars, bars.size() <= 31, words);
 }
 
 Html PeriodChart(const std::vector<PeriodTotals>& periods, const PageWords& words) {
@@ -369,17 +489,13 @@ Html PeriodChart(const std::vector<PeriodTotals>& periods, const PageWords& word
   std::vector<Bar> bars;
   for (const PeriodTotals& period : periods) {
     std::string name = PeriodName(period, words);
-    // Under the bar the month's first three letters (or the quarter) and the year's last two digits.
-    std::string year = std::to_string(period.year % 100);
-    if (year.size() < 2) year = "0" + year;
-    std::string label = period.months == 3
-                            ? std::string(Mid(name, 1, name.size() - 4)) + year
-                            : std::string(Mid(PageDay(CivilDate{period.year, period.month, 1}, words), 4)) + " " + year;
+    // Under the bar the month's short name (or the quarter) and the whole year: "Dec 2025" is no day.
+    std::string label = period.months == 3 ? name : PageShortMonth(period.year, period.month, words);
     bars.push_back({Html::Utf8(label), static_cast<double>(period.bytesIn), static_cast<double>(period.bytesOut),
                     Html::Utf8(ShortBytes(HeldSum(period.bytesIn, period.bytesOut), words)),
                     BytesTip(Html::Utf8(name), period.bytesIn, period.bytesOut, words)});
   }
-  return ColumnChart(frame, bars, bars.size() <= 24);
+  return ColumnChart(frame, bars, bars.size() <= 24, words);
 }
 
 Html TopLinksChart(const WebFigures& figures, const PageWords& words) {
@@ -400,7 +516,7 @@ Html TopLinksChart(const WebFigures& figures, const PageWords& words) {
       bars.push_back(std::move(bar));
     }
   }
-  return RowChart(frame, bars);
+  return RowChart(frame, bars, words);
 }
 
 Html MailerChart(const WebFigures& figures, const PageWords& words) {
@@ -418,7 +534,7 @@ Html MailerChart(const WebFigures& figures, const PageWords& words) {
                       name + Html::Utf8(": " + count + " " + std::string(words.links))});
     }
   }
-  return RowChart(frame, bars);
+  return RowChart(frame, bars, words);
 }
 
 }  // namespace quilo

@@ -34,10 +34,18 @@ Html TopLinksChart(const WebFigures& figures, const PageWords& words);
 /// Links per mailer, the ten most used, as horizontal bars.
 Html MailerChart(const WebFigures& figures, const PageWords& words);
 
+/// A chart in its frame on a page, with the line that says, on a screen
+/// narrower than the chart, that it scrolls sideways.
+Html ChartFigure(const Html& chart, const PageWords& words);
+
 /// A count with its digits grouped in threes.
 std::string GroupedNumber(long long value, const PageWords& words);
 
 /// A byte count in three significant digits and its unit ("218 kB", "4.1 MB").
 std::string ShortBytes(long long bytes, const PageWords& words);
+
+/// A time as the reports' columns write it ("71:58:20", and "9157d" for one too long
+/// for hh:mm:ss), with the whole hh:mm:ss as its tooltip when it is shortened.
+Html ClockTotal(long long seconds);
 
 }  // namespace quilo

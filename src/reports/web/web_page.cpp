@@ -2,7 +2,6 @@
 
 #include "reports/web/web_charts.hpp"
 #include "reports/web/web_text.hpp"
-#include "text/box_table.hpp"
 #include "text/clock_text.hpp"
 #include "text/dates.hpp"
 #include "text/numbers.hpp"
@@ -14,7 +13,7 @@ namespace {
 
 // Light colours by default, dark ones when the reader's system asks for them;
 // the charts take theirs from here too.
-constexpr std::string_view kStyle =
+constexpr char kStyle[] =
     R"(:root{color-scheme:light dark;--bg:#f6f7f9;--fg:#1b2027;--muted:#5a6470;--card:#fff;--line:#d4d9df;--grid:#e4e7eb;--in:#2c6db0;--out:#de8417;--links:#2f9160}
 @media (prefers-color-scheme:dark){:root{--bg:#12161b;--fg:#e3e7eb;--muted:#9ba6b2;--card:#1b2128;--line:#343e48;--grid:#28303a;--in:#5d9ee3;--out:#f2a64b;--links:#58bf86}}
 *{box-sizing:border-box}
@@ -29,14 +28,16 @@ h3{font-size:1rem;margin:0 0 .5em}
 .totals li{padding:8px 12px}
 .totals .label{display:block;color:var(--muted);font-size:.85rem}
 .totals .figure{font-size:1.2rem;font-variant-numeric:tabular-nums}
-.charts{display:grid;grid-template-columns:repeat(auto-fit,minmax(min(100%,540px),1fr));gap:16px}
+.charts{display:grid;grid-template-columns:repeat(auto-fill,minmax(min(100%,540px),1fr));gap:16px;margin:16px 0}
 figure{margin:0;padding:8px}
-svg.chart{display:block;width:100%;height:auto}
+svg.chart{display:block;width:100%;max-width:720px;height:auto;margin:0 auto}
 svg text{fill:var(--fg);font-family:system-ui,sans-serif;font-size:13px}
 svg .title{font-size:16px;font-weight:600}
 svg .tick,svg .axis-title{fill:var(--muted)}
 svg .value{font-size:13px}
 svg .empty{font-size:18px;fill:var(--muted)}
+svg .note{fill:var(--muted)}
+svg .break{stroke:var(--card);stroke-width:3}
 svg .grid{stroke:var(--grid)}
 svg .axis{stroke:var(--muted)}
 svg .in{fill:var(--in)}
@@ -48,19 +49,20 @@ a{color:inherit}
 .made{margin:0;color:var(--muted)}
 nav.contents{margin:12px 0 0}
 nav.contents ul{margin:0;padding:0;list-style:none;display:flex;flex-wrap:wrap;gap:4px 16px}
-.plot{position:relative}
-.plot .hit{position:absolute;left:0;width:33%;color:transparent;overflow:hidden;white-space:nowrap;text-decoration:none}
+.plot{position:relative;max-width:720px;margin:0 auto}
+.plot .hit{position:absolute;left:0;color:transparent;overflow:hidden;white-space:nowrap;text-decoration:none}
 .plot .hit:focus,.plot .hit:hover{outline:2px solid var(--in)}
 svg .mark{font-size:14px;fill:var(--muted)}
 svg .partial{opacity:.55}
-@media (max-width:700px){figure{overflow-x:auto}svg.chart{min-width:640px}}
+.swipe{display:none}
+@media (max-width:700px){figure{overflow-x:auto}svg.chart,.plot{min-width:640px}.swipe{display:block;color:var(--muted);font-size:.85rem}}
 .scroll{overflow-x:auto}
 table{border-collapse:collapse;font-size:.9rem;font-variant-numeric:tabular-nums}
 th,td{padding:2px 8px;text-align:left;white-space:nowrap;border-bottom:1px solid var(--grid)}
 th{position:sticky;top:0;background:var(--card)}
 tfoot td{font-weight:600}
-.r1 td+td,.r3 td+td,.r5 td+td,.r2 td:nth-child(n+5),.r2.own td:nth-child(n+4),.r4 td:nth-child(n+6),.r4.own td:nth-child(n+5){text-align:right}
-.r2 td:nth-child(3),.r4 td:nth-child(4),.r4.own td:nth-child(3){font-family:"DejaVu Sans Mono","Liberation Mono",Menlo,Consolas,monospace;white-space:pre}
+td.n{text-align:right}
+td.c{font-family:"DejaVu Sans Mono","Liberation Mono",Menlo,Consolas,monospace;white-space:pre}
 .r4 tr.group td{border-top:1px solid var(--line)}
 pre.codes{font-size:12px;margin:0 0 8px}
 .months,.linklist{columns:12em}
@@ -72,22 +74,23 @@ p.nav{margin:0}
 
 }  // namespace
 
-std::string_view SiteStyle() { return kStyle; }
+std::string_view SiteStyle() { return {kStyle, sizeof kStyle - 1}; }
 
-std::string PageOpen(const Html& title, const PageWords& words, std::string_view style) {
-  std::string page = "<!DOCTYPE html>\n<html lang=\"" + std::string(words.htmlLang) + "\">\n<head>\n";
-  page += "<meta charset=\"utf-8\">\n";
-  page += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
-  page += "<title>" + title.str() + "</title>\n";
-  if (style.empty()) {
-    page += "<link rel=\"stylesheet\" href=\"" + Href(kStyleFile) + "\">\n";
+std::string PageOpen(const Html& title, const PageWords& words, bool inlineStyle) {
+  Html page = Html::Markup("<!DOCTYPE html>\n<html lang=\"") + Html::Word(words.htmlLang) +
+              Html::Markup("\">\n<head>\n<meta charset=\"utf-8\">\n") +
+              Html::Markup("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n") +
+              Html::Markup("<title>") + title + Html::Markup("</title>\n");
+  if (inlineStyle) {
+    page += Html::Markup("<style>\n") + Html::Markup(kStyle) + Html::Markup("</style>\n");
   } else {
-    page += "<style>\n" + std::string(style) + "</style>\n";
+    page += HtmlStylesheet(kStyleFile) + Html::Markup("\n");
   }
-  return page + "</head>\n<body>\n";
+  page += Html::Markup("</head>\n<body>\n");
+  return std::move(page).Release();
 }
 
-std::string PageClose() { return "</body>\n</html>\n"; }
+std::string PageClose() { return Html::Markup("</body>\n</html>\n").Release(); }
 
 std::string WindowText(const WebFigures& figures, const PageWords& words) {
   if (figures.days <= 0) return std::string(words.noDay);
@@ -98,18 +101,6 @@ std::string WindowText(const WebFigures& figures, const PageWords& words) {
 Html BytesTotal(long long bytes, const PageWords& words) {
   return Html::Markup("<span title=\"") + Html::Utf8(GroupedNumber(bytes, words)) + Html::Markup("\">") +
          Html::Utf8(ShortBytes(bytes, words)) + Html::Markup("</span>");
-}
-
-Html ClockTotal(long long seconds) {
-  // As wide as the reports' on-line columns: a longer time shows in their short form.
-  constexpr Field kReportClock{FieldKind::kClock, 8};
-  std::string full = FormatClock(seconds);
-  std::string shown;
-  AppendField(shown, kReportClock, seconds);
-  shown = std::string(TrimBlanks(shown));
-  if (shown == full) return Html::Utf8(full);
-  return Html::Markup("<span title=\"") + Html::Utf8(full) + Html::Markup("\">") + Html::Utf8(shown) +
-         Html::Markup("</span>");
 }
 
 Html CallTotalsList(const LinkTotals& t, const PageWords& words, std::optional<Total> afterSessions,
@@ -130,28 +121,32 @@ Html CallTotalsList(const LinkTotals& t, const PageWords& words, std::optional<T
 }
 
 std::string WebPageHead(const WebFigures& figures, const SiteHead& head, const PageWords& words) {
-  std::string window = WindowText(figures, words);
+  const Html window = Html::Utf8(WindowText(figures, words));
   std::string page = PageOpen(
-      head.title + Html::Markup(" \u2013 ") + Html::Word(words.pageTitle) + Html::Markup(", ") + Html::Utf8(window),
-      words, kStyle);
-  page += "<header>\n<h1>" + head.title.str() + "</h1>\n";
-  page += "<p class=\"window\">" + std::string(words.window) + ": " + window + "</p>\n";
-  page += "<p class=\"made\">" + std::string(words.made) + ": " + PageDate(head.made.date, words) + " " +
-          TwoDigits(head.made.hour) + ":" + TwoDigits(head.made.minute) + "</p>\n";
-  page += "<nav class=\"contents\" id=\"contents\">\n<h2>" + std::string(words.contents) + "</h2>\n<ul>\n";
+      head.title + Html::Markup(" \u2013 ") + Html::Word(words.pageTitle) + Html::Markup(", ") + window, words, true);
+  Html html = Html::Markup("<header>\n<h1>") + head.title + Html::Markup("</h1>\n");
+  html += Html::Markup("<p class=\"window\">") + Html::Word(words.window) + Html::Markup(": ") + window +
+          Html::Markup("</p>\n");
+  html += Html::Markup("<p class=\"made\">") + Html::Word(words.made) + Html::Markup(": ") +
+          Html::Utf8(PageDate(head.made.date, words) + " " + TwoDigits(head.made.hour) + ":" +
+                     TwoDigits(head.made.minute)) +
+          Html::Markup("</p>\n");
+  html += Html::Markup("<nav class=\"contents\" id=\"contents\">\n<h2>") + Html::Word(words.contents) +
+          Html::Markup("</h2>\n<ul>\n");
   for (const ContentsEntry& entry : head.contents) {
-    page += (Html::Markup("<li>") + HtmlLink(entry.path, entry.text, entry.fragment) + Html::Markup("</li>\n")).str();
+    html += Html::Markup("<li>") + HtmlLink(entry.path, entry.text, entry.fragment) + Html::Markup("</li>\n");
   }
-  page += "</ul>\n</nav>\n";
-  page += CallTotalsList(figures.totals, words, Total{words.links, Html::Utf8(GroupedNumber(figures.linkCount, words))},
-                         std::nullopt, "totals")
-              .str();
-  page += "</header>\n<main>\n<h2 id=\"charts\">" + std::string(words.charts) + "</h2>\n<div class=\"charts\">\n";
+  html += Html::Markup("</ul>\n</nav>\n");
+  html += CallTotalsList(figures.totals, words, Total{words.links, Html::Utf8(GroupedNumber(figures.linkCount, words))},
+                         std::nullopt, "totals");
+  html += Html::Markup("</header>\n<main>\n<h2 id=\"charts\">") + Html::Word(words.charts) +
+          Html::Markup("</h2>\n<div class=\"charts\">\n");
   for (const Html& chart : {HourLoadChart(figures, words), TrafficChart(figures, words), TopLinksChart(figures, words),
                             MailerChart(figures, words)}) {
-    page += (Html::Markup("<figure>\n") + chart + Html::Markup("</figure>\n")).str();
+    html += ChartFigure(chart, words);
   }
-  return page + "</div>\n";
+  html += Html::Markup("</div>\n");
+  return page + std::move(html).Release();
 }
 
 }  // namespace quilo

@@ -21,9 +21,9 @@ std::string_view SiteStyle();
 /// The style sheet's file in the site's directory.
 inline constexpr std::string_view kStyleFile = "quilo.css";
 
-/// A page up to the start of its body: `style` is the style sheet inline, or
-/// empty to read kStyleFile beside the page.
-std::string PageOpen(const Html& title, const PageWords& words, std::string_view style);
+/// A page up to the start of its body, with the style sheet inline (the index
+/// page) or read from kStyleFile beside the page.
+std::string PageOpen(const Html& title, const PageWords& words, bool inlineStyle);
 
 /// The end of a page.
 std::string PageClose();
@@ -51,10 +51,6 @@ std::string WebPageHead(const WebFigures& figures, const SiteHead& head, const P
 
 /// A total in the units of the charts, with the exact count as its tooltip.
 Html BytesTotal(long long bytes, const PageWords& words);
-
-/// A time as the reports' columns write it ("71:58:20", and "9157d" for one too long
-/// for hh:mm:ss), with the whole hh:mm:ss as its tooltip when it is shortened.
-Html ClockTotal(long long seconds);
 
 /// The totals list of calls, sessions, bytes and on-line time of the index
 /// (the window's) and of a link's page: `afterSessions` stands after the

@@ -45,6 +45,8 @@ constexpr PageWords kEnglish{
     .mailerAxis = "Mailer",
     .linksAxis = "Links",
     .noMailer = "(none)",
+    .cutBars = "Bars with a gap are cut short: their length is not to scale",
+    .scrollChart = "Scroll sideways for the whole chart",
     .reportNames = {"", "Summary link statistics", "Inbound/outbound history", "Transferred file types",
                     "Transferred files list", "Top tens", "SysOp information", "Mailer usage", "Failed calls"},
     .dayMonths = {"", "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"},
@@ -151,6 +153,8 @@ constexpr PageWords kRussian{
     .mailerAxis = "Мейлер",
     .linksAxis = "Линки",
     .noMailer = "(нет)",
+    .cutBars = "Столбцы с разрывом укорочены: их длина не в масштабе",
+    .scrollChart = "Прокрутите вбок, чтобы увидеть весь график",
     .reportNames = {"", "Сводная статистика линков", "История входящих и исходящих", "Типы переданных файлов",
                     "Список переданных файлов", "Первые десятки", "Информация о сисопах", "Мейлеры",
                     "Неудачные звонки"},
@@ -250,6 +254,12 @@ std::string PageDate(const CivilDate& date, const PageWords& words) {
 
 std::string PageMonth(int year, int month, const PageWords& words) {
   return std::string(MonthOf(words.monthNames, month)) + " " + std::to_string(year);
+}
+
+std::string PageShortMonth(int year, int month, const PageWords& words) {
+  std::string_view name = MonthOf(words.monthNames, month);
+  // Three letters: a Cyrillic one is two bytes of UTF-8.
+  return std::string(Mid(name, 1, words.htmlLang == "ru" ? 6 : 3)) + " " + std::to_string(year);
 }
 
 }  // namespace quilo

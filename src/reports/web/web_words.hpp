@@ -66,6 +66,8 @@ struct PageWords {
   PageWord mailerAxis;
   PageWord linksAxis;
   PageWord noMailer;
+  PageWord cutBars;                ///< under a chart whose longest bars are cut short
+  PageWord scrollChart;            ///< over a chart wider than a phone's screen
   ByReport<PageWord> reportNames;  ///< by report number (slot 0 unused)
   // Dates.
   std::array<PageWord, 13> dayMonths;   ///< months 1..12 as a date writes them after the day
@@ -149,5 +151,8 @@ std::string PageDay(const CivilDate& date, const PageWords& words);
 
 /// A month as a heading names it: "March 2026", "Март 2026".
 std::string PageMonth(int year, int month, const PageWords& words);
+
+/// A month as a chart's axis names it, its name cut to three letters: "Mar 2026", "Мар 2026".
+std::string PageShortMonth(int year, int month, const PageWords& words);
 
 }  // namespace quilo

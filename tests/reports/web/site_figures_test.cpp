@@ -68,13 +68,17 @@ struct Table {
   }
 };
 
+// The figures of a row's cells of the tag ("td", "th"), with or without attributes.
 std::vector<std::string> CellsOf(const std::string& row, const std::string& tag) {
   std::vector<std::string> cells;
-  const std::string open = "<" + tag + ">";
-  for (std::size_t at = row.find(open); at != std::string::npos;) {
-    std::size_t next = row.find(open, at + open.size());
-    cells.push_back(FigureOf(row.substr(at + open.size(), next == std::string::npos ? next : next - at - open.size())));
-    at = next;
+  const std::regex open("<" + tag + "( [^>]*)?>");
+  std::vector<std::pair<std::size_t, std::size_t>> starts;  // where each cell's tag begins and its content
+  for (auto it = std::sregex_iterator(row.begin(), row.end(), open); it != std::sregex_iterator(); ++it) {
+    starts.emplace_back(it->position(), it->position() + it->length());
+  }
+  for (std::size_t i = 0; i < starts.size(); ++i) {
+    const std::size_t end = i + 1 < starts.size() ? starts[i + 1].first : row.size();
+    cells.push_back(FigureOf(row.substr(starts[i].second, end - starts[i].second)));
   }
   return cells;
 }
@@ -125,11 +129,15 @@ Named WindowFigures(const std::string& index) {
   for (const Table& table : TablesOf(index, "r1")) {
     if (!table.head.empty() && table.head[0] == "Address") {
       for (const auto& row : table.foot) {
-        for (std::size_t i = 1; i + 1 < table.head.size(); ++i) AddNamed(named, table.head[i], row[i]);
+        for (std::size_t i = 1; i + 1 < table.head.size() && i < row.size(); ++i) {
+          AddNamed(named, table.head[i], row[i]);
+        }
       }
     }
     if (table.head.size() > 1 && table.head[1] == "This window") {
-      for (const auto& row : table.body) AddNamed(named, row[0], row[1]);
+      for (const auto& row : table.body) {
+        if (row.size() > 1) AddNamed(named, row[0], row[1]);
+      }
     }
   }
   return named;
@@ -141,7 +149,9 @@ std::map<std::string, std::vector<std::string>> SummaryRows(const std::string& i
   for (const Table& table : TablesOf(index, "r1")) {
     if (table.head.empty() || table.head[0] != "Address") continue;
     summary = table;
-    for (const auto& row : table.body) rows[row[0]] = row;
+    for (const auto& row : table.body) {
+      if (!row.empty()) rows[row[0]] = row;
+    }
   }
   return rows;
 }
@@ -156,7 +166,7 @@ void ExpectOneNumberForOneThing(const fs::path& www) {
   for (const Table& table : TablesOf(index, "r1")) {
     if (table.head.size() < 2 || table.head[1] != "This window") continue;
     for (const auto& row : table.body) {
-      if (row[0] == "Sessions") {
+      if (row.size() > 1 && row[0] == "Sessions") {
         EXPECT_EQ(NumberOf(row[1]), NumberOf(cards.at("Outgoing sessions")) + NumberOf(cards.at("Incoming sessions")));
       }
     }
@@ -201,7 +211,7 @@ void ExpectOneNumberForOneThing(const fs::path& www) {
     std::vector<std::vector<std::string>> failedOfLink;
     for (const Table& table : failedOnIndex) {
       for (const auto& failed : table.body) {
-        if (failed[0] == address) failedOfLink.push_back(failed);
+        if (!failed.empty() && failed[0] == address) failedOfLink.push_back(failed);
       }
     }
     EXPECT_EQ(failedRows, failedOfLink);
@@ -211,8 +221,9 @@ void ExpectOneNumberForOneThing(const fs::path& www) {
   // The top tens' figures are the links' figures of report 1.
   for (const Table& table : TablesOf(index, "r5")) {
     for (const auto& ranked : table.body) {
+      ASSERT_FALSE(ranked.empty());
       ASSERT_EQ(summaryRows.count(ranked[0]), 1u) << ranked[0];
-      for (std::size_t i = 1; i < table.head.size(); ++i) {
+      for (std::size_t i = 1; i < table.head.size() && i < ranked.size(); ++i) {
         const std::string inSummary = summary.Of(summaryRows.at(ranked[0]), table.head[i]);
         if (!inSummary.empty()) EXPECT_EQ(ranked[i], inSummary) << ranked[0] << " " << table.head[i];
       }
@@ -250,9 +261,15 @@ TEST(SiteFigures, DialsToAddressesThatNeverAnsweredAreNotTheOutgoingCallsOfTheLi
   ExpectOneNumberForOneThing(dir / "www");
   const std::string index = ReadBytes(dir / "www" / "index.html");
   EXPECT_NE(index.find("Outgoing calls</span><span class=\"figure\">4<"), std::string::npos);
-  EXPECT_NE(index.find("<tr><td>All dials<td>8<td>0<td>\u2014\n"), std::string::npos);
+  std::vector<std::vector<std::string>> windowRows, monthRows;
+  for (const Table& table : TablesOf(index, "r1")) {
+    if (table.head.size() > 1 && table.head[1] == "This window") windowRows = table.body;
+    if (!table.head.empty() && table.head[0] == "Month") monthRows = table.body;
+  }
+  ASSERT_FALSE(windowRows.empty());
+  EXPECT_EQ(windowRows[0], (std::vector<std::string>{"All dials", "8", "0", "\u2014"}));
   // The store holds the window's days alone: its one month is the window.
-  EXPECT_NE(index.find("<tr><td>March 2026<td>8<td>3<td>115<td>225\n"), std::string::npos);
+  EXPECT_EQ(monthRows, (std::vector<std::vector<std::string>>{{"March 2026", "8", "3", "115", "225"}}));
 }
 
 TEST(SiteFigures, AGeneratedLogOfWeeksGivesOneNumberForOneThingOnEveryPage) {

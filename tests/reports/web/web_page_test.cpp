@@ -7,6 +7,7 @@
 
 #include "host/clock.hpp"
 #include "reports/web/web_charts.hpp"
+#include "reports/web/web_periods.hpp"
 #include "reports/web/web_text.hpp"
 #include "support/programs.hpp"
 #include "support/scratch.hpp"
@@ -102,12 +103,13 @@ TEST(WebCharts, HoursStackIncomingUnderOutgoingOnARoundAxis) {
   EXPECT_EQ(Count(svg, "<g class=\"bar\">"), 24u);
   EXPECT_EQ(svg.find("no calls"), std::string::npos);
   // The busiest hour holds 40 calls: the axis ends at 40 in steps of 10, and the
-  // 30 incoming calls of hour 00 fill three quarters of the plot's 166 units.
+  // 30 incoming calls of hour 00 fill three quarters of the plot's 166 units; the
+  // plot starts under the title (40) and the busiest bar's value (24).
   EXPECT_EQ(Count(svg, "<line class=\"grid\""), 5u);
   EXPECT_NE(svg.find(">40</text>"), std::string::npos);
-  EXPECT_NE(svg.find("<rect class=\"in\" x=\"79.2\" y=\"125.5\" width=\"16.4\" height=\"124.5\"/>"), std::string::npos)
+  EXPECT_NE(svg.find("<rect class=\"in\" x=\"79.2\" y=\"105.1\" width=\"16.4\" height=\"124.5\"/>"), std::string::npos)
       << svg;
-  EXPECT_NE(svg.find("<rect class=\"out\" x=\"79.2\" y=\"84\" width=\"16.4\" height=\"41.5\"/>"), std::string::npos);
+  EXPECT_NE(svg.find("<rect class=\"out\" x=\"79.2\" y=\"63.6\" width=\"16.4\" height=\"41.5\"/>"), std::string::npos);
   EXPECT_NE(svg.find("<title>00:00: Incoming 30, Outgoing 10</title>"), std::string::npos);
   EXPECT_NE(svg.find("<title>23:00: Incoming 0, Outgoing 1</title>"), std::string::npos);
 }
@@ -125,6 +127,66 @@ TEST(WebCharts, TrafficHasABarPerDayWithItsFigures) {
   EXPECT_EQ(Count(svg, "<g class=\"bar\">"), 58u);
   EXPECT_NE(svg.find(">Traffic by week</text>"), std::string::npos);
   EXPECT_EQ(Count(svg, "class=\"value\""), 0u);  // too narrow for values: the axis tells them
+}
+
+TEST(WebCharts, MonthsUnderTheAxisNameTheirWholeYear) {
+  const std::vector<PeriodTotals> months = {{2025, 12, 1, 1, 1, 100, 0}, {2026, 1, 1, 1, 1, 200, 0}};
+  std::string english = PeriodChart(months, English()).str();
+  EXPECT_NE(english.find(">Dec 2025</text>"), std::string::npos) << english;
+  EXPECT_NE(english.find(">Jan 2026</text>"), std::string::npos);
+  EXPECT_EQ(english.find(">Dec 25</text>"), std::string::npos);  // that reads as a day
+  std::string russian = PeriodChart(months, WordsOf(Language::kRussian)).str();
+  EXPECT_NE(russian.find(">Дек 2025</text>"), std::string::npos) << russian;
+  EXPECT_NE(russian.find(">Янв 2026</text>"), std::string::npos);
+  const std::vector<PeriodTotals> quarters = {{2025, 10, 3, 1, 1, 100, 0}};
+  EXPECT_NE(PeriodChart(quarters, English()).str().find(">Q4 2025</text>"), std::string::npos);
+}
+
+// The y of a bar's top and of the text that follows it in the chart ("mark" or "value").
+std::pair<double, double> TopAndTextAfter(const std::string& svg, std::string_view tip, std::string_view cls) {
+  std::size_t bar = svg.find(tip);
+  std::size_t top = svg.find(" y=\"", svg.find("<rect class=\"out", bar));
+  std::size_t text = svg.find("<text class=\"" + std::string(cls) + "\"", bar);
+  // A mark says its y; a value, written upwards, is moved there: "translate(x y)".
+  std::size_t y = cls == "mark" ? svg.find(" y=\"", text) + 4 : svg.find(' ', svg.find("translate(", text)) + 1;
+  return {std::stod(svg.substr(top + 4)), std::stod(svg.substr(y))};
+}
+
+TEST(WebCharts, APartialBarCarriesItsMarkOnItsTopUnderItsValue) {
+  WebFigures figures = SmallFigures();
+  figures.traffic.back().running = true;  // the run's own day, which is not over
+  std::string svg = TrafficChart(figures, English()).str();
+  EXPECT_EQ(Count(svg, "<text class=\"mark\""), 1u);
+  auto [top, mark] = TopAndTextAfter(svg, "02 Mar 2026 (", "mark");
+  EXPECT_LT(mark, top);
+  EXPECT_GT(mark, top - 8);  // on the bar, not at the top of the plot
+  auto [sameTop, value] = TopAndTextAfter(svg, "02 Mar 2026 (", "value");
+  EXPECT_LT(value, mark - 14);  // the value starts over the mark
+}
+
+TEST(WebCharts, OneHugeBarIsCutShortSoThatTheOthersShow) {
+  WebFigures figures = SmallFigures();
+  figures.topLinks.clear();
+  for (int i = 0; i < 10; ++i) figures.topLinks.push_back({"2:5020/" + std::to_string(i), 1000000000LL + i, 0});
+  figures.topLinks[0].bytesIn = 1580000000000LL;
+  std::string svg = TopLinksChart(figures, English()).str();
+  EXPECT_EQ(Count(svg, "<line class=\"break\""), 2u);  // the gap in the one bar cut short
+  EXPECT_NE(svg.find(">Bars with a gap are cut short: their length is not to scale</text>"), std::string::npos);
+  EXPECT_NE(svg.find(">1.58\u00A0TB / 0\u00A0B</text>"), std::string::npos);  // its value written out
+  EXPECT_EQ(svg.find(">2\u00A0TB</text>"), std::string::npos);                // the axis ends near the others
+  EXPECT_NE(svg.find(">1\u00A0GB</text>"), std::string::npos);
+  // Ten bars alike are drawn to scale, and so is a chart with one bar beside nothing.
+  figures.topLinks[0].bytesIn = 3000000000LL;
+  EXPECT_EQ(TopLinksChart(figures, English()).str().find("class=\"break\""), std::string::npos);
+  EXPECT_EQ(HourLoadChart(SmallFigures(), English()).str().find("class=\"break\""), std::string::npos);
+  // The same in the columns of a chart by day, with the value over the bar cut short.
+  figures = SmallFigures();
+  figures.traffic.assign(20, DayTraffic{{2026, 3, 2}, 1000, 0});
+  figures.traffic[5].bytesIn = 900000000LL;
+  svg = TrafficChart(figures, English()).str();
+  EXPECT_EQ(Count(svg, "<line class=\"break\""), 2u);
+  EXPECT_NE(svg.find(">900\u00A0MB</text>"), std::string::npos);
+  EXPECT_NE(svg.find("class=\"note\""), std::string::npos);
 }
 
 TEST(WebCharts, RowChartsLabelEveryBarWithItsValue) {
@@ -275,6 +337,15 @@ TEST(WebCharts, DamagedByteCountsAreDrawnInsideThePlotWithReadableLabels) {
   }
   EXPECT_NE(TopLinksChart(figures, English()).str().find(">-5\u00A0B / 3\u00A0B</text>"), std::string::npos);
   EXPECT_NE(TopLinksChart(figures, English()).str().find(">1\u00A0PB / 0\u00A0B</text>"), std::string::npos);
+}
+
+TEST(WebPage, TheStyleSheetTakesACellsLookFromItsClassNotFromItsPlace) {
+  // The tables' columns change with the report and the page (a link's page has no address column).
+  const std::string_view style = SiteStyle();
+  EXPECT_EQ(style.find("nth-child"), std::string_view::npos);
+  EXPECT_EQ(style.find("td+td"), std::string_view::npos);
+  EXPECT_NE(style.find("td.n{text-align:right}"), std::string_view::npos);
+  EXPECT_NE(style.find("td.c{font-family:"), std::string_view::npos);
 }
 
 }  // namespace quilo
