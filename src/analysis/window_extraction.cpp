@@ -39,34 +39,60 @@ std::uint64_t StampKey(std::string_view text) {
 // none of them is shorter, even once its CR is taken off.
 bool RunsByBytes(std::uint64_t key) { return key >> 56 == kStampLength && static_cast<char>(key >> 40) != '\r'; }
 
-// The lines of a day lie in runs. From `from`, the start of a line, this passes
-// over the lines that begin with the key's six bytes, sixteen line starts'
-// worth of bytes at a time, and returns the start of the first line that does
-// not, or of one near the end of the block that was not looked at.
-std::size_t PastRun(std::string_view block, std::size_t from, std::uint64_t key) {
+// The line feeds among the 64 bytes from `at`: bit i for byte at + i.
+std::uint64_t LineFeeds(const char* at) {
 #if defined(__SSE2__)
-  if (from == 0) return from;
-  const char* data = block.data();
-  __m128i stamp[kStampLength];
-  for (std::size_t i = 0; i < kStampLength; ++i) stamp[i] = _mm_set1_epi8(static_cast<char>(key >> (8 * i)));
   const __m128i lf = _mm_set1_epi8('\n');
-  auto load = [data](std::size_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at)); };
-  std::size_t at = from;  // the line starts from here on are looked at; byte at - 1 ends a line
-  for (; at + kStampLength + 15 <= block.size(); at += 16) {
-    __m128i same = _mm_cmpeq_epi8(load(at), stamp[0]);
-    for (std::size_t i = 1; i < kStampLength; ++i) same = _mm_and_si128(same, _mm_cmpeq_epi8(load(at + i), stamp[i]));
-    // A line feed not followed by the stamp: the line after it is not of the run.
-    auto other = static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(same, _mm_cmpeq_epi8(load(at - 1), lf))));
-    if (other != 0) return at + static_cast<std::size_t>(std::countr_zero(other));
+  std::uint64_t mask = 0;
+  for (int part = 0; part < 4; ++part) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * part));
+    mask |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)))} << (16 * part);
   }
-  // Every line that starts before `at` is of the run: on from the last of them.
-  const void* last = at > from ? memrchr(data + from, '\n', at - from) : nullptr;
-  return last == nullptr ? from : static_cast<std::size_t>(static_cast<const char*>(last) - data) + 1;
+  return mask;
 #else
-  (void)block;
-  (void)key;
-  return from;
+  std::uint64_t mask = 0;
+  for (int i = 0; i < 64; ++i) mask |= std::uint64_t{at[i] == '\n'} << i;
+  return mask;
 #endif
+}
+
+// The lines of a day lie in runs, often with an empty line after each call.
+// From `from`, the start of a line, this passes over the lines that begin with
+// the key's six bytes (and the empty ones, when `andEmpty`: they are not of the
+// window either), finding their line feeds 64 bytes at a time and looking only
+// at the bytes after each, and returns the start of the first other line, or
+// of one near the end of the block that was not looked at.
+std::size_t PastRun(std::string_view block, std::size_t from, std::uint64_t key, bool andEmpty) {
+  const char* data = block.data();
+  const std::size_t size = block.size();
+  // The stamp and the bytes it covers, as they lie in memory: a line is of the
+  // run when the eight bytes from its start agree with it under the mask.
+  char stampBytes[8] = {};
+  char maskBytes[8] = {};
+  for (std::size_t i = 0; i < kStampLength; ++i) {
+    stampBytes[i] = static_cast<char>(key >> (8 * i));
+    maskBytes[i] = '\xff';
+  }
+  std::uint64_t stamp = 0, mask = 0;
+  std::memcpy(&stamp, stampBytes, sizeof stamp);
+  std::memcpy(&mask, maskBytes, sizeof mask);
+  auto ofRun = [data, size, stamp, mask, andEmpty](std::size_t line) {
+    if (line + sizeof stamp > size) return false;
+    std::uint64_t head = 0;
+    std::memcpy(&head, data + line, sizeof head);
+    if (((head ^ stamp) & mask) == 0) return true;
+    return andEmpty && (data[line] == '\n' || (data[line] == '\r' && data[line + 1] == '\n'));
+  };
+  if (!ofRun(from)) return from;
+  std::size_t next = from;  // the last line start known to be of the run
+  for (std::size_t at = from; at + 64 <= size; at += 64) {
+    for (std::uint64_t feeds = LineFeeds(data + at); feeds != 0; feeds &= feeds - 1) {
+      const std::size_t line = at + static_cast<std::size_t>(std::countr_zero(feeds)) + 1;
+      if (!ofRun(line)) return line;
+      next = line;
+    }
+  }
+  return next;
 }
 
 // The day stamps of the window. A window longer than a year holds some stamps
@@ -226,7 +252,7 @@ struct RunDater {
 namespace {
 
 Window Extract(const LineBlocks& nextBlock, const ScratchFile& windowFile, const TextList& reportWindow,
-               const Vocabulary& vocabulary, int sysopColumn, std::string scratchDir, RunDater* dater,
+               const Vocabulary& vocabulary, int sysopColumn, std::string scratchDir, RunDater& dater,
                bool scoreFailedCalls = true);
 
 // The kept lines of the runs dated in the window, read back from the window file
@@ -277,7 +303,7 @@ Window ExtractDatedWindow(const LineBlocks& nextBlock, const ScratchFile& window
   const int sysopColumn = language.sysopColumn;
   const TextList stamps = StampsOfDays(days.first, days.last);
   RunDater dater{days, {}, {}, {}, {}};
-  Window window = Extract(nextBlock, windowFile, stamps, vocabulary, sysopColumn, scratchDir, &dater, scoreFailedCalls);
+  Window window = Extract(nextBlock, windowFile, stamps, vocabulary, sysopColumn, scratchDir, dater, scoreFailedCalls);
   dater.dating.Date(days.tomorrow);
   // Lines dated by their order in the log: a window that misses the log's last
   // days because the clock is behind the mailer's is not left without a word.
@@ -312,7 +338,7 @@ Window ExtractDatedWindow(const LineBlocks& nextBlock, const ScratchFile& window
                    [&keptRuns] { return std::optional<long long>(keptRuns.day); }};
   RunDater again{known, {}, {}, {}, {}};
   Window kept = Extract([&keptRuns](std::string_view& block) { return keptRuns.Next(block); },
-                        ScratchFile(scratchDir, "quilo.tmp"), stamps, vocabulary, sysopColumn, scratchDir, &again,
+                        ScratchFile(scratchDir, "quilo.tmp"), stamps, vocabulary, sysopColumn, scratchDir, again,
                         scoreFailedCalls);
   for (std::size_t i = 0; i < again.dating.Runs().size(); ++i) {
     const long long day = *again.known[i];
@@ -323,25 +349,14 @@ Window ExtractDatedWindow(const LineBlocks& nextBlock, const ScratchFile& window
   return kept;
 }
 
-Window ExtractWindow(std::string_view logName, const ScratchFile& windowFile, const TextList& reportWindow,
-                     const LogLanguage& language, std::string scratchDir) {
-  TextReader log(logName);
-  return ExtractWindowFrom([&log](std::string_view& block) { return log.NextBlock(block); }, windowFile, reportWindow,
-                           language, std::move(scratchDir));
-}
-
-Window ExtractWindowFrom(const LineBlocks& nextBlock, const ScratchFile& windowFile, const TextList& reportWindow,
-                         const LogLanguage& language, std::string scratchDir) {
-  return Extract(nextBlock, windowFile, reportWindow, language.words, language.sysopColumn, std::move(scratchDir),
-                 nullptr);
-}
-
 namespace {
 
 Window Extract(const LineBlocks& nextBlock, const ScratchFile& windowFile, const TextList& reportWindow,
-               const Vocabulary& vocabulary, int sysopColumn, std::string scratchDir, RunDater* dater,
+               const Vocabulary& vocabulary, int sysopColumn, std::string scratchDir, RunDater& dater,
                bool scoreFailedCalls) {
   const std::unordered_set<std::uint64_t> stamps = WindowStamps(reportWindow);
+  // An empty line is dated by no stamp: a line of no window, unless an entry of the window is empty too.
+  const bool emptyOut = !stamps.contains(StampKey(""));
   Window window{windowFile, {}, {}, {}, {}, CallSummariser(vocabulary, sysopColumn, std::move(scratchDir)), {}, {}};
   if (!scoreFailedCalls) window.dials.StopCounting();
   TextWriter kept(windowFile);
@@ -356,8 +371,8 @@ Window Extract(const LineBlocks& nextBlock, const ScratchFile& windowFile, const
   std::string_view block;
   std::uint64_t blockAt = 0;  // the bytes handed over before the block
   for (; nextBlock(block); blockAt += block.size()) {
-    if (dater != nullptr && dater->days.blockDay) {
-      dater->NewBlock();
+    if (dater.days.blockDay) {
+      dater.NewBlock();
       lastKey = ~std::uint64_t{0};
     }
     for (std::size_t start = 0; start < block.size();) {
@@ -370,24 +385,22 @@ Window Extract(const LineBlocks& nextBlock, const ScratchFile& windowFile, const
       if (key != lastKey) {  // runs of lines share their day
         lastKey = key;
         inWindow = stamps.contains(key);
-        if (dater != nullptr) {
-          dater->Look(line, key, written, blockAt + static_cast<std::uint64_t>(line.data() - block.data()), inWindow);
-        }
+        dater.Look(line, key, written, blockAt + static_cast<std::uint64_t>(line.data() - block.data()), inWindow);
       }
       if (!inWindow) {
-        if (RunsByBytes(key)) start = PastRun(block, start, key);
+        if (RunsByBytes(key)) start = PastRun(block, start, key, emptyOut);
         continue;
       }
       kept.WriteLine(line);
       const std::uint64_t lineEnd = written + line.size() + 2;
       // The window file keeps the line as the log has it, for the call viewer.
-      if (dater != nullptr) splitter.run = dater->dating.Runs().size();
+      splitter.run = dater.dating.Runs().size();
       splitter.Take(AnalysedLine(line, masked), written, lineEnd);
       written = lineEnd;
     }
   }
   kept.Close();
-  if (dater != nullptr) dater->written = written;
+  dater.written = written;
   // A call still open at the end of the window ends there, without an empty line.
   if (splitter.inCall) window.summariser.EndCall(splitter.call);
   if (written > 0) {

@@ -12,10 +12,11 @@
 #include "analysis/link_transfers.hpp"
 #include "analysis/model.hpp"
 #include "analysis/window_extraction.hpp"
-#include "settings/report_window.hpp"
+#include "host/files.hpp"
 #include "settings/vocabulary.hpp"
 #include "support/scratch.hpp"
 #include "text/cp866.hpp"
+#include "text/dates.hpp"
 
 namespace quilo {
 
@@ -40,7 +41,10 @@ struct Analysis {
   Language language = Language::kRussian;
   Vocabulary vocabulary;
   LogLanguage logLanguage;  // the window's calls refer to it until they are summarised
-  TextList reportWindow;
+  // The window's days, as days since 1970, in a run of 02 Mar 2026.
+  long long firstDay = 0;
+  long long lastDay = 0;
+  static constexpr CivilDate kToday{2026, 3, 2};
   Lines log;  // the log's lines, log[1] the first
   std::optional<Window> window;
   CallSessions sessions{TextPool(), {}, TransferLines(""), {}};
@@ -56,13 +60,24 @@ struct Analysis {
     language = std::string_view(languageText) == "ENG" ? Language::kEnglish : Language::kRussian;
     vocabulary = ChooseVocabulary(language);
     logLanguage = LogLanguageOf(language);
-    reportWindow = {""};
-    reportWindow.insert(reportWindow.end(), days.begin(), days.end());
+    // The days are given by their stamps, newest first, all of them in this year.
+    if (!days.empty()) {
+      lastDay = DaysFromCivil(*ParseDayStamp(days.front(), kToday.year));
+      firstDay = DaysFromCivil(*ParseDayStamp(days.back(), kToday.year));
+    }
+  }
+
+  // A window of `count` days that ends today.
+  void EndToday(long long count) {
+    lastDay = DaysFromCivil(kToday);
+    firstDay = lastDay - count + 1;
   }
 
   void Analyse() {
-    window.emplace(
-        ExtractWindow((dir / "bt.log").string(), ScratchFile(temp, "quilo.tmp"), reportWindow, logLanguage, temp));
+    TextReader file((dir / "bt.log").string());
+    const WindowDays days{firstDay, lastDay, DaysFromCivil(kToday) + 1, {}};
+    window.emplace(ExtractDatedWindow([&file](std::string_view& block) { return file.NextBlock(block); },
+                                      ScratchFile(temp, "quilo.tmp"), days, logLanguage, temp));
     sessions = SummariseCalls(*window, logLanguage, temp);
     links = BuildLinkList(sessions.texts, sessions.calls, window->dialled);
   }
@@ -274,10 +289,7 @@ TEST(WindowExtraction, KeepsEachLineOnceInAWindowOfMoreThanAYear) {
                    "02 Mar 10:00:01 : # 1:1/1 [1/2] 00:00:01, avg 3 cps",
                }),
                "ENG", {});
-    RunSettings run;
-    run.settings.days.value = days;
-    ComputeReportWindow(run, CivilDate{2026, 3, 2});
-    a.reportWindow = run.reportWindow;
+    a.EndToday(days);
     a.Analyse();
     EXPECT_EQ(a.WindowFile(), CrLfLines(a.Picked({1, 2, 3, 4})));
     EXPECT_EQ(a.sessions.calls.size(), 1u);
@@ -287,8 +299,8 @@ TEST(WindowExtraction, KeepsEachLineOnceInAWindowOfMoreThanAYear) {
 }
 
 TEST(WindowExtraction, FindsEveryWindowLineAmongLongRunsOfOtherDays) {
-  // Runs of other days' lines of many lengths put the window's lines at every
-  // place within the bytes that the passing over the runs takes together.
+  // Runs of other days' lines of many lengths, empty lines among them, put the
+  // window's lines at every place within the bytes that the passing over the runs takes together.
   struct Piece {
     const char* line;
     bool kept;
@@ -307,8 +319,11 @@ TEST(WindowExtraction, FindsEveryWindowLineAmongLongRunsOfOtherDays) {
     kept.push_back(stored);
   };
   for (int run = 0; run < 40; ++run) {
-    for (int i = 0; i < run; ++i)
+    for (int i = 0; i < run; ++i) {
       add("28 Feb 10:00:00 - " + std::string(static_cast<std::size_t>(i % 23), 'x'), false, i % 3 ? "\r\n" : "\n");
+      // An empty line after a call, which the passing over takes with the run.
+      if (i % 4 == 1) add("", false, i % 8 == 1 ? "\r\n" : "\n");
+    }
     add("01 Mar 10:00:00 - kept after " + std::to_string(run), true, run % 2 ? "\r\n" : "\n");
     const Piece& odd = kOdd[run % std::size(kOdd)];
     add(odd.line, odd.kept, "\n");

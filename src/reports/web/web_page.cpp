@@ -63,8 +63,8 @@ table{border-collapse:separate;border-spacing:0;font-size:.9rem;font-variant-num
 th,td{padding:2px 8px;text-align:left;white-space:nowrap;border-bottom:1px solid var(--grid)}
 th{position:sticky;top:0;background:var(--card)}
 tfoot td{font-weight:600}
-.r1 td+td,.r3 td+td,.r5 td+td,.r2 td:nth-child(n+5),.r2.own td:nth-child(n+4),.r4 td:nth-child(n+6),.r4.own td:nth-child(n+5){text-align:right}
-.r2 td:nth-child(3),.r4 td:nth-child(4),.r4.own td:nth-child(3){font-family:"DejaVu Sans Mono","Liberation Mono",Menlo,Consolas,monospace;white-space:pre}
+td.n{text-align:right}
+td.c{font-family:"DejaVu Sans Mono","Liberation Mono",Menlo,Consolas,monospace;white-space:pre}
 .r4 tr.group td{border-top:1px solid var(--line)}
 pre.codes{font-size:12px;margin:0 0 8px}
 .months{columns:12em}
