@@ -12,7 +12,7 @@ namespace {
 
 // Light colours by default, dark ones when the reader's system asks for them;
 // the charts take theirs from here too.
-constexpr std::string_view kStyle =
+constexpr char kStyle[] =
     R"(:root{color-scheme:light dark;--cover:var(--bg);--shade:rgba(0,0,0,.22);--bg:#f6f7f9;--fg:#1b2027;--muted:#5a6470;--card:#fff;--line:#d4d9df;--grid:#e4e7eb;--in:#2c6db0;--out:#de8417;--links:#2f9160}
 @media (prefers-color-scheme:dark){:root{--shade:rgba(255,255,255,.28);--bg:#12161b;--fg:#e3e7eb;--muted:#9ba6b2;--card:#1b2128;--line:#343e48;--grid:#28303a;--in:#5d9ee3;--out:#f2a64b;--links:#58bf86}}
 *{box-sizing:border-box}
@@ -78,22 +78,23 @@ p.nav{margin:0}
 
 }  // namespace
 
-std::string_view SiteStyle() { return kStyle; }
+std::string_view SiteStyle() { return {kStyle, sizeof kStyle - 1}; }
 
-std::string PageOpen(const Html& title, const PageWords& words, std::string_view style) {
-  std::string page = "<!DOCTYPE html>\n<html lang=\"" + std::string(words.htmlLang) + "\">\n<head>\n";
-  page += "<meta charset=\"utf-8\">\n";
-  page += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
-  page += "<title>" + title.str() + "</title>\n";
-  if (style.empty()) {
-    page += "<link rel=\"stylesheet\" href=\"" + Href(kStyleFile) + "\">\n";
+std::string PageOpen(const Html& title, const PageWords& words, bool inlineStyle) {
+  Html page = Html::Markup("<!DOCTYPE html>\n<html lang=\"") + Html::Word(words.htmlLang) +
+              Html::Markup("\">\n<head>\n<meta charset=\"utf-8\">\n") +
+              Html::Markup("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n") +
+              Html::Markup("<title>") + title + Html::Markup("</title>\n");
+  if (inlineStyle) {
+    page += Html::Markup("<style>\n") + Html::Markup(kStyle) + Html::Markup("</style>\n");
   } else {
-    page += "<style>\n" + std::string(style) + "</style>\n";
+    page += HtmlStylesheet(kStyleFile) + Html::Markup("\n");
   }
-  return page + "</head>\n<body>\n";
+  page += Html::Markup("</head>\n<body>\n");
+  return std::move(page).Release();
 }
 
-std::string PageClose() { return "</body>\n</html>\n"; }
+std::string PageClose() { return Html::Markup("</body>\n</html>\n").Release(); }
 
 std::string WindowText(const WebFigures& figures, const PageWords& words) {
   if (figures.days <= 0) return std::string(words.noDay);
@@ -124,28 +125,32 @@ Html CallTotalsList(const LinkTotals& t, const PageWords& words, std::optional<T
 }
 
 std::string WebPageHead(const WebFigures& figures, const SiteHead& head, const PageWords& words) {
-  std::string window = WindowText(figures, words);
+  const Html window = Html::Utf8(WindowText(figures, words));
   std::string page = PageOpen(
-      head.title + Html::Markup(" \u2013 ") + Html::Word(words.pageTitle) + Html::Markup(", ") + Html::Utf8(window),
-      words, kStyle);
-  page += "<header>\n<h1>" + head.title.str() + "</h1>\n";
-  page += "<p class=\"window\">" + std::string(words.window) + ": " + window + "</p>\n";
-  page += "<p class=\"made\">" + std::string(words.made) + ": " + PageDate(head.made.date, words) + " " +
-          TwoDigits(head.made.hour) + ":" + TwoDigits(head.made.minute) + "</p>\n";
-  page += "<nav class=\"contents\" id=\"contents\">\n<h2>" + std::string(words.contents) + "</h2>\n<ul>\n";
+      head.title + Html::Markup(" \u2013 ") + Html::Word(words.pageTitle) + Html::Markup(", ") + window, words, true);
+  Html html = Html::Markup("<header>\n<h1>") + head.title + Html::Markup("</h1>\n");
+  html += Html::Markup("<p class=\"window\">") + Html::Word(words.window) + Html::Markup(": ") + window +
+          Html::Markup("</p>\n");
+  html += Html::Markup("<p class=\"made\">") + Html::Word(words.made) + Html::Markup(": ") +
+          Html::Utf8(PageDate(head.made.date, words) + " " + TwoDigits(head.made.hour) + ":" +
+                     TwoDigits(head.made.minute)) +
+          Html::Markup("</p>\n");
+  html += Html::Markup("<nav class=\"contents\" id=\"contents\">\n<h2>") + Html::Word(words.contents) +
+          Html::Markup("</h2>\n<ul>\n");
   for (const ContentsEntry& entry : head.contents) {
-    page += (Html::Markup("<li>") + HtmlLink(entry.path, entry.text, entry.fragment) + Html::Markup("</li>\n")).str();
+    html += Html::Markup("<li>") + HtmlLink(entry.path, entry.text, entry.fragment) + Html::Markup("</li>\n");
   }
-  page += "</ul>\n</nav>\n";
-  page += CallTotalsList(figures.totals, words, Total{words.links, Html::Utf8(GroupedNumber(figures.linkCount, words))},
-                         std::nullopt, "totals")
-              .str();
-  page += "</header>\n<main>\n<h2 id=\"charts\">" + std::string(words.charts) + "</h2>\n<div class=\"charts\">\n";
+  html += Html::Markup("</ul>\n</nav>\n");
+  html += CallTotalsList(figures.totals, words, Total{words.links, Html::Utf8(GroupedNumber(figures.linkCount, words))},
+                         std::nullopt, "totals");
+  html += Html::Markup("</header>\n<main>\n<h2 id=\"charts\">") + Html::Word(words.charts) +
+          Html::Markup("</h2>\n<div class=\"charts\">\n");
   for (const Html& chart : {HourLoadChart(figures, words), TrafficChart(figures, words), TopLinksChart(figures, words),
                             MailerChart(figures, words)}) {
-    page += ChartFigure(chart, words).str();
+    html += ChartFigure(chart, words);
   }
-  return page + "</div>\n";
+  html += Html::Markup("</div>\n");
+  return page + std::move(html).Release();
 }
 
 }  // namespace quilo

@@ -167,6 +167,12 @@ Html HtmlLink(std::string_view path, const Html& content, std::string_view fragm
   return link;
 }
 
+Html HtmlStylesheet(std::string_view path) {
+  Html link = Html::Markup("<link rel=\"stylesheet\" href=\"");
+  link.AppendUtf8(Href(path));
+  return link + Html::Markup("\">");
+}
+
 void Html::AppendLogLink(std::string_view folder, std::string_view name, std::string_view cp866) {
   text_ += "<a href=\"";
   quilo::AppendHref(text_, folder);

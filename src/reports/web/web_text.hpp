@@ -105,6 +105,9 @@ class Html {
 /// id of the page, after "#") percent-encoded, then escaped.
 Html HtmlLink(std::string_view path, const Html& content, std::string_view fragment = {});
 
+/// The link to a style sheet, `<link rel="stylesheet" href="…">`: the path percent-encoded, then escaped.
+Html HtmlStylesheet(std::string_view path);
+
 /// A link with attributes before and after its href, `<a before href="…" after>content</a>`:
 /// a chart's hit area over a bar's label.
 Html HtmlLink(const Html& before, std::string_view path, const Html& after, const Html& content);

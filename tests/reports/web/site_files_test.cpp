@@ -100,7 +100,9 @@ TEST(SiteFiles, PagesKeepTheirModeAndOwnerAndALinkedIndexStaysALink) {
   ASSERT_EQ(chmod((dir / "www" / "stats.html").c_str(), 0640), 0);
   fs::create_symlink("www/stats.html", dir / "q.html");
   const bool root = geteuid() == 0;
-  if (root) ASSERT_EQ(chown((dir / "www" / "stats.html").c_str(), 1234, 2345), 0);
+  if (root) {
+    ASSERT_EQ(chown((dir / "www" / "stats.html").c_str(), 1234, 2345), 0);
+  }
   std::vector<std::string> log;
   AddCall(log, "01 Mar", 600, "2:5020/1");
   RunResult first = Night(dir, log, "2026-03-01", "q.html");
@@ -109,12 +111,16 @@ TEST(SiteFiles, PagesKeepTheirModeAndOwnerAndALinkedIndexStaysALink) {
   const fs::path site = dir / "www" / "stats";
   EXPECT_EQ(StatOf(site).st_mode & 07777, 0750u);
   EXPECT_EQ(StatOf(site / "2-5020-1.html").st_mode & 07777, 0640u);
-  if (root) EXPECT_EQ(StatOf(site / "2-5020-1.html").st_uid, 1234u);
+  if (root) {
+    EXPECT_EQ(StatOf(site / "2-5020-1.html").st_uid, 1234u);
+  }
 
   // The sysop makes the link's page private and the directory closed; night two changes that page.
   ASSERT_EQ(chmod((site / "2-5020-1.html").c_str(), 0600), 0);
   ASSERT_EQ(chmod(site.c_str(), 0700), 0);
-  if (root) ASSERT_EQ(chown((site / "2-5020-1.html").c_str(), 4321, 5432), 0);
+  if (root) {
+    ASSERT_EQ(chown((site / "2-5020-1.html").c_str(), 4321, 5432), 0);
+  }
   AddCall(log, "02 Mar", 600, "2:5020/1");
   RunResult second = Night(dir, log, "2026-03-02", "q.html");
   ASSERT_EQ(second.status, 0) << second.err;
