@@ -299,7 +299,7 @@ struct RunDater {
 namespace {
 
 Window Extract(const LineBlocks& nextBlock, const ScratchFile& windowFile, const TextList& reportWindow,
-               const Vocabulary& vocabulary, int sysopColumn, std::string scratchDir, RunDater* dater,
+               const Vocabulary& vocabulary, int sysopColumn, std::string scratchDir, RunDater& dater,
                bool scoreFailedCalls = true, bool copy = true);
 
 // The window file made now when it was not made as the lines went by.
@@ -360,7 +360,7 @@ Window ExtractDatedWindow(const LineBlocks& nextBlock, const ScratchFile& window
   // A source that can be read again needs no window file unless it is wanted after all.
   const bool copy = !days.rewind;
   Window window =
-      Extract(nextBlock, windowFile, stamps, vocabulary, sysopColumn, scratchDir, &dater, scoreFailedCalls, copy);
+      Extract(nextBlock, windowFile, stamps, vocabulary, sysopColumn, scratchDir, dater, scoreFailedCalls, copy);
   if (!copy) {
     window.copyLines = [&nextBlock, rewind = days.rewind, windowStamps = WindowStamps(stamps), file = window.file] {
       rewind();
@@ -404,7 +404,7 @@ Window ExtractDatedWindow(const LineBlocks& nextBlock, const ScratchFile& window
                    [&keptRuns] { return std::optional<long long>(keptRuns.day); }};
   RunDater again{known, {}, {}, {}, {}};
   Window kept = Extract([&keptRuns](std::string_view& block) { return keptRuns.Next(block); },
-                        ScratchFile(scratchDir, "quilo.tmp"), stamps, vocabulary, sysopColumn, scratchDir, &again,
+                        ScratchFile(scratchDir, "quilo.tmp"), stamps, vocabulary, sysopColumn, scratchDir, again,
                         scoreFailedCalls);
   for (std::size_t i = 0; i < again.dating.Runs().size(); ++i) {
     const long long day = *again.known[i];
@@ -415,23 +415,10 @@ Window ExtractDatedWindow(const LineBlocks& nextBlock, const ScratchFile& window
   return kept;
 }
 
-Window ExtractWindow(std::string_view logName, const ScratchFile& windowFile, const TextList& reportWindow,
-                     const LogLanguage& language, std::string scratchDir) {
-  TextReader log(logName);
-  return ExtractWindowFrom([&log](std::string_view& block) { return log.NextBlock(block); }, windowFile, reportWindow,
-                           language, std::move(scratchDir));
-}
-
-Window ExtractWindowFrom(const LineBlocks& nextBlock, const ScratchFile& windowFile, const TextList& reportWindow,
-                         const LogLanguage& language, std::string scratchDir) {
-  return Extract(nextBlock, windowFile, reportWindow, language.words, language.sysopColumn, std::move(scratchDir),
-                 nullptr);
-}
-
 namespace {
 
 Window Extract(const LineBlocks& nextBlock, const ScratchFile& windowFile, const TextList& reportWindow,
-               const Vocabulary& vocabulary, int sysopColumn, std::string scratchDir, RunDater* dater,
+               const Vocabulary& vocabulary, int sysopColumn, std::string scratchDir, RunDater& dater,
                bool scoreFailedCalls, bool copy) {
   const std::unordered_set<std::uint64_t> stamps = WindowStamps(reportWindow);
   Window window{windowFile, {}, {}, {}, {}, CallSummariser(vocabulary, sysopColumn, std::move(scratchDir)), {}, {}};
@@ -445,12 +432,12 @@ Window Extract(const LineBlocks& nextBlock, const ScratchFile& windowFile, const
   // Where the next line stands in the window file (made or not).
   std::uint64_t written = 0;
   std::string masked;
-  const bool keyPerBlock = dater != nullptr && dater->days.blockDay;
+  const bool keyPerBlock = static_cast<bool>(dater.days.blockDay);
   WalkLines(
       nextBlock, EmptyLinesOut(stamps), keyPerBlock,
       [&](std::string_view line, std::uint64_t key, std::uint64_t at) {
         const bool inWindow = stamps.contains(key);
-        if (dater != nullptr) dater->Look(line, key, written, at, inWindow);
+        dater.Look(line, key, written, at, inWindow);
         return inWindow;
       },
       [&](std::string_view line) {
@@ -459,16 +446,16 @@ Window Extract(const LineBlocks& nextBlock, const ScratchFile& windowFile, const
         last.block.push_back(line);
         ++window.lineCount;
         const std::uint64_t lineEnd = written + line.size() + 2;
-        if (dater != nullptr) splitter.run = dater->dating.Runs().size();
+        splitter.run = dater.dating.Runs().size();
         splitter.Take(AnalysedLine(line, masked), written, lineEnd);
         written = lineEnd;
       },
       [&] {
         last.EndBlock();
-        if (keyPerBlock) dater->NewBlock();
+        if (keyPerBlock) dater.NewBlock();
       });
   if (kept) kept->Close();
-  if (dater != nullptr) dater->written = written;
+  dater.written = written;
   // A call still open at the end of the window ends there, without an empty line.
   if (splitter.inCall) window.summariser.EndCall(splitter.call);
   window.lastSplit.words = last.Words();

@@ -60,23 +60,11 @@ TextList StampsOfDays(long long first, long long last);
 /// The window of the days in `days` from lines handed over in the log's order: each
 /// line is kept once, when its date lies in the window (a line of an earlier year
 /// with a stamp of the window is not). Lines outside the window's stamps are passed
-/// over as quickly as ExtractWindowFrom passes them; only when the log holds such a
-/// line of another year are the kept lines gone through again without it. Without
+/// over a run of one stamp at a time; only when the log holds such a line of
+/// another year are the kept lines gone through again without it. Without
 /// `scoreFailedCalls` the dials are noted but not counted for the failed calls.
 Window ExtractDatedWindow(const LineBlocks& nextBlock, const ScratchFile& windowFile, const WindowDays& days,
                           const LogLanguage& language, std::string scratchDir, bool scoreFailedCalls = true);
-
-/// ExtractWindow over lines from elsewhere than the log's file (the history store).
-Window ExtractWindowFrom(const LineBlocks& nextBlock, const ScratchFile& windowFile, const TextList& reportWindow,
-                         const LogLanguage& language, std::string scratchDir);
-
-/// Reads the log once and keeps every line whose day stamp is a window day, once
-/// (however often a window of more than a year holds the stamp), in `windowFile`; cuts the kept
-/// lines into calls, hands each call's lines to the call summaries as they come
-/// (with the sysop column and the TEMP prefix for the scratch file of transfer
-/// lines that they need) and counts the addresses dialled outside calls.
-Window ExtractWindow(std::string_view logName, const ScratchFile& windowFile, const TextList& reportWindow,
-                     const LogLanguage& language, std::string scratchDir);
 
 /// The session records of the window's calls: those that the window extraction
 /// made on its way, or, when they needed words known only at its end, those of

@@ -21,20 +21,21 @@ void Refuse(std::vector<Finding>& findings, int line, const std::string& setting
   findings.push_back({Finding::Kind::kRefusal, line, setting + " " + ShownName(name) + ": " + problem});
 }
 
-void CheckArchivePlaces(const RunSettings& run, const MaintenanceSettings& maintenance,
-                        std::vector<Finding>& findings) {
+void CheckArchivePlaces(const RunSettings& run, const MaintenanceSettings& maintenance, PlacesChecked& checked) {
   const Settings& s = run.settings;
   std::optional<Archiver> archiver = ArchiverOf(s.arc.value);
   if (s.arcLog.value <= 0 || s.arcFile.value.empty() || !archiver) return;
   const std::string archive = ArchiveName(maintenance, *archiver);
   std::string problem = WhyNothingCanBeMadeBeside(archive);
   if (problem.empty() && NameExists(archive)) {
-    if (std::string why = WhyTheArchiveCannotBeListed(maintenance); !why.empty()) {
-      findings.push_back({Finding::Kind::kRefusal, s.arcFile.line, why + ": move it away or name another archive"});
+    checked.archiveListing = ListArchive(maintenance);
+    if (checked.archiveListing && !checked.archiveListing->entries) {
+      checked.findings.push_back({Finding::Kind::kRefusal, s.arcFile.line,
+                                  checked.archiveListing->why + ": move it away or name another archive"});
       return;
     }
   }
-  Refuse(findings, s.arcFile.line, "ARCFILE", archive, problem);
+  Refuse(checked.findings, s.arcFile.line, "ARCFILE", archive, problem);
 }
 
 void CheckHistoryPlace(const RunSettings& run, bool busyNow, std::vector<Finding>& findings) {
@@ -71,9 +72,10 @@ std::string SiteDirectoryToMake(const RunSettings& run) {
   return DirectoryToMake(run.pageName);
 }
 
-std::vector<Finding> CheckPlaces(const RunSettings& run, const MaintenanceSettings& maintenance, bool busyNow) {
+PlacesChecked CheckPlaces(const RunSettings& run, const MaintenanceSettings& maintenance, bool busyNow) {
   const Settings& s = run.settings;
-  std::vector<Finding> findings;
+  PlacesChecked checked;
+  std::vector<Finding>& findings = checked.findings;
   if (std::string problem = WhyNoFilesCanBeMadeWith(s.temp.value); !problem.empty()) {
     findings.push_back({Finding::Kind::kRefusal, s.temp.line, "TEMP " + ShownTemp(run) + ": " + problem});
   }
@@ -91,9 +93,9 @@ std::vector<Finding> CheckPlaces(const RunSettings& run, const MaintenanceSettin
   if ((s.cutLog.value > 0 || s.arcLog.value > 0) && !s.log.value.empty() && NameExists(s.log.value)) {
     Refuse(findings, s.log.line, "LOG", s.log.value, WhyNothingCanBeMadeBeside(s.log.value));
   }
-  CheckArchivePlaces(run, maintenance, findings);
+  CheckArchivePlaces(run, maintenance, checked);
   CheckHistoryPlace(run, busyNow, findings);
-  return findings;
+  return checked;
 }
 
 }  // namespace quilo

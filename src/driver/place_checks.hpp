@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,12 @@ namespace quilo {
 /// www/index.html: the directory www does not exist: create it". `busyNow`
 /// (--check): a store that another run is adding to is busy at once (BusyError),
 /// where the run waits for it.
-std::vector<Finding> CheckPlaces(const RunSettings& run, const MaintenanceSettings& maintenance, bool busyNow);
+/// The archive's listing is kept for the archiving, which then does not list it again.
+struct PlacesChecked {
+  std::vector<Finding> findings;
+  std::optional<ArchiveListing> archiveListing;  ///< the archive as it was listed; nothing when it was not
+};
+PlacesChecked CheckPlaces(const RunSettings& run, const MaintenanceSettings& maintenance, bool busyNow);
 
 /// TEMP as a line shows it: the directory that its prefix names, in host form ("." for the current one).
 std::string ShownTemp(const RunSettings& run);

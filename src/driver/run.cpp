@@ -68,6 +68,7 @@ namespace {
 struct CheckedSettings {
   RunSettings run;
   bool refused = false;
+  std::optional<ArchiveListing> archiveListing = std::nullopt;  ///< the archive as the look at the places listed it
 };
 
 // Archiving that would find no archiver program is refused before anything is
@@ -112,9 +113,10 @@ void PrintFindings(const std::vector<Finding>& findings, const ConfigurationFile
 // Every place that the run will write or read is tried before anything is
 // touched, also when a line is refused, so that one look names every problem.
 void RefuseOnThePlaces(CheckedSettings& checked, bool busyNow) {
-  const std::vector<Finding> findings = CheckPlaces(checked.run, MaintenanceSettingsOf(checked.run), busyNow);
-  PrintFindings(findings, checked.run.configuration);
-  checked.refused = checked.refused || HasRefusal(findings);
+  PlacesChecked places = CheckPlaces(checked.run, MaintenanceSettingsOf(checked.run), busyNow);
+  PrintFindings(places.findings, checked.run.configuration);
+  checked.refused = checked.refused || HasRefusal(places.findings);
+  checked.archiveListing = std::move(places.archiveListing);
 }
 
 // Reads the file of settings, settles the run and prints every finding; `checkOnly` for
@@ -346,6 +348,7 @@ int RunSteps(std::string_view commandTail, const CivilDate& today, const Configu
 
   MaintenanceSettings maintenance = MaintenanceSettingsOf(run);
   maintenance.lateNewestSaid = lateNewestSaid;
+  maintenance.archiveListing = checked.archiveListing;
   const CivilDate maintenanceDay = LocalToday();
   // Cutting and archiving take lines out of the log only once the store holds
   // them all, those the mailer wrote during this run included.

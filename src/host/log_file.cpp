@@ -37,6 +37,16 @@ std::optional<FileIdentity> IdentityOf(std::string_view name) {
   return IdentityFrom(info);
 }
 
+std::optional<FileVersion> VersionOf(std::string_view name) {
+  struct stat info {};
+  if (stat(HostName(name).c_str(), &info) != 0) return std::nullopt;
+  auto nanoseconds = [](const timespec& at) {
+    return static_cast<std::int64_t>(at.tv_sec) * 1000000000 + static_cast<std::int64_t>(at.tv_nsec);
+  };
+  return FileVersion{IdentityFrom(info), static_cast<std::uint64_t>(info.st_size), nanoseconds(info.st_mtim),
+                     nanoseconds(info.st_ctim)};
+}
+
 std::string AbsolutePathOf(std::string_view name) {
   char resolved[PATH_MAX];
   if (realpath(HostName(name).c_str(), resolved) == nullptr) return std::string(name);

@@ -20,6 +20,19 @@ struct FileIdentity {
 /// The file that a DOS-style name refers to now (a symbolic link followed), if any.
 std::optional<FileIdentity> IdentityOf(std::string_view name);
 
+/// A file as it stands: which file, its size and the times of its last change.
+/// Any writing to it, or a new file under its name, gives another version.
+struct FileVersion {
+  FileIdentity identity;
+  std::uint64_t size = 0;
+  std::int64_t modified = 0;  ///< nanoseconds since 1970 of the last change of its bytes
+  std::int64_t changed = 0;   ///< nanoseconds since 1970 of the last change of its bytes or its entry
+  friend bool operator==(const FileVersion&, const FileVersion&) = default;
+};
+
+/// The version of the file that a DOS-style name refers to now (a symbolic link followed), if any.
+std::optional<FileVersion> VersionOf(std::string_view name);
+
 /// The absolute path of the file a DOS-style name refers to, symbolic links
 /// resolved, so that a run in another directory finds the same file; the name as
 /// it is when there is none.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/archive_listing.hpp"
+#include "host/log_file.hpp"
 #include "settings/settings.hpp"
 
 namespace quilo {
@@ -18,6 +19,15 @@ struct Archiver {
   std::vector<std::string> words;
   std::vector<std::string> listWords;
   std::string extension;
+};
+
+/// What an archive held when it was listed, or why it could not be listed, with
+/// the file as it stood then: the listing holds for as long as the file is unchanged.
+struct ArchiveListing {
+  std::string archive;                               ///< the name listed, as the archiver uses it
+  std::optional<FileVersion> version;                ///< the file when listed; nothing when there was none
+  std::optional<std::vector<ArchiveEntry>> entries;  ///< nothing when it could not be listed
+  std::string why;                                   ///< why not, when there are no entries
 };
 
 /// The archiver of the kind, if it is one.

@@ -124,8 +124,15 @@ struct Contents {
   std::string why;  ///< when there are no entries
 };
 
-Contents ArchiveContents(const MaintenanceSettings& settings, const Archiver& archiver, const std::string& program) {
+// What the archive holds now: the listing made before the run when the file is
+// as it was then (`fresh`: a listing of its own, after the archiver stored a file).
+Contents ArchiveContents(const MaintenanceSettings& settings, const Archiver& archiver, const std::string& program,
+                         bool fresh = false) {
   std::string archive = ArchiveName(settings, archiver);
+  if (const std::optional<ArchiveListing>& listed = settings.archiveListing;
+      !fresh && listed && listed->archive == archive && listed->version == VersionOf(archive)) {
+    return Contents{listed->entries, listed->why};
+  }
   if (!IdentityOf(archive)) return Contents{std::vector<ArchiveEntry>{}, ""};
   const std::string cannot = "ARCFILE " + HostName(archive) + " could not be listed: ";
   if (!FileExists(archive)) return Contents{std::nullopt, cannot + "it is not a regular file"};
@@ -150,12 +157,18 @@ Contents ArchiveContents(const MaintenanceSettings& settings, const Archiver& ar
 
 }  // namespace
 
-std::string WhyTheArchiveCannotBeListed(const MaintenanceSettings& settings) {
+std::optional<ArchiveListing> ListArchive(const MaintenanceSettings& settings) {
   std::optional<Archiver> archiver = ArchiverOf(settings.arc);
-  if (!archiver) return {};
+  if (!archiver) return std::nullopt;
   ArchiverProgram program = FindArchiverProgram(settings, *archiver);
-  if (program.program.empty()) return {};
-  return ArchiveContents(settings, *archiver, program.program).why;
+  if (program.program.empty()) return std::nullopt;
+  // The version before the listing: a file changed meanwhile is listed again when it is used.
+  const std::string archive = ArchiveName(settings, *archiver);
+  ArchiveListing listing{archive, VersionOf(archive), {}, {}};
+  Contents contents = ArchiveContents(settings, *archiver, program.program, true);
+  listing.entries = std::move(contents.entries);
+  listing.why = std::move(contents.why);
+  return listing;
 }
 
 namespace {
@@ -444,7 +457,7 @@ void HandOver(const MaintenanceSettings& settings, RecordFile& file) {
     why = program.program + ": " + WhyItFailed(run, settings);
   } else {
     // An archiver's word that it stored the file is taken only from the archive itself.
-    Contents after = ArchiveContents(settings, *archiver, program.program);
+    Contents after = ArchiveContents(settings, *archiver, program.program, true);
     bool held = false;
     for (const ArchiveEntry& entry : after.entries ? *after.entries : std::vector<ArchiveEntry>{}) {
       held = held ||

@@ -23,10 +23,11 @@ ArchiverProgram FindArchiverProgram(const MaintenanceSettings& settings, const A
 /// archiver's extension when only that file exists and ARCFILE has none.
 std::string ArchiveName(const MaintenanceSettings& settings, const Archiver& archiver);
 
-/// Why the archive that ARCFILE names could not be listed as archiving lists it
-/// before it hands over old lines ("ARCFILE old.zip could not be listed: …");
-/// empty when it can, when there is none yet, or when no archiver is found.
-std::string WhyTheArchiveCannotBeListed(const MaintenanceSettings& settings);
+/// The archive that ARCFILE names, listed as archiving lists it before it hands
+/// over old lines; its `why` says when it could not be ("ARCFILE old.zip could
+/// not be listed: …"). No entries and no version when there is none yet; nothing
+/// when ARC names no archiver or none is found.
+std::optional<ArchiveListing> ListArchive(const MaintenanceSettings& settings);
 
 /// Moves the log's lines older than `days` days before `today` (and before the
 /// log's newest day) into a dated file and hands every dated file awaiting the

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
+#include "maintenance/archive_contents.hpp"
 #include "settings/settings.hpp"
 
 namespace quilo {
@@ -20,6 +22,9 @@ struct MaintenanceSettings {
   long long windowFirst = 0;                  ///< the report window's first day (days since 1970-01-01)
   double lockWaitSeconds = 60;                ///< how long a run waits for another one that maintains the log
   double archiverSeconds = kArchiverMinutes * 60.0;  ///< how long the archiver may take, listings included
+  /// The archive as the look before the run listed it: archiving takes it in place
+  /// of a listing of its own while the file is unchanged, so the archiver lists it once.
+  std::optional<ArchiveListing> archiveListing = std::nullopt;
 };
 
 }  // namespace quilo

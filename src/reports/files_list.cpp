@@ -9,26 +9,18 @@ namespace {
 
 // A file's row: the address on the link's first row only, the time, the
 // direction and name, the size and the rate as the log gave it.
-const BoxTable kFileTable{{
-    {{FieldKind::kBlank, 1}, {FieldKind::kText, 22}, {FieldKind::kBlank, 1}},
-    {{FieldKind::kBlank, 1}, {FieldKind::kText, 8}, {FieldKind::kBlank, 1}},
-    {{FieldKind::kBlank, 1},
-     {FieldKind::kText, 1},
-     {FieldKind::kBlank, 1},
-     {FieldKind::kText, 18},
-     {FieldKind::kBlank, 1}},
-    {{FieldKind::kBlank, 1}, {FieldKind::kBytes, 11}, {FieldKind::kBlank, 1}},
-    {{FieldKind::kText, 4}},
-}};
+const BoxTable kFileTable = [] {
+  BoxTable table;
+  for (const FilesColumn& column : FilesColumns()) table.columns.push_back(column.fileFields);
+  return table;
+}();
 
 // A kind of mail summed over the link's transfers: its total time, its name, its bytes and their rate.
-const BoxTable kMailTable{{
-    {{FieldKind::kBlank, 1}, {FieldKind::kText, 22}, {FieldKind::kBlank, 1}},
-    {{FieldKind::kBlank, 1}, {FieldKind::kClock, 8}, {FieldKind::kBlank, 1}},
-    {{FieldKind::kText, 22}},
-    {{FieldKind::kBlank, 1}, {FieldKind::kBytes, 11}, {FieldKind::kBlank, 1}},
-    {{FieldKind::kRateText, 4}},
-}};
+const BoxTable kMailTable = [] {
+  BoxTable table;
+  for (const FilesColumn& column : FilesColumns()) table.columns.push_back(column.mailFields);
+  return table;
+}();
 
 // Everything that carries over from one row to the next while the list is written.
 struct ListState {
@@ -61,13 +53,45 @@ void WriteMailRow(TextWriter& report, ListState& list, std::string_view kind, Ma
 
 }  // namespace
 
+std::span<const FilesColumn> FilesColumns() {
+  static const FilesColumn kColumns[] = {
+      {{{FieldKind::kBlank, 1}, {FieldKind::kText, 22}, {FieldKind::kBlank, 1}},
+       {{FieldKind::kBlank, 1}, {FieldKind::kText, 22}, {FieldKind::kBlank, 1}},
+       " Address",
+       {{&PageWords::address, CellLook::kText, true}}},
+      {{{FieldKind::kBlank, 1}, {FieldKind::kText, 8}, {FieldKind::kBlank, 1}},
+       {{FieldKind::kBlank, 1}, {FieldKind::kClock, 8}, {FieldKind::kBlank, 1}},
+       " Time",
+       {{&PageWords::date}, {&PageWords::duration}}},
+      {{{FieldKind::kBlank, 1},
+        {FieldKind::kText, 1},
+        {FieldKind::kBlank, 1},
+        {FieldKind::kText, 18},
+        {FieldKind::kBlank, 1}},
+       {{FieldKind::kText, 22}},
+       " Name",
+       {{nullptr, CellLook::kCode}, {&PageWords::name}}},
+      {{{FieldKind::kBlank, 1}, {FieldKind::kBytes, 11}, {FieldKind::kBlank, 1}},
+       {{FieldKind::kBlank, 1}, {FieldKind::kBytes, 11}, {FieldKind::kBlank, 1}},
+       " Size",
+       {{&PageWords::size, CellLook::kFigure}}},
+      {{{FieldKind::kText, 4}}, {{FieldKind::kRateText, 4}}, "CPS", {{&PageWords::cps, CellLook::kFigure}}},
+  };
+  return kColumns;
+}
+
 void WriteFilesReport(const WindowModel& model, const ReportFrame& frame, const std::string& file) {
   static const std::string_view kKinds[3] = {"   netmail", "   arcmail", "   tics"};
 
   TextWriter report(file, frame.staged);
   WriteReportTitle(report, frame);
   report.WriteLine(BoxRule(RuleKind::kTop, kFileTable));
-  report.WriteLine(BoxHead(kFileTable, {" Address", " Time", " Name", " Size", "CPS"}));
+  static const std::vector<std::string_view> kHeads = [] {
+    std::vector<std::string_view> heads;
+    for (const FilesColumn& column : FilesColumns()) heads.push_back(column.textHead);
+    return heads;
+  }();
+  report.WriteLine(BoxHead(kFileTable, kHeads));
   report.WriteLine(BoxRule(RuleKind::kMiddle, kFileTable));
 
   ListState list;

@@ -7,21 +7,38 @@
 
 namespace quilo {
 
+std::span<const HistoryColumn> HistoryColumns() {
+  // The heads are those of the call browser's list too.
+  static const HistoryColumn kColumns[] = {
+      {{{FieldKind::kText, 11}}, CallHeads()[0], {{&PageWords::date}, {&PageWords::time}}},
+      {{{FieldKind::kText, 4}, {FieldKind::kBlank, 1}, {FieldKind::kText, 22}},
+       CallHeads()[1],
+       {{nullptr, CellLook::kCode}, {&PageWords::address, CellLook::kText, true}}},
+      {{{FieldKind::kBytes, 11}}, CallHeads()[2], {{&PageWords::bytesIn, CellLook::kFigure}}},
+      {{{FieldKind::kBytes, 11}}, CallHeads()[3], {{&PageWords::bytesOut, CellLook::kFigure}}},
+      {{{FieldKind::kText, 8}}, CallHeads()[4], {{&PageWords::online, CellLook::kFigure}}},
+      {{{FieldKind::kRate, 4}}, CallHeads()[5], {{&PageWords::cps, CellLook::kFigure}}},
+  };
+  return kColumns;
+}
+
 void WriteHistoryReport(const WindowModel& model, const ReportFrame& frame, const std::string& file) {
-  static const BoxTable kTable{{
-      {{FieldKind::kText, 11}},
-      {{FieldKind::kText, 4}, {FieldKind::kBlank, 1}, {FieldKind::kText, 22}},
-      {{FieldKind::kBytes, 11}},
-      {{FieldKind::kBytes, 11}},
-      {{FieldKind::kText, 8}},
-      {{FieldKind::kRate, 4}},
-  }};
+  static const BoxTable kTable = [] {
+    BoxTable table;
+    for (const HistoryColumn& column : HistoryColumns()) table.columns.push_back(column.fields);
+    return table;
+  }();
+  static const std::vector<std::string_view> kHeads = [] {
+    std::vector<std::string_view> heads;
+    for (const HistoryColumn& column : HistoryColumns()) heads.push_back(column.textHead);
+    return heads;
+  }();
 
   TextWriter report(file, frame.staged);
   WriteReportTitle(report, frame);
   for (const std::string& line : SessionCodesLegend()) report.WriteLine(line);
   report.WriteLine(BoxRule(RuleKind::kTop, kTable));
-  report.WriteLine(BoxHead(kTable, CallHeads()));
+  report.WriteLine(BoxHead(kTable, kHeads));
   report.WriteLine(BoxRule(RuleKind::kMiddle, kTable));
   // The row is put together in one text that every call of the window reuses.
   std::string row;

@@ -8,6 +8,7 @@
 #include "analysis/model.hpp"
 #include "host/files.hpp"
 #include "host/staged_outputs.hpp"
+#include "reports/web/web_text.hpp"
 #include "reports/web/web_words.hpp"
 #include "text/box_table.hpp"
 
@@ -34,6 +35,14 @@ void CloseReport(TextWriter& report, const ReportFrame& frame);
 /// of four characters each: a bar down each of the first `k` numbers, a corner
 /// above number k (from 0) and a rule from it to the column's end, then the name.
 std::string CountLegendLine(std::size_t k, std::size_t count, std::string_view name);
+
+/// A column of a report's table on the site, declared with the text report's
+/// column that it stands for.
+struct SiteColumn {
+  PageWord PageWords::*head = nullptr;  ///< its head; none: an empty one
+  CellLook look = CellLook::kText;
+  bool address = false;  ///< the link's address, which the link's own page leaves out
+};
 
 /// The link's earliest call (an empty call when the window has none).
 const Call& FirstCallOf(const WindowModel& model, const Link& link);

@@ -12,10 +12,11 @@
 #include "analysis/link_transfers.hpp"
 #include "analysis/model.hpp"
 #include "analysis/window_extraction.hpp"
-#include "settings/report_window.hpp"
+#include "host/files.hpp"
 #include "settings/vocabulary.hpp"
 #include "support/scratch.hpp"
 #include "text/cp866.hpp"
+#include "text/dates.hpp"
 
 namespace quilo {
 
@@ -40,7 +41,10 @@ struct Analysis {
   Language language = Language::kRussian;
   Vocabulary vocabulary;
   LogLanguage logLanguage;  // the window's calls refer to it until they are summarised
-  TextList reportWindow;
+  // The window's days, as days since 1970, in a run of 02 Mar 2026.
+  long long firstDay = 0;
+  long long lastDay = 0;
+  static constexpr CivilDate kToday{2026, 3, 2};
   Lines log;  // the log's lines, log[1] the first
   std::optional<Window> window;
   CallSessions sessions{TextPool(), {}, TransferLines(""), {}};
@@ -56,13 +60,24 @@ struct Analysis {
     language = std::string_view(languageText) == "ENG" ? Language::kEnglish : Language::kRussian;
     vocabulary = ChooseVocabulary(language);
     logLanguage = LogLanguageOf(language);
-    reportWindow = {""};
-    reportWindow.insert(reportWindow.end(), days.begin(), days.end());
+    // The days are given by their stamps, newest first, all of them in this year.
+    if (!days.empty()) {
+      lastDay = DaysFromCivil(*ParseDayStamp(days.front(), kToday.year));
+      firstDay = DaysFromCivil(*ParseDayStamp(days.back(), kToday.year));
+    }
+  }
+
+  // A window of `count` days that ends today.
+  void EndToday(long long count) {
+    lastDay = DaysFromCivil(kToday);
+    firstDay = lastDay - count + 1;
   }
 
   void Analyse() {
-    window.emplace(
-        ExtractWindow((dir / "bt.log").string(), ScratchFile(temp, "quilo.tmp"), reportWindow, logLanguage, temp));
+    TextReader file((dir / "bt.log").string());
+    const WindowDays days{firstDay, lastDay, DaysFromCivil(kToday) + 1, {}};
+    window.emplace(ExtractDatedWindow([&file](std::string_view& block) { return file.NextBlock(block); },
+                                      ScratchFile(temp, "quilo.tmp"), days, logLanguage, temp));
     sessions = SummariseCalls(*window, logLanguage, temp);
     links = BuildLinkList(sessions.texts, sessions.calls, window->dialled);
   }
@@ -274,10 +289,7 @@ TEST(WindowExtraction, KeepsEachLineOnceInAWindowOfMoreThanAYear) {
                    "02 Mar 10:00:01 : # 1:1/1 [1/2] 00:00:01, avg 3 cps",
                }),
                "ENG", {});
-    RunSettings run;
-    run.settings.days.value = days;
-    ComputeReportWindow(run, CivilDate{2026, 3, 2});
-    a.reportWindow = run.reportWindow;
+    a.EndToday(days);
     a.Analyse();
     EXPECT_EQ(a.WindowFile(), CrLfLines(a.Picked({1, 2, 3, 4})));
     EXPECT_EQ(a.sessions.calls.size(), 1u);

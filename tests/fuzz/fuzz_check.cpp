@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "driver/run.hpp"
+#include "fuzz/fuzz_scratch.hpp"
 #include "text/dates.hpp"
 
 using namespace quilo;
@@ -29,18 +30,7 @@ constexpr std::string_view kLog =
     "01 Mar 10:00:05 * # 2:50/7 [100/0] 00:00:05, avg 20 cps\r\n"
     "02 Mar 09:00:00 * Dialing 2:50/8, 1-234\r\n";
 
-const std::string& ScratchRoot() {
-  static const std::string root = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quilo-fuzz-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) abort();
-    std::filesystem::create_directory(pattern + "/tmp");
-    int fd = open((pattern + "/bt.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0 || write(fd, kLog.data(), kLog.size()) != static_cast<ssize_t>(kLog.size())) abort();
-    close(fd);
-    return pattern;
-  }();
-  return root;
-}
+const std::string& ScratchRoot() { return FuzzScratchRoot({{"tmp"}, {{"bt.log", kLog}}}); }
 
 // A name after a blank, a tab or "=", or at a line's start, that begins at the
 // root or with a drive's backslash, or a ".." anywhere, may lead out of the scratch directory.
@@ -73,11 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view config(reinterpret_cast<const char*>(data), size);
   if (ReachesOutside(config)) return -1;
   const std::string& root = ScratchRoot();
-  {
-    int fd = open((root + "/QUILO.CFG").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0 || write(fd, config.data(), config.size()) != static_cast<ssize_t>(config.size())) abort();
-    close(fd);
-  }
+  WriteFuzzFile(root + "/QUILO.CFG", config);
   const auto before = Snapshot(root);
   // The check reads QUILO.CFG from the current directory; the fuzzer's own
   // files (its corpus, its findings) are named from where it was started.

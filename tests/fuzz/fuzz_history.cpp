@@ -16,6 +16,7 @@
 #include <fstream>
 #include <string>
 
+#include "fuzz/fuzz_scratch.hpp"
 #include "history/history_adding.hpp"
 #include "history/history_store.hpp"
 #include "host/host_error.hpp"
@@ -23,15 +24,6 @@
 using namespace quilo;
 
 namespace {
-
-const std::string& ScratchRoot() {
-  static const std::string root = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quilo-fuzz-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) abort();
-    return pattern;
-  }();
-  return root;
-}
 
 void Write(const std::string& file, const std::string& bytes, bool append) {
   std::ofstream(file, std::ios::binary | (append ? std::ios::app : std::ios::trunc)) << bytes;
@@ -49,7 +41,7 @@ HistoryAddition Add(const std::string& store, const std::string& log) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  const std::string& root = ScratchRoot();
+  const std::string& root = FuzzScratchRoot();
   const std::string log = root + "/bt.log";
   const std::string store = root + "/quilo.db";
   std::filesystem::remove(store);

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "driver/run.hpp"
+#include "fuzz/fuzz_scratch.hpp"
 #include "history/history_store.hpp"
 #include "host/files.hpp"
 #include "host/host_error.hpp"
@@ -26,16 +27,6 @@
 using namespace quilo;
 
 namespace {
-
-const std::string& ScratchRoot() {
-  static const std::string root = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quilo-fuzz-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) abort();
-    std::filesystem::create_directory(pattern + "/tmp");
-    return pattern;
-  }();
-  return root;
-}
 
 // True when the text holds a control byte other than those of its line ends.
 bool HoldsStrayControlBytes(std::string_view text) {
@@ -124,7 +115,7 @@ void ExpectFailedCallsAddUp(const FailedCalls& failed) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  const std::string& root = ScratchRoot();
+  const std::string& root = FuzzScratchRoot({{"tmp"}, {}});
   {
     TextWriter log(root + "/bt.log");
     log.Write(std::string(reinterpret_cast<const char*>(data) + 1, size - 1));

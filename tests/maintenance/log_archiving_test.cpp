@@ -97,6 +97,48 @@ TEST(ArchiveLog, ChoosesTheProgramAndItsWordsByArc) {
   }
 }
 
+// The look before the run lists an existing archive, and archiving takes that
+// listing while the archive is unchanged: an archiver of its own listings runs
+// once before it stores a file and once after, to see it stored.
+TEST(ArchiveLog, TheArchiveIsListedOnceBeforeTheFileGoesAndOnceAfter) {
+  SKIP_WITHOUT_FAKETIME();
+  struct ListCase {
+    const char* arc;
+    const char* program;
+    std::vector<std::string> words;  // the first word of each call of the archiver
+  };
+  const ListCase kCases[] = {
+      {"RAR", "rar", {"lb", "mf", "lb"}},
+      {"ARJ", "arj", {"l", "m", "l"}},
+      {"HA", "ha", {"l", "aem", "l"}},
+  };
+  for (const ListCase& c : kCases) {
+    SCOPED_TRACE(c.arc);
+    ScratchDir dir;
+    WriteSetup(dir, std::string("ARC ") + c.arc + "\r\nARCPATH bin\r\nARCFILE old.arc\r\n");
+    WriteBytes(dir / "old.arc", "");
+    WriteStandInArchiver(dir / "bin" / c.program, 0, "echo \"$1\" >> words.txt\n");
+    RunResult result = RunQuiloIn(dir.path, {}, "2026-03-20");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(ReadBytes(dir / "words.txt"), Lines(c.words));
+    EXPECT_EQ(ReadBytes(dir / "archived.txt"), kOldLines);
+  }
+  // Two dated files of two nights: once the first is stored the archive has
+  // changed, and the second hand-over lists it anew.
+  ScratchDir dir;
+  WriteSetup(dir, "ARC ARJ\r\nARCPATH bin\r\nARCFILE old.arj\r\n");
+  WriteBytes(dir / "old.arj", "");
+  WriteStandInArchiver(dir / "bin" / "arj", 1, "echo \"$1\" >> words.txt\n");
+  ASSERT_EQ(RunQuiloIn(dir.path, {}, "2026-03-20").status, 255);
+  fs::remove(dir / "words.txt");
+  WriteStandInArchiver(dir / "bin" / "arj", 0, "echo \"$1\" >> words.txt\n");
+  WriteBytes(dir / "bt.log", ReadBytes(dir / "bt.log") + CrLfLines({"21 Mar 10:00 new"}));
+  RunResult result = RunQuiloIn(dir.path, {}, "2026-03-21");
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(ReadBytes(dir / "words.txt"), Lines({"l", "m", "l", "l", "m", "l"}));
+  EXPECT_EQ(ReadBytes(dir / "bt.log"), CrLfLines({"20 Mar 10:00 today", "21 Mar 10:00 new"}));
+}
+
 TEST(ArchiveLog, TheDatedFileIsNamedAfterTheReportDayAndTheCutoffAfterToday) {
   SKIP_WITHOUT_FAKETIME();
   ScratchDir dir;

@@ -30,8 +30,12 @@ std::string HistorySection(const SiteHistory& history, const PageWords& words) {
   Html chart = PeriodChart(history.periods, words);
   Html html = Html::Markup("<div class=\"scroll\">\n");
   auto count = [&](long long value) { return Html::Utf8(GroupedNumber(value, words)); };
-  HtmlTable periods("r1", {Html::Word(byQuarter ? words.quarterAxis : words.monthAxis), Html::Word(words.dials),
-                           Html::Word(words.sessions), Html::Word(words.bytesIn), Html::Word(words.bytesOut)});
+  const HtmlColumn periodColumns[] = {{Html::Word(byQuarter ? words.quarterAxis : words.monthAxis)},
+                                      {Html::Word(words.dials), CellLook::kFigure},
+                                      {Html::Word(words.sessions), CellLook::kFigure},
+                                      {Html::Word(words.bytesIn), CellLook::kFigure},
+                                      {Html::Word(words.bytesOut), CellLook::kFigure}};
+  HtmlTable periods("r1", periodColumns);
   for (const PeriodTotals& period : history.periods) {
     periods.Row();
     periods.Cell(Html::Utf8(PeriodName(period, words)));
@@ -42,8 +46,11 @@ std::string HistorySection(const SiteHistory& history, const PageWords& words) {
   // This window against as many days before it.
   html += Html::Markup("<h3 id=\"window-before\">") + Html::Word(words.thisWindow) + Html::Markup(" / ") +
           Html::Word(words.windowBefore) + Html::Markup("</h3>\n<div class=\"scroll\">\n");
-  HtmlTable windows("r1",
-                    {Html{}, Html::Word(words.thisWindow), Html::Word(words.windowBefore), Html::Word(words.change)});
+  const HtmlColumn windowColumns[] = {{Html{}},
+                                      {Html::Word(words.thisWindow), CellLook::kFigure},
+                                      {Html::Word(words.windowBefore), CellLook::kFigure},
+                                      {Html::Word(words.change), CellLook::kFigure}};
+  HtmlTable windows("r1", windowColumns);
   struct Row {
     PageWord label;
     long long now, before;

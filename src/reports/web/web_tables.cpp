@@ -7,6 +7,8 @@
 #include "analysis/call_cells.hpp"
 #include "analysis/link_list.hpp"
 #include "reports/file_types.hpp"
+#include "reports/files_list.hpp"
+#include "reports/history.hpp"
 #include "reports/layout.hpp"
 #include "reports/mailers.hpp"
 #include "reports/summary.hpp"
@@ -52,6 +54,20 @@ Html Figure(FieldKind kind, long long value, const PageWords& words) {
 // A head cell of a kind of mail and a direction: "netmail: In, kB".
 Html KindHead(PageWord kind, PageWord direction, const PageWords& w) {
   return Html::Word(kind) + Html::Markup(": ") + Html::Word(direction) + Html::Markup(", ") + Html::Word(w.kilobytes);
+}
+
+// The site's columns of a report's columns as it declares them; `withAddress` false (a link's page) leaves out the
+// address.
+template <class Declared>
+std::vector<HtmlColumn> SiteHead(std::span<const Declared> columns, const PageWords& w, bool withAddress) {
+  std::vector<HtmlColumn> head;
+  for (const Declared& column : columns) {
+    for (const SiteColumn& site : column.site) {
+      if (site.address && !withAddress) continue;
+      head.push_back({site.head == nullptr ? Html() : Html::Word(w.*site.head), site.look});
+    }
+  }
+  return head;
 }
 
 }  // namespace
@@ -105,9 +121,12 @@ std::string BytesFigure(long long bytes, const PageWords& words) { return Groupe
 
 Html SummaryTable(const PageLinks& links) {
   const PageWords& w = links.words;
-  std::vector<Html> head;
+  std::vector<HtmlColumn> head;
   for (std::size_t column : SummarySiteOrder()) {
-    for (PageWord PageWords::*pageHead : SummaryColumns()[column].pageHeads) head.push_back(Html::Word(w.*pageHead));
+    const SummaryColumn& declared = SummaryColumns()[column];
+    for (PageWord PageWords::*pageHead : declared.pageHeads) {
+      head.push_back({Html::Word(w.*pageHead), declared.figures == nullptr ? CellLook::kText : CellLook::kFigure});
+    }
   }
   HtmlTable table("r1", head);
   auto row = [&](const Html& address, const LinkTotals& t, long long cps) {
@@ -169,9 +188,9 @@ Html FailedCallsTable(const PageLinks& links, std::optional<std::string_view> ad
 
 Html FileTypesTable(const PageLinks& links) {
   const PageWords& w = links.words;
-  std::vector<Html> head = {Html::Word(w.address)};
+  std::vector<HtmlColumn> head = {{Html::Word(w.address)}};
   for (const FileTypeColumn& column : FileTypeColumns())
-    head.push_back(KindHead(w.*column.kind, w.*column.direction, w));
+    head.push_back({KindHead(w.*column.kind, w.*column.direction, w), CellLook::kFigure});
   HtmlTable table("r3", head);
   long long totals[6] = {};
   for (std::size_t k = 0; k < links.model.links.size(); ++k) {
@@ -196,8 +215,10 @@ Html FileTypesTable(const PageLinks& links) {
 Html TopTensTables(const PageLinks& links) {
   const PageWords& w = links.words;
   const std::array<std::vector<RankedLink>, 4> rankings = TopTenRankings(links.model);
-  std::vector<Html> head;
-  for (const TopTenColumn& column : TopTenColumns()) head.push_back(Html::Word(w.*column.pageHead));
+  std::vector<HtmlColumn> head;
+  for (const TopTenColumn& column : TopTenColumns()) {
+    head.push_back({Html::Word(w.*column.pageHead), column.figure == nullptr ? CellLook::kText : CellLook::kFigure});
+  }
   Html html;
   for (std::size_t block = 0; block < 4; ++block) {
     html += Html::Markup("<h4>") + Html::Word(w.topTenCaptions[block]) + Html::Markup("</h4>\n");
@@ -222,8 +243,8 @@ namespace {
 // A table of one row a link from its earliest call, in the columns that its text report has.
 Html FirstCallsTable(const PageLinks& links, std::string_view cls, std::span<const FirstCallColumn> columns) {
   const PageWords& w = links.words;
-  std::vector<Html> head;
-  for (const FirstCallColumn& column : columns) head.push_back(Html::Word(w.*column.pageHead));
+  std::vector<HtmlColumn> head;
+  for (const FirstCallColumn& column : columns) head.push_back({Html::Word(w.*column.pageHead)});
   HtmlTable table(cls, head);
   for (std::size_t k = 0; k < links.model.links.size(); ++k) {
     const Link& link = links.model.links[k];
@@ -256,14 +277,8 @@ Html SessionCodesNote() {
 
 Html HistoryTable(const PageLinks& links, const std::vector<std::size_t>& calls, bool withAddress) {
   const PageWords& w = links.words;
-  const Html blank;
-  HtmlTable table =
-      withAddress
-          ? HtmlTable("r2", {Html::Word(w.date), Html::Word(w.time), blank, Html::Word(w.address),
-                             Html::Word(w.bytesIn), Html::Word(w.bytesOut), Html::Word(w.online), Html::Word(w.cps)})
-          : HtmlTable("r2 own", {Html::Word(w.date), Html::Word(w.time), blank, Html::Word(w.bytesIn),
-                                 Html::Word(w.bytesOut), Html::Word(w.online), Html::Word(w.cps)});
-  table.Body().Reserve(table.Body().str().size() + calls.size() * 140);
+  HtmlTable table(withAddress ? "r2" : "r2 own", SiteHead(HistoryColumns(), w, withAddress));
+  table.Body().Reserve(table.Body().str().size() + calls.size() * 190);
   long long shownDay = -1;
   Html day;
   for (std::size_t i : calls) {
@@ -281,12 +296,7 @@ Html HistoryTable(const PageLinks& links, const std::vector<std::size_t>& calls,
       std::size_t link = links.site.callLink[i];
       Html& cell = table.OpenCell();
       if (link < links.site.linkPages.size()) {
-        cell += "<a href=\"";
-        cell.AppendHref(links.prefix);
-        cell.AppendHref(links.site.linkPages[link]);
-        cell += "\">";
-        cell.AppendLog(links.model.Text(call.address));
-        cell += "</a>";
+        cell.AppendLogLink(links.prefix, links.site.linkPages[link], links.model.Text(call.address));
       } else {
         cell.AppendLog(links.model.Text(call.address));
       }
@@ -310,10 +320,7 @@ std::size_t FileRowsOf(const Link& link) {
 Html FilesTable(const PageLinks& links, const std::vector<FileEntry>& entries, bool withAddress) {
   const PageWords& w = links.words;
   const Html blank;
-  HtmlTable table = withAddress ? HtmlTable("r4", {Html::Word(w.address), Html::Word(w.date), Html::Word(w.duration),
-                                                   blank, Html::Word(w.name), Html::Word(w.size), Html::Word(w.cps)})
-                                : HtmlTable("r4 own", {Html::Word(w.date), Html::Word(w.duration), blank,
-                                                       Html::Word(w.name), Html::Word(w.size), Html::Word(w.cps)});
+  HtmlTable table(withAddress ? "r4" : "r4 own", SiteHead(FilesColumns(), w, withAddress));
   const PageWord kKinds[3] = {w.netmail, w.arcmail, w.tics};
   std::size_t lastLink = SiteIndex::kNoLink;
   TextId lastStamp = TextPool::kAbsent;

@@ -167,6 +167,21 @@ Html HtmlLink(std::string_view path, const Html& content, std::string_view fragm
   return link;
 }
 
+Html HtmlStylesheet(std::string_view path) {
+  Html link = Html::Markup("<link rel=\"stylesheet\" href=\"");
+  link.AppendUtf8(Href(path));
+  return link + Html::Markup("\">");
+}
+
+void Html::AppendLogLink(std::string_view folder, std::string_view name, std::string_view cp866) {
+  text_ += "<a href=\"";
+  quilo::AppendHref(text_, folder);
+  quilo::AppendHref(text_, name);
+  text_ += "\">";
+  AppendLog(cp866);
+  text_ += "</a>";
+}
+
 Html HtmlLink(const Html& before, std::string_view path, const Html& after, const Html& content) {
   Html link = Html::Markup("<a ") + before + Html::Markup(" href=\"");
   link.AppendUtf8(Href(path));
@@ -188,17 +203,31 @@ Html TotalsList(std::span<const Total> totals, std::string_view id) {
   return list + Html::Markup("</ul>\n");
 }
 
-HtmlTable::HtmlTable(std::string_view cls, std::span<const Html> head) : columns_(head.size()) {
+void HtmlTable::Open(std::string_view cls) {
   html_ = Html::Markup("<table class=\"");
   html_.AppendUtf8(cls);
   html_ += Html::Markup("\">\n<thead><tr>");
+}
+
+HtmlTable::HtmlTable(std::string_view cls, std::span<const HtmlColumn> columns) {
+  Open(cls);
+  for (const HtmlColumn& column : columns) {
+    html_ += Html::Markup("<th>") + column.head;
+    looks_.push_back(column.look);
+  }
+  html_ += Html::Markup("</thead>\n<tbody>\n");
+}
+
+HtmlTable::HtmlTable(std::string_view cls, std::initializer_list<Html> head) {
+  Open(cls);
   for (const Html& cell : head) html_ += Html::Markup("<th>") + cell;
+  looks_.assign(head.size(), CellLook::kText);
   html_ += Html::Markup("</thead>\n<tbody>\n");
 }
 
 void HtmlTable::NoRows(PageWord words) {
   html_ += Html::Markup("<tr><td colspan=\"");
-  html_.AppendUtf8(std::to_string(columns_));
+  html_.AppendUtf8(std::to_string(looks_.size()));
   html_ += Html::Markup("\">") + Html::Word(words) + Html::Markup("\n");
 }
 

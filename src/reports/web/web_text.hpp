@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "reports/web/web_words.hpp"
 
@@ -86,8 +87,9 @@ class Html {
   void AppendText(std::string_view cp866) { AppendHtmlText(text_, cp866); }
   void AppendLog(std::string_view cp866) { AppendLogText(text_, cp866); }
   void AppendUtf8(std::string_view utf8);
-  /// A path as HtmlLink writes it in an href: percent-encoded, which leaves nothing to escape.
-  void AppendHref(std::string_view path) { quilo::AppendHref(text_, path); }
+  /// A link to the page at `folder` then `name`, to a text of the log: HtmlLink(folder + name, Log(cp866))
+  /// written in place.
+  void AppendLogLink(std::string_view folder, std::string_view name, std::string_view cp866);
   void Reserve(std::size_t bytes) { text_.reserve(bytes); }
 
   const std::string& str() const { return text_; }
@@ -102,6 +104,9 @@ class Html {
 /// A link to a page, `<a href="…">content</a>`: the path (and the fragment, an
 /// id of the page, after "#") percent-encoded, then escaped.
 Html HtmlLink(std::string_view path, const Html& content, std::string_view fragment = {});
+
+/// The link to a style sheet, `<link rel="stylesheet" href="…">`: the path percent-encoded, then escaped.
+Html HtmlStylesheet(std::string_view path);
 
 /// A link with attributes before and after its href, `<a before href="…" after>content</a>`:
 /// a chart's hit area over a bar's label.
@@ -120,17 +125,28 @@ inline Html TotalsList(std::initializer_list<Total> totals, std::string_view id 
   return TotalsList(std::span<const Total>(totals.begin(), totals.size()), id);
 }
 
+/// How the cells of a table's column stand: as text, as figures (aligned on
+/// the right, class "n"), or as codes in the font of the screen (class "c").
+enum class CellLook { kText, kFigure, kCode };
+
+/// A column of a table: its head cell and how its cells stand.
+struct HtmlColumn {
+  Html head;
+  CellLook look = CellLook::kText;
+};
+
 /// A table of a report: its head gives the count of its columns, which a row
-/// that says there are no rows spans. Rows leave out the end tags that HTML
-/// lets them leave out; each row ends with a new line.
+/// that says there are no rows spans, and how each column's cells stand, which
+/// each cell of a row takes from its column. Rows leave out the end tags that
+/// HTML lets them leave out; each row ends with a new line.
 class HtmlTable {
  public:
   /// `<table class="cls">` with a head cell for each column.
-  HtmlTable(std::string_view cls, std::span<const Html> head);
-  HtmlTable(std::string_view cls, std::initializer_list<Html> head)
-      : HtmlTable(cls, std::span<const Html>(head.begin(), head.size())) {}
+  HtmlTable(std::string_view cls, std::span<const HtmlColumn> columns);
+  /// A table whose columns all hold text.
+  HtmlTable(std::string_view cls, std::initializer_list<Html> head);
 
-  std::size_t Columns() const { return columns_; }
+  std::size_t Columns() const { return looks_.size(); }
   /// Begins a row; `group` marks the first row of a group of rows.
   void Row(bool group = false) {
     if (group) {
@@ -138,15 +154,22 @@ class HtmlTable {
     } else {
       html_ += "<tr>";
     }
+    cell_ = 0;
   }
   /// Appends a cell to the row begun.
   void Cell(const Html& content) {
-    html_ += "<td>";
+    OpenCell();
     html_ += content;
   }
   /// Begins a cell whose content the caller appends to Body().
   Html& OpenCell() {
-    html_ += "<td>";
+    const CellLook look = cell_ < looks_.size() ? looks_[cell_] : CellLook::kText;
+    ++cell_;
+    switch (look) {
+      case CellLook::kFigure: html_ += "<td class=\"n\">"; break;
+      case CellLook::kCode: html_ += "<td class=\"c\">"; break;
+      case CellLook::kText: html_ += "<td>"; break;
+    }
     return html_;
   }
   void EndRow() { html_ += "\n"; }
@@ -159,8 +182,10 @@ class HtmlTable {
   Html Close() &&;
 
  private:
+  void Open(std::string_view cls);
   Html html_;
-  std::size_t columns_ = 0;
+  std::vector<CellLook> looks_;  ///< by column
+  std::size_t cell_ = 0;         ///< the cells of the row begun so far
   bool footed_ = false;
 };
 

@@ -30,6 +30,15 @@ TEST(Html, ALinksPathIsPercentEncodedAndItsContentKeptAsItIs) {
   EXPECT_EQ(HtmlLink("\x94.htm", Html::Text("\x94")).str(), "<a href=\"%94.htm\">\u0424</a>");
 }
 
+TEST(Html, ALinkWrittenInPlaceIsTheLinkThatHtmlLinkMakes) {
+  // A link's page under the index's folder, to an address of the log with a control byte in it.
+  Html cell = Html::Markup("<td>");
+  cell.AppendLogLink("index dir/", "2-5020-1%\x94.html", "2:5020/1\x01<");
+  EXPECT_EQ(cell.str(),
+            (Html::Markup("<td>") + HtmlLink("index dir/2-5020-1%\x94.html", Html::Log("2:5020/1\x01<"))).str());
+  EXPECT_EQ(cell.str(), "<td><a href=\"index%20dir/2-5020-1%25%94.html\">2:5020/1?&lt;</a>");
+}
+
 TEST(Html, ATotalsListHasAnItemPerTotalAndTheIdGiven) {
   const PageWords& w = WordsOf(Language::kEnglish);
   EXPECT_EQ(TotalsList({{w.links, Html::Utf8("3")}, {w.online, Html::Utf8("00:01:00")}}, "totals").str(),
@@ -60,6 +69,30 @@ TEST(Html, ATableSpansItsHeadsColumnsWhenItHasNoRows) {
   EXPECT_EQ(std::move(footed).Close().str(),
             "<table class=\"r9\">\n<thead><tr><th>Address</thead>\n<tbody>\n<tr class=\"group\"><td>2:5020/1\n"
             "</tbody>\n<tfoot>\n<tr><td>Total\n</tfoot>\n</table>\n");
+}
+
+TEST(Html, EachCellTakesTheLookOfItsColumnInTheBodyAndTheFoot) {
+  const PageWords& w = WordsOf(Language::kEnglish);
+  const HtmlColumn columns[] = {
+      {Html::Word(w.address)}, {Html{}, CellLook::kCode}, {Html::Word(w.size), CellLook::kFigure}};
+  HtmlTable table("r9", columns);
+  EXPECT_EQ(table.Columns(), 3u);
+  for (bool foot : {false, true}) {
+    if (foot) table.Foot();
+    table.Row();
+    table.Cell(Html::Utf8("a"));
+    table.OpenCell().AppendText(" i");
+    table.Cell(Html::Utf8("1,024"));
+    table.EndRow();
+  }
+  // A row shorter than the head leaves the next row's cells in their columns.
+  table.Row();
+  table.Cell(Html::Utf8("b"));
+  table.EndRow();
+  EXPECT_EQ(std::move(table).Close().str(),
+            "<table class=\"r9\">\n<thead><tr><th>Address<th><th>Size</thead>\n<tbody>\n"
+            "<tr><td>a<td class=\"c\"> i<td class=\"n\">1,024\n</tbody>\n<tfoot>\n"
+            "<tr><td>a<td class=\"c\"> i<td class=\"n\">1,024\n<tr><td>b\n</tfoot>\n</table>\n");
 }
 
 }  // namespace quilo

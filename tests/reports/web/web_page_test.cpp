@@ -322,4 +322,13 @@ TEST(WebCharts, DamagedByteCountsAreDrawnInsideThePlotWithReadableLabels) {
   EXPECT_NE(TopLinksChart(figures, English()).str().find(">1\u00A0PB / 0\u00A0B</text>"), std::string::npos);
 }
 
+TEST(WebPage, TheStyleSheetTakesACellsLookFromItsClassNotFromItsPlace) {
+  // The tables' columns change with the report and the page (a link's page has no address column).
+  const std::string_view style = SiteStyle();
+  EXPECT_EQ(style.find("nth-child"), std::string_view::npos);
+  EXPECT_EQ(style.find("td+td"), std::string_view::npos);
+  EXPECT_NE(style.find("td.n{text-align:right}"), std::string_view::npos);
+  EXPECT_NE(style.find("td.c{font-family:"), std::string_view::npos);
+}
+
 }  // namespace quilo

@@ -41,9 +41,9 @@ TEST(WebPageRun, ADatedSiteHoldsTheReportsThatAreOnWithALinkPageForEachLink) {
   EXPECT_EQ(DirectoryEntries(dir.path),
             (std::vector<std::string>{"20260302", "20260302.htm", "QUILO.CFG", "bt.log", "quilo1.out", "quilo3.out",
                                       "quilo4.out", "quilo5.out", "quilo6.out", "quilo7.out"}));
-  EXPECT_EQ(
-      DirectoryEntries(dir / "20260302"),
-      (std::vector<std::string>{"1-234-5.html", "2-5020-52.7.html", "2-5020-52.html", "quilo.css", "report-4.html"}));
+  EXPECT_EQ(DirectoryEntries(dir / "20260302"),
+            (std::vector<std::string>{"1-234-5.html", "2-5020-52.7.html", "2-5020-52.html", "quilo-files.txt",
+                                      "quilo.css", "report-4.html"}));
   std::string page = ReadBytes(dir / "20260302.htm");
   EXPECT_NE(page.find("<html lang=\"en\">"), std::string::npos);
   EXPECT_NE(page.find("<h1>bt.log</h1>"), std::string::npos);  // no title of its own: the log's name
@@ -59,10 +59,10 @@ TEST(WebPageRun, ADatedSiteHoldsTheReportsThatAreOnWithALinkPageForEachLink) {
     EXPECT_NE(page.find("<section class=\"report\" id=\"" + id + "\">"), std::string::npos);
   }
   // The short reports stand on the index, the files list on a page of its own.
-  EXPECT_NE(
-      page.find("<td><a href=\"20260302/2-5020-52.7.html\">2:5020/52.7</a><td>0<td>0<td>1<td>0<td>300<td>102,400<td>"
-                "00:01:27<td>1180\n"),
-      std::string::npos);
+  EXPECT_NE(page.find("<td><a href=\"20260302/2-5020-52.7.html\">2:5020/52.7</a><td class=\"n\">0<td class=\"n\">0<td "
+                      "class=\"n\">1<td class=\"n\">0<td class=\"n\">300<td class=\"n\">102,400<td class=\"n\">"
+                      "00:01:27<td class=\"n\">1180\n"),
+            std::string::npos);
   EXPECT_NE(page.find("<a href=\"20260302/report-4.html\">"), std::string::npos);
   EXPECT_EQ(page.find("id=\"report-2\""), std::string::npos);
   EXPECT_EQ(page.find("Inbound/outbound"), std::string::npos);
@@ -118,7 +118,8 @@ TEST(WebPageRun, AWindowWithoutCallsGivesTheHeadEmptyChartsAndTheReports) {
   EXPECT_EQ(Count(page, ">no calls</text>"), 4u);
   EXPECT_EQ(Count(page, "<g class=\"bar\">"), 0u);
   EXPECT_EQ(Count(page, "<section class=\"report\""), 7u);
-  EXPECT_EQ(DirectoryEntries(dir / "page"), (std::vector<std::string>{"quilo.css", "report-2.html", "report-4.html"}));
+  EXPECT_EQ(DirectoryEntries(dir / "page"),
+            (std::vector<std::string>{"quilo-files.txt", "quilo.css", "report-2.html", "report-4.html"}));
 }
 
 TEST(WebPageRun, APageThatCannotBeWrittenFailsWithOneLineBeforeAnythingIsWritten) {
