@@ -472,11 +472,12 @@ WindowModel AnalyseLines(const RunSettings& run, const LineBlocks& lines, long l
 
 namespace {
 
-// Where the site shows a report: a place left to the site follows the report's own switch.
+// Where the site shows a report: a place left to the site follows the report's own switch, but
+// for the failed calls, which the site shows on the index and each link's page without their text report too.
 SitePlace SitePlaceOf(const RunSettings& run, int report) {
   const SitePlace place = run.settings.htmlReports.value[static_cast<std::size_t>(report)];
   if (place != SitePlace::kDefault) return place;
-  return ReportSwitchedOff(run.settings, report) ? SitePlace::kNone : SitePlace::kIndex;
+  return ReportSwitchedOff(run.settings, report) && report != kFailedCallsReport ? SitePlace::kNone : SitePlace::kIndex;
 }
 
 }  // namespace
