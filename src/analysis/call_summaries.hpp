@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -30,6 +31,22 @@ struct CallSessions {
   LineWords lastSplit;      ///< what the last line of the last call left in the word lists
 };
 
+/// The texts of a call, in the order in which a call's are entered into the pool.
+enum CallText {
+  kAddressText,
+  kSysopText,
+  kPhoneText,
+  kProtocolText,
+  kStartTimeText,
+  kEndTimeText,
+  kOnlineTimeText,
+  kMailerText,
+  kStationText,
+  kStartDayText,
+  kStartClockText,
+  kCallTexts
+};
+
 /// Condenses the calls into session records one line at a time and attributes
 /// every transfer line to the link that the latest remote-mailer line named.
 /// The record is the pass's working state: a call that lacks a line keeps what
@@ -53,6 +70,9 @@ struct CallSummariser {
   /// when the calls must be read again knowing them.
   bool Finish(const LineWords& windowWords);
 
+  /// The id of a call's text in the pool, the field's text of the previous call looked at first.
+  TextId Enter(int field, std::string_view text);
+
   const Vocabulary& vocabulary;
   int sysopColumn;
   CallSessions result;
@@ -66,7 +86,8 @@ struct CallSummariser {
   bool readUnset = false;       ///< a word or piece not yet filled was read for its text
   bool protectedUnset = false;  ///< the open call's protected mark may come from a word not yet filled
   unsigned protectedWords = 0;  ///< which of words 8, 9 and 11 that was
-  std::vector<std::pair<std::size_t, unsigned>> protectedLater;  ///< by call: the words that may protect it
+  std::vector<std::pair<std::size_t, unsigned>> protectedLater;      ///< by call: the words that may protect it
+  std::array<std::pair<std::string, TextId>, kCallTexts> lastTexts;  ///< by CallText: the last text entered, its id
 };
 
 }  // namespace quilo

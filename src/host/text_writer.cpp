@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <string>
@@ -44,7 +45,7 @@ int OpenReplacement(const std::string& target, std::string_view shown, std::stri
   if (exists && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
     throw HostError("Cannot create", shown, ErrnoReason());
   }
-  static unsigned counter = 0;
+  static std::atomic<unsigned> counter{0};
   const std::string stem = DirectoryOf(target) + "." + LastComponent(target).substr(0, 200) + ".";
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
