@@ -73,8 +73,9 @@ pre.codes{font-size:12px;margin:0 0 8px}
 .info dt{color:var(--muted)}
 .info dd{margin:0}
 p.nav{margin:0}
-/* A phone: charts keep a size their text can be read at, and tables are set closer. */
-@media (max-width:700px){figure{overflow-x:auto}table{font-size:.8rem}th,td{padding:2px 5px}svg.chart,.plot{min-width:640px}.swipe{display:block;color:var(--muted);font-size:.85rem}}
+/* A phone: charts keep a size their text can be read at; tables are set closer, their heads wrap and
+   their minor columns go. */
+@media (max-width:700px){figure{overflow-x:auto}table{font-size:.8rem}th,td{padding:2px 5px}th{white-space:normal}.m{display:none}svg.chart,.plot{min-width:640px}.swipe{display:block;color:var(--muted);font-size:.85rem}}
 )";
 
 }  // namespace

@@ -56,6 +56,12 @@ Html KindHead(PageWord kind, PageWord direction, const PageWords& w) {
   return Html::Word(kind) + Html::Markup(": ") + Html::Word(direction) + Html::Markup(", ") + Html::Word(w.kilobytes);
 }
 
+// The columns that a phone's screen leaves out, so that the address and the figures that matter
+// stay in view beside it: the count of aborted sessions, the rate and a transfer's duration.
+bool MinorOnAPhone(PageWord PageWords::*head) {
+  return head == &PageWords::abortedSessions || head == &PageWords::cps || head == &PageWords::duration;
+}
+
 // The site's columns of a report's columns as it declares them; `withAddress` false (a link's page) leaves out the
 // address.
 template <class Declared>
@@ -64,7 +70,7 @@ std::vector<HtmlColumn> SiteHead(std::span<const Declared> columns, const PageWo
   for (const Declared& column : columns) {
     for (const SiteColumn& site : column.site) {
       if (site.address && !withAddress) continue;
-      head.push_back({site.head == nullptr ? Html() : Html::Word(w.*site.head), site.look});
+      head.push_back({site.head == nullptr ? Html() : Html::Word(w.*site.head), site.look, MinorOnAPhone(site.head)});
     }
   }
   return head;
@@ -132,7 +138,8 @@ Html SummaryTable(const PageLinks& links) {
   for (std::size_t column : SummarySiteOrder()) {
     const SummaryColumn& declared = SummaryColumns()[column];
     for (PageWord PageWords::*pageHead : declared.pageHeads) {
-      head.push_back({Html::Word(w.*pageHead), declared.figures == nullptr ? CellLook::kText : CellLook::kFigure});
+      head.push_back({Html::Word(w.*pageHead), declared.figures == nullptr ? CellLook::kText : CellLook::kFigure,
+                      MinorOnAPhone(pageHead)});
     }
   }
   HtmlTable table("r1", head);
