@@ -127,7 +127,11 @@ int CallSummariser::TakeLine(std::string_view line) {
     record.cps = RateOf(words[10]);
     record.endTime = words[3];
   }
-  if (Same(word5, keyword[kSend]) || Same(word5, keyword[kRecv])) result.transfers.Add(currentGroup, line);
+  if (keeping == Keeping::kHandedOn) {
+    callLines.emplace_back(line);
+  } else if (keeping == Keeping::kKept && (Same(word5, keyword[kSend]) || Same(word5, keyword[kRecv]))) {
+    result.transfers.Add(currentGroup, line);
+  }
   return count;
 }
 
@@ -152,14 +156,31 @@ Call CallOfRecord(const SessionRecord& record, TextPool& texts) {
 }
 
 void CallSummariser::EndCall(const WindowCall& lines) {
+  if (keeping == Keeping::kFollowed) {
+    ForgetCall();
+    return;
+  }
   TextPool& texts = result.texts;
   Call call = CallOfRecord(record, texts);
   call.startDay = texts.Add(startDay);
   call.startClock = texts.Add(startClock);
   call.closed = lines.closed;
   call.lines = lines.lines;
-  if (protectedUnset && call.protectedMark != 'p') protectedLater.emplace_back(result.calls.size(), protectedWords);
-  result.calls.push_back(call);
+  if (keeping == Keeping::kHandedOn) {
+    if (protectedUnset && call.protectedMark != 'p' && settleWith != nullptr &&
+        ProtectedBy(*settleWith, protectedWords)) {
+      call.protectedMark = 'p';
+    }
+    handOn(call, callLines);
+    callLines.clear();
+  } else {
+    if (protectedUnset && call.protectedMark != 'p') protectedLater.emplace_back(result.calls.size(), protectedWords);
+    result.calls.push_back(call);
+  }
+  ForgetCall();
+}
+
+void CallSummariser::ForgetCall() {
   // What a call does not carry over: its aborted flag, its protected mark.
   record.aborted = 0;
   record.protectedMark = " ";
@@ -171,15 +192,18 @@ void CallSummariser::EndCall(const WindowCall& lines) {
 
 bool CallSummariser::Finish(const LineWords& windowWords) {
   // The words still unfilled at the end stand in the word lists that the link transfers take over.
-  if (readUnset || unsetWords != 0) return false;
+  if (!HoldsAsMade()) return false;
   for (const auto& [call, words] : protectedLater) {
-    for (int word : {8, 9, 11}) {
-      if ((words & Bit(word)) && windowWords.words[word] == vocabulary.word[kProtected]) {
-        result.calls[call].protectedMark = 'p';
-      }
-    }
+    if (ProtectedBy(windowWords, words)) result.calls[call].protectedMark = 'p';
   }
   return true;
+}
+
+bool CallSummariser::ProtectedBy(const LineWords& windowWords, unsigned words) const {
+  for (int word : {8, 9, 11}) {
+    if ((words & Bit(word)) && windowWords.words[word] == vocabulary.word[kProtected]) return true;
+  }
+  return false;
 }
 
 }  // namespace quilo
