@@ -135,17 +135,21 @@ int CallSummariser::TakeLine(std::string_view line) {
   return count;
 }
 
-Call CallOfRecord(const SessionRecord& record, TextPool& texts) {
+namespace {
+
+// The call of a record, each text entered by `enter` in the order of the call's fields.
+template <typename Enter>
+Call CallEntering(const SessionRecord& record, Enter&& enter) {
   Call call;
-  call.address = texts.Add(record.address);
-  call.sysop = texts.Add(record.sysop);
-  call.phone = texts.Add(record.phone);
-  call.protocol = texts.Add(record.protocol);
-  call.startTime = texts.Add(record.startTime);
-  call.endTime = texts.Add(record.endTime);
-  call.onlineTime = texts.Add(record.onlineTime);
-  call.mailer = texts.Add(record.mailer);
-  call.station = texts.Add(record.station);
+  call.address = enter(kAddressText, record.address);
+  call.sysop = enter(kSysopText, record.sysop);
+  call.phone = enter(kPhoneText, record.phone);
+  call.protocol = enter(kProtocolText, record.protocol);
+  call.startTime = enter(kStartTimeText, record.startTime);
+  call.endTime = enter(kEndTimeText, record.endTime);
+  call.onlineTime = enter(kOnlineTimeText, record.onlineTime);
+  call.mailer = enter(kMailerText, record.mailer);
+  call.station = enter(kStationText, record.station);
   call.bytesIn = ReadBackInteger(record.bytesIn);
   call.bytesOut = ReadBackInteger(record.bytesOut);
   call.cps = record.cps;
@@ -155,15 +159,31 @@ Call CallOfRecord(const SessionRecord& record, TextPool& texts) {
   return call;
 }
 
+}  // namespace
+
+Call CallOfRecord(const SessionRecord& record, TextPool& texts) {
+  return CallEntering(record, [&texts](int, std::string_view text) { return texts.Add(text); });
+}
+
+TextId CallSummariser::Enter(int field, std::string_view text) {
+  // A text that carries over from the previous call, or comes again (a protocol,
+  // a day), is the id that it had: its bytes compared, not hashed and looked up.
+  auto& [last, id] = lastTexts[static_cast<std::size_t>(field)];
+  if (text.size() == last.size() && text == last) return id;
+  last.assign(text);
+  id = result.texts.Add(text);
+  return id;
+}
+
 void CallSummariser::EndCall(const WindowCall& lines) {
   if (keeping == Keeping::kFollowed) {
     ForgetCall();
     return;
   }
-  TextPool& texts = result.texts;
-  Call call = CallOfRecord(record, texts);
-  call.startDay = texts.Add(startDay);
-  call.startClock = texts.Add(startClock);
+  auto enter = [this](int field, std::string_view text) { return Enter(field, text); };
+  Call call = CallEntering(record, enter);
+  call.startDay = Enter(kStartDayText, startDay);
+  call.startClock = Enter(kStartClockText, startClock);
   call.closed = lines.closed;
   call.lines = lines.lines;
   if (keeping == Keeping::kHandedOn) {
@@ -178,6 +198,12 @@ void CallSummariser::EndCall(const WindowCall& lines) {
     result.calls.push_back(call);
   }
   ForgetCall();
+}
+
+void CallSummariser::ForgetTexts() {
+  result.texts = TextPool();
+  // The ids that the last texts had are gone with the pool.
+  lastTexts = {};
 }
 
 void CallSummariser::ForgetCall() {

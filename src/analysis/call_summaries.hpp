@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,22 @@ struct CallSessions {
   Calls calls;              ///< in call order, with their session records
   TransferLines transfers;  ///< grouped by the link that each remote-mailer line named
   LineWords lastSplit;      ///< what the last line of the last call left in the word lists
+};
+
+/// The texts of a call, in the order in which a call's are entered into the pool.
+enum CallText {
+  kAddressText,
+  kSysopText,
+  kPhoneText,
+  kProtocolText,
+  kStartTimeText,
+  kEndTimeText,
+  kOnlineTimeText,
+  kMailerText,
+  kStationText,
+  kStartDayText,
+  kStartClockText,
+  kCallTexts
 };
 
 /// Condenses the calls into session records one line at a time and attributes
@@ -72,6 +89,9 @@ struct CallSummariser {
   const LineWords* settleWith = nullptr;
   std::vector<std::string> callLines;  ///< with kHandedOn: the open call's lines
 
+  /// The id of a call's text in the pool, the field's text of the previous call looked at first.
+  TextId Enter(int field, std::string_view text);
+
   const Vocabulary& vocabulary;
   int sysopColumn;
   CallSessions result;
@@ -85,7 +105,11 @@ struct CallSummariser {
   bool readUnset = false;       ///< a word or piece not yet filled was read for its text
   bool protectedUnset = false;  ///< the open call's protected mark may come from a word not yet filled
   unsigned protectedWords = 0;  ///< which of words 8, 9 and 11 that was
-  std::vector<std::pair<std::size_t, unsigned>> protectedLater;  ///< by call: the words that may protect it
+  std::vector<std::pair<std::size_t, unsigned>> protectedLater;      ///< by call: the words that may protect it
+  std::array<std::pair<std::string, TextId>, kCallTexts> lastTexts;  ///< by CallText: the last text entered, its id
+
+  /// Empties the pool of texts, for calls handed on, whose texts are of no use once taken.
+  void ForgetTexts();
 
  private:
   // Readies the record for the next call.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <stdexcept>
 
 #include "host/files.hpp"
 #include "text/strings.hpp"
@@ -89,6 +90,7 @@ bool WindowLineReader::Next(std::string_view& line) {
 }
 
 std::vector<std::string> ReadCallLines(const WindowModel& model, const Call& call, CallLineForm form) {
+  if (!model.windowCopied) throw std::logic_error("the window's lines were read without their copy");
   std::vector<std::string> lines;
   TextReader file(model.windowFile);
   file.Seek(call.lines.offset);

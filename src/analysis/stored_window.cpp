@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "analysis/window_analysis.hpp"
+#include "host/ordered_work.hpp"
 #include "text/numbers.hpp"
 
 namespace quilo {
@@ -45,8 +46,59 @@ bool StoredLines::Next(std::string_view& block) {
   return tail != nullptr && tail->NextBlock(block);
 }
 
+namespace {
+
+// A day to count, with its lines and those of the day after it as the store packs them.
+struct DayToCount {
+  long long day = 0;
+  std::vector<PackedDay> packed;  ///< the day, and the day after when it is stored
+};
+
+// The totals and the calls of the job's day, from its lines and the day after's.
+DayIndex CountDay(const DayToCount& job, const LogLanguage& language, const std::string& scratchDir) {
+  const long long day = job.day;
+  std::vector<std::pair<long long, std::string>> texts;
+  for (const PackedDay& packed : job.packed) {
+    if (packed.size > 0) texts.emplace_back(packed.day, UnpackDay(packed));
+  }
+  std::size_t next = 0;
+  std::optional<long long> handed;
+  auto lines = [&texts, &next, &handed](std::string_view& block) {
+    if (next == texts.size()) {
+      handed.reset();
+      return false;
+    }
+    handed = texts[next].first;
+    block = texts[next++].second;
+    return true;
+  };
+  // The store's days date its lines: each lies on the day it is filed under.
+  const WindowModel model = AnalyseWindow(lines, WindowDays{day, day + 1, day + 2, [&handed] { return handed; }},
+                                          language, scratchDir, AnalysisDepth::kCalls);
+  DayTotals totals{day, 0, 0, 0, 0};
+  for (const auto& [dialDay, count] : model.dialsByDay) {
+    if (dialDay == day) totals.calls = HeldSum(totals.calls, count);
+  }
+  std::vector<StoredCall> calls;
+  bool openCall = false;
+  for (const Call& call : model.calls) {
+    if (model.DayOf(call) != day) continue;
+    openCall = openCall || !call.closed;
+    if (!call.closed) continue;
+    calls.push_back({day, std::string(model.Text(call.startClock)), std::string(model.Text(call.address)),
+                     call.direction, call.bytesIn, call.bytesOut});
+    ++totals.sessions;
+    // Two calls that each claim the most bytes a count holds make a day that holds as much, no less.
+    totals.bytesIn = HeldSum(totals.bytesIn, call.bytesIn);
+    totals.bytesOut = HeldSum(totals.bytesOut, call.bytesOut);
+  }
+  return IndexDay(totals, calls, openCall);
+}
+
+}  // namespace
+
 void IndexStoredDays(HistoryStore& store, const std::vector<long long>& changedDays, const LogLanguage& language,
-                     const std::string& scratchDir) {
+                     const std::string& scratchDir, unsigned workers) {
   // A store converted from an older schema has every day to count again.
   std::vector<long long> days = store.UncountedDays();
   for (long long day : changedDays) {
@@ -56,32 +108,22 @@ void IndexStoredDays(HistoryStore& store, const std::vector<long long>& changedD
   }
   std::sort(days.begin(), days.end());
   days.erase(std::unique(days.begin(), days.end()), days.end());
-  for (long long day : days) {
-    StoredLines lines = ReadStoredLines(store, day, day + 1, "", 0);
-    if (lines.days.empty() || lines.days.front() != day) continue;  // the day before is not stored
-    // The store's days date its lines: each lies on the day it is filed under.
-    const WindowModel model = AnalyseWindow([&lines](std::string_view& block) { return lines.Next(block); },
-                                            WindowDays{day, day + 1, day + 2, [&lines] { return lines.handed; }},
-                                            language, scratchDir, AnalysisDepth::kCalls);
-    DayTotals totals{day, 0, 0, 0, 0};
-    for (const auto& [dialDay, count] : model.dialsByDay) {
-      if (dialDay == day) totals.calls = HeldSum(totals.calls, count);
+  // The days are read from the store and written to it here, and counted on the workers.
+  std::size_t at = 0;
+  auto next = [&]() -> std::optional<DayToCount> {
+    while (at < days.size()) {
+      const long long day = days[at++];
+      std::optional<PackedDay> packed = store.PackedDayLines(day);
+      if (!packed) continue;  // the day before is not stored
+      DayToCount job{day, {std::move(*packed)}};
+      if (std::optional<PackedDay> after = store.PackedDayLines(day + 1)) job.packed.push_back(std::move(*after));
+      return job;
     }
-    std::vector<StoredCall> calls;
-    bool openCall = false;
-    for (const Call& call : model.calls) {
-      if (model.DayOf(call) != day) continue;
-      openCall = openCall || !call.closed;
-      if (!call.closed) continue;
-      calls.push_back({day, std::string(model.Text(call.startClock)), std::string(model.Text(call.address)),
-                       call.direction, call.bytesIn, call.bytesOut});
-      ++totals.sessions;
-      // Two calls that each claim the most bytes a count holds make a day that holds as much, no less.
-      totals.bytesIn = HeldSum(totals.bytesIn, call.bytesIn);
-      totals.bytesOut = HeldSum(totals.bytesOut, call.bytesOut);
-    }
-    store.PutDayIndex(totals, calls, openCall);
-  }
+    return std::nullopt;
+  };
+  auto count = [&language, &scratchDir](DayToCount& job) { return CountDay(job, language, scratchDir); };
+  auto take = [&store](DayIndex& index) { store.PutDayIndex(index); };
+  WorkInOrder(workers, std::size_t{workers} + 2, next, count, take);
 }
 
 }  // namespace quilo

@@ -15,6 +15,7 @@
 #include "analysis/window_extraction.hpp"
 #include "history/history_store.hpp"
 #include "host/files.hpp"
+#include "host/ordered_work.hpp"
 #include "settings/vocabulary.hpp"
 
 namespace quilo {
@@ -47,9 +48,10 @@ StoredLines ReadStoredLines(HistoryStore& store, long long first, long long last
 /// day), and of each day whose calls are not counted yet (UncountedDays). A call
 /// belongs to the day it began; the lines of the day after are read with it, so
 /// that a call over midnight is closed, and the two days go through the one
-/// analysis entry (AnalyseWindow, its calls alone). The analysis's scratch files are made
-/// with the TEMP prefix `scratchDir`, without names there.
+/// analysis entry (AnalyseWindow, its calls alone), on `workers` threads (none:
+/// on this one). The analysis's scratch files are made with the TEMP prefix
+/// `scratchDir`, without names there.
 void IndexStoredDays(HistoryStore& store, const std::vector<long long>& changedDays, const LogLanguage& language,
-                     const std::string& scratchDir);
+                     const std::string& scratchDir, unsigned workers = WorkerThreads());
 
 }  // namespace quilo

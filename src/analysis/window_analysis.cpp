@@ -25,6 +25,8 @@ WindowModel AnalyseWindow(const LineBlocks& lines, const WindowDays& days, const
                     {},
                     std::move(window.lateNewest),
                     {}};
+  model.windowLines = window.lineCount;
+  model.windowCopied = window.copied;
   model.dialsByDay = window.dials.DialsByDay(model);
   if (!whole) return model;
   ConsoleLine("Analizing (pass #2 of 3), wait...");

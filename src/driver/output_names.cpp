@@ -84,7 +84,7 @@ std::vector<NamedFile> GuardedFiles(const RunSettings& run) {
 
 std::vector<NamedFile> ReplacedDirectories(const RunSettings& run) {
   if (run.pageName.empty()) return {};
-  return {{"HTMLSTAT", SiteDirectoryOf(HostName(run.pageName)), run.settings.htmlStat.line}};
+  return {{"HTMLSTAT", SiteDirectoryOfIndex(run.pageName), run.settings.htmlStat.line}};
 }
 
 void ExpectOutsideReplacedDirectories(const std::vector<NamedFile>& directories, const std::vector<NamedFile>& outputs,

@@ -27,8 +27,10 @@ enum ExitStatus : int {
 };
 
 /// The analysis of the log, from the window extraction to the links' transfers:
-/// the model of the report window, whose window file has no name in TEMP.
-WindowModel AnalyseLog(const RunSettings& run);
+/// the model of the report window, whose window file has no name in TEMP. With
+/// `keepLines` the window file holds the window's lines, for the call viewer and
+/// the export; without, it is made only should the analysis need the lines again.
+WindowModel AnalyseLog(const RunSettings& run, bool keepLines = true);
 
 /// The same analysis over the lines of the window's days that the store holds,
 /// followed by the log's lines from `storedTo` on, which it does not hold yet.
@@ -36,10 +38,10 @@ WindowModel AnalyseStoredWindow(const RunSettings& run, HistoryStore& store, std
 
 /// The analysis over the lines handed over, for the days from `first` to `last`:
 /// the lines are dated by their order in the log (LogDating), or by the store's
-/// day when `blockDay` gives it.
+/// day when `blockDay` gives it. `rewind`, when given, starts the lines over (WindowDays).
 WindowModel AnalyseLines(const RunSettings& run, const LineBlocks& lines, long long first, long long last,
                          const std::function<std::optional<long long>()>& blockDay = {},
-                         AnalysisDepth depth = AnalysisDepth::kWhole);
+                         AnalysisDepth depth = AnalysisDepth::kWhole, const std::function<void()>& rewind = {});
 
 /// The calls of the same analysis handed to `take` one at a time as they are
 /// made, and then forgotten (StreamWindowCalls); gives what the read found of

@@ -10,6 +10,7 @@
 #include "host/files.hpp"
 #include "host/host_error.hpp"
 #include "host/log_file.hpp"
+#include "host/ordered_work.hpp"
 #include "text/checksums.hpp"
 #include "text/dates.hpp"
 #include "text/split.hpp"
@@ -184,48 +185,89 @@ std::string DayText(TextReader& file, const std::vector<std::pair<std::uint64_t,
 
 enum class Merge { kByPlace, kByCount };
 
-// True when the store holds every one of a day's lines under the same day and
-// month a year before or after: a log read whole again can date a stretch of its
-// lines a year apart from the reading that stored them (a stamp months ahead
-// after them), and they are the lines the store has, not new ones.
-bool HeldAYearApart(HistoryStore& store, long long day, std::string_view lines) {
+// The same day and month a year before and after `day`, where there is one (a 29 Feb has none).
+std::vector<long long> DaysAYearApart(long long day) {
   const CivilDate date = CivilFromDays(day);
+  std::vector<long long> days;
   for (int year : {date.year - 1, date.year + 1}) {
-    const CivilDate other{year, date.month, date.day};
-    const long long otherDay = DaysFromCivil(other);
-    if (CivilFromDays(otherDay).day != date.day) continue;  // a 29 Feb has no day a year apart
-    std::optional<std::string> held = store.DayLines(otherDay);
-    if (held && MergeDayLines(*held, lines).size() == held->size()) return true;
+    const long long otherDay = DaysFromCivil(CivilDate{year, date.month, date.day});
+    if (CivilFromDays(otherDay).day == date.day) days.push_back(otherDay);
+  }
+  return days;
+}
+
+// True when the store holds every one of a day's lines under the same day and
+// month a year before or after (`apart`, as stored): a log read whole again can
+// date a stretch of its lines a year apart from the reading that stored them (a
+// stamp months ahead after them), and they are the lines the store has, not new ones.
+bool HeldAYearApart(const std::vector<PackedDay>& apart, std::string_view lines) {
+  for (const PackedDay& other : apart) {
+    const std::string held = UnpackDay(other);
+    if (MergeDayLines(held, lines).size() == held.size()) return true;
   }
   return false;
 }
 
+// A day of a file to store, with what the store holds of it, read before the
+// day is worked on away from the store.
+struct DayToStore {
+  long long day = 0;
+  const std::vector<std::pair<std::uint64_t, std::uint64_t>>* ranges = nullptr;
+  std::optional<std::pair<std::uint64_t, std::uint32_t>> digest;
+  std::optional<PackedDay> held;
+  std::vector<PackedDay> apart;  ///< by count with nothing held: the days a year apart that are
+};
+
 // Stores the file's lines from `from` on, each day written once: by place all
 // of them are new and follow what the day holds; by count only those that the
-// day does not hold as often.
+// day does not hold as often. The days are gathered, merged and packed on
+// `workers` threads, and written here in their order.
 FilePass StoreLinesOf(HistoryStore& store, TextReader& file, std::uint64_t from, std::optional<long long> lastDay,
                       std::optional<long long> notBefore, const CivilDate& today, Merge merge,
-                      std::vector<long long>& changed) {
+                      std::vector<long long>& changed, unsigned workers) {
   DayRanges days;
   FilePass pass = PlaceLines(file, from, lastDay, notBefore, today, days);
-  for (const auto& [day, ranges] : days.ranges) {
-    std::string lines = DayText(file, ranges);
-    if (merge == Merge::kByCount) {
-      // A whole day that the store holds as it stands (a cut log read again) is known by its size and CRC.
-      if (auto digest = store.DayDigest(day);
-          digest && digest->first == lines.size() && digest->second == Crc32(lines)) {
-        continue;
+  auto at = days.ranges.begin();
+  long long firstOfPart = 0;
+  auto next = [&]() -> std::optional<DayToStore> {
+    if (at == days.ranges.end()) return std::nullopt;
+    // A day is judged against the store's day a year before it as this pass
+    // leaves it: a log of more than a year is worked on in parts, each begun
+    // once the part before it is written.
+    if (merge == Merge::kByCount && at->first != firstOfPart && at->first - 365 >= firstOfPart) {
+      return std::nullopt;
+    }
+    DayToStore job{at->first, &at->second, std::nullopt, store.PackedDayLines(at->first), {}};
+    ++at;
+    if (merge == Merge::kByCount) job.digest = store.DayDigest(job.day);
+    if (merge == Merge::kByCount && !job.held) {
+      for (long long other : DaysAYearApart(job.day)) {
+        if (std::optional<PackedDay> packed = store.PackedDayLines(other)) job.apart.push_back(std::move(*packed));
       }
     }
-    std::optional<std::string> held = store.DayLines(day);
-    if (!held && merge == Merge::kByCount && HeldAYearApart(store, day, lines)) continue;
-    if (held) {
-      std::string merged = merge == Merge::kByPlace ? *held + lines : MergeDayLines(*held, lines);
-      if (merged.size() == held->size()) continue;
+    return job;
+  };
+  auto work = [&file, merge](DayToStore& job) -> std::optional<PackedDay> {
+    std::string lines = DayText(file, *job.ranges);
+    // A whole day that the store holds as it stands (a cut log read again) is known by its size and CRC.
+    if (job.digest && job.digest->first == lines.size() && job.digest->second == Crc32(lines)) return std::nullopt;
+    if (!job.held && merge == Merge::kByCount && HeldAYearApart(job.apart, lines)) return std::nullopt;
+    if (job.held) {
+      const std::string held = UnpackDay(*job.held);
+      std::string merged = merge == Merge::kByPlace ? held + lines : MergeDayLines(held, lines);
+      if (merged.size() == held.size()) return std::nullopt;
       lines = std::move(merged);
     }
-    store.PutDayLines(day, lines);
-    changed.push_back(day);
+    return PackDay(job.day, lines);
+  };
+  auto take = [&store, &changed](std::optional<PackedDay>& packed) {
+    if (!packed) return;
+    store.PutPackedDay(*packed);
+    changed.push_back(packed->day);
+  };
+  while (at != days.ranges.end()) {
+    firstOfPart = at->first;
+    WorkInOrder(workers, std::size_t{workers} + 2, next, work, take);
   }
   return pass;
 }
@@ -357,8 +399,8 @@ void Finish(HistoryStore& store, TextReader& log, const std::string& logPath,
 
 }  // namespace
 
-HistoryAddition AddNewLogLines(HistoryStore& store, std::string_view logName, const CivilDate& today,
-                               LogChange change) {
+HistoryAddition AddNewLogLines(HistoryStore& store, std::string_view logName, const CivilDate& today, LogChange change,
+                               unsigned workers) {
   const std::string logPath = AbsolutePathOf(logName);
   std::optional<FileIdentity> identity = IdentityOf(logName);
   const std::vector<LogReading> readings = store.Readings();
@@ -381,18 +423,19 @@ HistoryAddition AddNewLogLines(HistoryStore& store, std::string_view logName, co
   if (last && identity && last->device == identity->device && last->inode == identity->inode &&
       TailHash(log, last->offset) == last->tailHash) {
     pass = StoreLinesOf(store, log, last->offset, last->lastDay, last->lastDay, today, Merge::kByPlace,
-                        addition.changedDays);
+                        addition.changedDays, workers);
   } else {
     addition.wholeLog = true;
     if (last && change == LogChange::kAsFound) {
       if (std::optional<std::string> previous = PreviousLogFile(*last, logPath)) {
         TextReader old(*previous);
         FilePass tail = StoreLinesOf(store, old, last->offset, last->lastDay, last->lastDay, today, Merge::kByPlace,
-                                     addition.changedDays);
+                                     addition.changedDays, workers);
         // A log begun afresh goes on from the old file's last line: all of it is new, by place.
         if (StartsAfresh(log, old)) {
           addition.wholeLog = false;
-          pass = StoreLinesOf(store, log, 0, tail.lastDay, tail.lastDay, today, Merge::kByPlace, addition.changedDays);
+          pass = StoreLinesOf(store, log, 0, tail.lastDay, tail.lastDay, today, Merge::kByPlace, addition.changedDays,
+                              workers);
           Finish(store, log, logPath, identity, readings, pass, addition);
           return addition;
         }
@@ -411,7 +454,7 @@ HistoryAddition AddNewLogLines(HistoryStore& store, std::string_view logName, co
     }
     // A log read whole is dated as the last run left the store: not a year back after a clock set back.
     pass = StoreLinesOf(store, log, 0, std::nullopt, last ? last->lastDay : std::nullopt, today, Merge::kByCount,
-                        addition.changedDays);
+                        addition.changedDays, workers);
   }
   Finish(store, log, logPath, identity, readings, pass, addition);
   return addition;

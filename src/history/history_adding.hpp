@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "history/history_store.hpp"
+#include "host/ordered_work.hpp"
 #include "text/dates.hpp"
 
 namespace quilo {
@@ -45,9 +46,10 @@ std::string MergeDayLines(std::string_view held, std::string_view incoming);
 /// its place in the log gives it (LogDating, the rule of the window and of log
 /// cutting; the newest not after the day after `today`, nor a clock set back
 /// since the store's last night's lines a year before them), an undated line to
-/// the day of the line before it. Each day is written once. Throws HostError when the
-/// store keeps another log's lines.
+/// the day of the line before it. Each day is written once, gathered and packed
+/// on `workers` threads (none: on this one). Throws HostError when the store
+/// keeps another log's lines.
 HistoryAddition AddNewLogLines(HistoryStore& store, std::string_view logName, const CivilDate& today,
-                               LogChange change = LogChange::kAsFound);
+                               LogChange change = LogChange::kAsFound, unsigned workers = WorkerThreads());
 
 }  // namespace quilo

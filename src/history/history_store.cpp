@@ -101,10 +101,10 @@ std::string Reason(sqlite3* db, int result) {
 constexpr int kPackLevel = 3;
 
 // Packs a text; the frame carries a checksum, so that a damaged one does not
-// unpack. One context serves every day of a run: making one costs more than
-// packing a day.
+// unpack. One context serves every day that a thread packs: making one costs
+// more than packing a day.
 std::string Compress(std::string_view text) {
-  static const std::unique_ptr<ZSTD_CCtx, std::size_t (*)(ZSTD_CCtx*)> context(ZSTD_createCCtx(), ZSTD_freeCCtx);
+  thread_local const std::unique_ptr<ZSTD_CCtx, std::size_t (*)(ZSTD_CCtx*)> context(ZSTD_createCCtx(), ZSTD_freeCCtx);
   if (!context) throw std::bad_alloc();
   ZSTD_CCtx_reset(context.get(), ZSTD_reset_session_and_parameters);
   ZSTD_CCtx_setParameter(context.get(), ZSTD_c_compressionLevel, kPackLevel);
@@ -439,11 +439,15 @@ std::optional<std::pair<std::uint64_t, std::uint32_t>> HistoryStore::DayDigest(l
 }
 
 std::optional<PackedDay> HistoryStore::PackedDayLines(long long day) {
-  Statement select(Prepare("SELECT size, crc, body FROM days WHERE day = ?1"), *this);
+  Statement select(Prepare("SELECT size, crc, body, lines FROM days WHERE day = ?1"), *this);
   select.Bind(1, day);
   if (!select.Step()) return std::nullopt;
-  return PackedDay{day, static_cast<std::uint64_t>(select.Integer(0)), static_cast<std::uint32_t>(select.Integer(1)),
-                   select.Text(2), name_};
+  return PackedDay{day,
+                   static_cast<std::uint64_t>(select.Integer(0)),
+                   static_cast<std::uint32_t>(select.Integer(1)),
+                   select.Text(2),
+                   name_,
+                   select.Integer(3)};
 }
 
 std::string UnpackDay(const PackedDay& packed, std::string text) {
@@ -544,15 +548,23 @@ std::string OtherLogReason(const std::vector<LogReading>& readings, std::string_
          " (one store serves one log)";
 }
 
-void HistoryStore::PutDayLines(long long day, std::string_view lines) {
+PackedDay PackDay(long long day, std::string_view lines) {
+  return PackedDay{day,          lines.size(),
+                   Crc32(lines), Compress(lines),
+                   {},           static_cast<long long>(std::count(lines.begin(), lines.end(), '\n'))};
+}
+
+void HistoryStore::PutDayLines(long long day, std::string_view lines) { PutPackedDay(PackDay(day, lines)); }
+
+void HistoryStore::PutPackedDay(const PackedDay& packed) {
   Statement put(Prepare("INSERT INTO days(day, lines, size, crc, body) VALUES(?1, ?2, ?3, ?4, ?5) "
                         "ON CONFLICT(day) DO UPDATE SET lines = ?2, size = ?3, crc = ?4, body = ?5"),
                 *this);
-  put.Bind(1, day)
-      .Bind(2, static_cast<long long>(std::count(lines.begin(), lines.end(), '\n')))
-      .Bind(3, static_cast<long long>(lines.size()))
-      .Bind(4, static_cast<long long>(Crc32(lines)))
-      .BindBlob(5, Compress(lines));
+  put.Bind(1, packed.day)
+      .Bind(2, packed.lines)
+      .Bind(3, static_cast<long long>(packed.size))
+      .Bind(4, static_cast<long long>(packed.crc))
+      .BindBlob(5, packed.packed);
   put.Step();
 }
 
@@ -564,8 +576,16 @@ std::vector<long long> HistoryStore::DaysBetween(long long first, long long last
   return days;
 }
 
+DayIndex IndexDay(const DayTotals& totals, const std::vector<StoredCall>& calls, bool openCall) {
+  return DayIndex{totals, static_cast<long long>(calls.size()), openCall, Compress(CallList(calls))};
+}
+
 void HistoryStore::PutDayIndex(const DayTotals& totals, const std::vector<StoredCall>& calls, bool openCall) {
-  const std::string list = CallList(calls);
+  PutDayIndex(IndexDay(totals, calls, openCall));
+}
+
+void HistoryStore::PutDayIndex(const DayIndex& index) {
+  const DayTotals& totals = index.totals;
   Statement update(Prepare("UPDATE days SET calls = ?2, sessions = ?3, bytes_in = ?4, bytes_out = ?5, call_count = ?6, "
                            "call_list = ?7, open_call = ?8 WHERE day = ?1"),
                    *this);
@@ -574,9 +594,9 @@ void HistoryStore::PutDayIndex(const DayTotals& totals, const std::vector<Stored
       .Bind(3, totals.sessions)
       .Bind(4, totals.bytesIn)
       .Bind(5, totals.bytesOut)
-      .Bind(6, static_cast<long long>(calls.size()))
-      .BindBlob(7, Compress(list))
-      .Bind(8, openCall ? 1 : 0);
+      .Bind(6, index.callCount)
+      .BindBlob(7, index.packedCalls)
+      .Bind(8, index.openCall ? 1 : 0);
   update.Step();
 }
 

@@ -73,8 +73,23 @@ struct PackedDay {
   std::uint64_t size = 0;  ///< bytes of the unpacked text
   std::uint32_t crc = 0;   ///< CRC-32 of the unpacked text
   std::string packed;
-  std::string store;  ///< the store's name, for the message of a damaged day
+  std::string store;    ///< the store's name, for the message of a damaged day
+  long long lines = 0;  ///< how many lines the text holds
 };
+
+/// The day's lines packed as the store keeps them (each ended by LF). Any thread may pack.
+PackedDay PackDay(long long day, std::string_view lines);
+
+/// The totals and the calls of a day, the list packed as the store keeps it.
+struct DayIndex {
+  DayTotals totals;
+  long long callCount = 0;  ///< the closed calls of the list
+  bool openCall = false;    ///< a call that began that day had no call-end line yet
+  std::string packedCalls;
+};
+
+/// The day's index as PutDayIndex writes it. Any thread may pack.
+DayIndex IndexDay(const DayTotals& totals, const std::vector<StoredCall>& calls, bool openCall);
 
 /// The day's text, unpacked into the memory of `text`; throws HostError when it
 /// does not unpack to what was stored.
@@ -142,11 +157,15 @@ class HistoryStore {
   std::optional<PackedDay> PackedDayLines(long long day);
   /// Replaces the day's lines.
   void PutDayLines(long long day, std::string_view lines);
+  /// Replaces the day's lines by lines packed already (PackDay).
+  void PutPackedDay(const PackedDay& packed);
   /// The stored days from `first` to `last`, ascending.
   std::vector<long long> DaysBetween(long long first, long long last);
   /// Replaces the day's totals and its calls; `openCall`: a call that began that
   /// day had no call-end line yet, so the next day's lines may change them.
   void PutDayIndex(const DayTotals& totals, const std::vector<StoredCall>& calls, bool openCall = false);
+  /// Replaces the day's totals and its calls by an index packed already (IndexDay).
+  void PutDayIndex(const DayIndex& index);
   /// The stored days whose calls are not counted yet (a store converted from an older schema), ascending.
   std::vector<long long> UncountedDays();
   /// True when the day is stored and a call of it was open when it was counted (or it never was).

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -64,13 +65,17 @@ struct ResolvedName {
 
 // The host form of a directory part ("a/b/" or "/a/"), each component matched
 // as entries are; directories that exist are remembered, as they do not come
-// and go under a run.
+// and go under a run. The history store's workers make scratch files side by side.
 std::string ResolveDirectory(const std::string& dirPart, bool& exists) {
+  static std::mutex knownMutex;
   static std::unordered_map<std::string, std::string> known;
-  auto found = known.find(dirPart);
-  if (found != known.end()) {
-    exists = true;
-    return found->second;
+  {
+    std::lock_guard<std::mutex> lock(knownMutex);
+    auto found = known.find(dirPart);
+    if (found != known.end()) {
+      exists = true;
+      return found->second;
+    }
   }
   std::string path = !dirPart.empty() && dirPart.front() == '/' ? "/" : "";
   exists = true;
@@ -86,7 +91,10 @@ std::string ResolveDirectory(const std::string& dirPart, bool& exists) {
     }
     path += component + "/";
   }
-  if (exists) known.emplace(dirPart, path);
+  if (exists) {
+    std::lock_guard<std::mutex> lock(knownMutex);
+    known.emplace(dirPart, path);
+  }
   return path;
 }
 

@@ -12,7 +12,9 @@
 #include <string>
 
 #include "host/descriptor.hpp"
+#include "host/file_names.hpp"
 #include "host/host_error.hpp"
+#include "host/text_writer.hpp"
 
 namespace quilo {
 
@@ -41,13 +43,58 @@ void MakeDirectory(const std::string& path) {
   if (mkdir(path.c_str(), 0777) != 0) throw HostError("Cannot create directory", path, ErrnoReason());
 }
 
-void WriteNewFile(const std::string& path, std::string_view bytes) {
-  Descriptor file(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-  if (file.fd < 0) throw HostError("Cannot create", path, ErrnoReason());
-  WriteAll(file.fd, bytes.data(), bytes.size(), path);
-  int closed = close(file.fd);
-  file.fd = -1;
-  if (closed != 0) throw HostError("Write error", path, ErrnoReason());
+void MakeDirectoryLike(const std::string& path, const std::string& like) {
+  MakeDirectory(path);
+  struct stat model {};
+  if (stat(like.c_str(), &model) != 0 || !S_ISREG(model.st_mode)) return;
+  if (chown(path.c_str(), model.st_uid, model.st_gid) != 0 &&
+      chown(path.c_str(), static_cast<uid_t>(-1), model.st_gid) != 0) {
+  }
+  const mode_t mode = model.st_mode & 0777;
+  chmod(path.c_str(), mode | ((mode & 0444) >> 2));
+}
+
+std::string BytesOf(const std::string& path) {
+  std::string bytes;
+  Descriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (file.fd < 0) return bytes;
+  char chunk[1 << 16];
+  while (std::size_t got = ReadOrFail(file.fd, chunk, sizeof chunk, path)) bytes.append(chunk, got);
+  return bytes;
+}
+
+bool HoldsBytes(const std::string& path, std::string_view bytes) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+      static_cast<std::size_t>(info.st_size) != bytes.size())
+    return false;
+  Descriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (file.fd < 0) return false;
+  // A page of the site is read whole in a few reads; one that changes meanwhile is written anew.
+  std::string held(bytes.size() + 1, '\0');
+  std::size_t got = 0;
+  while (got < held.size()) {
+    const std::size_t read = ReadOrFail(file.fd, held.data() + got, held.size() - got, path);
+    if (read == 0) break;
+    got += read;
+  }
+  return got == bytes.size() && std::string_view(held.data(), got) == bytes;
+}
+
+std::string WriteReplacement(const std::string& target, std::string_view bytes, const std::string& like,
+                             std::string_view shown) {
+  std::string fresh;
+  Descriptor file(OpenReplacement(LinkTarget(target), shown, fresh, like));
+  try {
+    WriteAll(file.fd, bytes.data(), bytes.size(), shown);
+    const int closed = close(file.fd);
+    file.fd = -1;
+    if (closed != 0) throw HostError("Write error", shown, ErrnoReason());
+  } catch (...) {
+    unlink(fresh.c_str());
+    throw;
+  }
+  return fresh;
 }
 
 void RemoveTree(const std::string& path) {
@@ -59,24 +106,6 @@ void RemoveTree(const std::string& path) {
     return;
   }
   if (unlink(path.c_str()) != 0 && errno != ENOENT) throw HostError("Cannot remove", path, ErrnoReason());
-}
-
-void SwapDirectoryIn(const std::string& fresh, const std::string& target) {
-  if (KindOf(target) == EntryKind::kNone) {
-    RenameOver(fresh, target);
-    return;
-  }
-  if (renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) return;
-  if (errno != EINVAL && errno != ENOSYS) throw HostError("Cannot rename", fresh, ErrnoReason());
-  // A filesystem that cannot exchange: the old site steps aside for a moment.
-  const std::string aside = fresh + "~";
-  RenameOver(target, aside);
-  RenameOver(fresh, target);
-  RenameOver(aside, fresh);
-}
-
-std::string FreshNameBeside(const std::string& parent, const std::string& name) {
-  return parent + "." + name + ".new-" + std::to_string(getpid());
 }
 
 void RemoveLeftoversBeside(const std::string& parent, const std::string& name) {
@@ -93,8 +122,10 @@ void RemoveLeftoversBeside(const std::string& parent, const std::string& name) {
   }
 }
 
-void RenameOver(const std::string& from, const std::string& to) {
-  if (rename(from.c_str(), to.c_str()) != 0) throw HostError("Cannot rename", from, ErrnoReason());
+void RemoveReplacementLeftovers(const std::string& dir) {
+  for (const std::string& entry : EntriesOf(dir)) {
+    if (ReplacementOfARunGone(entry) && KindOf(dir + "/" + entry) == EntryKind::kFile) RemoveTree(dir + "/" + entry);
+  }
 }
 
 }  // namespace quilo

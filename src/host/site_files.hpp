@@ -22,28 +22,33 @@ std::vector<std::string> EntriesOf(const std::string& dir);
 /// Creates a directory; throws HostError when it cannot.
 void MakeDirectory(const std::string& path);
 
-/// Writes a new file with the bytes, failing when one of the name exists.
-void WriteNewFile(const std::string& path, std::string_view bytes);
+/// Creates a directory that takes the owner and group of the file `like` and its
+/// permission bits, with the search bit beside each read bit (as far as the
+/// user may give them); as a plain new directory when there is no such file.
+void MakeDirectoryLike(const std::string& path, const std::string& like);
+
+/// The bytes of a file; none when it cannot be read.
+std::string BytesOf(const std::string& path);
+
+/// True when the path is a regular file (a symbolic link followed) that holds exactly the bytes.
+bool HoldsBytes(const std::string& path, std::string_view bytes);
+
+/// Writes the bytes to a new file beside `target` (a symbolic link followed), as
+/// OpenReplacement makes it, and gives its path: renamed over the target it takes
+/// its place whole. `shown` names the target in a failure.
+std::string WriteReplacement(const std::string& target, std::string_view bytes, const std::string& like,
+                             std::string_view shown);
 
 /// Removes a file or a whole directory with all it holds; nothing when there is none.
 /// A symbolic link is removed, never followed.
 void RemoveTree(const std::string& path);
 
-/// Puts the directory `fresh` in the place of `target` in one step: the two are
-/// exchanged (the old directory is then under the name `fresh`), or `fresh` is
-/// renamed when there is no `target`. Where the filesystem cannot exchange
-/// names, the old one is renamed to `fresh` + "~" first and comes under `fresh` after.
-void SwapDirectoryIn(const std::string& fresh, const std::string& target);
-
-/// A name beside `parent` + `name` that is this run's own, for a new file or
-/// directory that is to take its place: "." + name + ".new-" + the process id.
-std::string FreshNameBeside(const std::string& parent, const std::string& name);
-
-/// Removes what runs that ended half-way left under FreshNameBeside(parent, name)
-/// (and its name with "~"): the names of processes that no longer run.
+/// Removes what runs that ended half-way left beside `parent` + `name`: the
+/// entries "." + name + ".new-" + a process id (and that with "~") of processes
+/// that no longer run, as sites were once written.
 void RemoveLeftoversBeside(const std::string& parent, const std::string& name);
 
-/// Renames a file over another in one step.
-void RenameOver(const std::string& from, const std::string& to);
+/// Removes the new files that runs which ended half-way left in the directory (see ReplacementOfARunGone).
+void RemoveReplacementLeftovers(const std::string& dir);
 
 }  // namespace quilo

@@ -1,11 +1,14 @@
 #include "host/text_writer.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <string>
 #include <utility>
 
 #include "host/descriptor.hpp"
@@ -20,39 +23,67 @@ namespace {
 
 constexpr std::size_t kWriteChunk = 1 << 18;
 
+bool IsReplacementLeftover(std::string_view name) {
+  // "." + the file's name + "." + the process in hex + "q" + a count in hex.
+  if (name.size() < 5 || name.front() != '.') return false;
+  const std::size_t q = name.rfind('q');
+  const std::size_t dot = name.rfind('.', q == std::string_view::npos ? 0 : q);
+  if (q == std::string_view::npos || dot == std::string_view::npos || dot == 0 || q == dot + 1 || q + 1 == name.size())
+    return false;
+  constexpr std::string_view kHex = "0123456789abcdef";
+  if (name.substr(dot + 1, q - dot - 1).find_first_not_of(kHex) != std::string_view::npos) return false;
+  if (name.substr(q + 1).find_first_not_of(kHex) != std::string_view::npos) return false;
+  return q - dot - 1 <= 8;
+}
+
 }  // namespace
+
+int OpenReplacement(const std::string& target, std::string_view shown, std::string& fresh, const std::string& like) {
+  struct stat old {};
+  const bool exists = stat(target.c_str(), &old) == 0;
+  // Writing over a file that the user may not write stays refused.
+  if (exists && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+    throw HostError("Cannot create", shown, ErrnoReason());
+  }
+  static std::atomic<unsigned> counter{0};
+  const std::string stem = DirectoryOf(target) + "." + LastComponent(target).substr(0, 200) + ".";
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    char unique[32];
+    std::snprintf(unique, sizeof unique, "%xq%x", static_cast<unsigned>(getpid()), counter++);
+    fresh = stem + unique;
+    fd = open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) {
+      fresh.clear();
+      throw HostError("Cannot create", shown, ErrnoReason());
+    }
+  }
+  if (fd < 0) {
+    fresh.clear();
+    throw HostError("Cannot create", shown, "no free name beside it");
+  }
+  if (exists || (!like.empty() && stat(like.c_str(), &old) == 0 && S_ISREG(old.st_mode))) {
+    // Owner and group before the mode, as a change of owner may clear permission
+    // bits; a user who may give neither keeps its own, as for a fresh file.
+    if (fchown(fd, old.st_uid, old.st_gid) != 0 && fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+    }
+    fchmod(fd, old.st_mode & 0777);
+  }
+  return fd;
+}
+
+bool ReplacementOfARunGone(std::string_view name) {
+  if (!IsReplacementLeftover(name)) return false;
+  const std::size_t q = name.rfind('q');
+  const std::size_t dot = name.rfind('.', q);
+  const pid_t pid = static_cast<pid_t>(std::stoul(std::string(name.substr(dot + 1, q - dot - 1)), nullptr, 16));
+  return pid != getpid() && kill(pid, 0) != 0 && errno == ESRCH;
+}
 
 bool TextWriter::OpenBeside(const std::string& target) {
   struct stat old {};
-  const bool exists = stat(target.c_str(), &old) == 0;
-  if (exists && !S_ISREG(old.st_mode)) return false;
-  // Writing over a file that the user may not write stays refused.
-  if (exists && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
-    throw HostError("Cannot create", name_, ErrnoReason());
-  }
-  static unsigned counter = 0;
-  const std::string stem = DirectoryOf(target) + "." + LastComponent(target).substr(0, 200) + ".";
-  for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-    char unique[32];
-    std::snprintf(unique, sizeof unique, "%xq%x", static_cast<unsigned>(getpid()), counter++);
-    fresh_ = stem + unique;
-    fd_ = open(fresh_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd_ < 0 && errno != EEXIST) {
-      fresh_.clear();
-      throw HostError("Cannot create", name_, ErrnoReason());
-    }
-  }
-  if (fd_ < 0) {
-    fresh_.clear();
-    throw HostError("Cannot create", name_, "no free name beside it");
-  }
-  if (exists) {
-    // Owner and group before the mode, as a change of owner may clear permission
-    // bits; a user who may give neither keeps its own, as for a fresh file.
-    if (fchown(fd_, old.st_uid, old.st_gid) != 0 && fchown(fd_, static_cast<uid_t>(-1), old.st_gid) != 0) {
-    }
-    fchmod(fd_, old.st_mode & 0777);
-  }
+  if (stat(target.c_str(), &old) == 0 && !S_ISREG(old.st_mode)) return false;
+  fd_ = OpenReplacement(target, name_, fresh_);
   target_ = target;
   return true;
 }

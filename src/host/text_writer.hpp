@@ -62,6 +62,19 @@ class TextWriter {
   StagedOutputs* staged_ = nullptr;
 };
 
+/// Opens a new file, under a name of this run's own beside the host path
+/// `target`, that is to be renamed over it: it takes the target's owner, group
+/// and permission bits, or those of the file `like` when there is no target
+/// (as far as the user may give them), and a target that the user may not write
+/// is refused. Gives its descriptor, and its path in `fresh`. `shown` names the
+/// target in a failure.
+int OpenReplacement(const std::string& target, std::string_view shown, std::string& fresh,
+                    const std::string& like = {});
+
+/// True when an entry's name has the form of an OpenReplacement file whose run
+/// is gone (it ended before the file took its place): what it left behind.
+bool ReplacementOfARunGone(std::string_view name);
+
 /// True when the name stands for something other than a regular file or a
 /// directory (a device, a FIFO), which a TextWriter writes in place: what it
 /// took cannot be read back.

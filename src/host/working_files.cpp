@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -46,7 +47,7 @@ std::string CreateUnique(std::string_view dir, std::string_view suffix, Make mak
   // of the directory for it in other letters. The process, a count and the
   // clock's nanoseconds make it the run's own, and one
   // that another user of a shared TEMP cannot foresee.
-  static unsigned counter = 0;
+  static std::atomic<unsigned> counter{0};
   for (int attempt = 0; attempt < 100; ++attempt) {
     const auto now = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
     char unique[64];

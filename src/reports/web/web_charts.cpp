@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "reports/web/web_text.hpp"
+#include "text/box_table.hpp"
+#include "text/clock_text.hpp"
 #include "text/dates.hpp"
 #include "text/numbers.hpp"
 #include "text/strings.hpp"
@@ -401,6 +403,18 @@ std::string GroupedNumber(long long value, const PageWords& words) { return Grou
 
 std::string ShortBytes(long long bytes, const PageWords& words) {
   return ShortBytesOf(static_cast<double>(bytes), words);
+}
+
+Html ClockTotal(long long seconds) {
+  // As wide as the reports' on-line columns: a longer time shows in their short form.
+  constexpr Field kReportClock{FieldKind::kClock, 8};
+  std::string full = FormatClock(seconds);
+  std::string shown;
+  AppendField(shown, kReportClock, seconds);
+  shown = std::string(TrimBlanks(shown));
+  if (shown == full) return Html::Utf8(full);
+  return Html::Markup("<span title=\"") + Html::Utf8(full) + Html::Markup("\">") + Html::Utf8(shown) +
+         Html::Markup("</span>");
 }
 
 Html HourLoadChart(const WebFigures& figures, const PageWords& words) {

@@ -21,9 +21,9 @@ std::string_view SiteStyle();
 /// The style sheet's file in the site's directory.
 inline constexpr std::string_view kStyleFile = "quilo.css";
 
-/// A page up to the start of its body: `style` is the style sheet inline, or
-/// empty to read kStyleFile beside the page.
-std::string PageOpen(const Html& title, const PageWords& words, std::string_view style);
+/// A page up to the start of its body, with the style sheet inline (the index
+/// page) or read from kStyleFile beside the page.
+std::string PageOpen(const Html& title, const PageWords& words, bool inlineStyle);
 
 /// The end of a page.
 std::string PageClose();

@@ -10,6 +10,7 @@
 #include "host/files.hpp"
 #include "host/host_error.hpp"
 #include "host/site_files.hpp"
+#include "host/text_writer.hpp"
 #include "host/working_files.hpp"
 #include "host/write_places.hpp"
 #include "reports/layout.hpp"
@@ -23,6 +24,7 @@
 #include "reports/web/web_text.hpp"
 #include "text/clock_text.hpp"
 #include "text/numbers.hpp"
+#include "text/split.hpp"
 #include "text/strings.hpp"
 
 namespace quilo {
@@ -30,6 +32,18 @@ namespace quilo {
 namespace {
 
 std::string ReportPageName(int report) { return "report-" + std::to_string(report) + ".html"; }
+
+// The page that lists the links when there are too many for the index.
+constexpr std::string_view kLinksPage = "links.html";
+
+// Every link, each leading to its page: whatever reports the site shows, every link's page is reached from here.
+Html LinkList(const PageLinks& links) {
+  Html list = Html::Markup("<ul class=\"linklist\">\n");
+  for (std::size_t k = 0; k < links.model.links.size(); ++k) {
+    list += Html::Markup("<li>") + links.Address(links.model.links[k].address, k) + Html::Markup("</li>\n");
+  }
+  return list + Html::Markup("</ul>\n");
+}
 
 std::string ReportTitle(int report, const PageWords& words) {
   return std::to_string(report) + ". " + std::string(words.reportNames[report]);
@@ -40,16 +54,35 @@ Html LinkTitle(std::string_view address, const PageWords& words) {
   return Html::Word(words.linkTitle) + Html::Markup(" ") + Html::Log(address);
 }
 
-// The pages of the site's directory, written one by one into the fresh directory.
+// The pages of the site's directory. A page whose text is the one on the disk
+// stays as it is; a changed or new one is written beside its place (as the
+// reports are: it keeps the owner and mode of the page it replaces, a new one
+// takes the index page's), and all of them take their places once the whole
+// site is written.
 struct SiteWriter {
-  std::string dir;        ///< the fresh directory, host path
+  std::string dir;        ///< the site's directory, host path
   std::string indexHref;  ///< the index page as a page of the directory links to it
   const PageWords& words;
+  std::string like;                   ///< the index page, host path: a new page takes its owner and mode
+  std::string shownIndex;             ///< the index page as failures name it
+  const std::set<std::string>& ours;  ///< the files that the site held the night before
   std::set<std::string> written;
+  std::vector<std::pair<std::string, std::string>> replacements;  ///< new file, its place
 
   void Write(const std::string& name, std::string_view bytes) {
-    WriteNewFile(dir + "/" + name, bytes);
+    const std::string path = dir + "/" + name;
+    if (ours.count(name) == 0 && KindOf(path) != EntryKind::kNone) {
+      throw HostError("Cannot write the web site", shownIndex,
+                      path + " is not a file of the site's, and the site has a page of that name: move it away");
+    }
     written.insert(name);
+    if (HoldsBytes(path, bytes)) return;
+    replacements.emplace_back(WriteReplacement(path, bytes, like, path), LinkTarget(path));
+  }
+
+  void Drop() {
+    for (const auto& [fresh, target] : replacements) RemoveTree(fresh);
+    replacements.clear();
   }
 
   // A page of the directory: its title, a line of links back, its body.
@@ -239,24 +272,34 @@ std::string LinkPageBody(SiteWriter& site, const PageLinks& links, std::size_t k
                          Total{w.cps, Html::Utf8(std::to_string(std::min(link.totals.cps, 9999LL)))})
               .str();
 
-  // Its traffic by day, or by week, as the index draws the window's.
-  CivilDate endDay = links.site.endDay;
-  std::vector<DayTraffic> traffic = TrafficSlots(window.days, endDay, today);
+  // Its traffic by day, or by week, as the index draws the window's, over the
+  // days from its first call of the window to its last: a night on which the
+  // link did not call leaves its page as it was.
   const std::vector<std::size_t>& calls = links.site.linkCalls[k];
+  long long firstCall = DaysFromCivil(links.site.endDay), lastCall = firstCall;
+  if (!calls.empty()) {
+    firstCall = lastCall = links.site.callDays[calls.front()];
+    for (std::size_t i : calls) {
+      firstCall = std::min(firstCall, links.site.callDays[i]);
+      lastCall = std::max(lastCall, links.site.callDays[i]);
+    }
+  }
+  const long long span = std::min(window.days, lastCall - firstCall + 1);
+  const CivilDate endDay = CivilFromDays(lastCall);
+  std::vector<DayTraffic> traffic = TrafficSlots(span, endDay, today);
   for (std::size_t i : calls) {
     long long back = DaysFromCivil(endDay) - links.site.callDays[i];
-    std::size_t slot = SlotOfDaysBack(back, window.days);
+    std::size_t slot = SlotOfDaysBack(back, span);
     if (back < 0 || slot >= traffic.size()) continue;
     DayTraffic& bar = traffic[traffic.size() - 1 - slot];
     bar.bytesIn = HeldSum(bar.bytesIn, model.calls[i].bytesIn);
     bar.bytesOut = HeldSum(bar.bytesOut, model.calls[i].bytesOut);
   }
-  body +=
-      (Html::Markup("<div class=\"charts\">\n") +
-       ChartFigure(
-           TrafficChartOf(traffic, window.days > kMostDailyBars, !calls.empty(), "link-traffic", w.linkTraffic, w), w) +
-       Html::Markup("</div>\n"))
-          .str();
+  body += (Html::Markup("<div class=\"charts\">\n") +
+           ChartFigure(TrafficChartOf(traffic, span > kMostDailyBars, !calls.empty(), "link-traffic", w.linkTraffic, w),
+                       w) +
+           Html::Markup("</div>\n"))
+              .str();
 
   std::string pageStem(Mid(links.site.linkPages[k], 1, links.site.linkPages[k].size() - 5));
   const Html title = LinkTitle(link.address, w);
@@ -271,11 +314,10 @@ std::string LinkPageBody(SiteWriter& site, const PageLinks& links, std::size_t k
   body += (Html::Markup("<h2 id=\"files\">") + Html::Word(w.files) + Html::Markup("</h2>\n")).str();
   body += ScrollHtml(FilesTable(links, AllFileEntries(model, {k}, true, true), false)).str();
   // The link's failed calls, when the site shows that report and the link has any.
-  const auto& failed = model.failed.rows;
-  if (showFailedCalls && std::any_of(failed.begin(), failed.end(),
-                                     [&](const FailedCallsRow& row) { return row.address == link.address; })) {
+  const auto [firstFailed, lastFailed] = links.site.failedRows[k];
+  if (showFailedCalls && firstFailed != lastFailed) {
     body += (Html::Markup("<h2 id=\"failed-calls\">") + Html::Utf8(ReportTitle(kFailedCallsReport, w)) +
-             Html::Markup("</h2>\n") + ScrollHtml(FailedCallsTable(links, link.address)))
+             Html::Markup("</h2>\n") + ScrollHtml(FailedCallsTable(links, k)))
                 .str();
   }
   return body;
@@ -308,6 +350,28 @@ Html LongReportBody(SiteWriter& site, int report, const PageLinks& links, const 
   return body;
 }
 
+// The rows that a report's table would put on the index: a row per link, one
+// per link and day for the failed calls, and the few of the top tens.
+std::size_t IndexRowsOf(const ReportRow& row, const WindowModel& model) {
+  if (row.number == kFailedCallsReport) return model.failed.rows.size();
+  return row.rowPerLink ? model.links.size() : 0;
+}
+
+// The rows of a report's own page, as its card on the index counts them; none for the four top tens.
+std::optional<std::size_t> PageRowsOf(const ReportRow& row, const WindowModel& model) {
+  if (row.growth == Growth::kRowPerCall) return model.calls.size();
+  if (row.growth == Growth::kRowPerFile) {
+    std::size_t rows = 0;
+    for (const Link& link : model.links) rows += FileRowsOf(link);
+    return rows;
+  }
+  if (row.number == kFailedCallsReport || row.rowPerLink) return IndexRowsOf(row, model);
+  return std::nullopt;
+}
+
+// A node of many links lists them on a page of their own.
+bool LinksOnAPage(const WindowModel& model) { return model.links.size() > kMostRowsOfTheIndex; }
+
 std::string IndexPage(const WindowModel& model, const RunSettings& run, const SiteOptions& options,
                       const PageWords& words, SiteIndex& index, const std::string& dirHref,
                       std::vector<int>& pageReports) {
@@ -319,30 +383,53 @@ std::string IndexPage(const WindowModel& model, const RunSettings& run, const Si
   head.contents.push_back({"", "charts", Html::Word(words.charts)});
   if (options.history) head.contents.push_back({"", "history", Html::Word(words.history)});
   Html reports;
+  // The reports on pages of their own are one card of links, each with its rows, before the tables.
+  Html onPages;
   for (const ReportRow& row : Reports()) {
     const int report = row.number;
     ReportPlace place = options.reports[static_cast<std::size_t>(report)];
     if (place == ReportPlace::kNone) continue;
     std::string id = "report-" + std::to_string(report);
-    head.contents.push_back({"", id, Html::Utf8(ReportTitle(report, words))});
-    reports += Html::Markup("<section class=\"report\" id=\"") + Html::Utf8(id) + Html::Markup("\">\n<h3>") +
-               Html::Utf8(ReportTitle(report, words)) + Html::Markup("</h3>\n");
+    const Html title = Html::Utf8(ReportTitle(report, words));
     if (place == ReportPlace::kIndexWhenShort) {
-      place = !row.rowPerLink || model.links.size() <= kMostRowsOfTheIndex ? ReportPlace::kIndex : ReportPlace::kPage;
+      place = IndexRowsOf(row, model) <= kMostRowsOfTheIndex ? ReportPlace::kIndex : ReportPlace::kPage;
     }
     if (place == ReportPlace::kIndex && !row.GrowsWithEveryCall()) {
-      reports += row.html(links);
-    } else {
-      pageReports.push_back(report);
-      reports += Html::Markup("<p>") + HtmlLink(dirHref + ReportPageName(report), Html::Word(words.wholeReport)) +
-                 Html::Markup("</p>\n");
+      head.contents.push_back({"", id, title});
+      reports += Html::Markup("<section class=\"report\" id=\"") + Html::Utf8(id) + Html::Markup("\">\n<h3>") + title +
+                 Html::Markup("</h3>\n") + row.html(links) + Html::Markup("</section>\n");
+      continue;
     }
-    reports += Html::Markup("</section>\n");
+    pageReports.push_back(report);
+    head.contents.push_back({dirHref + ReportPageName(report), "", title});
+    onPages += Html::Markup("<li id=\"") + Html::Utf8(id) + Html::Markup("\">") +
+               HtmlLink(dirHref + ReportPageName(report), title);
+    if (std::optional<std::size_t> rows = PageRowsOf(row, model)) {
+      onPages += Html::Markup(" (") + Html::Utf8(GroupedNumber(static_cast<long long>(*rows), words)) +
+                 Html::Markup(" ") + Html::Word(words.rows) + Html::Markup(")");
+    }
+    onPages += Html::Markup("</li>\n");
   }
+  if (!onPages.str().empty()) {
+    reports = Html::Markup("<section class=\"report\" id=\"pages\">\n<h3>") + Html::Word(words.ownPages) +
+              Html::Markup("</h3>\n<ul>\n") + onPages + Html::Markup("</ul>\n</section>\n") + reports;
+  }
+  if (!model.links.empty()) head.contents.push_back({"", "links", Html::Word(words.links)});
   std::string page = WebPageHead(figures, head, words);
   if (options.history) page += HistorySection(*options.history, words);
   if (!reports.str().empty()) {
     page += (Html::Markup("<h2 id=\"reports\">") + Html::Word(words.reports) + Html::Markup("</h2>\n") + reports).str();
+  }
+  if (!model.links.empty()) {
+    page += (Html::Markup("<h2 id=\"links\">") + Html::Word(words.links) + Html::Markup("</h2>\n")).str();
+    if (LinksOnAPage(model)) {
+      page += (Html::Markup("<p>") + HtmlLink(dirHref + std::string(kLinksPage), Html::Word(words.everyLink)) +
+               Html::Markup(" (") + Html::Utf8(GroupedNumber(static_cast<long long>(model.links.size()), words)) +
+               Html::Markup(")</p>\n"))
+                  .str();
+    } else {
+      page += LinkList(links).str();
+    }
   }
   return page + "</main>\n" + PageClose();
 }
@@ -363,12 +450,34 @@ std::string SiteDirectoryOf(const std::string& indexPath) {
   return indexPath.substr(0, indexPath.size() - (name.size() - dot));
 }
 
+std::string SiteDirectoryOfIndex(const std::string& indexName) {
+  return SiteDirectoryOf(LinkTarget(HostName(indexName)));
+}
+
+std::set<std::string> FilesOfTheSite(const std::string& dir) {
+  std::set<std::string> ours;
+  const std::string list = dir + "/" + std::string(kSiteFiles);
+  if (KindOf(list) == EntryKind::kFile) {
+    const std::string bytes = BytesOf(list);
+    for (std::string_view line : SplitLines(bytes)) {
+      if (!line.empty() && line.front() != '#') ours.emplace(line);
+    }
+    return ours;
+  }
+  // A site of the time before the list held only Quilo's own pages and style sheet.
+  for (const std::string& name : EntriesOf(dir)) {
+    if ((name == kStyleFile || name.ends_with(".html")) && KindOf(dir + "/" + name) == EntryKind::kFile)
+      ours.insert(name);
+  }
+  return ours;
+}
+
 std::string SiteTargetProblem(const std::string& indexName) {
   // The site is Quilo's own: its missing directory is made, one level deep, so
   // that a misspelt path further up is named rather than made.
   std::string problem = WhyNotWritable(indexName, true);
   if (!problem.empty()) return problem;
-  const std::string indexPath = HostName(indexName);
+  const std::string indexPath = LinkTarget(HostName(indexName));
   if (KindOf(indexPath) == EntryKind::kOther) return "it is not a regular file: name a file";
   const std::string dir = SiteDirectoryOf(indexPath);
   EntryKind kind = KindOf(dir);
@@ -377,7 +486,10 @@ std::string SiteTargetProblem(const std::string& indexName) {
     return dir + ", where the site's directory goes, is not a directory: move it away or name another page";
   }
   std::vector<std::string> entries = EntriesOf(dir);
-  if (!entries.empty() && !std::binary_search(entries.begin(), entries.end(), std::string(kStyleFile))) {
+  auto holds = [&entries](std::string_view name) {
+    return std::binary_search(entries.begin(), entries.end(), std::string(name));
+  };
+  if (!entries.empty() && !holds(kStyleFile) && !holds(kSiteFiles)) {
     return "the directory " + dir + " is not a site made by Quilo: move it away or name another page";
   }
   return {};
@@ -390,6 +502,12 @@ void CheckSiteTarget(const std::string& indexName) {
 
 void WriteWebSite(const WindowModel& model, const RunSettings& run, const std::string& indexName,
                   const SiteOptions& options, const PageWords& words, StagedOutputs* staged) {
+  if (staged == nullptr) {
+    StagedOutputs own;
+    WriteWebSite(model, run, indexName, options, words, &own);
+    own.PutInPlace();
+    return;
+  }
   CheckSiteTarget(indexName);
   if (const std::string made = DirectoryToMake(indexName); !made.empty()) {
     try {
@@ -399,26 +517,27 @@ void WriteWebSite(const WindowModel& model, const RunSettings& run, const std::s
       if (KindOf(made) != EntryKind::kDirectory) throw;
     }
   }
-  const std::string indexPath = HostName(indexName);
+  // The site goes beside the file that the index page's name leads to.
+  const std::string indexPath = LinkTarget(HostName(indexName));
   const std::string dir = SiteDirectoryOf(indexPath);
   const std::string dirName = LastComponent(dir);
-  // Names of this run's own: another run on the same site at the same time writes its own.
-  const std::string fresh = FreshNameBeside(ParentOf(dir), dirName);
-  const std::string freshIndex = FreshNameBeside(ParentOf(indexPath), LastComponent(indexPath));
-  // What runs that were stopped half-way left.
+  // What runs that were stopped half-way left: this run's pages beside their
+  // places, and whole directories of the time when the site was written anew.
   RemoveLeftoversBeside(ParentOf(dir), dirName);
   RemoveLeftoversBeside(ParentOf(indexPath), LastComponent(indexPath));
-  MakeDirectory(fresh);
-  auto drop = [fresh, freshIndex] {
-    RemoveTree(fresh);
-    RemoveTree(freshIndex);
-  };
-  std::vector<std::string> stale;
+  const bool made = KindOf(dir) == EntryKind::kNone;
+  if (made) {
+    MakeDirectoryLike(dir, indexPath);
+  } else {
+    RemoveReplacementLeftovers(dir);
+  }
+  const std::set<std::string> ours = made ? std::set<std::string>{} : FilesOfTheSite(dir);
+  SiteWriter site{dir, "../" + LastComponent(indexPath), words, indexPath, ShownName(indexName), ours, {}, {}};
   try {
-    SiteWriter site{fresh, "../" + LastComponent(indexPath), words, {}};
     site.Write(std::string(kStyleFile), SiteStyle());
     std::set<std::string> reserved;
     for (const ReportRow& row : Reports()) reserved.insert(ReportPageName(row.number));
+    reserved.insert(std::string(kLinksPage));
     SiteIndex index = IndexSite(model, LinkPageNames(model.links, reserved), run.endDay, run.reportWindow);
     Window window{run.days.first, run.days.count};
 
@@ -431,40 +550,45 @@ void WriteWebSite(const WindowModel& model, const RunSettings& run, const std::s
                      LinkPageBody(site, links, k, window, options.today,
                                   options.reports[kFailedCallsReport] != ReportPlace::kNone));
     }
+    if (LinksOnAPage(model))
+      site.WritePage(std::string(kLinksPage), Html::Word(words.links), {}, LinkList(links).str());
     for (int report : pageReports) {
       const ReportRow& row = ReportOf(report);
       Html body = row.GrowsWithEveryCall() ? LongReportBody(site, report, links, window) : row.html(links);
       site.WritePage(ReportPageName(report), Html::Utf8(ReportTitle(report, words)), {}, body.str());
     }
 
-    // A page that only the old index links to stays until the new index is in place.
-    if (KindOf(dir) == EntryKind::kDirectory) {
-      for (const std::string& name : EntriesOf(dir)) {
-        if (site.written.count(name) > 0 || KindOf(dir + "/" + name) != EntryKind::kFile) continue;
-        LinkFile(dir + "/" + name, fresh + "/" + name);
+    // The list of the site's files comes first: a night that ends half-way
+    // leaves no page of its own that the next one takes for the sysop's. A page
+    // that goes stays in it until the night after, and on the disk until the
+    // new index page no longer links to it.
+    std::vector<std::string> stale;
+    for (const std::string& name : ours) {
+      if (site.written.count(name) == 0 && name != kSiteFiles && KindOf(dir + "/" + name) == EntryKind::kFile)
         stale.push_back(name);
-      }
     }
-    WriteNewFile(freshIndex, indexPage);
+    std::string list = "# The files that Quilo wrote for this site; the others are left as they are.\n";
+    std::set<std::string> listed = site.written;
+    listed.insert(stale.begin(), stale.end());
+    for (const std::string& name : listed) list += name + "\n";
+    const std::string listPath = dir + "/" + std::string(kSiteFiles);
+    if (!HoldsBytes(listPath, list)) {
+      site.replacements.emplace(site.replacements.begin(), WriteReplacement(listPath, list, indexPath, listPath),
+                                LinkTarget(listPath));
+    }
+    for (auto& [fresh, target] : site.replacements) staged->AddFile(target, fresh, target);
+    site.replacements.clear();
+    TextWriter indexFile(indexName, staged);
+    indexFile.Write(indexPage);
+    indexFile.Close();
+    staged->AddStep(
+        [dir, stale] {
+          for (const std::string& name : stale) RemoveTree(dir + "/" + name);
+        },
+        [] {});
   } catch (...) {
-    drop();
-    throw;
-  }
-  auto putInPlace = [fresh, freshIndex, dir, indexPath, stale] {
-    SwapDirectoryIn(fresh, dir);
-    RenameOver(freshIndex, indexPath);
-    for (const std::string& name : stale) RemoveTree(dir + "/" + name);
-    // The old site, now under the fresh directory's name.
-    RemoveTree(fresh);
-  };
-  if (staged != nullptr) {
-    staged->AddStep(putInPlace, drop);
-    return;
-  }
-  try {
-    putInPlace();
-  } catch (...) {
-    drop();
+    site.Drop();
+    if (made && EntriesOf(dir).empty()) RemoveTree(dir);
     throw;
   }
 }

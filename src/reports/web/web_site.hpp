@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -16,8 +17,10 @@ namespace quilo {
 
 // The web site: the index page that HTMLSTAT names and, beside it, a directory
 // of the same stem (www/index.html and www/index/) with a page per link and the
-// reports that have pages of their own. The directory is written anew beside
-// the old one and put in its place in one step; the index page follows.
+// reports that have pages of their own. A night replaces only the pages whose
+// text changed, each in one step (a reader finds the old page or the new one,
+// whole); the index page follows them, and the pages that it no longer links
+// to go after it. Files of the sysop's in the directory stay.
 
 /// Where a report goes on the site.
 enum class ReportPlace {
@@ -41,19 +44,33 @@ struct SiteOptions {
 /// or with ".d" after it when it has none.
 std::string SiteDirectoryOf(const std::string& indexPath);
 
+/// The host path of the site's directory for the index page's name (a
+/// symbolic link followed: the site goes beside the page it leads to).
+std::string SiteDirectoryOfIndex(const std::string& indexName);
+
+/// The list of the files that the site wrote, in its directory, one name a
+/// line: the site replaces and removes these and no others.
+inline constexpr std::string_view kSiteFiles = "quilo-files.txt";
+
+/// The files that the site in the directory wrote, by its list; for a site of
+/// the time before the list, its pages and its style sheet.
+std::set<std::string> FilesOfTheSite(const std::string& dir);
+
 /// What keeps the site of the index page from being written, with the fix: the
 /// index page cannot be written (a directory or a FIFO has its name, its
 /// directory is missing above the one level that the site makes, or may not be
 /// written), or its site's directory cannot be replaced: a file or other entry
 /// stands there, or a directory that is neither empty nor a site made here (it
-/// holds no style sheet of the site). Empty when nothing does.
+/// holds neither the site's list of files nor its style sheet). Empty when nothing does.
 std::string SiteTargetProblem(const std::string& indexName);
 
 /// Throws HostError naming SiteTargetProblem, before anything is written.
 void CheckSiteTarget(const std::string& indexName);
 
-/// Writes the whole site for the index page `indexName` (a DOS-style name) and puts
-/// it in place, or leaves that to `staged` when there is one.
+/// Writes the site for the index page `indexName` (a DOS-style name) and puts
+/// it in place, or leaves that to `staged` when there is one. A name of the
+/// site's that a file or directory of the sysop's holds is refused before
+/// anything is put in place.
 void WriteWebSite(const WindowModel& model, const RunSettings& run, const std::string& indexName,
                   const SiteOptions& options, const PageWords& words, StagedOutputs* staged = nullptr);
 

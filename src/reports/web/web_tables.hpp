@@ -27,6 +27,8 @@ struct SiteIndex {
   std::vector<std::vector<std::size_t>> linkCalls;  ///< by link: its calls in log order
   CivilDate endDay;                                 ///< the report day
   std::unordered_map<std::string_view, long long> daysBack;  ///< DaysBackOfStamps of the window
+  /// By link: its rows of the failed calls, [first, second) of the model's (which hold an address's rows together).
+  std::vector<std::pair<std::size_t, std::size_t>> failedRows;
   static constexpr std::size_t kNoLink = ~std::size_t{0};
 };
 
@@ -57,8 +59,8 @@ Html SummaryTable(const PageLinks& links);
 Html FileTypesTable(const PageLinks& links);
 
 /// Report 8: the failed calls, a row per address and day, with their sums; only
-/// the address's rows when one is given (a link's page).
-Html FailedCallsTable(const PageLinks& links, std::optional<std::string_view> address = std::nullopt);
+/// the link's rows when one is given (a link's page).
+Html FailedCallsTable(const PageLinks& links, std::optional<std::size_t> link = std::nullopt);
 
 /// Report 8 on the index or its page: every address's failed calls.
 inline Html AllFailedCallsTable(const PageLinks& links) { return FailedCallsTable(links); }

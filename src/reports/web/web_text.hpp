@@ -105,6 +105,9 @@ class Html {
 /// id of the page, after "#") percent-encoded, then escaped.
 Html HtmlLink(std::string_view path, const Html& content, std::string_view fragment = {});
 
+/// The link to a style sheet, `<link rel="stylesheet" href="…">`: the path percent-encoded, then escaped.
+Html HtmlStylesheet(std::string_view path);
+
 /// A link with attributes before and after its href, `<a before href="…" after>content</a>`:
 /// a chart's hit area over a bar's label.
 Html HtmlLink(const Html& before, std::string_view path, const Html& after, const Html& content);
@@ -130,6 +133,7 @@ enum class CellLook { kText, kFigure, kCode };
 struct HtmlColumn {
   Html head;
   CellLook look = CellLook::kText;
+  bool minor = false;  ///< left out on a phone's screen (class "m"), so that the main figures stay in view
 };
 
 /// A table of a report: its head gives the count of its columns, which a row
@@ -143,7 +147,7 @@ class HtmlTable {
   /// A table whose columns all hold text.
   HtmlTable(std::string_view cls, std::initializer_list<Html> head);
 
-  std::size_t Columns() const { return looks_.size(); }
+  std::size_t Columns() const { return opens_.size(); }
   /// Begins a row; `group` marks the first row of a group of rows.
   void Row(bool group = false) {
     if (group) {
@@ -160,13 +164,8 @@ class HtmlTable {
   }
   /// Begins a cell whose content the caller appends to Body().
   Html& OpenCell() {
-    const CellLook look = cell_ < looks_.size() ? looks_[cell_] : CellLook::kText;
+    html_ += cell_ < opens_.size() ? opens_[cell_] : Html::Literal("<td>");
     ++cell_;
-    switch (look) {
-      case CellLook::kFigure: html_ += "<td class=\"n\">"; break;
-      case CellLook::kCode: html_ += "<td class=\"c\">"; break;
-      case CellLook::kText: html_ += "<td>"; break;
-    }
     return html_;
   }
   void EndRow() { html_ += "\n"; }
@@ -181,8 +180,8 @@ class HtmlTable {
  private:
   void Open(std::string_view cls);
   Html html_;
-  std::vector<CellLook> looks_;  ///< by column
-  std::size_t cell_ = 0;         ///< the cells of the row begun so far
+  std::vector<Html::Literal> opens_;  ///< by column: the start of its cells
+  std::size_t cell_ = 0;              ///< the cells of the row begun so far
   bool footed_ = false;
 };
 

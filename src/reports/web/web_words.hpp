@@ -109,7 +109,8 @@ struct PageWords {
   PageWord address;
   PageWord unprotected;
   PageWord netmail;
-  PageWord dials;  ///< the failed calls' heads
+  PageWord dials;     ///< the failed calls' heads
+  PageWord allDials;  ///< the store's count of every dial line, whatever it dialled
   PageWord busy;
   PageWord noAnswer;
   PageWord noCarrier;
@@ -123,7 +124,8 @@ struct PageWords {
   PageWord sessions;
   PageWord noRows;
   std::array<PageWord, 4> topTenCaptions;  ///< on-line, in, out, CPS
-  PageWord wholeReport;                    ///< the link to a report's own page
+  PageWord ownPages;                       ///< the card that lists the reports on pages of their own
+  PageWord everyLink;                      ///< the link to the page that lists the links
   // The history of a store.
   PageWord history;
   PageWord monthTitle;

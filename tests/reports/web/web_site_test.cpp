@@ -98,7 +98,8 @@ TEST(WebSite, ALinkPageHoldsItsFiguresItsCallsAndItsFiles) {
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(DirectoryEntries(dir / "www"), (std::vector<std::string>{"index", "index.html"}));
   EXPECT_EQ(DirectoryEntries(dir / "www" / "index"),
-            (std::vector<std::string>{"1-1-1.html", "2-5020-1.7.html", "quilo.css", "report-2.html", "report-4.html"}));
+            (std::vector<std::string>{"1-1-1.html", "2-5020-1.7.html", "quilo-files.txt", "quilo.css", "report-2.html",
+                                      "report-4.html"}));
   std::string page = ReadBytes(dir / "www" / "index" / "2-5020-1.7.html");
   EXPECT_NE(page.find("<title>Link 2:5020/1.7 \u2013 Quilo statistics</title>"), std::string::npos);
   EXPECT_NE(page.find("<a href=\"../index.html\">Index</a>"), std::string::npos);
@@ -123,25 +124,29 @@ TEST(WebSite, ALinkPageHoldsItsFiguresItsCallsAndItsFiles) {
   EXPECT_NE(page.find("<title>01 Mar 2026: In 2,048, Out 51,200</title>"), std::string::npos);
   EXPECT_NE(page.find("<title>02 Mar 2026 (partial day, so far): In 1,000, Out 0</title>"), std::string::npos);
   // Its calls: protected outgoing ZedZap, then unprotected incoming Hydra, aborted.
+  // The rate and a transfer's duration are the columns that a phone leaves out ("m").
   EXPECT_NE(page.find("<tr><td>01 Mar 2026<td>09:00-09:01<td class=\"c\"> oZ\u00B7<td class=\"n\">2,048<td "
-                      "class=\"n\">51,200<td class=\"n\">00:00:58<td class=\"n\">918\n"
+                      "class=\"n\">51,200<td class=\"n\">00:00:58<td class=\"n m\">918\n"
                       "<tr><td>02 Mar 2026<td>18:30-18:31<td class=\"c\">!ih\u25BA<td class=\"n\">1,000<td "
-                      "class=\"n\">0<td class=\"n\">00:01:00<td class=\"n\">16\n</tbody>"),
+                      "class=\"n\">0<td class=\"n\">00:01:00<td class=\"n m\">16\n</tbody>"),
             std::string::npos)
       << page;
   // Its files, then the netmail it exchanged summed.
   EXPECT_NE(
       page.find(
-          "<tr><td>01 Mar 2026<td>00:00:40<td class=\"c\">sent<td>FILES.LST<td class=\"n\">51,200<td class=\"n\">1280\n"
-          "<tr><td>02 Mar 2026<td>00:00:01<td class=\"c\">received<td>README.TXT<td class=\"n\">1,000<td "
-          "class=\"n\">1000\n"
-          "<tr><td><td>00:00:02<td class=\"c\"><td>netmail<td class=\"n\">2,048<td class=\"n\">1024\n</tbody>"),
+          "<tr><td>01 Mar 2026<td class=\"m\">00:00:40<td class=\"c\">sent<td>FILES.LST<td class=\"n\">51,200<td "
+          "class=\"n m\">1280\n"
+          "<tr><td>02 Mar 2026<td class=\"m\">00:00:01<td class=\"c\">received<td>README.TXT<td class=\"n\">1,000<td "
+          "class=\"n m\">1000\n"
+          "<tr><td><td class=\"m\">00:00:02<td class=\"c\"><td>netmail<td class=\"n\">2,048<td class=\"n m\">1024\n"
+          "</tbody>"),
       std::string::npos);
   // The other link's calls are not among them.
   EXPECT_EQ(page.find("07:00"), std::string::npos);
   // Every place that names the link links to its page.
   std::string index = ReadBytes(dir / "www" / "index.html");
-  EXPECT_EQ(Count(index, "<a href=\"index/2-5020-1.7.html\">2:5020/1.7</a>"), 1u + 1u + 4u + 1u + 1u);  // 1, 3, 5, 6, 7
+  // 1, 3, 5, 6, 7, 8 (its aborted session) and the list of links.
+  EXPECT_EQ(Count(index, "<a href=\"index/2-5020-1.7.html\">2:5020/1.7</a>"), 1u + 1u + 4u + 1u + 1u + 1u + 1u);
   EXPECT_EQ(Count(index, "<a class=\"hit\" href=\"index/2-5020-1.7.html\""), 1u);  // the top-ten chart
   std::string history = ReadBytes(dir / "www" / "index" / "report-2.html");
   EXPECT_EQ(Count(history, "<a href=\"2-5020-1.7.html\">2:5020/1.7</a>"), 2u);
@@ -165,7 +170,7 @@ TEST(WebSite, ANewSiteTakesThePlaceOfTheOldAndItsStalePagesGo) {
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(DirectoryEntries(dir / "www"), (std::vector<std::string>{".index.new-1", "index", "index.html"}));
   EXPECT_EQ(DirectoryEntries(dir / "www" / "index"),
-            (std::vector<std::string>{"3-3-3.html", "quilo.css", "report-2.html", "report-4.html"}));
+            (std::vector<std::string>{"3-3-3.html", "quilo-files.txt", "quilo.css", "report-2.html", "report-4.html"}));
   EXPECT_EQ(ReadBytes(dir / "www" / "index.html").find("2:5020/1.7"), std::string::npos);
 }
 
@@ -245,7 +250,7 @@ TEST(WebSite, AReaderDuringTheSwitchFindsEveryLinkedPageWhole) {
   EXPECT_EQ(fault, "");
   EXPECT_GT(reads.load(), 0);
   EXPECT_EQ(DirectoryEntries(dir / "www"), (std::vector<std::string>{"index", "index.html"}));
-  EXPECT_EQ(DirectoryEntries(dir / "www" / "index").size(), 150u + 3u);
+  EXPECT_EQ(DirectoryEntries(dir / "www" / "index").size(), 150u + 4u);
 }
 
 TEST(WebSite, ALongHistoryGoesToAPagePerMonthAndALongMonthToAPagePerDay) {
@@ -325,15 +330,18 @@ TEST(WebSite, TheTitleAndTheReportsOfTheSiteAreChosenInQuiloCfg) {
       index.find("<title>Old Harbour BBS 2:5020/52 \u2013 Quilo statistics, 01 Mar 2026 \u2013 02 Mar 2026</title>"),
       std::string::npos);
   EXPECT_NE(index.find("<h1>Old Harbour BBS 2:5020/52</h1>"), std::string::npos);
-  EXPECT_EQ(Count(index, "<section class=\"report\""), 3u);
-  EXPECT_NE(index.find("<section class=\"report\" id=\"report-1\">\n<h3>1. Summary link statistics</h3>\n"
-                       "<p><a href=\"index/report-1.html\">The whole report</a></p>"),
-            std::string::npos);
+  EXPECT_EQ(Count(index, "<section class=\"report\""), 2u);
+  EXPECT_NE(
+      index.find("<section class=\"report\" id=\"pages\">\n<h3>On pages of their own</h3>\n<ul>\n"
+                 "<li id=\"report-1\"><a href=\"index/report-1.html\">1. Summary link statistics</a> (2 rows)</li>\n"
+                 "<li id=\"report-4\"><a href=\"index/report-4.html\">4. Transferred files list</a> (3 rows)</li>\n"),
+      std::string::npos);
   EXPECT_NE(
       index.find("<section class=\"report\" id=\"report-6\">\n<h3>6. SysOp information</h3>\n<div class=\"scroll\">"),
       std::string::npos);  // a report switched off can still be on the site
   EXPECT_EQ(DirectoryEntries(dir / "www" / "index"),
-            (std::vector<std::string>{"1-1-1.html", "2-5020-1.7.html", "quilo.css", "report-1.html", "report-4.html"}));
+            (std::vector<std::string>{"1-1-1.html", "2-5020-1.7.html", "quilo-files.txt", "quilo.css", "report-1.html",
+                                      "report-4.html"}));
   EXPECT_NE(ReadBytes(dir / "www" / "index" / "report-1.html")
                 .find("<a href=\"2-5020-1.7.html\">2:5020/1.7</a><td class=\"n\">1<td class=\"n\">1"),
             std::string::npos);
@@ -354,7 +362,7 @@ TEST(WebSite, WithAHistoryStoreTheSiteShowsItsMonthsAndTheWindowAgainstTheOneBef
       index.find("<tr><td>March 2026<td class=\"n\">1<td class=\"n\">3<td class=\"n\">3,058<td class=\"n\">51,220\n"),
       std::string::npos);
   // 02 Mar against 01 Mar.
-  for (const char* row : {"<tr><td>Dials<td class=\"n\">0<td class=\"n\">1<td class=\"n\">-100.0\u00A0%\n",
+  for (const char* row : {"<tr><td>All dials<td class=\"n\">0<td class=\"n\">1<td class=\"n\">-100.0\u00A0%\n",
                           "<tr><td>Sessions<td class=\"n\">2<td class=\"n\">1<td class=\"n\">+100.0\u00A0%\n",
                           "<tr><td>In<td class=\"n\"><span title=\"1,010\">1.01\u00A0kB</span><td class=\"n\"><span "
                           "title=\"2,048\">2.05\u00A0kB</span>"
