@@ -212,10 +212,10 @@ struct LastLines {
 // are of the window; each line of the window goes to `take(line)`, without its
 // line end, and `endBlock()` follows each block. Most lines lie outside the
 // window, and for them no more is done than finding where they end. With
-// `keyPerBlock` the first line of each block is looked at afresh.
+// `keyPerBlock` the first line of each block is looked at afresh. Returns the bytes handed over.
 template <typename NewKey, typename Take, typename EndBlock>
-void WalkLines(const LineBlocks& nextBlock, bool emptyOut, bool keyPerBlock, NewKey&& newKey, Take&& take,
-               EndBlock&& endBlock) {
+std::uint64_t WalkLines(const LineBlocks& nextBlock, bool emptyOut, bool keyPerBlock, NewKey&& newKey, Take&& take,
+                        EndBlock&& endBlock) {
   std::uint64_t lastKey = ~std::uint64_t{0};
   bool inWindow = false;
   std::string_view block;
@@ -241,17 +241,26 @@ void WalkLines(const LineBlocks& nextBlock, bool emptyOut, bool keyPerBlock, New
     }
     endBlock();
   }
+  return blockAt;
 }
 
 // An empty line is dated by no stamp: a line of no window, unless an entry of the window is empty too.
 bool EmptyLinesOut(const std::unordered_set<std::uint64_t>& stamps) { return !stamps.contains(StampKey("")); }
 
-// The window file made from the lines handed over: every line whose key is one of the stamps'.
-void CopyWindowLines(const LineBlocks& nextBlock, const std::unordered_set<std::uint64_t>& stamps,
+// The window file made from the first `bytes` of the lines handed over (those
+// the window was made of, whatever the mailer added since): every line whose
+// key is one of the stamps'.
+void CopyWindowLines(const LineBlocks& nextBlock, std::uint64_t bytes, const std::unordered_set<std::uint64_t>& stamps,
                      const ScratchFile& file) {
   TextWriter kept(file);
+  auto upTo = [&nextBlock, &bytes](std::string_view& block) {
+    if (bytes == 0 || !nextBlock(block)) return false;
+    if (block.size() > bytes) block = block.substr(0, static_cast<std::size_t>(bytes));
+    bytes -= block.size();
+    return true;
+  };
   WalkLines(
-      nextBlock, EmptyLinesOut(stamps), false,
+      upTo, EmptyLinesOut(stamps), false,
       [&stamps](std::string_view, std::uint64_t key, std::uint64_t) { return stamps.contains(key); },
       [&kept](std::string_view line) { kept.WriteLine(line); }, [] {});
   kept.Close();
@@ -267,6 +276,7 @@ struct RunDater {
   std::vector<std::uint64_t> sourceAt;          ///< by run: where its first line begins in what the source handed over
   std::uint64_t lastKey = ~std::uint64_t{0};    ///< the key of the last dated line
   std::uint64_t written = 0;                    ///< the window file's bytes at the end
+  std::uint64_t handed = 0;                     ///< the bytes that the source handed over
 
   // A line whose key differs from the line before it: a dated one of another stamp begins a run.
   void Look(std::string_view line, std::uint64_t key, std::uint64_t offset, std::uint64_t at, bool inWindow) {
@@ -363,9 +373,10 @@ Window ExtractDatedWindow(const LineBlocks& nextBlock, const ScratchFile& window
   Window window = Extract(nextBlock, windowFile, stamps, vocabulary, sysopColumn, scratchDir, dater, scoreFailedCalls,
                           copy, keepCalls);
   if (!copy) {
-    window.copyLines = [&nextBlock, rewind = days.rewind, windowStamps = WindowStamps(stamps), file = window.file] {
+    window.copyLines = [&nextBlock, rewind = days.rewind, bytes = dater.handed, windowStamps = WindowStamps(stamps),
+                        file = window.file] {
       rewind();
-      CopyWindowLines(nextBlock, windowStamps, file);
+      CopyWindowLines(nextBlock, bytes, windowStamps, file);
     };
   }
   dater.dating.Date(days.tomorrow);
@@ -437,7 +448,7 @@ Window Extract(const LineBlocks& nextBlock, const ScratchFile& windowFile, const
   std::uint64_t written = 0;
   std::string masked;
   const bool keyPerBlock = static_cast<bool>(dater.days.blockDay);
-  WalkLines(
+  dater.handed = WalkLines(
       nextBlock, EmptyLinesOut(stamps), keyPerBlock,
       [&](std::string_view line, std::uint64_t key, std::uint64_t at) {
         const bool inWindow = stamps.contains(key);

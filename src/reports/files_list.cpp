@@ -70,7 +70,7 @@ std::span<const FilesColumn> FilesColumns() {
         {FieldKind::kBlank, 1}},
        {{FieldKind::kText, 22}},
        " Name",
-       {{nullptr, CellLook::kCode}, {&PageWords::name}}},
+       {{&PageWords::transferDirection, CellLook::kCode}, {&PageWords::name}}},
       {{{FieldKind::kBlank, 1}, {FieldKind::kBytes, 11}, {FieldKind::kBlank, 1}},
        {{FieldKind::kBlank, 1}, {FieldKind::kBytes, 11}, {FieldKind::kBlank, 1}},
        " Size",

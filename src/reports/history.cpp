@@ -13,7 +13,7 @@ std::span<const HistoryColumn> HistoryColumns() {
       {{{FieldKind::kText, 11}}, CallHeads()[0], {{&PageWords::date}, {&PageWords::time}}},
       {{{FieldKind::kText, 4}, {FieldKind::kBlank, 1}, {FieldKind::kText, 22}},
        CallHeads()[1],
-       {{nullptr, CellLook::kCode}, {&PageWords::address, CellLook::kText, true}}},
+       {{&PageWords::sessionCodes, CellLook::kCode}, {&PageWords::address, CellLook::kText, true}}},
       {{{FieldKind::kBytes, 11}}, CallHeads()[2], {{&PageWords::bytesIn, CellLook::kFigure}}},
       {{{FieldKind::kBytes, 11}}, CallHeads()[3], {{&PageWords::bytesOut, CellLook::kFigure}}},
       {{{FieldKind::kText, 8}}, CallHeads()[4], {{&PageWords::online, CellLook::kFigure}}},

@@ -44,6 +44,21 @@ std::string Fingerprint(const WindowModel& model) {
   return text;
 }
 
+// Calls of short lines leave the word slots above them to the window's last lines.
+const std::vector<std::string> kShortLines = {
+    "02 Mar 08:00:00 + Incoming call: 9600",
+    "02 Mar 08:00:05 * # 3:3/3",
+    "02 Mar 09:00:00 + Outgoing call: 4:4/4",
+    "02 Mar 09:00:05 * # 4:4/4",
+    "02 Mar 09:30:00 * one two three four five six Protected",
+};
+
+RunSettings RunOver(const ScratchDir& dir, const char* days) {
+  Settings settings = SettingsOf("LOG " + (dir / "bt.log").string() + "\nTEMP " + dir.path.string() +
+                                 "\nLANGUAGE ENG\nDAYS " + days + "\n");
+  return SettleRun(settings, "", CivilDate{2026, 3, 2});
+}
+
 struct CopyCase {
   const char* what;
   std::vector<std::string> log;
@@ -65,14 +80,6 @@ TEST(WindowCopy, IsMadeOnlyWhenTheAnalysisNeedsTheLinesAgainAndChangesNothing) {
       "02 Mar 08:00:00 + Incoming call: 33600/ARQ/V34",
       "02 Mar 08:00:04 * 2:2/2@fidonet, using Skiff 1",
       "02 Mar 08:00:10 * # 2:2/2 [0/100] 00:00:07, avg 14 cps",
-  };
-  // Calls of short lines leave the word slots above them to the window's last lines.
-  const std::vector<std::string> kShortLines = {
-      "02 Mar 08:00:00 + Incoming call: 9600",
-      "02 Mar 08:00:05 * # 3:3/3",
-      "02 Mar 09:00:00 + Outgoing call: 4:4/4",
-      "02 Mar 09:00:05 * # 4:4/4",
-      "02 Mar 09:30:00 * one two three four five six Protected",
   };
   // The lines of 02 Mar a year before, dated so by the year of days after them.
   std::vector<std::string> kTwoYears = {
@@ -96,9 +103,7 @@ TEST(WindowCopy, IsMadeOnlyWhenTheAnalysisNeedsTheLinesAgainAndChangesNothing) {
     SCOPED_TRACE(c.what);
     ScratchDir dir;
     WriteBytes(dir / "bt.log", CrLfLines(c.log));
-    Settings settings = SettingsOf("LOG " + (dir / "bt.log").string() + "\nTEMP " + dir.path.string() +
-                                   "\nLANGUAGE ENG\nDAYS " + c.days + "\n");
-    RunSettings run = SettleRun(settings, "", CivilDate{2026, 3, 2});
+    const RunSettings run = RunOver(dir, c.days);
     const WindowModel kept = AnalyseLog(run, true);
     const WindowModel made = AnalyseLog(run, false);
     EXPECT_TRUE(kept.windowCopied);
@@ -111,6 +116,33 @@ TEST(WindowCopy, IsMadeOnlyWhenTheAnalysisNeedsTheLinesAgainAndChangesNothing) {
                   ReadCallLines(kept, kept.calls[i], CallLineForm::kAsLogged));
     }
   }
+}
+
+TEST(WindowCopy, HoldsTheLinesTheWindowWasMadeOfWhateverTheMailerAddedSince) {
+  ScratchDir dir;
+  const RunSettings run = RunOver(dir, "2");
+  // The log as the run first read it, the call-end line of its last call half
+  // written; as read again, it has grown.
+  const std::string first = CrLfLines(kShortLines) + "02 Mar 09:35:00 + Incoming call: 9600\r\n02 Mar 09:40:00 * # 5:";
+  const std::string grown = first + "5/5 [1/1] 00:00:01\r\n02 Mar 10:00:00 + Incoming call: 9600\r\n";
+  std::string_view left;
+  const LineBlocks lines = [&left](std::string_view& block) {
+    if (left.empty()) return false;
+    block = left;
+    left = {};
+    return true;
+  };
+  left = first;
+  const WindowModel kept = AnalyseLines(run, lines, run.days.first, run.days.last);
+  left = first;
+  const WindowModel made = AnalyseLines(run, lines, run.days.first, run.days.last, {}, AnalysisDepth::kWhole,
+                                        [&left, &grown] { left = grown; });
+  ASSERT_TRUE(made.windowCopied);
+  EXPECT_EQ(Fingerprint(made), Fingerprint(kept));
+  ASSERT_EQ(made.calls.size(), kept.calls.size());
+  for (std::size_t i = 0; i < kept.calls.size(); ++i)
+    EXPECT_EQ(ReadCallLines(made, made.calls[i], CallLineForm::kAsLogged),
+              ReadCallLines(kept, kept.calls[i], CallLineForm::kAsLogged));
 }
 
 }  // namespace quilo

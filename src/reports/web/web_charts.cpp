@@ -111,9 +111,9 @@ Scale ScaleFor(const std::vector<Bar>& bars) {
   }
   std::sort(ends.begin(), ends.end(), std::greater<>());
   Scale scale;
-  // At most a fifth of the bars (one at least) are cut, the fewest that leave the rest in scale,
+  // At most a tenth of the bars (one at least) are cut, the fewest that leave the rest in scale,
   // and only for two bars at least that the cut lets be seen.
-  std::size_t mostCut = std::max<std::size_t>(1, ends.size() / 5);
+  std::size_t mostCut = std::max<std::size_t>(1, ends.size() / 10);
   for (std::size_t cut = 1; cut <= mostCut && cut + 1 < ends.size(); ++cut) {
     if (ends[cut + 1] > 0 && ends[cut - 1] > kCutRatio * ends[cut]) {
       scale.cuts = true;

@@ -90,7 +90,9 @@ struct PageWords {
   PageWord mailer;
   PageWord date;
   PageWord time;
-  PageWord duration;  ///< how long a transfer took
+  PageWord duration;           ///< how long a transfer took
+  PageWord transferDirection;  ///< a file sent or received
+  PageWord sessionCodes;       ///< the history's codes of a call, which its legend explains
   PageWord direction;
   PageWord result;
   PageWord protocol;
