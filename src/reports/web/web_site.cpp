@@ -323,6 +323,27 @@ std::string LinkPageBody(SiteWriter& site, const PageLinks& links, std::size_t k
   return body;
 }
 
+// The failed calls' own page: whole when short, else by the month of their days.
+Html FailedCallsBody(SiteWriter& site, const PageLinks& links, const Window& window) {
+  const std::vector<FailedCallsRow>& rows = links.model.failed.rows;
+  if (rows.size() <= kMostRowsOfAPage) return ScrollHtml(AllFailedCallsTable(links));
+  const Html title = Html::Utf8(ReportTitle(kFailedCallsReport, links.words));
+  const Html back = Html::Markup(" \u203a ") + HtmlLink(ReportPageName(kFailedCallsReport), title);
+  const long long days = std::max(1LL, window.days);
+  ByDay byDay{window.firstDay, std::vector<std::vector<std::size_t>>(static_cast<std::size_t>(days))};
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const long long day = std::clamp(FailedRowDay(links.site, links.model, rows[i]) - window.firstDay, 0LL, days - 1);
+    byDay.items[static_cast<std::size_t>(day)].push_back(i);
+  }
+  return WriteDatedTable(site, {"report-" + std::to_string(kFailedCallsReport), title, back, {}}, window.firstDay,
+                         byDay.Counts(), [&](long long from, long long to) {
+                           // By address, then by day, as the report orders them.
+                           std::vector<std::size_t> shown = byDay.Between(from, to);
+                           std::sort(shown.begin(), shown.end());
+                           return FailedCallsTable(links, shown);
+                         });
+}
+
 // A long report's own page: the history by day, the files list by the day of its files.
 Html LongReportBody(SiteWriter& site, int report, const PageLinks& links, const Window& window) {
   const WindowModel& model = links.model;
@@ -554,7 +575,9 @@ void WriteWebSite(const WindowModel& model, const RunSettings& run, const std::s
       site.WritePage(std::string(kLinksPage), Html::Word(words.links), {}, LinkList(links).str());
     for (int report : pageReports) {
       const ReportRow& row = ReportOf(report);
-      Html body = row.GrowsWithEveryCall() ? LongReportBody(site, report, links, window) : row.html(links);
+      Html body = row.GrowsWithEveryCall()       ? LongReportBody(site, report, links, window)
+                  : report == kFailedCallsReport ? FailedCallsBody(site, links, window)
+                                                 : row.html(links);
       site.WritePage(ReportPageName(report), Html::Utf8(ReportTitle(report, words)), {}, body.str());
     }
 

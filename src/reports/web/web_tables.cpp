@@ -168,7 +168,11 @@ Html SummaryTable(const PageLinks& links) {
   return std::move(table).Close();
 }
 
-Html FailedCallsTable(const PageLinks& links, std::optional<std::size_t> link) {
+namespace {
+
+// The failed calls' rows given (indices into the model's, in their order), with their sums;
+// `link` is the link of them all on its page.
+Html FailedRowsTable(const PageLinks& links, std::span<const std::size_t> shown, std::optional<std::size_t> link) {
   const PageWords& w = links.words;
   const HtmlColumn head[] = {{Html::Word(w.address)},
                              {Html::Word(w.date)},
@@ -195,20 +199,37 @@ Html FailedCallsTable(const PageLinks& links, std::optional<std::size_t> link) {
     table.EndRow();
   };
   FailedCallCounts sums;
-  const std::vector<FailedCallsRow>& rows = links.model.failed.rows;
-  // A link's page shows its own rows, which stand together.
-  const auto [first, last] = link ? links.site.failedRows[*link] : std::pair<std::size_t, std::size_t>{0, rows.size()};
-  for (std::size_t i = first; i < last; ++i) {
-    const FailedCallsRow& failed = rows[i];
+  for (std::size_t i : shown) {
+    const FailedCallsRow& failed = links.model.failed.rows[i];
     const auto found = linkOf.find(failed.address);
     const std::size_t rowLink = link ? *link : found == linkOf.end() ? links.model.links.size() : found->second;
     row(links.Address(failed.address, rowLink), failed.day, failed.counts, failed.lastGoodCall);
     sums.Add(failed.counts);
   }
-  if (first == last) table.NoRows(w.noRows);
+  if (shown.empty()) table.NoRows(w.noRows);
   table.Foot();
   row(Html::Word(w.total), "", sums, "");
   return std::move(table).Close();
+}
+
+}  // namespace
+
+Html FailedCallsTable(const PageLinks& links, std::optional<std::size_t> link) {
+  // A link's page shows its own rows, which stand together.
+  const auto [first, last] =
+      link ? links.site.failedRows[*link] : std::pair<std::size_t, std::size_t>{0, links.model.failed.rows.size()};
+  std::vector<std::size_t> shown(last - first);
+  for (std::size_t i = 0; i < shown.size(); ++i) shown[i] = first + i;
+  return FailedRowsTable(links, shown, link);
+}
+
+Html FailedCallsTable(const PageLinks& links, std::span<const std::size_t> rows) {
+  return FailedRowsTable(links, rows, std::nullopt);
+}
+
+long long FailedRowDay(const SiteIndex& site, const WindowModel& model, const FailedCallsRow& row) {
+  // A dated window keys each row by its date; else its stamp names the window's day.
+  return model.dates.empty() ? StampDay(site, row.day) : row.dayKey;
 }
 
 Html FileTypesTable(const PageLinks& links) {

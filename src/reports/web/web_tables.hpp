@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -61,6 +62,12 @@ Html FileTypesTable(const PageLinks& links);
 /// Report 8: the failed calls, a row per address and day, with their sums; only
 /// the link's rows when one is given (a link's page).
 Html FailedCallsTable(const PageLinks& links, std::optional<std::size_t> link = std::nullopt);
+
+/// Report 8's rows given (indices into the model's, in their order), with their sums: a month's page.
+Html FailedCallsTable(const PageLinks& links, std::span<const std::size_t> rows);
+
+/// The day of a row of report 8, as days since 1970.
+long long FailedRowDay(const SiteIndex& site, const WindowModel& model, const FailedCallsRow& row);
 
 /// Report 8 on the index or its page: every address's failed calls.
 inline Html AllFailedCallsTable(const PageLinks& links) { return FailedCallsTable(links); }

@@ -13,6 +13,7 @@
 #include "reports/web/web_text.hpp"
 #include "support/scratch.hpp"
 #include "text/cp866.hpp"
+#include "text/dates.hpp"
 
 namespace quilo {
 
@@ -96,6 +97,24 @@ std::string LogOfLinks(int links, int calls) {
   return CrLfLines(log);
 }
 
+// A busy dial of each of `addresses` addresses on each of the `days` days up to 02 Mar 2026,
+// and one call so that the window has a link: as many rows of the failed calls.
+std::string LogOfFailedDials(int addresses, int days) {
+  std::vector<std::string> log;
+  for (int d = days - 1; d >= 0; --d) {
+    const std::string stamp = FormatDayStamp(AddDays(CivilDate{2026, 3, 2}, -d));
+    for (int a = 0; a < addresses; ++a) {
+      char clock[16];
+      std::snprintf(clock, sizeof clock, "%02d:%02d", a / 60 % 24, a % 60);
+      log.push_back(stamp + " " + clock + ":00 + Dialing node, 2:5000/" + std::to_string(a + 1) + ", -Unpublished-");
+      log.push_back(stamp + " " + clock + ":30 : Busy");
+    }
+  }
+  log.push_back("02 Mar 23:00:00 + Incoming call: 33600/ARQ/V34");
+  log.push_back("02 Mar 23:00:30 * # 2:5000/1 [100/200] 00:00:28, avg 10 cps");
+  return CrLfLines(log);
+}
+
 }  // namespace
 
 TEST(SiteLinks, EveryPageIsReachedFromTheIndexWhateverReportsTheSiteShows) {
@@ -109,21 +128,31 @@ TEST(SiteLinks, EveryPageIsReachedFromTheIndexWhateverReportsTheSiteShows) {
   // pages of their own; 3,006 calls put the call history on a page a month, and its month of more than 3,000 on a page
   // a day.
   const ReachCase kCases[] = {
-      {"", 12, 1},  {"NONE", 12, 1},  {"2 4 5", 12, 1}, {"1+ 2 3+ 4 5+ 6+ 7+ 8+", 12, 1},
-      {"", 501, 3}, {"NONE", 501, 3}, {"5 8", 501, 3},
+      {"", 12, 1},
+      {"NONE", 12, 1},
+      {"2 4 5", 12, 1},
+      {"1+ 2 3+ 4 5+ 6+ 7+ 8+", 12, 1},
+      {"", 501, 3},
+      {"NONE", 501, 3},
+      {"5 8", 501, 3},
+      // 3,131 rows of the failed calls on a page a month.
+      {"", 101, 0},
   };
   for (const ReachCase& c : kCases) {
     SCOPED_TRACE(std::string("HTMLREPORTS ") + c.reports + ", links " + std::to_string(c.links));
     ScratchDir dir;
-    WriteBytes(dir / "bt.log", LogOfLinks(c.links, c.calls));
-    WriteBytes(dir / "QUILO.CFG", "LOG bt.log\r\nDAYS 2\r\nLANGUAGE ENG\r\nHTMLSTAT www/index.html\r\nHTMLREPORTS " +
+    // No calls of a link a day: a busy dial of each address on each of 31 days.
+    WriteBytes(dir / "bt.log", c.calls == 0 ? LogOfFailedDials(c.links, 31) : LogOfLinks(c.links, c.calls));
+    WriteBytes(dir / "QUILO.CFG", "LOG bt.log\r\nDAYS " + std::string(c.calls == 0 ? "31" : "2") +
+                                      "\r\nLANGUAGE ENG\r\nHTMLSTAT www/index.html\r\nHTMLREPORTS " +
                                       std::string(c.reports) + "\r\n");
     RunResult result = RunQuiloIn(dir.path, {});
     ASSERT_EQ(result.status, 0) << result.err;
     const std::set<fs::path> pages = PagesOfSite(dir / "www" / "index.html", dir / "www" / "index");
-    EXPECT_GE(pages.size(), static_cast<std::size_t>(c.links) + 1);
+    EXPECT_GE(pages.size(), c.calls == 0 ? 5u : static_cast<std::size_t>(c.links) + 1);
     const std::set<fs::path> reached = PagesReachedFrom(dir / "www" / "index.html");
     for (const fs::path& page : pages) EXPECT_EQ(reached.count(page), 1u) << page;
+    if (c.calls == 0) EXPECT_EQ(pages.count(dir / "www" / "index" / "report-8_m2026-02.html"), 1u);
   }
 }
 
