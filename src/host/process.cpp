@@ -228,6 +228,13 @@ std::string InstalledExampleConfiguration() {
   return std::filesystem::is_regular_file(example, error) ? example.string() : "";
 }
 
+std::string ProgramBuild() {
+  struct stat info {};
+  if (stat("/proc/self/exe", &info) != 0) return "";
+  return std::to_string(info.st_size) + " " + std::to_string(info.st_mtim.tv_sec) + "." +
+         std::to_string(info.st_mtim.tv_nsec) + " " + std::to_string(info.st_ino);
+}
+
 void ChangeDirectory(std::string_view dosName) {
   const std::string path = HostName(dosName);
   if (chdir(path.c_str()) != 0)
