@@ -87,6 +87,22 @@ struct SiteWriter {
     return true;
   }
 
+  // Keeps as Keeps does, and with the page the month and day pages of its
+  // tables ("2-5020-1_m2026-02.html", "2-5020-1_f_d2026-02-27.html"), which are made of less.
+  bool KeepsWithItsPages(const std::string& name, const Fingerprint& print) {
+    if (!Keeps(name, print)) return false;
+    const std::string stem = name.substr(0, name.size() - 5) + "_";
+    for (auto page = ours.lower_bound(stem); page != ours.end() && page->first.starts_with(stem); ++page) {
+      std::string_view rest = std::string_view(page->first).substr(stem.size());
+      if (rest.starts_with("f_")) rest.remove_prefix(2);
+      if (rest.size() < 2 || (rest[0] != 'm' && rest[0] != 'd') || rest[1] < '0' || rest[1] > '9') continue;
+      if (KindOf(dir + "/" + page->first) != EntryKind::kFile) continue;
+      written.insert(page->first);
+      prints[page->first] = page->second;
+    }
+    return true;
+  }
+
   void Drop() {
     for (const auto& [fresh, target] : replacements) RemoveTree(fresh);
     replacements.clear();
@@ -351,6 +367,40 @@ Html DatedCalls(SiteWriter& site, const PageLinks& links, const std::vector<std:
       [&](Fingerprint& print, long long from, long long to) { AddCallInputs(print, links, byDay.Between(from, to)); });
 }
 
+// What a link's page is made of, its month and day pages too: its calls, its
+// files and mail, its totals and failed calls, the window's length and the
+// day of the run (a chart that ends on it marks the day not over). A link's page
+// shows nothing else; what it comes to show goes in here too, or a page may stay
+// as it was when it changed.
+Fingerprint LinkPageInputs(const PageLinks& links, std::size_t k, const Window& window, const CivilDate& today,
+                           bool showFailedCalls) {
+  const WindowModel& model = links.model;
+  const Link& link = model.links[k];
+  Fingerprint print;
+  print.Add(link.address);
+  const LinkTotals& t = link.totals;
+  // The day of the run shows only as the mark of a chart that ends on it.
+  long long lastDay = links.site.linkCalls[k].empty() ? DaysFromCivil(links.site.endDay) : 0;
+  for (std::size_t i : links.site.linkCalls[k]) lastDay = std::max(lastDay, links.site.callDays[i]);
+  const bool endsToday = lastDay == DaysFromCivil(today);
+  for (long long number : {t.calls, t.sessions, t.outgoing, t.incoming, t.aborted, t.bytesIn, t.bytesOut,
+                           t.incomingSeconds, t.outgoingSeconds, t.cps, window.days, static_cast<long long>(endsToday),
+                           static_cast<long long>(showFailedCalls), static_cast<long long>(link.transfers.logged)}) {
+    print.Add(number);
+  }
+  AddCallInputs(print, links, links.site.linkCalls[k]);
+  AddFileInputs(print, links, AllFileEntries(model, {k}, true, true));
+  for (const FailedCallsRow& row : model.failed.rows) {
+    if (row.address != link.address) continue;
+    const FailedCallCounts& c = row.counts;
+    print.Add(row.day);
+    print.Add(row.lastGoodCall);
+    for (long long number : {row.dayKey, c.dials, c.busy, c.noAnswer, c.noCarrier, c.noDialTone, c.other, c.aborted})
+      print.Add(number);
+  }
+  return print;
+}
+
 std::string LinkPageBody(SiteWriter& site, const PageLinks& links, std::size_t k, const Window& window,
                          const CivilDate& today, bool showFailedCalls) {
   const WindowModel& model = links.model;
@@ -572,8 +622,16 @@ void WriteWebSite(const WindowModel& model, const RunSettings& run, const std::s
     RemoveReplacementLeftovers(dir);
   }
   const SiteFiles ours = made ? SiteFiles{} : FilesOfTheSite(dir);
-  SiteWriter site{dir,  "../" + LastComponent(indexPath),  words, indexPath, ShownName(indexName),
-                  ours, ProgramBuild() + "\n" + indexPath, {},    {},        {}};
+  SiteWriter site{dir,
+                  "../" + LastComponent(indexPath),
+                  words,
+                  indexPath,
+                  ShownName(indexName),
+                  ours,
+                  ProgramBuild() + "\n" + indexPath + "\n" + std::string(words.htmlLang.view()),
+                  {},
+                  {},
+                  {}};
   try {
     site.Write(std::string(kStyleFile), SiteStyle());
     std::set<std::string> reserved;
@@ -585,10 +643,15 @@ void WriteWebSite(const WindowModel& model, const RunSettings& run, const std::s
     std::string indexPage = IndexPage(model, run, options, words, index, dirName + "/", pageReports);
 
     PageLinks links{model, index, words, ""};
+    const bool showFailedCalls = options.reports[kFailedCallsReport] != ReportPlace::kNone;
     for (std::size_t k = 0; k < model.links.size(); ++k) {
+      // A link without a call on the days that changed keeps its pages as they are.
+      if (site.KeepsWithItsPages(index.linkPages[k],
+                                 LinkPageInputs(links, k, window, options.today, showFailedCalls))) {
+        continue;
+      }
       site.WritePage(index.linkPages[k], LinkTitle(model.links[k].address, words), {},
-                     LinkPageBody(site, links, k, window, options.today,
-                                  options.reports[kFailedCallsReport] != ReportPlace::kNone));
+                     LinkPageBody(site, links, k, window, options.today, showFailedCalls));
     }
     for (int report : pageReports) {
       const ReportRow& row = ReportOf(report);
