@@ -5,6 +5,7 @@
 #include "text/clock_text.hpp"
 #include "text/dates.hpp"
 #include "text/numbers.hpp"
+#include "text/strings.hpp"
 
 namespace quilo {
 
@@ -67,13 +68,14 @@ td.n{text-align:right}
 td.c{font-family:"DejaVu Sans Mono","Liberation Mono",Menlo,Consolas,monospace;white-space:pre}
 .r4 tr.group td{border-top:1px solid var(--line)}
 pre.codes{font-size:12px;margin:0 0 8px}
-.months{columns:12em}
+.months,.linklist{columns:12em}
 .info{display:grid;grid-template-columns:max-content 1fr;gap:2px 12px;margin:8px 0}
 .info dt{color:var(--muted)}
 .info dd{margin:0}
 p.nav{margin:0}
-/* A phone: charts keep a size their text can be read at, and tables are set closer. */
-@media (max-width:700px){figure{overflow-x:auto}table{font-size:.8rem}th,td{padding:2px 5px}svg.chart,.plot{min-width:640px}.swipe{display:block;color:var(--muted);font-size:.85rem}}
+/* A phone: charts keep a size their text can be read at; tables are set closer, their heads wrap and
+   their minor columns go. */
+@media (max-width:700px){figure{overflow-x:auto}table{font-size:.8rem}th,td{padding:2px 5px}th{white-space:normal}.m{display:none}svg.chart,.plot{min-width:640px}.swipe{display:block;color:var(--muted);font-size:.85rem}}
 )";
 
 }  // namespace
@@ -110,7 +112,7 @@ Html BytesTotal(long long bytes, const PageWords& words) {
 Html CallTotalsList(const LinkTotals& t, const PageWords& words, std::optional<Total> afterSessions,
                     std::optional<Total> atEnd, std::string_view id) {
   auto sessions = [&](long long count, long long seconds) {
-    return Html::Utf8(GroupedNumber(count, words) + " (" + FormatClock(seconds) + ")");
+    return Html::Utf8(GroupedNumber(count, words) + " (") + ClockTotal(seconds) + Html::Markup(")");
   };
   std::vector<Total> totals = {{words.outgoingCalls, Html::Utf8(GroupedNumber(t.calls, words))},
                                {words.outgoingSessions, sessions(t.outgoing, t.outgoingSeconds)},
@@ -119,7 +121,7 @@ Html CallTotalsList(const LinkTotals& t, const PageWords& words, std::optional<T
   if (afterSessions) totals.push_back(*afterSessions);
   totals.push_back({words.bytesIn, BytesTotal(t.bytesIn, words)});
   totals.push_back({words.bytesOut, BytesTotal(t.bytesOut, words)});
-  totals.push_back({words.online, Html::Utf8(FormatClock(t.OnlineSeconds()))});
+  totals.push_back({words.online, ClockTotal(t.OnlineSeconds())});
   if (atEnd) totals.push_back(*atEnd);
   return TotalsList(totals, id);
 }
