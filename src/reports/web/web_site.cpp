@@ -323,6 +323,24 @@ void AddFileInputs(Fingerprint& print, const PageLinks& links, const std::vector
   }
 }
 
+// What the failed calls' rows are made of: each row's fields and its day. (An
+// address's page is named from the address, and differs only for two
+// addresses that differ in case alone.)
+void AddFailedInputs(Fingerprint& print, const PageLinks& links, const std::vector<std::size_t>& rows) {
+  for (std::size_t i : rows) {
+    const FailedCallsRow& row = links.model.failed.rows[i];
+    const FailedCallCounts& c = row.counts;
+    for (std::string_view text :
+         {std::string_view(row.address), std::string_view(row.day), std::string_view(row.lastGoodCall)}) {
+      print.Add(text);
+    }
+    for (long long number : {row.dayKey, FailedRowDay(links.site, links.model, row), c.dials, c.busy, c.noAnswer,
+                             c.noCarrier, c.noDialTone, c.other, c.aborted}) {
+      print.Add(number);
+    }
+  }
+}
+
 // Every file row and mail sum of the links given, in the files list's order.
 std::vector<FileEntry> AllFileEntries(const WindowModel& model, const std::vector<std::size_t>& linkList, bool files,
                                       bool mail) {
@@ -402,14 +420,10 @@ Fingerprint LinkPageInputs(const PageLinks& links, std::size_t k, const Window& 
   }
   AddCallInputs(print, links, links.site.linkCalls[k]);
   AddFileInputs(print, links, AllFileEntries(model, {k}, true, true));
-  for (const FailedCallsRow& row : model.failed.rows) {
-    if (row.address != link.address) continue;
-    const FailedCallCounts& c = row.counts;
-    print.Add(row.day);
-    print.Add(row.lastGoodCall);
-    for (long long number : {row.dayKey, c.dials, c.busy, c.noAnswer, c.noCarrier, c.noDialTone, c.other, c.aborted})
-      print.Add(number);
-  }
+  std::vector<std::size_t> failed;
+  for (std::size_t row = links.site.failedRows[k].first; row < links.site.failedRows[k].second; ++row)
+    failed.push_back(row);
+  AddFailedInputs(print, links, failed);
   return print;
 }
 
@@ -492,13 +506,17 @@ Html FailedCallsBody(SiteWriter& site, const PageLinks& links, const Window& win
     const long long day = std::clamp(FailedRowDay(links.site, links.model, rows[i]) - window.firstDay, 0LL, days - 1);
     byDay.items[static_cast<std::size_t>(day)].push_back(i);
   }
-  return WriteDatedTable(site, {"report-" + std::to_string(kFailedCallsReport), title, back, {}}, window.firstDay,
-                         byDay.Counts(), [&](long long from, long long to) {
-                           // By address, then by day, as the report orders them.
-                           std::vector<std::size_t> shown = byDay.Between(from, to);
-                           std::sort(shown.begin(), shown.end());
-                           return FailedCallsTable(links, shown);
-                         });
+  return WriteDatedTable(
+      site, {"report-" + std::to_string(kFailedCallsReport), title, back, {}}, window.firstDay, byDay.Counts(),
+      [&](long long from, long long to) {
+        // By address, then by day, as the report orders them.
+        std::vector<std::size_t> shown = byDay.Between(from, to);
+        std::sort(shown.begin(), shown.end());
+        return FailedCallsTable(links, shown);
+      },
+      [&](Fingerprint& print, long long from, long long to) {
+        AddFailedInputs(print, links, byDay.Between(from, to));
+      });
 }
 
 // A long report's own page: the history by day, the files list by the day of its files.
