@@ -127,21 +127,29 @@ int CallSummariser::TakeLine(std::string_view line) {
     record.cps = RateOf(words[10]);
     record.endTime = words[3];
   }
-  if (Same(word5, keyword[kSend]) || Same(word5, keyword[kRecv])) result.transfers.Add(currentGroup, line);
+  if (keeping == Keeping::kHandedOn) {
+    callLines.emplace_back(line);
+  } else if (keeping == Keeping::kKept && (Same(word5, keyword[kSend]) || Same(word5, keyword[kRecv]))) {
+    result.transfers.Add(currentGroup, line);
+  }
   return count;
 }
 
-Call CallOfRecord(const SessionRecord& record, TextPool& texts) {
+namespace {
+
+// The call of a record, each text entered by `enter` in the order of the call's fields.
+template <typename Enter>
+Call CallEntering(const SessionRecord& record, Enter&& enter) {
   Call call;
-  call.address = texts.Add(record.address);
-  call.sysop = texts.Add(record.sysop);
-  call.phone = texts.Add(record.phone);
-  call.protocol = texts.Add(record.protocol);
-  call.startTime = texts.Add(record.startTime);
-  call.endTime = texts.Add(record.endTime);
-  call.onlineTime = texts.Add(record.onlineTime);
-  call.mailer = texts.Add(record.mailer);
-  call.station = texts.Add(record.station);
+  call.address = enter(kAddressText, record.address);
+  call.sysop = enter(kSysopText, record.sysop);
+  call.phone = enter(kPhoneText, record.phone);
+  call.protocol = enter(kProtocolText, record.protocol);
+  call.startTime = enter(kStartTimeText, record.startTime);
+  call.endTime = enter(kEndTimeText, record.endTime);
+  call.onlineTime = enter(kOnlineTimeText, record.onlineTime);
+  call.mailer = enter(kMailerText, record.mailer);
+  call.station = enter(kStationText, record.station);
   call.bytesIn = ReadBackInteger(record.bytesIn);
   call.bytesOut = ReadBackInteger(record.bytesOut);
   call.cps = record.cps;
@@ -151,15 +159,54 @@ Call CallOfRecord(const SessionRecord& record, TextPool& texts) {
   return call;
 }
 
+}  // namespace
+
+Call CallOfRecord(const SessionRecord& record, TextPool& texts) {
+  return CallEntering(record, [&texts](int, std::string_view text) { return texts.Add(text); });
+}
+
+TextId CallSummariser::Enter(int field, std::string_view text) {
+  // A text that carries over from the previous call, or comes again (a protocol,
+  // a day), is the id that it had: its bytes compared, not hashed and looked up.
+  auto& [last, id] = lastTexts[static_cast<std::size_t>(field)];
+  if (text.size() == last.size() && text == last) return id;
+  last.assign(text);
+  id = result.texts.Add(text);
+  return id;
+}
+
 void CallSummariser::EndCall(const WindowCall& lines) {
-  TextPool& texts = result.texts;
-  Call call = CallOfRecord(record, texts);
-  call.startDay = texts.Add(startDay);
-  call.startClock = texts.Add(startClock);
+  if (keeping == Keeping::kFollowed) {
+    ForgetCall();
+    return;
+  }
+  auto enter = [this](int field, std::string_view text) { return Enter(field, text); };
+  Call call = CallEntering(record, enter);
+  call.startDay = Enter(kStartDayText, startDay);
+  call.startClock = Enter(kStartClockText, startClock);
   call.closed = lines.closed;
   call.lines = lines.lines;
-  if (protectedUnset && call.protectedMark != 'p') protectedLater.emplace_back(result.calls.size(), protectedWords);
-  result.calls.push_back(call);
+  if (keeping == Keeping::kHandedOn) {
+    if (protectedUnset && call.protectedMark != 'p' && settleWith != nullptr &&
+        ProtectedBy(*settleWith, protectedWords)) {
+      call.protectedMark = 'p';
+    }
+    handOn(call, callLines);
+    callLines.clear();
+  } else {
+    if (protectedUnset && call.protectedMark != 'p') protectedLater.emplace_back(result.calls.size(), protectedWords);
+    result.calls.push_back(call);
+  }
+  ForgetCall();
+}
+
+void CallSummariser::ForgetTexts() {
+  result.texts = TextPool();
+  // The ids that the last texts had are gone with the pool.
+  lastTexts = {};
+}
+
+void CallSummariser::ForgetCall() {
   // What a call does not carry over: its aborted flag, its protected mark.
   record.aborted = 0;
   record.protectedMark = " ";
@@ -171,15 +218,18 @@ void CallSummariser::EndCall(const WindowCall& lines) {
 
 bool CallSummariser::Finish(const LineWords& windowWords) {
   // The words still unfilled at the end stand in the word lists that the link transfers take over.
-  if (readUnset || unsetWords != 0) return false;
+  if (!HoldsAsMade()) return false;
   for (const auto& [call, words] : protectedLater) {
-    for (int word : {8, 9, 11}) {
-      if ((words & Bit(word)) && windowWords.words[word] == vocabulary.word[kProtected]) {
-        result.calls[call].protectedMark = 'p';
-      }
-    }
+    if (ProtectedBy(windowWords, words)) result.calls[call].protectedMark = 'p';
   }
   return true;
+}
+
+bool CallSummariser::ProtectedBy(const LineWords& windowWords, unsigned words) const {
+  for (int word : {8, 9, 11}) {
+    if ((words & Bit(word)) && windowWords.words[word] == vocabulary.word[kProtected]) return true;
+  }
+  return false;
 }
 
 }  // namespace quilo

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <stdexcept>
 
 #include "host/files.hpp"
 #include "text/strings.hpp"
@@ -89,6 +90,7 @@ bool WindowLineReader::Next(std::string_view& line) {
 }
 
 std::vector<std::string> ReadCallLines(const WindowModel& model, const Call& call, CallLineForm form) {
+  if (!model.windowCopied) throw std::logic_error("the window's lines were read without their copy");
   std::vector<std::string> lines;
   TextReader file(model.windowFile);
   file.Seek(call.lines.offset);
@@ -111,11 +113,13 @@ void FailedCallCounts::Add(const FailedCallCounts& counts) {
   aborted += counts.aborted;
 }
 
-std::optional<long long> WindowModel::DayAt(std::uint64_t offset) const {
+std::optional<long long> DayAt(const WindowDates& dates, std::uint64_t offset) {
   auto after = std::upper_bound(dates.begin(), dates.end(), offset,
                                 [](std::uint64_t at, const auto& run) { return at < run.first; });
   if (after == dates.begin()) return std::nullopt;
   return std::prev(after)->second;
 }
+
+std::optional<long long> WindowModel::DayAt(std::uint64_t offset) const { return quilo::DayAt(dates, offset); }
 
 }  // namespace quilo

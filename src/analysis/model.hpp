@@ -182,6 +182,10 @@ struct FailedCalls {
 /// (days since 1970-01-01), in the file's order.
 using WindowDates = std::vector<std::pair<std::uint64_t, long long>>;
 
+/// The date of the window file's line at the offset, by the dates of its runs;
+/// nothing when the window's lines were not dated.
+std::optional<long long> DayAt(const WindowDates& dates, std::uint64_t offset);
+
 /// The calls of the window in log order; a deque grows without moving what it holds.
 using Calls = std::deque<Call>;
 
@@ -204,6 +208,10 @@ struct WindowModel {
   /// The dial attempts outside calls by the date of their line, a run of dials of one date at a time;
   /// empty when the lines were not dated.
   std::vector<std::pair<long long, long long>> dialsByDay;
+  std::uint64_t windowLines = 0;  ///< the lines of the window
+  /// The window file holds the window's lines, for the call viewer and the export; without it the calls' offsets
+  /// are where their lines would stand in it.
+  bool windowCopied = true;
 
   std::string_view Text(TextId id) const { return texts[id]; }
   /// The date of the call's start line; nothing when the window's lines were not dated.
@@ -241,7 +249,8 @@ enum class CallLineForm {
   kAsLogged,  ///< as the log holds them: for the call viewer, which shows each byte as the screen font does
 };
 
-/// The lines of a call, and the empty line that follows a call closed by its call-end line.
+/// The lines of a call, and the empty line that follows a call closed by its call-end line (from the window
+/// file, which the model must hold).
 std::vector<std::string> ReadCallLines(const WindowModel& model, const Call& call, CallLineForm form);
 
 }  // namespace quilo

@@ -25,6 +25,8 @@ WindowModel AnalyseWindow(const LineBlocks& lines, const WindowDays& days, const
                     {},
                     std::move(window.lateNewest),
                     {}};
+  model.windowLines = window.lineCount;
+  model.windowCopied = window.copied;
   model.dialsByDay = window.dials.DialsByDay(model);
   if (!whole) return model;
   ConsoleLine("Analizing (pass #2 of 3), wait...");
@@ -34,6 +36,18 @@ WindowModel AnalyseWindow(const LineBlocks& lines, const WindowDays& days, const
       GatherLinkTransfers(std::move(model.links), sessions.transfers, sessions.lastSplit, language.words, model.texts);
   model.failed = score ? window.dials.Score(model) : window.dials.DialLinesOnly();
   return model;
+}
+
+std::optional<LateNewest> StreamWindowCalls(const LineBlocks& lines, const WindowDays& days,
+                                            const LogLanguage& language, const std::string& scratchDir,
+                                            const std::function<void(const StreamedCall&)>& take) {
+  Window window =
+      ExtractDatedWindow(lines, ScratchFile(scratchDir, "quilo.tmp"), days, language, scratchDir, false, false);
+  StreamCalls(window, language, scratchDir,
+              [&take, &window](const Call& call, const TextPool& texts, const std::vector<std::string>& callLines) {
+                take(StreamedCall{call, texts, DayAt(window.dates, call.lines.offset), callLines});
+              });
+  return std::move(window.lateNewest);
 }
 
 }  // namespace quilo

@@ -150,18 +150,19 @@ struct CallSplitter {
       SplitText(line, ',', split.pieces, kPiecesRead);
       std::string address(TrimBlanks(split.pieces[2]));
       std::string_view stamp = StampTextOf(line);
-      window.dials.Dial({offset, stamp, run}, address);
+      if (window.keepCalls) window.dials.Dial({offset, stamp, run}, address);
       ++window.dialled[std::move(address)];
       auto& byStamp = window.dialsByStamp;
       if (byStamp.empty() || byStamp.back().first != stamp) byStamp.emplace_back(std::string(stamp), 0);
       ++byStamp.back().second;
     }
     if (word6 != keyword[kCall]) {
+      if (!window.keepCalls) return;
       if (std::optional<DialEventKind> failure = DialFailureOf(Mid(line, 19)))
         window.dials.Failure({offset, StampTextOf(line), run}, *failure);
       return;
     }
-    window.dials.CallStart({offset, StampTextOf(line), run}, word5 == keyword[kOutgoing]);
+    if (window.keepCalls) window.dials.CallStart({offset, StampTextOf(line), run}, word5 == keyword[kOutgoing]);
     call = WindowCall{LineRange{offset, end - offset}, false};
     inCall = true;
     window.summariser.TakeLine(line);
@@ -169,44 +170,100 @@ struct CallSplitter {
 };
 
 // The words that the window's last lines leave in every slot: for each slot
-// the word of the latest line that reaches it. Only the lines from the
-// earliest of those on are split again, read back from the end of the window
-// file, whose every line ends with CR LF.
-WordChain<kWordsRead> LastWords(TextReader& file, std::uint64_t size) {
-  for (std::uint64_t chunk = std::uint64_t{1} << 16;; chunk *= 2) {
-    std::uint64_t from = size > chunk ? size - chunk : 0;
-    std::string tail = file.ReadAt(from, static_cast<std::size_t>(size - from));
-    std::size_t end = tail.size();  // the end of a line, after its CR LF
-    std::size_t firstNeeded = end;
-    int reached = 0;  // the most words of a line from here to the end
-    bool whole = true;
-    while (end > 0 && reached < kWordsRead) {
-      std::size_t before = tail.rfind('\n', end - 2);
-      if (before == std::string::npos && from > 0) {
-        whole = false;  // the line may begin before the part read
-        break;
+// the word of the latest line that reaches it. They are gathered as the lines
+// go by, without a copy of the window: of a block's lines only the last few,
+// which between them reach every slot, are kept.
+struct LastLines {
+  struct Held {
+    int words = 0;  ///< the slots that the line reaches
+    std::string line;
+  };
+  std::vector<Held> held;               ///< oldest first, each reaching more slots than every line after it
+  std::vector<std::string_view> block;  ///< the window's lines of the block in hand
+
+  // Before the block in hand is given up.
+  void EndBlock() {
+    std::vector<Held> newer;  // newest first
+    int reached = 0;
+    for (auto line = block.rbegin(); line != block.rend() && reached < kWordsRead; ++line) {
+      const int words =
+          static_cast<int>(std::min<std::ptrdiff_t>(kWordsRead, 1 + std::count(line->begin(), line->end(), ' ')));
+      if (words > reached) {
+        reached = words;
+        newer.push_back({words, std::string(*line)});
       }
-      std::size_t start = before == std::string::npos ? 0 : before + 1;
-      std::string_view line = Mid(tail, start + 1, end - 2 - start);
-      int count = 1 + static_cast<int>(std::count(line.begin(), line.end(), ' '));
-      if (count > reached) {
-        reached = count;
-        firstNeeded = start;
-      }
-      end = start;
     }
-    if (!whole) continue;
+    block.clear();
+    while (!held.empty() && held.back().words <= reached) held.pop_back();
+    for (auto line = newer.rbegin(); line != newer.rend(); ++line) held.push_back(std::move(*line));
+  }
+
+  WordChain<kWordsRead> Words() const {
     WordChain<kWordsRead> words;
     std::string masked;
-    std::string_view rest = Mid(tail, firstNeeded + 1);
-    while (!rest.empty()) {
-      std::size_t lf = rest.find('\n');
-      std::string_view line = Mid(rest, 1, lf - 1);
-      words.Split(AnalysedLine(line, masked));
-      rest.remove_prefix(lf + 1);
-    }
+    for (const Held& line : held) words.Split(AnalysedLine(line.line, masked));
     return words;
   }
+};
+
+// Goes through the lines handed over, a block at a time. A line whose key
+// differs from the line before it goes to `newKey(line, key, at)` (`at` where it
+// begins in what was handed over), which says whether the lines of that key
+// are of the window; each line of the window goes to `take(line)`, without its
+// line end, and `endBlock()` follows each block. Most lines lie outside the
+// window, and for them no more is done than finding where they end. With
+// `keyPerBlock` the first line of each block is looked at afresh. Returns the bytes handed over.
+template <typename NewKey, typename Take, typename EndBlock>
+std::uint64_t WalkLines(const LineBlocks& nextBlock, bool emptyOut, bool keyPerBlock, NewKey&& newKey, Take&& take,
+                        EndBlock&& endBlock) {
+  std::uint64_t lastKey = ~std::uint64_t{0};
+  bool inWindow = false;
+  std::string_view block;
+  std::uint64_t blockAt = 0;  // the bytes handed over before the block
+  for (; nextBlock(block); blockAt += block.size()) {
+    if (keyPerBlock) lastKey = ~std::uint64_t{0};
+    for (std::size_t start = 0; start < block.size();) {
+      const char* lf = static_cast<const char*>(std::memchr(block.data() + start, '\n', block.size() - start));
+      const std::size_t end = lf == nullptr ? block.size() : static_cast<std::size_t>(lf - block.data());
+      std::string_view line = Mid(block, start + 1, end - start);
+      start = lf == nullptr ? end : end + 1;
+      if (lf != nullptr && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+      std::uint64_t key = StampKey(line);
+      if (key != lastKey) {  // runs of lines share their day
+        lastKey = key;
+        inWindow = newKey(line, key, blockAt + static_cast<std::uint64_t>(line.data() - block.data()));
+      }
+      if (!inWindow) {
+        if (RunsByBytes(key)) start = PastRun(block, start, key, emptyOut);
+        continue;
+      }
+      take(line);
+    }
+    endBlock();
+  }
+  return blockAt;
+}
+
+// An empty line is dated by no stamp: a line of no window, unless an entry of the window is empty too.
+bool EmptyLinesOut(const std::unordered_set<std::uint64_t>& stamps) { return !stamps.contains(StampKey("")); }
+
+// The window file made from the first `bytes` of the lines handed over (those
+// the window was made of, whatever the mailer added since): every line whose
+// key is one of the stamps'.
+void CopyWindowLines(const LineBlocks& nextBlock, std::uint64_t bytes, const std::unordered_set<std::uint64_t>& stamps,
+                     const ScratchFile& file) {
+  TextWriter kept(file);
+  auto upTo = [&nextBlock, &bytes](std::string_view& block) {
+    if (bytes == 0 || !nextBlock(block)) return false;
+    if (block.size() > bytes) block = block.substr(0, static_cast<std::size_t>(bytes));
+    bytes -= block.size();
+    return true;
+  };
+  WalkLines(
+      upTo, EmptyLinesOut(stamps), false,
+      [&stamps](std::string_view, std::uint64_t key, std::uint64_t) { return stamps.contains(key); },
+      [&kept](std::string_view line) { kept.WriteLine(line); }, [] {});
+  kept.Close();
 }
 
 // Dates the lines of a window as they go by: the runs of one stamp, where each
@@ -219,6 +276,7 @@ struct RunDater {
   std::vector<std::uint64_t> sourceAt;          ///< by run: where its first line begins in what the source handed over
   std::uint64_t lastKey = ~std::uint64_t{0};    ///< the key of the last dated line
   std::uint64_t written = 0;                    ///< the window file's bytes at the end
+  std::uint64_t handed = 0;                     ///< the bytes that the source handed over
 
   // A line whose key differs from the line before it: a dated one of another stamp begins a run.
   void Look(std::string_view line, std::uint64_t key, std::uint64_t offset, std::uint64_t at, bool inWindow) {
@@ -253,7 +311,14 @@ namespace {
 
 Window Extract(const LineBlocks& nextBlock, const ScratchFile& windowFile, const TextList& reportWindow,
                const Vocabulary& vocabulary, int sysopColumn, std::string scratchDir, RunDater& dater,
-               bool scoreFailedCalls = true);
+               bool scoreFailedCalls = true, bool copy = true, bool keepCalls = true);
+
+// The window file made now when it was not made as the lines went by.
+void CopyWindowIfNot(Window& window) {
+  if (window.copied) return;
+  window.copyLines();
+  window.copied = true;
+}
 
 // The kept lines of the runs dated in the window, read back from the window file
 // run by run, each block with its run's day.
@@ -298,12 +363,22 @@ TextList StampsOfDays(long long first, long long last) {
 }
 
 Window ExtractDatedWindow(const LineBlocks& nextBlock, const ScratchFile& windowFile, const WindowDays& days,
-                          const LogLanguage& language, std::string scratchDir, bool scoreFailedCalls) {
+                          const LogLanguage& language, std::string scratchDir, bool scoreFailedCalls, bool keepCalls) {
   const Vocabulary& vocabulary = language.words;
   const int sysopColumn = language.sysopColumn;
   const TextList stamps = StampsOfDays(days.first, days.last);
   RunDater dater{days, {}, {}, {}, {}};
-  Window window = Extract(nextBlock, windowFile, stamps, vocabulary, sysopColumn, scratchDir, dater, scoreFailedCalls);
+  // A source that can be read again needs no window file unless it is wanted after all.
+  const bool copy = !days.rewind;
+  Window window = Extract(nextBlock, windowFile, stamps, vocabulary, sysopColumn, scratchDir, dater, scoreFailedCalls,
+                          copy, keepCalls);
+  if (!copy) {
+    window.copyLines = [&nextBlock, rewind = days.rewind, bytes = dater.handed, windowStamps = WindowStamps(stamps),
+                        file = window.file] {
+      rewind();
+      CopyWindowLines(nextBlock, bytes, windowStamps, file);
+    };
+  }
   dater.dating.Date(days.tomorrow);
   // Lines dated by their order in the log: a window that misses the log's last
   // days because the clock is behind the mailer's is not left without a word.
@@ -316,7 +391,8 @@ Window ExtractDatedWindow(const LineBlocks& nextBlock, const ScratchFile& window
   window.lateNewest = late;
   const std::vector<StampRun>& runs = dater.dating.Runs();
   const std::uint64_t written = dater.written;
-  KeptRuns keptRuns{TextReader(window.file), {}, {}, 0, 0};
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> ranges;  // of the runs dated in the window
+  std::vector<long long> rangeDays;
   bool others = false;  // a run of a window stamp dated outside the window
   for (std::size_t i = 0; i < runs.size(); ++i) {
     if (!dater.kept[i]) continue;
@@ -328,18 +404,20 @@ Window ExtractDatedWindow(const LineBlocks& nextBlock, const ScratchFile& window
     }
     if (window.dates.empty() || window.dates.back().second != day) window.dates.emplace_back(runs[i].offset, day);
     if (to > runs[i].offset) {
-      keptRuns.ranges.emplace_back(runs[i].offset, to);
-      keptRuns.days.push_back(day);
+      ranges.emplace_back(runs[i].offset, to);
+      rangeDays.push_back(day);
     }
   }
   if (!others) return window;
+  CopyWindowIfNot(window);
+  KeptRuns keptRuns{TextReader(window.file), std::move(ranges), std::move(rangeDays), 0, 0};
   // Lines of another year under a stamp of the window: the window's own lines again, without them.
   WindowDays known{days.first, days.last, days.tomorrow,
                    [&keptRuns] { return std::optional<long long>(keptRuns.day); }};
   RunDater again{known, {}, {}, {}, {}};
   Window kept = Extract([&keptRuns](std::string_view& block) { return keptRuns.Next(block); },
                         ScratchFile(scratchDir, "quilo.tmp"), stamps, vocabulary, sysopColumn, scratchDir, again,
-                        scoreFailedCalls);
+                        scoreFailedCalls, true, keepCalls);
   for (std::size_t i = 0; i < again.dating.Runs().size(); ++i) {
     const long long day = *again.known[i];
     if (kept.dates.empty() || kept.dates.back().second != day)
@@ -353,60 +431,49 @@ namespace {
 
 Window Extract(const LineBlocks& nextBlock, const ScratchFile& windowFile, const TextList& reportWindow,
                const Vocabulary& vocabulary, int sysopColumn, std::string scratchDir, RunDater& dater,
-               bool scoreFailedCalls) {
+               bool scoreFailedCalls, bool copy, bool keepCalls) {
   const std::unordered_set<std::uint64_t> stamps = WindowStamps(reportWindow);
-  // An empty line is dated by no stamp: a line of no window, unless an entry of the window is empty too.
-  const bool emptyOut = !stamps.contains(StampKey(""));
   Window window{windowFile, {}, {}, {}, {}, CallSummariser(vocabulary, sysopColumn, std::move(scratchDir)), {}, {}};
   if (!scoreFailedCalls) window.dials.StopCounting();
-  TextWriter kept(windowFile);
+  window.keepCalls = keepCalls;
+  // Followed only: the summariser still learns which words the calls' lines fill.
+  if (!keepCalls) window.summariser.keeping = CallSummariser::Keeping::kFollowed;
+  window.copied = copy;
+  std::optional<TextWriter> kept;
+  if (copy) kept.emplace(windowFile);
   CallSplitter splitter{vocabulary, window, {}, {}, {}, false, {}, 0};
+  LastLines last;
 
+  // Where the next line stands in the window file (made or not).
   std::uint64_t written = 0;
-  std::uint64_t lastKey = ~std::uint64_t{0};
-  bool inWindow = false;
   std::string masked;
-  // The log is taken a block of lines at a time: most lines lie outside the
-  // window, and for them no more is done than finding where they end.
-  std::string_view block;
-  std::uint64_t blockAt = 0;  // the bytes handed over before the block
-  for (; nextBlock(block); blockAt += block.size()) {
-    if (dater.days.blockDay) {
-      dater.NewBlock();
-      lastKey = ~std::uint64_t{0};
-    }
-    for (std::size_t start = 0; start < block.size();) {
-      const char* lf = static_cast<const char*>(std::memchr(block.data() + start, '\n', block.size() - start));
-      const std::size_t end = lf == nullptr ? block.size() : static_cast<std::size_t>(lf - block.data());
-      std::string_view line = Mid(block, start + 1, end - start);
-      start = lf == nullptr ? end : end + 1;
-      if (lf != nullptr && !line.empty() && line.back() == '\r') line.remove_suffix(1);
-      std::uint64_t key = StampKey(line);
-      if (key != lastKey) {  // runs of lines share their day
-        lastKey = key;
-        inWindow = stamps.contains(key);
-        dater.Look(line, key, written, blockAt + static_cast<std::uint64_t>(line.data() - block.data()), inWindow);
-      }
-      if (!inWindow) {
-        if (RunsByBytes(key)) start = PastRun(block, start, key, emptyOut);
-        continue;
-      }
-      kept.WriteLine(line);
-      const std::uint64_t lineEnd = written + line.size() + 2;
-      // The window file keeps the line as the log has it, for the call viewer.
-      splitter.run = dater.dating.Runs().size();
-      splitter.Take(AnalysedLine(line, masked), written, lineEnd);
-      written = lineEnd;
-    }
-  }
-  kept.Close();
+  const bool keyPerBlock = static_cast<bool>(dater.days.blockDay);
+  dater.handed = WalkLines(
+      nextBlock, EmptyLinesOut(stamps), keyPerBlock,
+      [&](std::string_view line, std::uint64_t key, std::uint64_t at) {
+        const bool inWindow = stamps.contains(key);
+        dater.Look(line, key, written, at, inWindow);
+        return inWindow;
+      },
+      [&](std::string_view line) {
+        // The window file keeps the line as the log has it, for the call viewer.
+        if (kept) kept->WriteLine(line);
+        last.block.push_back(line);
+        ++window.lineCount;
+        const std::uint64_t lineEnd = written + line.size() + 2;
+        splitter.run = dater.dating.Runs().size();
+        splitter.Take(AnalysedLine(line, masked), written, lineEnd);
+        written = lineEnd;
+      },
+      [&] {
+        last.EndBlock();
+        if (keyPerBlock) dater.NewBlock();
+      });
+  if (kept) kept->Close();
   dater.written = written;
   // A call still open at the end of the window ends there, without an empty line.
   if (splitter.inCall) window.summariser.EndCall(splitter.call);
-  if (written > 0) {
-    TextReader file(windowFile);
-    window.lastSplit.words = LastWords(file, written);
-  }
+  window.lastSplit.words = last.Words();
   return window;
 }
 
@@ -422,6 +489,7 @@ CallSessions SummariseCalls(Window& window, const LogLanguage& language, std::st
   summariser.unsetPiece = false;
   const Calls& calls = window.summariser.result.calls;  // where the lines of each call are
   if (calls.empty()) return std::move(summariser.result);
+  CopyWindowIfNot(window);
   WindowLineReader file(window.file);
   std::string_view line;
   for (const Call& found : calls) {
@@ -436,6 +504,45 @@ CallSessions SummariseCalls(Window& window, const LogLanguage& language, std::st
     summariser.EndCall(call);
   }
   return std::move(summariser.result);
+}
+
+namespace {
+
+// The bytes of texts that the calls handed on may leave in their pool before it starts again.
+constexpr std::size_t kStreamedTextBytes = std::size_t{1} << 16;
+
+}  // namespace
+
+void StreamCalls(
+    Window& window, const LogLanguage& language, std::string scratchDir,
+    const std::function<void(const Call& call, const TextPool& texts, const std::vector<std::string>& lines)>& take) {
+  // The calls again from the window file, cut as its lines were cut when they
+  // went by: as they were made then when SummariseCalls would keep them so, else
+  // as it makes them again, with the words that the window's last lines left.
+  CopyWindowIfNot(window);
+  Window again{window.file, {}, {}, {}, {}, CallSummariser(language.words, language.sysopColumn, std::move(scratchDir)),
+               {},          {}};
+  again.keepCalls = false;
+  CallSummariser& summariser = again.summariser;
+  if (window.summariser.HoldsAsMade()) {
+    summariser.settleWith = &window.lastSplit;
+  } else {
+    summariser.result.lastSplit = window.lastSplit;
+    summariser.unsetWords = 0;
+    summariser.unsetPiece = false;
+  }
+  summariser.keeping = CallSummariser::Keeping::kHandedOn;
+  summariser.handOn = [&take, &summariser](const Call& call, const std::vector<std::string>& lines) {
+    take(call, summariser.result.texts, lines);
+    // A call's texts are of no use once it is taken: the pool starts again
+    // before it grows with the window's times and names.
+    if (summariser.result.texts.bytes.size() > kStreamedTextBytes) summariser.ForgetTexts();
+  };
+  CallSplitter splitter{language.words, again, {}, {}, {}, false, {}, 0};
+  WindowLineReader file(window.file);
+  std::string_view line;
+  for (std::uint64_t at = 0; file.Next(line); at = file.Offset()) splitter.Take(line, at, file.Offset());
+  if (splitter.inCall) summariser.EndCall(splitter.call);
 }
 
 }  // namespace quilo

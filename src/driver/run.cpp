@@ -204,10 +204,7 @@ bool WarnOfLinesEndedByCrAlone(const std::string& log) {
 // language's words, or not a mailer's log at all.
 void WarnOfAWindowWithoutCalls(const WindowModel& model) {
   if (!model.calls.empty()) return;
-  long long lines = 0;
-  TextReader window(model.windowFile);
-  std::string_view block;
-  while (window.NextBlock(block)) lines += std::count(block.begin(), block.end(), '\n');
+  const std::uint64_t lines = model.windowLines;
   if (lines == 0) return;
   ConsoleWarning("0 calls in " + std::to_string(lines) + (lines == 1 ? " line" : " lines") +
                  " of the window: check LANGUAGE and that LOG is the mailer's log");
@@ -261,7 +258,7 @@ HistoryAddition AddNewLines(HistoryStore& store, const RunSettings& run, const C
 // The analysis of the window, from the store when there is one, a failure named by what it hit.
 WindowModel ModelOfTheWindow(const RunSettings& run, HistoryStore* store, std::uint64_t storedTo) {
   try {
-    return store != nullptr ? AnalyseStoredWindow(run, *store, storedTo) : AnalyseLog(run);
+    return store != nullptr ? AnalyseStoredWindow(run, *store, storedTo) : AnalyseLog(run, BrowserWanted(run));
   } catch (const HostError& error) {
     std::optional<std::string> what = DoingWith(run, error, "Keeping the window's lines");
     if (!what) throw;
@@ -338,7 +335,7 @@ int RunSteps(std::string_view commandTail, const CivilDate& today, const Configu
   }
   WarnOfDaysNotHeld(run, store ? &*store : nullptr);
   const WindowModel model = ModelOfTheWindow(run, store ? &*store : nullptr, addition.storedTo);
-  const bool lateNewestSaid = WarnOfALateNewestLine(run, model, store ? &addition : nullptr, run.days.first);
+  const bool lateNewestSaid = WarnOfALateNewestLine(run, model.lateNewest, store ? &addition : nullptr, run.days.first);
   if (!crAlone) WarnOfAWindowWithoutCalls(model);  // a log of one line has no calls: the form said why
   WriteOutputs(model, run, store ? &*store : nullptr);
 
@@ -436,9 +433,9 @@ HistoryAddition AddToHistory(HistoryStore& store, const RunSettings& run, const 
   return addition;
 }
 
-bool WarnOfALateNewestLine(const RunSettings& run, const WindowModel& model, const HistoryAddition* addition,
-                           long long first) {
-  if (addition == nullptr) return WarnOfANewestLineAfterTomorrow(run.settings.log.value, model.lateNewest);
+bool WarnOfALateNewestLine(const RunSettings& run, const std::optional<LateNewest>& windowLate,
+                           const HistoryAddition* addition, long long first) {
+  if (addition == nullptr) return WarnOfANewestLineAfterTomorrow(run.settings.log.value, windowLate);
   // With a history store the window is read from the store, whose days were given
   // by the adding: its dating of the log's new lines tells of a clock behind the
   // mailer's, by the rule of the window read from the log.
@@ -448,11 +445,13 @@ bool WarnOfALateNewestLine(const RunSettings& run, const WindowModel& model, con
                                         LateNewest{addition->dating.Runs()[line->run].offset, std::move(line->text)});
 }
 
-WindowModel AnalyseLog(const RunSettings& run) {
+WindowModel AnalyseLog(const RunSettings& run, bool keepLines) {
   TextReader log(run.settings.log.value);
+  std::function<void()> rewind;
+  if (!keepLines) rewind = [&log] { log.Seek(0); };
   return AnalyseLines(
       run, [&log](std::string_view& block) { return log.NextBlock(block); }, run.days.first, run.days.last, {},
-      DepthOfRun(run));
+      DepthOfRun(run), rewind);
 }
 
 WindowModel AnalyseStoredWindow(const RunSettings& run, HistoryStore& store, std::uint64_t storedTo) {
@@ -463,20 +462,29 @@ WindowModel AnalyseStoredWindow(const RunSettings& run, HistoryStore& store, std
 }
 
 WindowModel AnalyseLines(const RunSettings& run, const LineBlocks& lines, long long first, long long last,
-                         const std::function<std::optional<long long>()>& blockDay, AnalysisDepth depth) {
+                         const std::function<std::optional<long long>()>& blockDay, AnalysisDepth depth,
+                         const std::function<void()>& rewind) {
   // The scratch files have no names in TEMP: another run there, a browser session
   // and a cron run say, never meets them.
-  return AnalyseWindow(lines, WindowDays{first, last, DaysFromCivil(run.today) + 1, blockDay}, run.language,
+  return AnalyseWindow(lines, WindowDays{first, last, DaysFromCivil(run.today) + 1, blockDay, rewind}, run.language,
                        ScratchName(run, ""), depth);
+}
+
+std::optional<LateNewest> StreamLines(const RunSettings& run, const LineBlocks& lines, long long first, long long last,
+                                      const std::function<std::optional<long long>()>& blockDay,
+                                      const std::function<void(const StreamedCall&)>& take) {
+  return StreamWindowCalls(lines, WindowDays{first, last, DaysFromCivil(run.today) + 1, blockDay}, run.language,
+                           ScratchName(run, ""), take);
 }
 
 namespace {
 
-// Where the site shows a report: a place left to the site follows the report's own switch.
+// Where the site shows a report: a place left to the site follows the report's own switch, but
+// for the failed calls, which the site shows on the index and each link's page without their text report too.
 SitePlace SitePlaceOf(const RunSettings& run, int report) {
   const SitePlace place = run.settings.htmlReports.value[static_cast<std::size_t>(report)];
   if (place != SitePlace::kDefault) return place;
-  return ReportSwitchedOff(run.settings, report) ? SitePlace::kNone : SitePlace::kIndex;
+  return ReportSwitchedOff(run.settings, report) && report != kFailedCallsReport ? SitePlace::kNone : SitePlace::kIndex;
 }
 
 }  // namespace

@@ -27,8 +27,10 @@ enum ExitStatus : int {
 };
 
 /// The analysis of the log, from the window extraction to the links' transfers:
-/// the model of the report window, whose window file has no name in TEMP.
-WindowModel AnalyseLog(const RunSettings& run);
+/// the model of the report window, whose window file has no name in TEMP. With
+/// `keepLines` the window file holds the window's lines, for the call viewer and
+/// the export; without, it is made only should the analysis need the lines again.
+WindowModel AnalyseLog(const RunSettings& run, bool keepLines = true);
 
 /// The same analysis over the lines of the window's days that the store holds,
 /// followed by the log's lines from `storedTo` on, which it does not hold yet.
@@ -36,10 +38,17 @@ WindowModel AnalyseStoredWindow(const RunSettings& run, HistoryStore& store, std
 
 /// The analysis over the lines handed over, for the days from `first` to `last`:
 /// the lines are dated by their order in the log (LogDating), or by the store's
-/// day when `blockDay` gives it.
+/// day when `blockDay` gives it. `rewind`, when given, starts the lines over (WindowDays).
 WindowModel AnalyseLines(const RunSettings& run, const LineBlocks& lines, long long first, long long last,
                          const std::function<std::optional<long long>()>& blockDay = {},
-                         AnalysisDepth depth = AnalysisDepth::kWhole);
+                         AnalysisDepth depth = AnalysisDepth::kWhole, const std::function<void()>& rewind = {});
+
+/// The calls of the same analysis handed to `take` one at a time as they are
+/// made, and then forgotten (StreamWindowCalls); gives what the read found of
+/// the log's newest line.
+std::optional<LateNewest> StreamLines(const RunSettings& run, const LineBlocks& lines, long long first, long long last,
+                                      const std::function<std::optional<long long>()>& blockDay,
+                                      const std::function<void(const StreamedCall&)>& take);
 
 /// How far a run's analysis of its window goes: the failed calls are scored only
 /// when their report or the site's pages show them.
@@ -53,10 +62,10 @@ HistoryAddition AddToHistory(HistoryStore& store, const RunSettings& run, const 
 
 /// Says once, naming its line in the log, that the log's newest line lies after
 /// tomorrow (the clock is behind the mailer's), as the window's read of the log
-/// found it, or with a history store the adding of the log's new lines (`addition`)
+/// found it (`windowLate`), or with a history store the adding of the log's new lines (`addition`)
 /// for a window from `first` on; true when it was said.
-bool WarnOfALateNewestLine(const RunSettings& run, const WindowModel& model, const HistoryAddition* addition,
-                           long long first);
+bool WarnOfALateNewestLine(const RunSettings& run, const std::optional<LateNewest>& windowLate,
+                           const HistoryAddition* addition, long long first);
 
 /// The seven reports over the model, each that is switched on into its file
 /// (with `staged`, to wait there for the run's other results).

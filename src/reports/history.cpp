@@ -13,7 +13,7 @@ std::span<const HistoryColumn> HistoryColumns() {
       {{{FieldKind::kText, 11}}, CallHeads()[0], {{&PageWords::date}, {&PageWords::time}}},
       {{{FieldKind::kText, 4}, {FieldKind::kBlank, 1}, {FieldKind::kText, 22}},
        CallHeads()[1],
-       {{nullptr, CellLook::kCode}, {&PageWords::address, CellLook::kText, true}}},
+       {{&PageWords::sessionCodes, CellLook::kCode}, {&PageWords::address, CellLook::kText, true}}},
       {{{FieldKind::kBytes, 11}}, CallHeads()[2], {{&PageWords::bytesIn, CellLook::kFigure}}},
       {{{FieldKind::kBytes, 11}}, CallHeads()[3], {{&PageWords::bytesOut, CellLook::kFigure}}},
       {{{FieldKind::kText, 8}}, CallHeads()[4], {{&PageWords::online, CellLook::kFigure}}},
@@ -23,16 +23,8 @@ std::span<const HistoryColumn> HistoryColumns() {
 }
 
 void WriteHistoryReport(const WindowModel& model, const ReportFrame& frame, const std::string& file) {
-  static const BoxTable kTable = [] {
-    BoxTable table;
-    for (const HistoryColumn& column : HistoryColumns()) table.columns.push_back(column.fields);
-    return table;
-  }();
-  static const std::vector<std::string_view> kHeads = [] {
-    std::vector<std::string_view> heads;
-    for (const HistoryColumn& column : HistoryColumns()) heads.push_back(column.textHead);
-    return heads;
-  }();
+  static const BoxTable kTable = TextTableOf(HistoryColumns());
+  static const std::vector<std::string_view> kHeads = TextHeadsOf(HistoryColumns());
 
   TextWriter report(file, frame.staged);
   WriteReportTitle(report, frame);

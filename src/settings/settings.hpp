@@ -40,7 +40,7 @@ struct OutputName {
 
 /// Where the web site shows a report.
 enum class SitePlace {
-  kDefault,  ///< no HTMLREPORTS: the reports that are on, the long ones on pages of their own
+  kDefault,  ///< no HTMLREPORTS: the reports that are on and the failed calls, the long ones on pages of their own
   kNone,     ///< not on the site
   kIndex,    ///< on the index page (the call history and the files list: on a page of their own)
   kPage,     ///< on a page of its own that the index links to

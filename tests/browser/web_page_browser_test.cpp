@@ -69,6 +69,116 @@ struct ExamplePage {
   RunResult result;
 };
 
+// A year and a month of generated log with HISTORY, in the English or the Russian
+// wording, run on 02 Mar 2026: charts and tables as full as a node's. The English
+// log ends with one link's single call of 2 GB, four times the traffic of any other
+// link, whose bar the scale cuts short.
+struct GeneratedSite {
+  explicit GeneratedSite(std::string_view language) {
+    const std::string eng = language == "eng" ? "ENG" : "RUS";
+    RunResult made = RunProgramIn(dir.path, {"sh", "-c",
+                                             std::string(QUILO_LOGGEN) +
+                                                 " --size 2M --days 400 --end 2026-03-01 "
+                                                 "--links 40 --seed 7 --language " +
+                                                 std::string(language) + " >node.log"});
+    EXPECT_EQ(made.status, 0) << made.err;
+    if (language == "eng") {
+      std::string log = ReadBytes(dir / "node.log");
+      log +=
+          "02 Mar 09:00:00 + Incoming call: 33600/ARQ/V34/LAPM/V42BIS\r\n"
+          "02 Mar 09:00:01 * Establishing EMSI session\r\n"
+          "02 Mar 09:00:02 * Sysop: Huge Sender, 7-095-555-0000\r\n"
+          "02 Mar 09:00:02 * 2:5020/9999@fidonet, using Skiff 2.51/386\r\n"
+          "02 Mar 09:00:03 * Protocol: ZModem,\r\n"
+          "02 Mar 10:00:00 + RECV: [HUGE.ZIP] 2000000000 OK: 00:59:57, 555555 cps\r\n"
+          "02 Mar 10:00:01 * # 2:5020/9999 [2000000000/0] 01:00:00, avg 555555 cps\r\n";
+      WriteBytes(dir / "node.log", log);
+    }
+    WriteBytes(dir / "QUILO.CFG",
+               "LOG node.log\r\nLANGUAGE " + eng + "\r\nDAYS 365\r\nHTMLSTAT www/index.html\r\nHISTORY quilo.db\r\n");
+    result = RunQuiloIn(dir.path, {});
+  }
+  ScratchDir dir;
+  RunResult result;
+};
+
+// Run at the end of a page: every text that is drawn (the line boxes of the page's
+// text, each text of a chart) is checked against the screen, against the box it
+// stands in (the block around it, its chart) and against every other text. What it
+// finds goes into the frame's parent, one line each, or "none".
+constexpr std::string_view kLayoutProbe = R"(<script>(function () {
+const width = document.documentElement.clientWidth, faults = [], boxes = [];
+const where = (e) => { const path = []; for (let n = e; n && n !== document.body && path.length < 3; n = n.parentElement)
+  path.unshift(n.tagName.toLowerCase() + (n.id ? '#' + n.id : '') + (typeof n.className === 'string' && n.className ? '.' + n.className.replace(/ /g, '.') : ''));
+  return path.join(' '); };
+const say = (what, box, other) => { if (faults.length < 12) faults.push(what + ': "' + box.text + '" (' + where(box.element) + ')' + (other ? ' and "' + other.text + '" (' + where(other.element) + ')' : '')); };
+const scroller = (e) => { for (let n = e; n; n = n.parentElement) { const o = getComputedStyle(n).overflowX; if (o === 'auto' || o === 'scroll') return n; } return null; };
+const block = (e) => { for (let n = e; n; n = n.parentElement) if (!getComputedStyle(n).display.startsWith('inline')) return n; return document.body; };
+const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+for (let node; (node = walker.nextNode());) {
+  const e = node.parentElement;
+  if (!node.data.trim() || e.closest('svg, script')) continue;
+  const style = getComputedStyle(e);
+  if (style.visibility !== 'visible' || style.color === 'rgba(0, 0, 0, 0)') continue;
+  const range = document.createRange(); range.selectNodeContents(node);
+  const around = block(e);
+  for (const r of range.getClientRects()) if (r.width > 0 && r.height > 0) boxes.push({rect: r, element: e, text: node.data.trim().slice(0, 24), block: around, box: around.getBoundingClientRect()});
+}
+for (const e of document.querySelectorAll('svg text')) {
+  const r = e.getBoundingClientRect();
+  if (r.width > 0) boxes.push({rect: r, element: e, text: e.textContent.slice(0, 24), box: e.ownerSVGElement.getBoundingClientRect()});
+}
+for (const b of boxes) {
+  const r = b.rect, s = scroller(b.element);
+  // Text wider than the box that scrolls it is seen by scrolling.
+  const across = !s || (b.block !== s && s.contains(b.block));
+  if ((across && (r.left < b.box.left - 1 || r.right > b.box.right + 1)) || r.top < b.box.top - 1 || r.bottom > b.box.bottom + 1) say('out of its box', b);
+  if (!s && (r.left < -1 || r.right > width + 1)) say('off the screen', b);
+}
+// Whatever scrolls sideways says so: a chart by its line over it, a table by the shade at its side.
+for (const e of document.querySelectorAll('body *')) {
+  if (e.scrollWidth <= e.clientWidth + 1 || getComputedStyle(e).overflowX === 'visible') continue;
+  const line = e.querySelector(':scope > .swipe');
+  if (!(line && line.getClientRects().length) && !getComputedStyle(e).backgroundAttachment.includes('local')) say('scrolls without a hint', {element: e, text: e.tagName});
+}
+if (document.documentElement.scrollWidth > width + 1) say('the page scrolls sideways', {element: document.body, text: String(document.documentElement.scrollWidth)});
+boxes.sort((a, b) => a.rect.top - b.rect.top);
+for (let i = 0; i < boxes.length; ++i) {
+  const a = boxes[i].rect;
+  for (let j = i + 1; j < boxes.length && boxes[j].rect.top < a.bottom - 1.5; ++j) {
+    const b = boxes[j].rect;
+    if (Math.min(a.right, b.right) - Math.max(a.left, b.left) > 1.5 && Math.min(a.bottom, b.bottom) - Math.max(a.top, b.top) > 1.5) say('overlaps', boxes[i], boxes[j]);
+  }
+}
+const out = parent.document.createElement('pre'); out.id = 'faults';
+out.textContent = boxes.length === 0 ? 'no text' : faults.length ? faults.join('\n') : 'none';
+parent.document.body.appendChild(out);
+})()</script>)";
+
+// What the probe finds on the page at the screen's width, in the light or the dark scheme.
+std::string LayoutFaults(const ScratchDir& dir, const std::filesystem::path& page, int width, bool dark) {
+  std::string html = ReadBytes(page);
+  std::size_t end = html.rfind("</body>");
+  if (end == std::string::npos) return "no </body> in " + page.string();
+  html.insert(end, kLayoutProbe);
+  // The copy reads the site's style sheet where the page itself does.
+  html.insert(html.find("<head>") + 6, "<base href=\"file://" + page.parent_path().string() + "/\">");
+  std::string attribute;
+  for (char c : html) attribute += c == '&' ? "&amp;" : c == '"' ? "&quot;" : std::string(1, c);
+  WriteBytes(dir / "probe.html", "<!DOCTYPE html><html><body style=\"margin:0\"><iframe style=\"border:0\" width=\"" +
+                                     std::to_string(width) + "\" height=\"1000\" srcdoc=\"" + attribute +
+                                     "\"></iframe></body></html>");
+  std::string flags = std::string(dark ? "--force-dark-mode " : "") + "--window-size=1400,1000 --dump-dom ";
+  if (RunChromium(dir, flags + Quoted("file://" + (dir / "probe.html").string()), dir / "dom.html") != 0) {
+    return "chromium: " + ReadBytes(dir / "chromium.err");
+  }
+  std::string dom = ReadBytes(dir / "dom.html");
+  std::size_t begin = dom.find("<pre id=\"faults\">");
+  if (begin == std::string::npos) return "the probe did not run";
+  begin += 17;
+  return dom.substr(begin, dom.find("</pre>", begin) - begin);
+}
+
 #ifdef QUILO_HAVE_PNG
 // The pixels of a PNG file as RGBA words (red in the low byte); none when it cannot be read.
 struct Picture {
@@ -188,6 +298,30 @@ TEST(WebPageInBrowser, NothingIsWiderThanAPhoneOrADesktopWindow) {
     std::string dom = ReadBytes(example.dir / "dom.html");
     EXPECT_NE(dom.find("<p id=\"width\">" + std::to_string(width) + "</p>"), std::string::npos);
     EXPECT_NE(dom.find("<p id=\"font\">readable</p>"), std::string::npos) << dom.substr(dom.rfind("<p id="));
+  }
+}
+
+TEST(WebPageInBrowser, NoTextOverlapsRunsOutOfItsBoxOrOffTheScreen) {
+  SKIP_WITHOUT_FAKETIME();
+  SKIP_WITHOUT_PROGRAM("chromium", "chromium");
+  GeneratedSite english("eng");
+  ASSERT_EQ(english.result.status, 0) << english.result.err;
+  GeneratedSite russian("rus");
+  ASSERT_EQ(russian.result.status, 0) << russian.result.err;
+  const std::filesystem::path site = english.dir / "www";
+  ASSERT_NE(ReadBytes(site / "index.html").find("class=\"break\""), std::string::npos);  // the 2 GB link is cut short
+  // The index (charts, history, reports), the page of the link cut short, a long
+  // report's page, and the Russian index, whose words are longer.
+  const std::filesystem::path pages[] = {site / "index.html", site / "index" / "2-5020-9999.html",
+                                         site / "index" / "report-2.html", russian.dir / "www" / "index.html"};
+  for (const std::filesystem::path& page : pages) {
+    for (int width : {1280, 390}) {
+      for (bool dark : {false, true}) {
+        SCOPED_TRACE(page.string() + " at " + std::to_string(width) + (dark ? " dark" : " light"));
+        std::string faults = LayoutFaults(english.dir, page, width, dark);
+        EXPECT_TRUE(faults == "none") << faults;
+      }
+    }
   }
 }
 

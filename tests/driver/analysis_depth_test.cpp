@@ -18,8 +18,9 @@ TEST(DepthOfRun, ScoresTheFailedCallsOnlyForAnOutputThatReadsThem) {
   const DepthCase kCases[] = {
       {"", AnalysisDepth::kWithoutFailedCalls},
       {"OUTSTAT8 quilo8.out\n", AnalysisDepth::kWhole},
-      // A site shows the reports that are on, unless told otherwise.
-      {"HTMLSTAT www/index.html\n", AnalysisDepth::kWithoutFailedCalls},
+      // A site shows the reports that are on and the failed calls, unless told otherwise.
+      {"HTMLSTAT www/index.html\n", AnalysisDepth::kWhole},
+      {"HTMLSTAT www/index.html\nHTMLREPORTS 1 2\n", AnalysisDepth::kWithoutFailedCalls},
       {"HTMLSTAT www/index.html\nOUTSTAT8 quilo8.out\n", AnalysisDepth::kWhole},
       {"HTMLSTAT www/index.html\nHTMLREPORTS 1 8\n", AnalysisDepth::kWhole},
       {"HTMLSTAT www/index.html\nHTMLREPORTS 8+\n", AnalysisDepth::kWhole},

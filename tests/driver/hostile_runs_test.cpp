@@ -232,11 +232,12 @@ TEST(HostileRun, NulBytesAndEveryOtherByteInLinesPassThroughWhole) {
 
 TEST(HostileRun, AFileSizeLimitIsAWriteError) {
   SKIP_WITHOUT_FAKETIME();
-  // Every line of the log is in the window, so the copy of the window outgrows the limit.
+  // Every line of the log is in the window, so the copy of the window that the
+  // call browser reads outgrows the limit.
   std::string log;
   for (int i = 0; i < 2000; ++i) log += "02 Mar 10:00:00 - Rescanning outbound, nothing to send this time\r\n";
   ScratchDir dir;
-  WriteBytes(dir / "QUILO.CFG", "LOG bt.log\r\nTEMP tmp\r\nDAYS 3\r\nCUTLOG 1\r\n");
+  WriteBytes(dir / "QUILO.CFG", "LOG bt.log\r\nTEMP tmp\r\nDAYS 3\r\nCUTLOG 1\r\nVIEWER ON\r\n");
   fs::create_directory(dir / "tmp");
   WriteBytes(dir / "bt.log", log);
 

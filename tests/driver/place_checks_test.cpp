@@ -231,7 +231,8 @@ TEST(FailureLines, SayWhatTheRunWasDoingAndNameTheSetting) {
        "Writing report 5 (OUTSTAT5 /dev/full): No space left on device"},
       {"a full joined report", "ALLSTAT /dev/full\r\n", none,
        "Writing the joined report (ALLSTAT /dev/full): No space left on device"},
-      {"a full TEMP", "TEMP tmp\r\n", fullDirectory("tmp"),
+      // The window's lines are kept in TEMP for the call browser.
+      {"a full TEMP", "TEMP tmp\r\nVIEWER ON\r\n", fullDirectory("tmp"),
        "Keeping the window's lines in TEMP (tmp): No space left on device"},
       {"a full TEMP for the store", "TEMP tmp\r\nHISTORY quilo.db\r\n", fullDirectory("tmp"),
        "Adding the new lines to the history store (HISTORY quilo.db): keeping its calls in TEMP (tmp): No space left "

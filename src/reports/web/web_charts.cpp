@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "reports/web/web_text.hpp"
+#include "text/box_table.hpp"
+#include "text/clock_text.hpp"
 #include "text/dates.hpp"
 #include "text/numbers.hpp"
 #include "text/strings.hpp"
@@ -109,9 +111,9 @@ Scale ScaleFor(const std::vector<Bar>& bars) {
   }
   std::sort(ends.begin(), ends.end(), std::greater<>());
   Scale scale;
-  // At most a fifth of the bars (one at least) are cut, the fewest that leave the rest in scale,
+  // At most a tenth of the bars (one at least) are cut, the fewest that leave the rest in scale,
   // and only for two bars at least that the cut lets be seen.
-  std::size_t mostCut = std::max<std::size_t>(1, ends.size() / 5);
+  std::size_t mostCut = std::max<std::size_t>(1, ends.size() / 10);
   for (std::size_t cut = 1; cut <= mostCut && cut + 1 < ends.size(); ++cut) {
     if (ends[cut + 1] > 0 && ends[cut - 1] > kCutRatio * ends[cut]) {
       scale.cuts = true;
@@ -401,6 +403,18 @@ std::string GroupedNumber(long long value, const PageWords& words) { return Grou
 
 std::string ShortBytes(long long bytes, const PageWords& words) {
   return ShortBytesOf(static_cast<double>(bytes), words);
+}
+
+Html ClockTotal(long long seconds) {
+  // As wide as the reports' on-line columns: a longer time shows in their short form.
+  constexpr Field kReportClock{FieldKind::kClock, 8};
+  std::string full = FormatClock(seconds);
+  std::string shown;
+  AppendField(shown, kReportClock, seconds);
+  shown = std::string(TrimBlanks(shown));
+  if (shown == full) return Html::Utf8(full);
+  return Html::Markup("<span title=\"") + Html::Utf8(full) + Html::Markup("\">") + Html::Utf8(shown) +
+         Html::Markup("</span>");
 }
 
 Html HourLoadChart(const WebFigures& figures, const PageWords& words) {

@@ -44,4 +44,8 @@ std::string GroupedNumber(long long value, const PageWords& words);
 /// A byte count in three significant digits and its unit ("218 kB", "4.1 MB").
 std::string ShortBytes(long long bytes, const PageWords& words);
 
+/// A time as the reports' columns write it ("71:58:20", and "9157d" for one too long
+/// for hh:mm:ss), with the whole hh:mm:ss as its tooltip when it is shortened.
+Html ClockTotal(long long seconds);
+
 }  // namespace quilo

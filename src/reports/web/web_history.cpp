@@ -31,7 +31,7 @@ std::string HistorySection(const SiteHistory& history, const PageWords& words) {
   Html html = Html::Markup("<div class=\"scroll\">\n");
   auto count = [&](long long value) { return Html::Utf8(GroupedNumber(value, words)); };
   const HtmlColumn periodColumns[] = {{Html::Word(byQuarter ? words.quarterAxis : words.monthAxis)},
-                                      {Html::Word(words.dials), CellLook::kFigure},
+                                      {Html::Word(words.allDials), CellLook::kFigure},
                                       {Html::Word(words.sessions), CellLook::kFigure},
                                       {Html::Word(words.bytesIn), CellLook::kFigure},
                                       {Html::Word(words.bytesOut), CellLook::kFigure}};
@@ -56,7 +56,7 @@ std::string HistorySection(const SiteHistory& history, const PageWords& words) {
     long long now, before;
     bool bytes;
   };
-  const Row kRows[] = {{words.dials, history.window.dials, history.before.dials, false},
+  const Row kRows[] = {{words.allDials, history.window.dials, history.before.dials, false},
                        {words.sessions, history.window.sessions, history.before.sessions, false},
                        {words.bytesIn, history.window.bytesIn, history.before.bytesIn, true},
                        {words.bytesOut, history.window.bytesOut, history.before.bytesOut, true}};

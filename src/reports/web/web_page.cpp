@@ -5,6 +5,7 @@
 #include "text/clock_text.hpp"
 #include "text/dates.hpp"
 #include "text/numbers.hpp"
+#include "text/strings.hpp"
 
 namespace quilo {
 
@@ -13,8 +14,8 @@ namespace {
 // Light colours by default, dark ones when the reader's system asks for them;
 // the charts take theirs from here too.
 constexpr char kStyle[] =
-    R"(:root{color-scheme:light dark;--bg:#f6f7f9;--fg:#1b2027;--muted:#5a6470;--card:#fff;--line:#d4d9df;--grid:#e4e7eb;--in:#2c6db0;--out:#de8417;--links:#2f9160}
-@media (prefers-color-scheme:dark){:root{--bg:#12161b;--fg:#e3e7eb;--muted:#9ba6b2;--card:#1b2128;--line:#343e48;--grid:#28303a;--in:#5d9ee3;--out:#f2a64b;--links:#58bf86}}
+    R"(:root{color-scheme:light dark;--cover:var(--bg);--shade:rgba(0,0,0,.22);--bg:#f6f7f9;--fg:#1b2027;--muted:#5a6470;--card:#fff;--line:#d4d9df;--grid:#e4e7eb;--in:#2c6db0;--out:#de8417;--links:#2f9160}
+@media (prefers-color-scheme:dark){:root{--shade:rgba(255,255,255,.28);--bg:#12161b;--fg:#e3e7eb;--muted:#9ba6b2;--card:#1b2128;--line:#343e48;--grid:#28303a;--in:#5d9ee3;--out:#f2a64b;--links:#58bf86}}
 *{box-sizing:border-box}
 body{margin:0;background:var(--bg);color:var(--fg);font:16px/1.45 system-ui,-apple-system,"Segoe UI",Roboto,"Noto Sans",sans-serif}
 header,main{max-width:1240px;margin:0 auto;padding:12px 16px}
@@ -24,6 +25,7 @@ h3{font-size:1rem;margin:0 0 .5em}
 .window{margin:0;color:var(--muted)}
 .totals{list-style:none;padding:0;margin:12px 0 0;display:grid;grid-template-columns:repeat(auto-fill,minmax(170px,1fr));gap:8px}
 .totals li,figure,.report{background:var(--card);border:1px solid var(--line);border-radius:8px;min-width:0}
+figure,.report{--cover:var(--card)}
 .totals li{padding:8px 12px}
 .totals .label{display:block;color:var(--muted);font-size:.85rem}
 .totals .figure{font-size:1.2rem;font-variant-numeric:tabular-nums}
@@ -43,7 +45,7 @@ svg .in{fill:var(--in)}
 svg .out{fill:var(--out)}
 svg .links{fill:var(--links)}
 .report{padding:10px 12px;margin:0 0 16px}
-pre{margin:0;overflow-x:auto;font:13px/1.15 "DejaVu Sans Mono","Liberation Mono",Menlo,Consolas,monospace}
+pre{margin:0;font:13px/1.15 "DejaVu Sans Mono","Liberation Mono",Menlo,Consolas,monospace}
 a{color:inherit}
 .made{margin:0;color:var(--muted)}
 nav.contents{margin:12px 0 0}
@@ -54,9 +56,11 @@ nav.contents ul{margin:0;padding:0;list-style:none;display:flex;flex-wrap:wrap;g
 svg .mark{font-size:14px;fill:var(--muted)}
 svg .partial{opacity:.55}
 .swipe{display:none}
-@media (max-width:700px){figure{overflow-x:auto}svg.chart,.plot{min-width:640px}.swipe{display:block;color:var(--muted);font-size:.85rem}}
-.scroll{overflow-x:auto}
-table{border-collapse:collapse;font-size:.9rem;font-variant-numeric:tabular-nums}
+/* What scrolls sideways shows a shade on the side where more of it is hidden. */
+.scroll,pre{overflow-x:auto;background:linear-gradient(to right,var(--cover) 40%,transparent) left/24px 100% no-repeat local,linear-gradient(to left,var(--cover) 40%,transparent) right/24px 100% no-repeat local,radial-gradient(farthest-side at 0 50%,var(--shade),transparent) left/12px 100% no-repeat scroll,radial-gradient(farthest-side at 100% 50%,var(--shade),transparent) right/12px 100% no-repeat scroll}
+/* A table keeps its first column, the address or the date, in view while it scrolls. */
+.scroll td:first-child,.scroll th:first-child{position:sticky;left:0;z-index:1;background:var(--cover)}
+table{border-collapse:separate;border-spacing:0;font-size:.9rem;font-variant-numeric:tabular-nums}
 th,td{padding:2px 8px;text-align:left;white-space:nowrap;border-bottom:1px solid var(--grid)}
 th{position:sticky;top:0;background:var(--card)}
 tfoot td{font-weight:600}
@@ -64,11 +68,14 @@ td.n{text-align:right}
 td.c{font-family:"DejaVu Sans Mono","Liberation Mono",Menlo,Consolas,monospace;white-space:pre}
 .r4 tr.group td{border-top:1px solid var(--line)}
 pre.codes{font-size:12px;margin:0 0 8px}
-.months{columns:12em}
+.months,.linklist{columns:12em}
 .info{display:grid;grid-template-columns:max-content 1fr;gap:2px 12px;margin:8px 0}
 .info dt{color:var(--muted)}
 .info dd{margin:0}
 p.nav{margin:0}
+/* A phone: charts keep a size their text can be read at; tables are set closer, their heads wrap and
+   their minor columns go. */
+@media (max-width:700px){figure{overflow-x:auto}table{font-size:.8rem}th,td{padding:2px 5px}th{white-space:normal}.m{display:none}svg.chart,.plot{min-width:640px}.swipe{display:block;color:var(--muted);font-size:.85rem}}
 )";
 
 }  // namespace
@@ -105,7 +112,7 @@ Html BytesTotal(long long bytes, const PageWords& words) {
 Html CallTotalsList(const LinkTotals& t, const PageWords& words, std::optional<Total> afterSessions,
                     std::optional<Total> atEnd, std::string_view id) {
   auto sessions = [&](long long count, long long seconds) {
-    return Html::Utf8(GroupedNumber(count, words) + " (" + FormatClock(seconds) + ")");
+    return Html::Utf8(GroupedNumber(count, words) + " (") + ClockTotal(seconds) + Html::Markup(")");
   };
   std::vector<Total> totals = {{words.outgoingCalls, Html::Utf8(GroupedNumber(t.calls, words))},
                                {words.outgoingSessions, sessions(t.outgoing, t.outgoingSeconds)},
@@ -114,7 +121,7 @@ Html CallTotalsList(const LinkTotals& t, const PageWords& words, std::optional<T
   if (afterSessions) totals.push_back(*afterSessions);
   totals.push_back({words.bytesIn, BytesTotal(t.bytesIn, words)});
   totals.push_back({words.bytesOut, BytesTotal(t.bytesOut, words)});
-  totals.push_back({words.online, Html::Utf8(FormatClock(t.OnlineSeconds()))});
+  totals.push_back({words.online, ClockTotal(t.OnlineSeconds())});
   if (atEnd) totals.push_back(*atEnd);
   return TotalsList(totals, id);
 }

@@ -15,8 +15,8 @@ struct PeriodTotals {
   int year = 0;
   int month = 0;   ///< the first month of the period, 1..12
   int months = 1;  ///< 1 for a month, 3 for a quarter
-  /// Dial attempts outside calls to every address, as the failed calls count their dials: not the
-  /// summary's outgoing calls, which are only the dials of the window's links.
+  /// Dial attempts outside calls to every address: not the summary's outgoing calls, which are only
+  /// the dials of the window's links, nor the failed calls' dials, which are those of days with a failure.
   long long dials = 0;
   long long sessions = 0;  ///< calls closed by their call-end line
   long long bytesIn = 0;

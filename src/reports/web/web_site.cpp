@@ -33,6 +33,18 @@ namespace {
 
 std::string ReportPageName(int report) { return "report-" + std::to_string(report) + ".html"; }
 
+// The page that lists the links when there are too many for the index.
+constexpr std::string_view kLinksPage = "links.html";
+
+// Every link, each leading to its page: whatever reports the site shows, every link's page is reached from here.
+Html LinkList(const PageLinks& links) {
+  Html list = Html::Markup("<ul class=\"linklist\">\n");
+  for (std::size_t k = 0; k < links.model.links.size(); ++k) {
+    list += Html::Markup("<li>") + links.Address(links.model.links[k].address, k) + Html::Markup("</li>\n");
+  }
+  return list + Html::Markup("</ul>\n");
+}
+
 std::string ReportTitle(int report, const PageWords& words) {
   return std::to_string(report) + ". " + std::string(words.reportNames[report]);
 }
@@ -302,14 +314,34 @@ std::string LinkPageBody(SiteWriter& site, const PageLinks& links, std::size_t k
   body += (Html::Markup("<h2 id=\"files\">") + Html::Word(w.files) + Html::Markup("</h2>\n")).str();
   body += ScrollHtml(FilesTable(links, AllFileEntries(model, {k}, true, true), false)).str();
   // The link's failed calls, when the site shows that report and the link has any.
-  const auto& failed = model.failed.rows;
-  if (showFailedCalls && std::any_of(failed.begin(), failed.end(),
-                                     [&](const FailedCallsRow& row) { return row.address == link.address; })) {
+  const auto [firstFailed, lastFailed] = links.site.failedRows[k];
+  if (showFailedCalls && firstFailed != lastFailed) {
     body += (Html::Markup("<h2 id=\"failed-calls\">") + Html::Utf8(ReportTitle(kFailedCallsReport, w)) +
-             Html::Markup("</h2>\n") + ScrollHtml(FailedCallsTable(links, link.address)))
+             Html::Markup("</h2>\n") + ScrollHtml(FailedCallsTable(links, k)))
                 .str();
   }
   return body;
+}
+
+// The failed calls' own page: whole when short, else by the month of their days.
+Html FailedCallsBody(SiteWriter& site, const PageLinks& links, const Window& window) {
+  const std::vector<FailedCallsRow>& rows = links.model.failed.rows;
+  if (rows.size() <= kMostRowsOfAPage) return ScrollHtml(AllFailedCallsTable(links));
+  const Html title = Html::Utf8(ReportTitle(kFailedCallsReport, links.words));
+  const Html back = Html::Markup(" \u203a ") + HtmlLink(ReportPageName(kFailedCallsReport), title);
+  const long long days = std::max(1LL, window.days);
+  ByDay byDay{window.firstDay, std::vector<std::vector<std::size_t>>(static_cast<std::size_t>(days))};
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const long long day = std::clamp(FailedRowDay(links.site, links.model, rows[i]) - window.firstDay, 0LL, days - 1);
+    byDay.items[static_cast<std::size_t>(day)].push_back(i);
+  }
+  return WriteDatedTable(site, {"report-" + std::to_string(kFailedCallsReport), title, back, {}}, window.firstDay,
+                         byDay.Counts(), [&](long long from, long long to) {
+                           // By address, then by day, as the report orders them.
+                           std::vector<std::size_t> shown = byDay.Between(from, to);
+                           std::sort(shown.begin(), shown.end());
+                           return FailedCallsTable(links, shown);
+                         });
 }
 
 // A long report's own page: the history by day, the files list by the day of its files.
@@ -339,6 +371,28 @@ Html LongReportBody(SiteWriter& site, int report, const PageLinks& links, const 
   return body;
 }
 
+// The rows that a report's table would put on the index: a row per link, one
+// per link and day for the failed calls, and the few of the top tens.
+std::size_t IndexRowsOf(const ReportRow& row, const WindowModel& model) {
+  if (row.number == kFailedCallsReport) return model.failed.rows.size();
+  return row.rowPerLink ? model.links.size() : 0;
+}
+
+// The rows of a report's own page, as its card on the index counts them; none for the four top tens.
+std::optional<std::size_t> PageRowsOf(const ReportRow& row, const WindowModel& model) {
+  if (row.growth == Growth::kRowPerCall) return model.calls.size();
+  if (row.growth == Growth::kRowPerFile) {
+    std::size_t rows = 0;
+    for (const Link& link : model.links) rows += FileRowsOf(link);
+    return rows;
+  }
+  if (row.number == kFailedCallsReport || row.rowPerLink) return IndexRowsOf(row, model);
+  return std::nullopt;
+}
+
+// A node of many links lists them on a page of their own.
+bool LinksOnAPage(const WindowModel& model) { return model.links.size() > kMostRowsOfTheIndex; }
+
 std::string IndexPage(const WindowModel& model, const RunSettings& run, const SiteOptions& options,
                       const PageWords& words, SiteIndex& index, const std::string& dirHref,
                       std::vector<int>& pageReports) {
@@ -350,30 +404,53 @@ std::string IndexPage(const WindowModel& model, const RunSettings& run, const Si
   head.contents.push_back({"", "charts", Html::Word(words.charts)});
   if (options.history) head.contents.push_back({"", "history", Html::Word(words.history)});
   Html reports;
+  // The reports on pages of their own are one card of links, each with its rows, before the tables.
+  Html onPages;
   for (const ReportRow& row : Reports()) {
     const int report = row.number;
     ReportPlace place = options.reports[static_cast<std::size_t>(report)];
     if (place == ReportPlace::kNone) continue;
     std::string id = "report-" + std::to_string(report);
-    head.contents.push_back({"", id, Html::Utf8(ReportTitle(report, words))});
-    reports += Html::Markup("<section class=\"report\" id=\"") + Html::Utf8(id) + Html::Markup("\">\n<h3>") +
-               Html::Utf8(ReportTitle(report, words)) + Html::Markup("</h3>\n");
+    const Html title = Html::Utf8(ReportTitle(report, words));
     if (place == ReportPlace::kIndexWhenShort) {
-      place = !row.rowPerLink || model.links.size() <= kMostRowsOfTheIndex ? ReportPlace::kIndex : ReportPlace::kPage;
+      place = IndexRowsOf(row, model) <= kMostRowsOfTheIndex ? ReportPlace::kIndex : ReportPlace::kPage;
     }
     if (place == ReportPlace::kIndex && !row.GrowsWithEveryCall()) {
-      reports += row.html(links);
-    } else {
-      pageReports.push_back(report);
-      reports += Html::Markup("<p>") + HtmlLink(dirHref + ReportPageName(report), Html::Word(words.wholeReport)) +
-                 Html::Markup("</p>\n");
+      head.contents.push_back({"", id, title});
+      reports += Html::Markup("<section class=\"report\" id=\"") + Html::Utf8(id) + Html::Markup("\">\n<h3>") + title +
+                 Html::Markup("</h3>\n") + row.html(links) + Html::Markup("</section>\n");
+      continue;
     }
-    reports += Html::Markup("</section>\n");
+    pageReports.push_back(report);
+    head.contents.push_back({dirHref + ReportPageName(report), "", title});
+    onPages += Html::Markup("<li id=\"") + Html::Utf8(id) + Html::Markup("\">") +
+               HtmlLink(dirHref + ReportPageName(report), title);
+    if (std::optional<std::size_t> rows = PageRowsOf(row, model)) {
+      onPages += Html::Markup(" (") + Html::Utf8(GroupedNumber(static_cast<long long>(*rows), words)) +
+                 Html::Markup(" ") + Html::Word(words.rows) + Html::Markup(")");
+    }
+    onPages += Html::Markup("</li>\n");
   }
+  if (!onPages.str().empty()) {
+    reports = Html::Markup("<section class=\"report\" id=\"pages\">\n<h3>") + Html::Word(words.ownPages) +
+              Html::Markup("</h3>\n<ul>\n") + onPages + Html::Markup("</ul>\n</section>\n") + reports;
+  }
+  if (!model.links.empty()) head.contents.push_back({"", "links", Html::Word(words.links)});
   std::string page = WebPageHead(figures, head, words);
   if (options.history) page += HistorySection(*options.history, words);
   if (!reports.str().empty()) {
     page += (Html::Markup("<h2 id=\"reports\">") + Html::Word(words.reports) + Html::Markup("</h2>\n") + reports).str();
+  }
+  if (!model.links.empty()) {
+    page += (Html::Markup("<h2 id=\"links\">") + Html::Word(words.links) + Html::Markup("</h2>\n")).str();
+    if (LinksOnAPage(model)) {
+      page += (Html::Markup("<p>") + HtmlLink(dirHref + std::string(kLinksPage), Html::Word(words.everyLink)) +
+               Html::Markup(" (") + Html::Utf8(GroupedNumber(static_cast<long long>(model.links.size()), words)) +
+               Html::Markup(")</p>\n"))
+                  .str();
+    } else {
+      page += LinkList(links).str();
+    }
   }
   return page + "</main>\n" + PageClose();
 }
@@ -481,6 +558,7 @@ void WriteWebSite(const WindowModel& model, const RunSettings& run, const std::s
     site.Write(std::string(kStyleFile), SiteStyle());
     std::set<std::string> reserved;
     for (const ReportRow& row : Reports()) reserved.insert(ReportPageName(row.number));
+    reserved.insert(std::string(kLinksPage));
     SiteIndex index = IndexSite(model, LinkPageNames(model.links, reserved), run.endDay, run.reportWindow);
     Window window{run.days.first, run.days.count};
 
@@ -493,9 +571,13 @@ void WriteWebSite(const WindowModel& model, const RunSettings& run, const std::s
                      LinkPageBody(site, links, k, window, options.today,
                                   options.reports[kFailedCallsReport] != ReportPlace::kNone));
     }
+    if (LinksOnAPage(model))
+      site.WritePage(std::string(kLinksPage), Html::Word(words.links), {}, LinkList(links).str());
     for (int report : pageReports) {
       const ReportRow& row = ReportOf(report);
-      Html body = row.GrowsWithEveryCall() ? LongReportBody(site, report, links, window) : row.html(links);
+      Html body = row.GrowsWithEveryCall()       ? LongReportBody(site, report, links, window)
+                  : report == kFailedCallsReport ? FailedCallsBody(site, links, window)
+                                                 : row.html(links);
       site.WritePage(ReportPageName(report), Html::Utf8(ReportTitle(report, words)), {}, body.str());
     }
 

@@ -29,7 +29,7 @@ Html Count(long long value, const PageWords& words) { return Html::Utf8(GroupedN
 
 Html Bytes(long long bytes, const PageWords& words) { return Html::Utf8(GroupedNumber(bytes, words)); }
 
-Html Clock(long long seconds) { return Html::Utf8(FormatClock(seconds)); }
+Html Clock(long long seconds) { return ClockTotal(seconds); }
 
 // Kilobytes of a byte sum, rounded as the file types report rounds them.
 Html Kilobytes(long long bytes, const PageWords& words) {
@@ -56,6 +56,12 @@ Html KindHead(PageWord kind, PageWord direction, const PageWords& w) {
   return Html::Word(kind) + Html::Markup(": ") + Html::Word(direction) + Html::Markup(", ") + Html::Word(w.kilobytes);
 }
 
+// The columns that a phone's screen leaves out, so that the address and the figures that matter
+// stay in view beside it: the count of aborted sessions, the rate and a transfer's duration.
+bool MinorOnAPhone(PageWord PageWords::*head) {
+  return head == &PageWords::abortedSessions || head == &PageWords::cps || head == &PageWords::duration;
+}
+
 // The site's columns of a report's columns as it declares them; `withAddress` false (a link's page) leaves out the
 // address.
 template <class Declared>
@@ -64,7 +70,7 @@ std::vector<HtmlColumn> SiteHead(std::span<const Declared> columns, const PageWo
   for (const Declared& column : columns) {
     for (const SiteColumn& site : column.site) {
       if (site.address && !withAddress) continue;
-      head.push_back({site.head == nullptr ? Html() : Html::Word(w.*site.head), site.look});
+      head.push_back({site.head == nullptr ? Html() : Html::Word(w.*site.head), site.look, MinorOnAPhone(site.head)});
     }
   }
   return head;
@@ -103,6 +109,13 @@ SiteIndex IndexSite(const WindowModel& model, std::vector<std::string> linkPages
     site.callLink.push_back(link);
     if (link != SiteIndex::kNoLink) site.linkCalls[link].push_back(i);
   }
+  site.failedRows.resize(model.links.size());
+  const std::vector<FailedCallsRow>& failed = model.failed.rows;
+  for (std::size_t begin = 0, end = 0; begin < failed.size(); begin = end) {
+    while (end < failed.size() && failed[end].address == failed[begin].address) ++end;
+    auto found = linkOfAddress.find(model.texts.Find(failed[begin].address));
+    if (found != linkOfAddress.end()) site.failedRows[found->second] = {begin, end};
+  }
   return site;
 }
 
@@ -125,7 +138,8 @@ Html SummaryTable(const PageLinks& links) {
   for (std::size_t column : SummarySiteOrder()) {
     const SummaryColumn& declared = SummaryColumns()[column];
     for (PageWord PageWords::*pageHead : declared.pageHeads) {
-      head.push_back({Html::Word(w.*pageHead), declared.figures == nullptr ? CellLook::kText : CellLook::kFigure});
+      head.push_back({Html::Word(w.*pageHead), declared.figures == nullptr ? CellLook::kText : CellLook::kFigure,
+                      MinorOnAPhone(pageHead)});
     }
   }
   HtmlTable table("r1", head);
@@ -154,13 +168,27 @@ Html SummaryTable(const PageLinks& links) {
   return std::move(table).Close();
 }
 
-Html FailedCallsTable(const PageLinks& links, std::optional<std::string_view> address) {
+namespace {
+
+// The failed calls' rows given (indices into the model's, in their order), with their sums;
+// `link` is the link of them all on its page.
+Html FailedRowsTable(const PageLinks& links, std::span<const std::size_t> shown, std::optional<std::size_t> link) {
   const PageWords& w = links.words;
-  HtmlTable table("r8", {Html::Word(w.address), Html::Word(w.date), Html::Word(w.dials), Html::Word(w.busy),
-                         Html::Word(w.noAnswer), Html::Word(w.noCarrier), Html::Word(w.noDialTone),
-                         Html::Word(w.noReason), Html::Word(w.abortedSessions), Html::Word(w.lastGoodCall)});
+  const HtmlColumn head[] = {{Html::Word(w.address)},
+                             {Html::Word(w.date)},
+                             {Html::Word(w.dials), CellLook::kFigure},
+                             {Html::Word(w.busy), CellLook::kFigure},
+                             {Html::Word(w.noAnswer), CellLook::kFigure},
+                             {Html::Word(w.noCarrier), CellLook::kFigure},
+                             {Html::Word(w.noDialTone), CellLook::kFigure},
+                             {Html::Word(w.noReason), CellLook::kFigure},
+                             {Html::Word(w.abortedSessions), CellLook::kFigure},
+                             {Html::Word(w.lastGoodCall)}};
+  HtmlTable table("r8", head);
   std::unordered_map<std::string_view, std::size_t> linkOf;
-  for (std::size_t k = 0; k < links.model.links.size(); ++k) linkOf.emplace(links.model.links[k].address, k);
+  if (!link) {
+    for (std::size_t k = 0; k < links.model.links.size(); ++k) linkOf.emplace(links.model.links[k].address, k);
+  }
   auto row = [&](const Html& where, std::string_view day, const FailedCallCounts& c, std::string_view lastGood) {
     table.Row();
     table.Cell(where);
@@ -171,19 +199,37 @@ Html FailedCallsTable(const PageLinks& links, std::optional<std::string_view> ad
     table.EndRow();
   };
   FailedCallCounts sums;
-  std::size_t shown = 0;
-  for (const FailedCallsRow& failed : links.model.failed.rows) {
-    if (address && failed.address != *address) continue;
-    const auto link = linkOf.find(failed.address);
-    row(links.Address(failed.address, link == linkOf.end() ? links.model.links.size() : link->second), failed.day,
-        failed.counts, failed.lastGoodCall);
+  for (std::size_t i : shown) {
+    const FailedCallsRow& failed = links.model.failed.rows[i];
+    const auto found = linkOf.find(failed.address);
+    const std::size_t rowLink = link ? *link : found == linkOf.end() ? links.model.links.size() : found->second;
+    row(links.Address(failed.address, rowLink), failed.day, failed.counts, failed.lastGoodCall);
     sums.Add(failed.counts);
-    ++shown;
   }
-  if (shown == 0) table.NoRows(w.noRows);
+  if (shown.empty()) table.NoRows(w.noRows);
   table.Foot();
   row(Html::Word(w.total), "", sums, "");
   return std::move(table).Close();
+}
+
+}  // namespace
+
+Html FailedCallsTable(const PageLinks& links, std::optional<std::size_t> link) {
+  // A link's page shows its own rows, which stand together.
+  const auto [first, last] =
+      link ? links.site.failedRows[*link] : std::pair<std::size_t, std::size_t>{0, links.model.failed.rows.size()};
+  std::vector<std::size_t> shown(last - first);
+  for (std::size_t i = 0; i < shown.size(); ++i) shown[i] = first + i;
+  return FailedRowsTable(links, shown, link);
+}
+
+Html FailedCallsTable(const PageLinks& links, std::span<const std::size_t> rows) {
+  return FailedRowsTable(links, rows, std::nullopt);
+}
+
+long long FailedRowDay(const SiteIndex& site, const WindowModel& model, const FailedCallsRow& row) {
+  // A dated window keys each row by its date; else its stamp names the window's day.
+  return model.dates.empty() ? StampDay(site, row.day) : row.dayKey;
 }
 
 Html FileTypesTable(const PageLinks& links) {

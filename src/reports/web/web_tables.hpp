@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -27,6 +28,8 @@ struct SiteIndex {
   std::vector<std::vector<std::size_t>> linkCalls;  ///< by link: its calls in log order
   CivilDate endDay;                                 ///< the report day
   std::unordered_map<std::string_view, long long> daysBack;  ///< DaysBackOfStamps of the window
+  /// By link: its rows of the failed calls, [first, second) of the model's (which hold an address's rows together).
+  std::vector<std::pair<std::size_t, std::size_t>> failedRows;
   static constexpr std::size_t kNoLink = ~std::size_t{0};
 };
 
@@ -57,8 +60,14 @@ Html SummaryTable(const PageLinks& links);
 Html FileTypesTable(const PageLinks& links);
 
 /// Report 8: the failed calls, a row per address and day, with their sums; only
-/// the address's rows when one is given (a link's page).
-Html FailedCallsTable(const PageLinks& links, std::optional<std::string_view> address = std::nullopt);
+/// the link's rows when one is given (a link's page).
+Html FailedCallsTable(const PageLinks& links, std::optional<std::size_t> link = std::nullopt);
+
+/// Report 8's rows given (indices into the model's, in their order), with their sums: a month's page.
+Html FailedCallsTable(const PageLinks& links, std::span<const std::size_t> rows);
+
+/// The day of a row of report 8, as days since 1970.
+long long FailedRowDay(const SiteIndex& site, const WindowModel& model, const FailedCallsRow& row);
 
 /// Report 8 on the index or its page: every address's failed calls.
 inline Html AllFailedCallsTable(const PageLinks& links) { return FailedCallsTable(links); }

@@ -209,11 +209,26 @@ void HtmlTable::Open(std::string_view cls) {
   html_ += Html::Markup("\">\n<thead><tr>");
 }
 
+namespace {
+
+// The start of a column's cells: its look's class, and "m" for a column that a phone leaves out.
+Html::Literal CellOpening(const HtmlColumn& column) {
+  switch (column.look) {
+    case CellLook::kFigure:
+      return column.minor ? Html::Literal("<td class=\"n m\">") : Html::Literal("<td class=\"n\">");
+    case CellLook::kCode: return column.minor ? Html::Literal("<td class=\"c m\">") : Html::Literal("<td class=\"c\">");
+    case CellLook::kText: break;
+  }
+  return column.minor ? Html::Literal("<td class=\"m\">") : Html::Literal("<td>");
+}
+
+}  // namespace
+
 HtmlTable::HtmlTable(std::string_view cls, std::span<const HtmlColumn> columns) {
   Open(cls);
   for (const HtmlColumn& column : columns) {
-    html_ += Html::Markup("<th>") + column.head;
-    looks_.push_back(column.look);
+    html_ += (column.minor ? Html::Markup("<th class=\"m\">") : Html::Markup("<th>")) + column.head;
+    opens_.push_back(CellOpening(column));
   }
   html_ += Html::Markup("</thead>\n<tbody>\n");
 }
@@ -221,13 +236,13 @@ HtmlTable::HtmlTable(std::string_view cls, std::span<const HtmlColumn> columns) 
 HtmlTable::HtmlTable(std::string_view cls, std::initializer_list<Html> head) {
   Open(cls);
   for (const Html& cell : head) html_ += Html::Markup("<th>") + cell;
-  looks_.assign(head.size(), CellLook::kText);
+  opens_.assign(head.size(), Html::Literal("<td>"));
   html_ += Html::Markup("</thead>\n<tbody>\n");
 }
 
 void HtmlTable::NoRows(PageWord words) {
   html_ += Html::Markup("<tr><td colspan=\"");
-  html_.AppendUtf8(std::to_string(looks_.size()));
+  html_.AppendUtf8(std::to_string(opens_.size()));
   html_ += Html::Markup("\">") + Html::Word(words) + Html::Markup("\n");
 }
 

@@ -133,6 +133,7 @@ enum class CellLook { kText, kFigure, kCode };
 struct HtmlColumn {
   Html head;
   CellLook look = CellLook::kText;
+  bool minor = false;  ///< left out on a phone's screen (class "m"), so that the main figures stay in view
 };
 
 /// A table of a report: its head gives the count of its columns, which a row
@@ -146,7 +147,7 @@ class HtmlTable {
   /// A table whose columns all hold text.
   HtmlTable(std::string_view cls, std::initializer_list<Html> head);
 
-  std::size_t Columns() const { return looks_.size(); }
+  std::size_t Columns() const { return opens_.size(); }
   /// Begins a row; `group` marks the first row of a group of rows.
   void Row(bool group = false) {
     if (group) {
@@ -163,13 +164,8 @@ class HtmlTable {
   }
   /// Begins a cell whose content the caller appends to Body().
   Html& OpenCell() {
-    const CellLook look = cell_ < looks_.size() ? looks_[cell_] : CellLook::kText;
+    html_ += cell_ < opens_.size() ? opens_[cell_] : Html::Literal("<td>");
     ++cell_;
-    switch (look) {
-      case CellLook::kFigure: html_ += "<td class=\"n\">"; break;
-      case CellLook::kCode: html_ += "<td class=\"c\">"; break;
-      case CellLook::kText: html_ += "<td>"; break;
-    }
     return html_;
   }
   void EndRow() { html_ += "\n"; }
@@ -184,8 +180,8 @@ class HtmlTable {
  private:
   void Open(std::string_view cls);
   Html html_;
-  std::vector<CellLook> looks_;  ///< by column
-  std::size_t cell_ = 0;         ///< the cells of the row begun so far
+  std::vector<Html::Literal> opens_;  ///< by column: the start of its cells
+  std::size_t cell_ = 0;              ///< the cells of the row begun so far
   bool footed_ = false;
 };
 

@@ -90,7 +90,9 @@ struct PageWords {
   PageWord mailer;
   PageWord date;
   PageWord time;
-  PageWord duration;  ///< how long a transfer took
+  PageWord duration;           ///< how long a transfer took
+  PageWord transferDirection;  ///< a file sent or received
+  PageWord sessionCodes;       ///< the history's codes of a call, which its legend explains
   PageWord direction;
   PageWord result;
   PageWord protocol;
@@ -109,7 +111,8 @@ struct PageWords {
   PageWord address;
   PageWord unprotected;
   PageWord netmail;
-  PageWord dials;  ///< the failed calls' heads
+  PageWord dials;     ///< the failed calls' heads
+  PageWord allDials;  ///< the store's count of every dial line, whatever it dialled
   PageWord busy;
   PageWord noAnswer;
   PageWord noCarrier;
@@ -123,7 +126,8 @@ struct PageWords {
   PageWord sessions;
   PageWord noRows;
   std::array<PageWord, 4> topTenCaptions;  ///< on-line, in, out, CPS
-  PageWord wholeReport;                    ///< the link to a report's own page
+  PageWord ownPages;                       ///< the card that lists the reports on pages of their own
+  PageWord everyLink;                      ///< the link to the page that lists the links
   // The history of a store.
   PageWord history;
   PageWord monthTitle;

@@ -250,6 +250,23 @@ TEST(WebPage, HoldsTheNodeTheWindowTheTimeMadeTheContentsAndTheTotals) {
   EXPECT_EQ(page.find('\r'), std::string::npos);
 }
 
+TEST(WebPage, TimesStandInTheReportsFormsWithTheWholeTimeInTheirTooltip) {
+  struct ClockCase {
+    long long seconds;
+    const char* html;
+  };
+  const ClockCase kCases[] = {
+      {0, "00:00:00"},
+      {99 * 3600 + 59 * 60 + 59, "99:59:59"},
+      {100 * 3600, "<span title=\"100:00:00\">4d 04h</span>"},
+      {219791LL * 3600 + 52 * 60 + 5, "<span title=\"219791:52:05\">9157d</span>"},
+  };
+  for (const ClockCase& c : kCases) {
+    SCOPED_TRACE(c.seconds);
+    EXPECT_EQ(ClockTotal(c.seconds).str(), c.html);
+  }
+}
+
 TEST(WebPage, ARussianPageNamesItsMonthsInRussian) {
   std::string page = HeadPage(SmallFigures(), WordsOf(Language::kRussian));
   EXPECT_NE(page.find("Окно отчёта: 28 февраля 2026 \u2013 02 марта 2026"), std::string::npos);

@@ -52,16 +52,22 @@ TEST(WebPageRun, ADatedSiteHoldsTheReportsThatAreOnWithALinkPageForEachLink) {
   EXPECT_NE(page.find("Outgoing calls</span><span class=\"figure\">3<"), std::string::npos);
   EXPECT_NE(page.find("On-line</span><span class=\"figure\">00:03:01<"), std::string::npos);
   EXPECT_EQ(Count(page, "<svg "), 4u);
-  for (int report : {1, 3, 4, 5, 6, 7}) {
+  for (int report : {1, 3, 5, 6, 7, 8}) {
     SCOPED_TRACE(report);
     std::string id = "report-" + std::to_string(report);
     EXPECT_NE(page.find("<li><a href=\"#" + id + "\">"), std::string::npos);
     EXPECT_NE(page.find("<section class=\"report\" id=\"" + id + "\">"), std::string::npos);
   }
+  // The files list is on a page of its own: the contents lead there, and the card of such pages counts its rows.
+  EXPECT_NE(page.find("<li><a href=\"20260302/report-4.html\">4. Transferred files list</a></li>"), std::string::npos);
+  EXPECT_NE(page.find("<li id=\"report-4\"><a href=\"20260302/report-4.html\">4. Transferred files list</a> (4 rows)"
+                      "</li>"),
+            std::string::npos);
   // The short reports stand on the index, the files list on a page of its own.
+  // The aborted sessions and the rate are the columns that a phone leaves out ("m").
   EXPECT_NE(page.find("<td><a href=\"20260302/2-5020-52.7.html\">2:5020/52.7</a><td class=\"n\">0<td class=\"n\">0<td "
-                      "class=\"n\">1<td class=\"n\">0<td class=\"n\">300<td class=\"n\">102,400<td class=\"n\">"
-                      "00:01:27<td class=\"n\">1180\n"),
+                      "class=\"n\">1<td class=\"n m\">0<td class=\"n\">300<td class=\"n\">102,400<td class=\"n\">"
+                      "00:01:27<td class=\"n m\">1180\n"),
             std::string::npos);
   EXPECT_NE(page.find("<a href=\"20260302/report-4.html\">"), std::string::npos);
   EXPECT_EQ(page.find("id=\"report-2\""), std::string::npos);

@@ -124,25 +124,29 @@ TEST(WebSite, ALinkPageHoldsItsFiguresItsCallsAndItsFiles) {
   EXPECT_NE(page.find("<title>01 Mar 2026: In 2,048, Out 51,200</title>"), std::string::npos);
   EXPECT_NE(page.find("<title>02 Mar 2026 (partial day, so far): In 1,000, Out 0</title>"), std::string::npos);
   // Its calls: protected outgoing ZedZap, then unprotected incoming Hydra, aborted.
+  // The rate and a transfer's duration are the columns that a phone leaves out ("m").
   EXPECT_NE(page.find("<tr><td>01 Mar 2026<td>09:00-09:01<td class=\"c\"> oZ\u00B7<td class=\"n\">2,048<td "
-                      "class=\"n\">51,200<td class=\"n\">00:00:58<td class=\"n\">918\n"
+                      "class=\"n\">51,200<td class=\"n\">00:00:58<td class=\"n m\">918\n"
                       "<tr><td>02 Mar 2026<td>18:30-18:31<td class=\"c\">!ih\u25BA<td class=\"n\">1,000<td "
-                      "class=\"n\">0<td class=\"n\">00:01:00<td class=\"n\">16\n</tbody>"),
+                      "class=\"n\">0<td class=\"n\">00:01:00<td class=\"n m\">16\n</tbody>"),
             std::string::npos)
       << page;
   // Its files, then the netmail it exchanged summed.
   EXPECT_NE(
       page.find(
-          "<tr><td>01 Mar 2026<td>00:00:40<td class=\"c\">sent<td>FILES.LST<td class=\"n\">51,200<td class=\"n\">1280\n"
-          "<tr><td>02 Mar 2026<td>00:00:01<td class=\"c\">received<td>README.TXT<td class=\"n\">1,000<td "
-          "class=\"n\">1000\n"
-          "<tr><td><td>00:00:02<td class=\"c\"><td>netmail<td class=\"n\">2,048<td class=\"n\">1024\n</tbody>"),
+          "<tr><td>01 Mar 2026<td class=\"m\">00:00:40<td class=\"c\">sent<td>FILES.LST<td class=\"n\">51,200<td "
+          "class=\"n m\">1280\n"
+          "<tr><td>02 Mar 2026<td class=\"m\">00:00:01<td class=\"c\">received<td>README.TXT<td class=\"n\">1,000<td "
+          "class=\"n m\">1000\n"
+          "<tr><td><td class=\"m\">00:00:02<td class=\"c\"><td>netmail<td class=\"n\">2,048<td class=\"n m\">1024\n"
+          "</tbody>"),
       std::string::npos);
   // The other link's calls are not among them.
   EXPECT_EQ(page.find("07:00"), std::string::npos);
   // Every place that names the link links to its page.
   std::string index = ReadBytes(dir / "www" / "index.html");
-  EXPECT_EQ(Count(index, "<a href=\"index/2-5020-1.7.html\">2:5020/1.7</a>"), 1u + 1u + 4u + 1u + 1u);  // 1, 3, 5, 6, 7
+  // 1, 3, 5, 6, 7, 8 (its aborted session) and the list of links.
+  EXPECT_EQ(Count(index, "<a href=\"index/2-5020-1.7.html\">2:5020/1.7</a>"), 1u + 1u + 4u + 1u + 1u + 1u + 1u);
   EXPECT_EQ(Count(index, "<a class=\"hit\" href=\"index/2-5020-1.7.html\""), 1u);  // the top-ten chart
   std::string history = ReadBytes(dir / "www" / "index" / "report-2.html");
   EXPECT_EQ(Count(history, "<a href=\"2-5020-1.7.html\">2:5020/1.7</a>"), 2u);
@@ -326,10 +330,12 @@ TEST(WebSite, TheTitleAndTheReportsOfTheSiteAreChosenInQuiloCfg) {
       index.find("<title>Old Harbour BBS 2:5020/52 \u2013 Quilo statistics, 01 Mar 2026 \u2013 02 Mar 2026</title>"),
       std::string::npos);
   EXPECT_NE(index.find("<h1>Old Harbour BBS 2:5020/52</h1>"), std::string::npos);
-  EXPECT_EQ(Count(index, "<section class=\"report\""), 3u);
-  EXPECT_NE(index.find("<section class=\"report\" id=\"report-1\">\n<h3>1. Summary link statistics</h3>\n"
-                       "<p><a href=\"index/report-1.html\">The whole report</a></p>"),
-            std::string::npos);
+  EXPECT_EQ(Count(index, "<section class=\"report\""), 2u);
+  EXPECT_NE(
+      index.find("<section class=\"report\" id=\"pages\">\n<h3>On pages of their own</h3>\n<ul>\n"
+                 "<li id=\"report-1\"><a href=\"index/report-1.html\">1. Summary link statistics</a> (2 rows)</li>\n"
+                 "<li id=\"report-4\"><a href=\"index/report-4.html\">4. Transferred files list</a> (3 rows)</li>\n"),
+      std::string::npos);
   EXPECT_NE(
       index.find("<section class=\"report\" id=\"report-6\">\n<h3>6. SysOp information</h3>\n<div class=\"scroll\">"),
       std::string::npos);  // a report switched off can still be on the site
@@ -356,7 +362,7 @@ TEST(WebSite, WithAHistoryStoreTheSiteShowsItsMonthsAndTheWindowAgainstTheOneBef
       index.find("<tr><td>March 2026<td class=\"n\">1<td class=\"n\">3<td class=\"n\">3,058<td class=\"n\">51,220\n"),
       std::string::npos);
   // 02 Mar against 01 Mar.
-  for (const char* row : {"<tr><td>Dials<td class=\"n\">0<td class=\"n\">1<td class=\"n\">-100.0\u00A0%\n",
+  for (const char* row : {"<tr><td>All dials<td class=\"n\">0<td class=\"n\">1<td class=\"n\">-100.0\u00A0%\n",
                           "<tr><td>Sessions<td class=\"n\">2<td class=\"n\">1<td class=\"n\">+100.0\u00A0%\n",
                           "<tr><td>In<td class=\"n\"><span title=\"1,010\">1.01\u00A0kB</span><td class=\"n\"><span "
                           "title=\"2,048\">2.05\u00A0kB</span>"

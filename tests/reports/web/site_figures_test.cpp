@@ -1,0 +1,295 @@
+// One number for one thing: a figure that a page names (a card's label, a
+// table's head, a row of the window against the one before) has one value over
+// the same days wherever the site shows it, the index, the links' pages and
+// the reports' own pages alike.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "support/scratch.hpp"
+
+namespace quilo {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kFixtures = fs::path(QUILO_FIXTURES) / "reports";
+
+// A cell's figure as a reader takes it: before a time in brackets, the exact
+// count of its tooltip when it has one, else its text without markup.
+std::string FigureOf(std::string cell) {
+  if (std::size_t bracket = cell.find(" ("); bracket != std::string::npos) cell.resize(bracket);
+  static const std::regex kTitle("title=\"([^\"]*)\"");
+  std::smatch title;
+  if (std::regex_search(cell, title, kTitle)) return title[1];
+  static const std::regex kTag("<[^>]*>");
+  cell = std::regex_replace(cell, kTag, "");
+  while (!cell.empty() && (cell.back() == '\n' || cell.back() == ' ')) cell.pop_back();
+  return cell;
+}
+
+// A number of a figure, its digit groups joined.
+long long NumberOf(const std::string& figure) {
+  std::string digits;
+  for (char c : figure) {
+    if ((c >= '0' && c <= '9') || c == '-') digits += c;
+  }
+  return digits.empty() ? 0 : std::stoll(digits);
+}
+
+// The totals cards of a page: each label's figure.
+std::map<std::string, std::string> CardsOf(const std::string& page) {
+  std::map<std::string, std::string> cards;
+  static const std::regex kCard(R"(<li><span class="label">([^<]*)</span><span class="figure">(.*)</span></li>)");
+  for (auto it = std::sregex_iterator(page.begin(), page.end(), kCard); it != std::sregex_iterator(); ++it) {
+    cards[(*it)[1]] = FigureOf((*it)[2]);
+  }
+  return cards;
+}
+
+// A table of a page as its rows of figures, with the names of its columns.
+struct Table {
+  std::vector<std::string> head;
+  std::vector<std::vector<std::string>> body;
+  std::vector<std::vector<std::string>> foot;
+  // The figure of the column named `name` in the row, or "" when it has none.
+  std::string Of(const std::vector<std::string>& row, const std::string& name) const {
+    for (std::size_t i = 0; i < head.size() && i < row.size(); ++i) {
+      if (head[i] == name) return row[i];
+    }
+    return "";
+  }
+};
+
+// The figures of a row's cells of the tag ("td", "th"), with or without attributes.
+std::vector<std::string> CellsOf(const std::string& row, const std::string& tag) {
+  std::vector<std::string> cells;
+  const std::regex open("<" + tag + "( [^>]*)?>");
+  std::vector<std::pair<std::size_t, std::size_t>> starts;  // where each cell's tag begins and its content
+  for (auto it = std::sregex_iterator(row.begin(), row.end(), open); it != std::sregex_iterator(); ++it) {
+    starts.emplace_back(it->position(), it->position() + it->length());
+  }
+  for (std::size_t i = 0; i < starts.size(); ++i) {
+    const std::size_t end = i + 1 < starts.size() ? starts[i + 1].first : row.size();
+    cells.push_back(FigureOf(row.substr(starts[i].second, end - starts[i].second)));
+  }
+  return cells;
+}
+
+// Every table of the class on the page, in their order.
+std::vector<Table> TablesOf(const std::string& page, const std::string& cls) {
+  std::vector<Table> tables;
+  const std::string open = "<table class=\"" + cls + "\">";
+  for (std::size_t at = page.find(open); at != std::string::npos; at = page.find(open, at + 1)) {
+    const std::string html = page.substr(at, page.find("</table>", at) - at);
+    Table table;
+    std::size_t head = html.find("<thead>");
+    table.head = CellsOf(html.substr(head, html.find("</thead>") - head), "th");
+    std::vector<std::vector<std::string>>* rows = &table.body;
+    std::size_t line = html.find('\n');
+    while (line != std::string::npos) {
+      std::size_t end = html.find('\n', line + 1);
+      const std::string text = html.substr(line + 1, end == std::string::npos ? end : end - line - 1);
+      if (text == "<tfoot>") rows = &table.foot;
+      if (text.rfind("<tr>", 0) == 0 || text.rfind("<tr class=", 0) == 0) rows->push_back(CellsOf(text, "td"));
+      line = end;
+    }
+    tables.push_back(std::move(table));
+  }
+  return tables;
+}
+
+// Every figure that a page names, by its name: a name whose figures differ gives two values.
+using Named = std::map<std::string, std::set<std::string>>;
+
+void AddNamed(Named& named, const std::string& name, const std::string& figure) {
+  if (!name.empty() && !figure.empty()) named[name].insert(figure);
+}
+
+void ExpectOneValueEach(const Named& named, const std::string& where) {
+  for (const auto& [name, figures] : named) {
+    std::string all;
+    for (const std::string& figure : figures) all += " [" + figure + "]";
+    EXPECT_EQ(figures.size(), 1u) << where << ": " << name << all;
+  }
+}
+
+// The figures of the index over the window: its cards, the totals of report 1 and the
+// window's column against the one before.
+Named WindowFigures(const std::string& index) {
+  Named named;
+  for (const auto& [label, figure] : CardsOf(index)) AddNamed(named, label, figure);
+  for (const Table& table : TablesOf(index, "r1")) {
+    if (!table.head.empty() && table.head[0] == "Address") {
+      for (const auto& row : table.foot) {
+        for (std::size_t i = 1; i + 1 < table.head.size() && i < row.size(); ++i) {
+          AddNamed(named, table.head[i], row[i]);
+        }
+      }
+    }
+    if (table.head.size() > 1 && table.head[1] == "This window") {
+      for (const auto& row : table.body) {
+        if (row.size() > 1) AddNamed(named, row[0], row[1]);
+      }
+    }
+  }
+  return named;
+}
+
+// The report 1 row of each address on the index.
+std::map<std::string, std::vector<std::string>> SummaryRows(const std::string& index, Table& summary) {
+  std::map<std::string, std::vector<std::string>> rows;
+  for (const Table& table : TablesOf(index, "r1")) {
+    if (table.head.empty() || table.head[0] != "Address") continue;
+    summary = table;
+    for (const auto& row : table.body) {
+      if (!row.empty()) rows[row[0]] = row;
+    }
+  }
+  return rows;
+}
+
+// Checks every page of the site at www/index.html against the index.
+void ExpectOneNumberForOneThing(const fs::path& www) {
+  const std::string index = ReadBytes(www / "index.html");
+  ExpectOneValueEach(WindowFigures(index), "index");
+  const std::map<std::string, std::string> cards = CardsOf(index);
+  EXPECT_FALSE(cards.empty());
+  // The store's sessions of the window are the sessions of the head, both ways.
+  for (const Table& table : TablesOf(index, "r1")) {
+    if (table.head.size() < 2 || table.head[1] != "This window") continue;
+    for (const auto& row : table.body) {
+      if (row.size() > 1 && row[0] == "Sessions") {
+        EXPECT_EQ(NumberOf(row[1]), NumberOf(cards.at("Outgoing sessions")) + NumberOf(cards.at("Incoming sessions")));
+      }
+    }
+  }
+
+  Table summary;
+  const std::map<std::string, std::vector<std::string>> summaryRows = SummaryRows(index, summary);
+  EXPECT_FALSE(summaryRows.empty());
+  // A link's page: its cards are its row of report 1, its calls add up to its sessions and
+  // bytes, its failed calls are its rows of report 8.
+  const std::vector<Table> failedOnIndex = TablesOf(index, "r8");
+  std::size_t linkPages = 0;
+  for (const auto& entry : fs::directory_iterator(www / "index")) {
+    const std::string page = ReadBytes(entry.path());
+    static const std::regex kLinkTitle("<h1>Link ([^<]*)</h1>");
+    std::smatch title;
+    if (!std::regex_search(page, title, kLinkTitle)) continue;
+    const std::string address = title[1];
+    SCOPED_TRACE(address);
+    ++linkPages;
+    ASSERT_EQ(summaryRows.count(address), 1u);
+    const std::vector<std::string>& row = summaryRows.at(address);
+    const std::map<std::string, std::string> linkCards = CardsOf(page);
+    for (const auto& [label, figure] : linkCards) {
+      const std::string inSummary = summary.Of(row, label);
+      if (!inSummary.empty()) {
+        EXPECT_EQ(figure, inSummary) << label;
+      }
+    }
+    const std::vector<Table> calls = TablesOf(page, "r2 own");
+    ASSERT_EQ(calls.size(), 1u);
+    long long bytesIn = 0, bytesOut = 0;
+    for (const auto& call : calls[0].body) {
+      bytesIn += NumberOf(calls[0].Of(call, "In"));
+      bytesOut += NumberOf(calls[0].Of(call, "Out"));
+    }
+    EXPECT_EQ(static_cast<long long>(calls[0].body.size()),
+              NumberOf(linkCards.at("Outgoing sessions")) + NumberOf(linkCards.at("Incoming sessions")));
+    EXPECT_EQ(bytesIn, NumberOf(linkCards.at("In")));
+    EXPECT_EQ(bytesOut, NumberOf(linkCards.at("Out")));
+    EXPECT_EQ(TablesOf(page, "r4 own").at(0).head.at(1), "Duration");
+    std::vector<std::vector<std::string>> failedRows;
+    for (const Table& table : TablesOf(page, "r8")) failedRows = table.body;
+    std::vector<std::vector<std::string>> failedOfLink;
+    for (const Table& table : failedOnIndex) {
+      for (const auto& failed : table.body) {
+        if (!failed.empty() && failed[0] == address) failedOfLink.push_back(failed);
+      }
+    }
+    EXPECT_EQ(failedRows, failedOfLink);
+  }
+  EXPECT_EQ(linkPages, summaryRows.size());
+
+  // The top tens' figures are the links' figures of report 1.
+  for (const Table& table : TablesOf(index, "r5")) {
+    for (const auto& ranked : table.body) {
+      ASSERT_FALSE(ranked.empty());
+      ASSERT_EQ(summaryRows.count(ranked[0]), 1u) << ranked[0];
+      for (std::size_t i = 1; i < table.head.size() && i < ranked.size(); ++i) {
+        const std::string inSummary = summary.Of(summaryRows.at(ranked[0]), table.head[i]);
+        if (!inSummary.empty()) {
+          EXPECT_EQ(ranked[i], inSummary) << ranked[0] << " " << table.head[i];
+        }
+      }
+    }
+  }
+
+  // The call history's page holds a row for each call, which add up to the window's bytes.
+  const std::string history = ReadBytes(www / "index" / "report-2.html");
+  const std::vector<Table> historyTables = TablesOf(history, "r2");
+  if (!historyTables.empty()) {
+    long long bytesIn = 0, rows = 0;
+    for (const auto& call : historyTables[0].body) {
+      bytesIn += NumberOf(historyTables[0].Of(call, "In"));
+      ++rows;
+    }
+    EXPECT_EQ(bytesIn, NumberOf(cards.at("In")));
+    static const std::regex kRows(R"(report-2\.html">2\. [^<]*</a> \(([0-9,]+) rows\))");
+    std::smatch count;
+    ASSERT_TRUE(std::regex_search(index, count, kRows));
+    EXPECT_EQ(rows, NumberOf(count[1]));
+  }
+}
+
+}  // namespace
+
+TEST(SiteFigures, DialsToAddressesThatNeverAnsweredAreNotTheOutgoingCallsOfTheLinks) {
+  SKIP_WITHOUT_FAKETIME();
+  ScratchDir dir;
+  // 2:5020/2 is dialled four times and never answers: the store counts those dials, the links do not.
+  fs::copy_file(kFixtures / "failed_calls" / "english.log", dir / "bt.log");
+  WriteBytes(dir / "QUILO.CFG",
+             "LOG bt.log\r\nDAYS 3\r\nLANGUAGE ENG\r\nHTMLSTAT www/index.html\r\nHISTORY quilo.db\r\n");
+  RunResult result = RunQuiloIn(dir.path, {});
+  ASSERT_EQ(result.status, 0) << result.err;
+  ExpectOneNumberForOneThing(dir / "www");
+  const std::string index = ReadBytes(dir / "www" / "index.html");
+  EXPECT_NE(index.find("Outgoing calls</span><span class=\"figure\">4<"), std::string::npos);
+  std::vector<std::vector<std::string>> windowRows, monthRows;
+  for (const Table& table : TablesOf(index, "r1")) {
+    if (table.head.size() > 1 && table.head[1] == "This window") windowRows = table.body;
+    if (!table.head.empty() && table.head[0] == "Month") monthRows = table.body;
+  }
+  ASSERT_FALSE(windowRows.empty());
+  EXPECT_EQ(windowRows[0], (std::vector<std::string>{"All dials", "8", "0", "\u2014"}));
+  // The store holds the window's days alone: its one month is the window.
+  EXPECT_EQ(monthRows, (std::vector<std::vector<std::string>>{{"March 2026", "8", "3", "115", "225"}}));
+}
+
+TEST(SiteFigures, AGeneratedLogOfWeeksGivesOneNumberForOneThingOnEveryPage) {
+  SKIP_WITHOUT_FAKETIME();
+  ScratchDir dir;
+  const std::string generate = std::string(QUILO_LOGGEN) +
+                               " --size 1M --days 40 --links 40 --end 2026-03-02 --seed 7 > '" +
+                               (dir / "bt.log").string() + "'";
+  ASSERT_EQ(std::system(generate.c_str()), 0);
+  WriteBytes(dir / "QUILO.CFG",
+             "LOG bt.log\r\nDAYS 14\r\nLANGUAGE ENG\r\nHTMLSTAT www/index.html\r\nHISTORY quilo.db\r\n");
+  RunResult result = RunQuiloIn(dir.path, {});
+  ASSERT_EQ(result.status, 0) << result.err;
+  ExpectOneNumberForOneThing(dir / "www");
+  const std::string index = ReadBytes(dir / "www" / "index.html");
+  EXPECT_NE(index.find("<h3 id=\"window-before\">"), std::string::npos);
+}
+
+}  // namespace quilo
