@@ -17,11 +17,11 @@
 
 #include "analysis/window_analysis.hpp"
 #include "driver/run.hpp"
-#include "host/text_reader.hpp"
 #include "fuzz/fuzz_scratch.hpp"
 #include "history/history_store.hpp"
 #include "host/files.hpp"
 #include "host/host_error.hpp"
+#include "host/text_reader.hpp"
 #include "reports/export.hpp"
 #include "settings/report_window.hpp"
 #include "settings/vocabulary.hpp"
@@ -124,11 +124,11 @@ WindowModel ModelOn(const RunSettings& run, const AnalysisThreads& parallel) {
 
 bool SameCall(const Call& a, const Call& b) {
   return a.address == b.address && a.sysop == b.sysop && a.phone == b.phone && a.protocol == b.protocol &&
-         a.startTime == b.startTime && a.endTime == b.endTime && a.onlineTime == b.onlineTime &&
-         a.mailer == b.mailer && a.station == b.station && a.startDay == b.startDay && a.startClock == b.startClock &&
-         a.bytesIn == b.bytesIn && a.bytesOut == b.bytesOut && a.cps == b.cps && a.aborted == b.aborted &&
-         a.direction == b.direction && a.protectedMark == b.protectedMark && a.closed == b.closed &&
-         a.lines.offset == b.lines.offset && a.lines.length == b.lines.length;
+         a.startTime == b.startTime && a.endTime == b.endTime && a.onlineTime == b.onlineTime && a.mailer == b.mailer &&
+         a.station == b.station && a.startDay == b.startDay && a.startClock == b.startClock && a.bytesIn == b.bytesIn &&
+         a.bytesOut == b.bytesOut && a.cps == b.cps && a.aborted == b.aborted && a.direction == b.direction &&
+         a.protectedMark == b.protectedMark && a.closed == b.closed && a.lines.offset == b.lines.offset &&
+         a.lines.length == b.lines.length;
 }
 
 bool SameLink(const Link& a, const Link& b) {
@@ -156,7 +156,7 @@ bool SameLink(const Link& a, const Link& b) {
 
 void ExpectTheSameOnThreads(const RunSettings& run) {
   const WindowModel one = ModelOn(run, AnalysisThreads{});
-  const WindowModel parted = ModelOn(run, AnalysisThreads{3, 48, 200});
+  const WindowModel parted = ModelOn(run, AnalysisThreads{3, 48, 200, 1});
   if (one.texts.bytes != parted.texts.bytes || one.texts.starts != parted.texts.starts ||
       one.calls.size() != parted.calls.size() || one.links.size() != parted.links.size() ||
       one.failed.dialLines != parted.failed.dialLines || one.dialsByDay != parted.dialsByDay ||
