@@ -127,7 +127,11 @@ int CallSummariser::TakeLine(std::string_view line) {
     record.cps = RateOf(words[10]);
     record.endTime = words[3];
   }
-  if (Same(word5, keyword[kSend]) || Same(word5, keyword[kRecv])) result.transfers.Add(currentGroup, line);
+  if (keeping == Keeping::kHandedOn) {
+    callLines.emplace_back(line);
+  } else if (keeping == Keeping::kKept && (Same(word5, keyword[kSend]) || Same(word5, keyword[kRecv]))) {
+    result.transfers.Add(currentGroup, line);
+  }
   return count;
 }
 
@@ -172,14 +176,37 @@ TextId CallSummariser::Enter(int field, std::string_view text) {
 }
 
 void CallSummariser::EndCall(const WindowCall& lines) {
+  if (keeping == Keeping::kFollowed) {
+    ForgetCall();
+    return;
+  }
   auto enter = [this](int field, std::string_view text) { return Enter(field, text); };
   Call call = CallEntering(record, enter);
   call.startDay = Enter(kStartDayText, startDay);
   call.startClock = Enter(kStartClockText, startClock);
   call.closed = lines.closed;
   call.lines = lines.lines;
-  if (protectedUnset && call.protectedMark != 'p') protectedLater.emplace_back(result.calls.size(), protectedWords);
-  result.calls.push_back(call);
+  if (keeping == Keeping::kHandedOn) {
+    if (protectedUnset && call.protectedMark != 'p' && settleWith != nullptr &&
+        ProtectedBy(*settleWith, protectedWords)) {
+      call.protectedMark = 'p';
+    }
+    handOn(call, callLines);
+    callLines.clear();
+  } else {
+    if (protectedUnset && call.protectedMark != 'p') protectedLater.emplace_back(result.calls.size(), protectedWords);
+    result.calls.push_back(call);
+  }
+  ForgetCall();
+}
+
+void CallSummariser::ForgetTexts() {
+  result.texts = TextPool();
+  // The ids that the last texts had are gone with the pool.
+  lastTexts = {};
+}
+
+void CallSummariser::ForgetCall() {
   // What a call does not carry over: its aborted flag, its protected mark.
   record.aborted = 0;
   record.protectedMark = " ";
@@ -191,15 +218,18 @@ void CallSummariser::EndCall(const WindowCall& lines) {
 
 bool CallSummariser::Finish(const LineWords& windowWords) {
   // The words still unfilled at the end stand in the word lists that the link transfers take over.
-  if (readUnset || unsetWords != 0) return false;
+  if (!HoldsAsMade()) return false;
   for (const auto& [call, words] : protectedLater) {
-    for (int word : {8, 9, 11}) {
-      if ((words & Bit(word)) && windowWords.words[word] == vocabulary.word[kProtected]) {
-        result.calls[call].protectedMark = 'p';
-      }
-    }
+    if (ProtectedBy(windowWords, words)) result.calls[call].protectedMark = 'p';
   }
   return true;
+}
+
+bool CallSummariser::ProtectedBy(const LineWords& windowWords, unsigned words) const {
+  for (int word : {8, 9, 11}) {
+    if ((words & Bit(word)) && windowWords.words[word] == vocabulary.word[kProtected]) return true;
+  }
+  return false;
 }
 
 }  // namespace quilo

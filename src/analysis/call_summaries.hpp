@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -69,6 +70,24 @@ struct CallSummariser {
   /// Settles what waited for the words that the window's last lines left; false
   /// when the calls must be read again knowing them.
   bool Finish(const LineWords& windowWords);
+  /// True when the calls stand as they were made, their protected marks settled
+  /// by the window's last words (what Finish does); false when they are to be
+  /// made again knowing those words.
+  bool HoldsAsMade() const { return !readUnset && unsetWords == 0; }
+
+  /// What becomes of a call as it ends.
+  enum class Keeping {
+    kKept,      ///< it and its transfer lines are kept, in `result`
+    kHandedOn,  ///< it is handed to `handOn` with its lines and forgotten: a long window's calls are never all held
+    kFollowed,  ///< it is forgotten: only the words that the calls' lines fill are followed
+  };
+  Keeping keeping = Keeping::kKept;
+  /// With kHandedOn: takes each call as it ends, with its lines (the empty line after a closed call included).
+  std::function<void(const Call& call, const std::vector<std::string>& lines)> handOn;
+  /// With kHandedOn: the words that the window's last lines left, known from an
+  /// earlier pass, which settle a protected mark as the call ends.
+  const LineWords* settleWith = nullptr;
+  std::vector<std::string> callLines;  ///< with kHandedOn: the open call's lines
 
   /// The id of a call's text in the pool, the field's text of the previous call looked at first.
   TextId Enter(int field, std::string_view text);
@@ -88,6 +107,15 @@ struct CallSummariser {
   unsigned protectedWords = 0;  ///< which of words 8, 9 and 11 that was
   std::vector<std::pair<std::size_t, unsigned>> protectedLater;      ///< by call: the words that may protect it
   std::array<std::pair<std::string, TextId>, kCallTexts> lastTexts;  ///< by CallText: the last text entered, its id
+
+  /// Empties the pool of texts, for calls handed on, whose texts are of no use once taken.
+  void ForgetTexts();
+
+ private:
+  // Readies the record for the next call.
+  void ForgetCall();
+  // True when one of the words (bits 8, 9, 11) that the window's last lines left marks a protected session.
+  bool ProtectedBy(const LineWords& windowWords, unsigned words) const;
 };
 
 }  // namespace quilo

@@ -113,11 +113,13 @@ void FailedCallCounts::Add(const FailedCallCounts& counts) {
   aborted += counts.aborted;
 }
 
-std::optional<long long> WindowModel::DayAt(std::uint64_t offset) const {
+std::optional<long long> DayAt(const WindowDates& dates, std::uint64_t offset) {
   auto after = std::upper_bound(dates.begin(), dates.end(), offset,
                                 [](std::uint64_t at, const auto& run) { return at < run.first; });
   if (after == dates.begin()) return std::nullopt;
   return std::prev(after)->second;
 }
+
+std::optional<long long> WindowModel::DayAt(std::uint64_t offset) const { return quilo::DayAt(dates, offset); }
 
 }  // namespace quilo

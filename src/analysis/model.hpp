@@ -183,6 +183,10 @@ struct FailedCalls {
 /// (days since 1970-01-01), in the file's order.
 using WindowDates = std::vector<std::pair<std::uint64_t, long long>>;
 
+/// The date of the window file's line at the offset, by the dates of its runs;
+/// nothing when the window's lines were not dated.
+std::optional<long long> DayAt(const WindowDates& dates, std::uint64_t offset);
+
 /// The calls of the window in log order; a deque grows without moving what it holds.
 using Calls = std::deque<Call>;
 

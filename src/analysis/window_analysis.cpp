@@ -38,4 +38,16 @@ WindowModel AnalyseWindow(const LineBlocks& lines, const WindowDays& days, const
   return model;
 }
 
+std::optional<LateNewest> StreamWindowCalls(const LineBlocks& lines, const WindowDays& days,
+                                            const LogLanguage& language, const std::string& scratchDir,
+                                            const std::function<void(const StreamedCall&)>& take) {
+  Window window =
+      ExtractDatedWindow(lines, ScratchFile(scratchDir, "quilo.tmp"), days, language, scratchDir, false, false);
+  StreamCalls(window, language, scratchDir,
+              [&take, &window](const Call& call, const TextPool& texts, const std::vector<std::string>& callLines) {
+                take(StreamedCall{call, texts, DayAt(window.dates, call.lines.offset), callLines});
+              });
+  return std::move(window.lateNewest);
+}
+
 }  // namespace quilo

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "analysis/model.hpp"
 #include "analysis/window_extraction.hpp"
@@ -27,5 +30,24 @@ enum class AnalysisDepth {
 /// files are made with the TEMP prefix `scratchDir`, without names there.
 WindowModel AnalyseWindow(const LineBlocks& lines, const WindowDays& days, const LogLanguage& language,
                           const std::string& scratchDir, AnalysisDepth depth = AnalysisDepth::kWhole);
+
+/// A call of the window as StreamWindowCalls hands it on: its record (its texts
+/// by id in `texts`), the date of its call-start line (nothing when the lines
+/// were not dated) and its lines as analysed, the empty line after a closed call included.
+struct StreamedCall {
+  const Call& call;
+  const TextPool& texts;
+  std::optional<long long> day;
+  const std::vector<std::string>& lines;
+};
+
+/// The calls of the window, each as AnalyseWindow makes it, handed to `take` one
+/// at a time in log order and then forgotten: however many calls the window
+/// has, the memory does not grow with them. The window file is written as the
+/// lines go by and read once more for the calls. Gives what the window's read
+/// found of the log's newest line (WindowModel::lateNewest).
+std::optional<LateNewest> StreamWindowCalls(const LineBlocks& lines, const WindowDays& days,
+                                            const LogLanguage& language, const std::string& scratchDir,
+                                            const std::function<void(const StreamedCall&)>& take);
 
 }  // namespace quilo

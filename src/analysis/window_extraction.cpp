@@ -150,18 +150,19 @@ struct CallSplitter {
       SplitText(line, ',', split.pieces, kPiecesRead);
       std::string address(TrimBlanks(split.pieces[2]));
       std::string_view stamp = StampTextOf(line);
-      window.dials.Dial({offset, stamp, run}, address);
+      if (window.keepCalls) window.dials.Dial({offset, stamp, run}, address);
       ++window.dialled[std::move(address)];
       auto& byStamp = window.dialsByStamp;
       if (byStamp.empty() || byStamp.back().first != stamp) byStamp.emplace_back(std::string(stamp), 0);
       ++byStamp.back().second;
     }
     if (word6 != keyword[kCall]) {
+      if (!window.keepCalls) return;
       if (std::optional<DialEventKind> failure = DialFailureOf(Mid(line, 19)))
         window.dials.Failure({offset, StampTextOf(line), run}, *failure);
       return;
     }
-    window.dials.CallStart({offset, StampTextOf(line), run}, word5 == keyword[kOutgoing]);
+    if (window.keepCalls) window.dials.CallStart({offset, StampTextOf(line), run}, word5 == keyword[kOutgoing]);
     call = WindowCall{LineRange{offset, end - offset}, false};
     inCall = true;
     window.summariser.TakeLine(line);
@@ -310,7 +311,7 @@ namespace {
 
 Window Extract(const LineBlocks& nextBlock, const ScratchFile& windowFile, const TextList& reportWindow,
                const Vocabulary& vocabulary, int sysopColumn, std::string scratchDir, RunDater& dater,
-               bool scoreFailedCalls = true, bool copy = true);
+               bool scoreFailedCalls = true, bool copy = true, bool keepCalls = true);
 
 // The window file made now when it was not made as the lines went by.
 void CopyWindowIfNot(Window& window) {
@@ -362,15 +363,15 @@ TextList StampsOfDays(long long first, long long last) {
 }
 
 Window ExtractDatedWindow(const LineBlocks& nextBlock, const ScratchFile& windowFile, const WindowDays& days,
-                          const LogLanguage& language, std::string scratchDir, bool scoreFailedCalls) {
+                          const LogLanguage& language, std::string scratchDir, bool scoreFailedCalls, bool keepCalls) {
   const Vocabulary& vocabulary = language.words;
   const int sysopColumn = language.sysopColumn;
   const TextList stamps = StampsOfDays(days.first, days.last);
   RunDater dater{days, {}, {}, {}, {}};
   // A source that can be read again needs no window file unless it is wanted after all.
   const bool copy = !days.rewind;
-  Window window =
-      Extract(nextBlock, windowFile, stamps, vocabulary, sysopColumn, scratchDir, dater, scoreFailedCalls, copy);
+  Window window = Extract(nextBlock, windowFile, stamps, vocabulary, sysopColumn, scratchDir, dater, scoreFailedCalls,
+                          copy, keepCalls);
   if (!copy) {
     window.copyLines = [&nextBlock, rewind = days.rewind, bytes = dater.handed, windowStamps = WindowStamps(stamps),
                         file = window.file] {
@@ -416,7 +417,7 @@ Window ExtractDatedWindow(const LineBlocks& nextBlock, const ScratchFile& window
   RunDater again{known, {}, {}, {}, {}};
   Window kept = Extract([&keptRuns](std::string_view& block) { return keptRuns.Next(block); },
                         ScratchFile(scratchDir, "quilo.tmp"), stamps, vocabulary, sysopColumn, scratchDir, again,
-                        scoreFailedCalls);
+                        scoreFailedCalls, true, keepCalls);
   for (std::size_t i = 0; i < again.dating.Runs().size(); ++i) {
     const long long day = *again.known[i];
     if (kept.dates.empty() || kept.dates.back().second != day)
@@ -430,10 +431,13 @@ namespace {
 
 Window Extract(const LineBlocks& nextBlock, const ScratchFile& windowFile, const TextList& reportWindow,
                const Vocabulary& vocabulary, int sysopColumn, std::string scratchDir, RunDater& dater,
-               bool scoreFailedCalls, bool copy) {
+               bool scoreFailedCalls, bool copy, bool keepCalls) {
   const std::unordered_set<std::uint64_t> stamps = WindowStamps(reportWindow);
   Window window{windowFile, {}, {}, {}, {}, CallSummariser(vocabulary, sysopColumn, std::move(scratchDir)), {}, {}};
   if (!scoreFailedCalls) window.dials.StopCounting();
+  window.keepCalls = keepCalls;
+  // Followed only: the summariser still learns which words the calls' lines fill.
+  if (!keepCalls) window.summariser.keeping = CallSummariser::Keeping::kFollowed;
   window.copied = copy;
   std::optional<TextWriter> kept;
   if (copy) kept.emplace(windowFile);
@@ -500,6 +504,45 @@ CallSessions SummariseCalls(Window& window, const LogLanguage& language, std::st
     summariser.EndCall(call);
   }
   return std::move(summariser.result);
+}
+
+namespace {
+
+// The bytes of texts that the calls handed on may leave in their pool before it starts again.
+constexpr std::size_t kStreamedTextBytes = std::size_t{1} << 16;
+
+}  // namespace
+
+void StreamCalls(
+    Window& window, const LogLanguage& language, std::string scratchDir,
+    const std::function<void(const Call& call, const TextPool& texts, const std::vector<std::string>& lines)>& take) {
+  // The calls again from the window file, cut as its lines were cut when they
+  // went by: as they were made then when SummariseCalls would keep them so, else
+  // as it makes them again, with the words that the window's last lines left.
+  CopyWindowIfNot(window);
+  Window again{window.file, {}, {}, {}, {}, CallSummariser(language.words, language.sysopColumn, std::move(scratchDir)),
+               {},          {}};
+  again.keepCalls = false;
+  CallSummariser& summariser = again.summariser;
+  if (window.summariser.HoldsAsMade()) {
+    summariser.settleWith = &window.lastSplit;
+  } else {
+    summariser.result.lastSplit = window.lastSplit;
+    summariser.unsetWords = 0;
+    summariser.unsetPiece = false;
+  }
+  summariser.keeping = CallSummariser::Keeping::kHandedOn;
+  summariser.handOn = [&take, &summariser](const Call& call, const std::vector<std::string>& lines) {
+    take(call, summariser.result.texts, lines);
+    // A call's texts are of no use once it is taken: the pool starts again
+    // before it grows with the window's times and names.
+    if (summariser.result.texts.bytes.size() > kStreamedTextBytes) summariser.ForgetTexts();
+  };
+  CallSplitter splitter{language.words, again, {}, {}, {}, false, {}, 0};
+  WindowLineReader file(window.file);
+  std::string_view line;
+  for (std::uint64_t at = 0; file.Next(line); at = file.Offset()) splitter.Take(line, at, file.Offset());
+  if (splitter.inCall) summariser.EndCall(splitter.call);
 }
 
 }  // namespace quilo

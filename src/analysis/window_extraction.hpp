@@ -33,6 +33,9 @@ struct Window {
   bool copied = false;
   /// Makes the window file from the lines read again; none when they cannot be.
   std::function<void()> copyLines = {};
+  /// The calls, their transfer lines and the dials are kept; false: the calls are
+  /// only followed, for a window whose calls StreamCalls makes again one at a time.
+  bool keepCalls = true;
 };
 
 /// Hands over the next lines as one block (whole lines, each with its LF, but
@@ -63,13 +66,23 @@ TextList StampsOfDays(long long first, long long last);
 /// over a run of one stamp at a time; only when the log holds such a line of
 /// another year are the kept lines gone through again without it. Without
 /// `scoreFailedCalls` the dials are noted but not counted for the failed calls.
+/// Without `keepCalls` the calls are only followed, not kept (Window::keepCalls).
 Window ExtractDatedWindow(const LineBlocks& nextBlock, const ScratchFile& windowFile, const WindowDays& days,
-                          const LogLanguage& language, std::string scratchDir, bool scoreFailedCalls = true);
+                          const LogLanguage& language, std::string scratchDir, bool scoreFailedCalls = true,
+                          bool keepCalls = true);
 
 /// The session records of the window's calls: those that the window extraction
 /// made on its way, or, when they needed words known only at its end, those of
 /// the calls' lines read again from the window file. `scratchDir` is the TEMP
 /// prefix of the scratch file that the transfer lines go to when they are too many to wait in memory.
 CallSessions SummariseCalls(Window& window, const LogLanguage& language, std::string scratchDir);
+
+/// Hands each call of a window extracted without keeping its calls to `take`,
+/// in log order, made again from the window file as SummariseCalls would make
+/// it (its texts in `texts`, its lines as analysed), and forgets it: however
+/// many calls the window has, one is held at a time.
+void StreamCalls(
+    Window& window, const LogLanguage& language, std::string scratchDir,
+    const std::function<void(const Call& call, const TextPool& texts, const std::vector<std::string>& lines)>& take);
 
 }  // namespace quilo

@@ -1,5 +1,6 @@
 #include "driver/history_commands.hpp"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -73,28 +74,39 @@ int ExportHistory(const std::vector<std::string_view>& words, const CivilDate& t
   if (first > last) return usage("FROM comes after TO");
   const std::string& log = run->settings.log.value;
   EnsureTheLogCanBeRead(log, configuration);
-  std::optional<WindowModel> model;
+  // The lines of the days: from the store when there is one, the log's new lines
+  // added to it first; else from the log.
+  std::optional<HistoryStore> store;
   std::optional<HistoryAddition> addition;
+  std::optional<StoredLines> stored;
+  std::optional<TextReader> reader;
+  LineBlocks lines;
+  std::function<std::optional<long long>()> blockDay;
   if (const std::string& name = run->settings.history.value; !name.empty()) {
-    HistoryStore store(name, HistoryStore::Access::kAdd, MaintenanceSettingsOf(*run).lockWaitSeconds, log);
-    addition = AddToHistory(store, *run, run->today);
-    StoredLines lines = ReadStoredLines(store, first, last, log, addition->storedTo);
-    model.emplace(AnalyseLines(
-        *run, [&lines](std::string_view& block) { return lines.Next(block); }, first, last,
-        [&lines] { return lines.handed; }));
+    store.emplace(name, HistoryStore::Access::kAdd, MaintenanceSettingsOf(*run).lockWaitSeconds, log);
+    addition = AddToHistory(*store, *run, run->today);
+    stored.emplace(ReadStoredLines(*store, first, last, log, addition->storedTo));
+    lines = [&stored](std::string_view& block) { return stored->Next(block); };
+    blockDay = [&stored] { return stored->handed; };
   } else {
-    TextReader reader(log);
-    model.emplace(AnalyseLines(
-        *run, [&reader](std::string_view& block) { return reader.NextBlock(block); }, first, last));
+    reader.emplace(log);
+    lines = [&reader](std::string_view& block) { return reader->NextBlock(block); };
+  }
+  // The export goes out as it is made: the calls of a long window are never all
+  // held, as calls or as text; the figures are sums of the window's model.
+  std::optional<LateNewest> late;
+  if (format == ExportFormat::kSummary) {
+    const WindowModel model = AnalyseLines(*run, lines, first, last, blockDay);
+    ExportSummary(model, first, last, WriteStandardOutput);
+    late = model.lateNewest;
+  } else {
+    CallExport exported(first, last, format, run->language.words, WriteStandardOutput);
+    late =
+        StreamLines(*run, lines, first, last, blockDay, [&exported](const StreamedCall& call) { exported.Add(call); });
+    exported.Finish();
   }
   // The export's days are read as a run reads its window: a clock behind the mailer's is said the same way.
-  WarnOfALateNewestLine(*run, *model, addition ? &*addition : nullptr, first);
-  // The export goes out as it is made: a long window's calls are never held as text.
-  if (format == ExportFormat::kSummary) {
-    ExportSummary(*model, first, last, WriteStandardOutput);
-  } else {
-    ExportCalls(*model, first, last, format, run->language.words, WriteStandardOutput);
-  }
+  WarnOfALateNewestLine(*run, late, addition ? &*addition : nullptr, first);
   return kExitDone;
 }
 

@@ -335,7 +335,7 @@ int RunSteps(std::string_view commandTail, const CivilDate& today, const Configu
   }
   WarnOfDaysNotHeld(run, store ? &*store : nullptr);
   const WindowModel model = ModelOfTheWindow(run, store ? &*store : nullptr, addition.storedTo);
-  const bool lateNewestSaid = WarnOfALateNewestLine(run, model, store ? &addition : nullptr, run.days.first);
+  const bool lateNewestSaid = WarnOfALateNewestLine(run, model.lateNewest, store ? &addition : nullptr, run.days.first);
   if (!crAlone) WarnOfAWindowWithoutCalls(model);  // a log of one line has no calls: the form said why
   WriteOutputs(model, run, store ? &*store : nullptr);
 
@@ -433,9 +433,9 @@ HistoryAddition AddToHistory(HistoryStore& store, const RunSettings& run, const 
   return addition;
 }
 
-bool WarnOfALateNewestLine(const RunSettings& run, const WindowModel& model, const HistoryAddition* addition,
-                           long long first) {
-  if (addition == nullptr) return WarnOfANewestLineAfterTomorrow(run.settings.log.value, model.lateNewest);
+bool WarnOfALateNewestLine(const RunSettings& run, const std::optional<LateNewest>& windowLate,
+                           const HistoryAddition* addition, long long first) {
+  if (addition == nullptr) return WarnOfANewestLineAfterTomorrow(run.settings.log.value, windowLate);
   // With a history store the window is read from the store, whose days were given
   // by the adding: its dating of the log's new lines tells of a clock behind the
   // mailer's, by the rule of the window read from the log.
@@ -468,6 +468,13 @@ WindowModel AnalyseLines(const RunSettings& run, const LineBlocks& lines, long l
   // and a cron run say, never meets them.
   return AnalyseWindow(lines, WindowDays{first, last, DaysFromCivil(run.today) + 1, blockDay, rewind}, run.language,
                        ScratchName(run, ""), depth);
+}
+
+std::optional<LateNewest> StreamLines(const RunSettings& run, const LineBlocks& lines, long long first, long long last,
+                                      const std::function<std::optional<long long>()>& blockDay,
+                                      const std::function<void(const StreamedCall&)>& take) {
+  return StreamWindowCalls(lines, WindowDays{first, last, DaysFromCivil(run.today) + 1, blockDay}, run.language,
+                           ScratchName(run, ""), take);
 }
 
 namespace {

@@ -43,6 +43,13 @@ WindowModel AnalyseLines(const RunSettings& run, const LineBlocks& lines, long l
                          const std::function<std::optional<long long>()>& blockDay = {},
                          AnalysisDepth depth = AnalysisDepth::kWhole, const std::function<void()>& rewind = {});
 
+/// The calls of the same analysis handed to `take` one at a time as they are
+/// made, and then forgotten (StreamWindowCalls); gives what the read found of
+/// the log's newest line.
+std::optional<LateNewest> StreamLines(const RunSettings& run, const LineBlocks& lines, long long first, long long last,
+                                      const std::function<std::optional<long long>()>& blockDay,
+                                      const std::function<void(const StreamedCall&)>& take);
+
 /// How far a run's analysis of its window goes: the failed calls are scored only
 /// when their report or the site's pages show them.
 AnalysisDepth DepthOfRun(const RunSettings& run);
@@ -55,10 +62,10 @@ HistoryAddition AddToHistory(HistoryStore& store, const RunSettings& run, const 
 
 /// Says once, naming its line in the log, that the log's newest line lies after
 /// tomorrow (the clock is behind the mailer's), as the window's read of the log
-/// found it, or with a history store the adding of the log's new lines (`addition`)
+/// found it (`windowLate`), or with a history store the adding of the log's new lines (`addition`)
 /// for a window from `first` on; true when it was said.
-bool WarnOfALateNewestLine(const RunSettings& run, const WindowModel& model, const HistoryAddition* addition,
-                           long long first);
+bool WarnOfALateNewestLine(const RunSettings& run, const std::optional<LateNewest>& windowLate,
+                           const HistoryAddition* addition, long long first);
 
 /// The seven reports over the model, each that is switched on into its file
 /// (with `staged`, to wait there for the run's other results).

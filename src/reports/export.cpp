@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <map>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "analysis/failed_calls.hpp"
@@ -29,10 +31,10 @@ struct Transfer {
   long long cps = 0;
 };
 
-std::vector<Transfer> TransfersOf(const WindowModel& model, const Call& call, const Vocabulary& vocabulary) {
+std::vector<Transfer> TransfersOf(const std::vector<std::string>& lines, const Vocabulary& vocabulary) {
   std::vector<Transfer> transfers;
   TextList words(12);
-  for (const std::string& line : ReadCallLines(model, call, CallLineForm::kAnalysed)) {
+  for (const std::string& line : lines) {
     for (std::string& word : words) word.clear();
     SplitText(line, ' ', words, 11);
     const TransferWords transfer = TransferWordsOf(words);
@@ -127,10 +129,17 @@ std::string MonthText(long long day) { return DateText(day).substr(0, 7); }
 
 }  // namespace
 
-void ExportCalls(const WindowModel& model, long long first, long long last, ExportFormat format,
-                 const Vocabulary& vocabulary, const ExportSink& write) {
-  Pieces pieces(write);
-  std::string& out = pieces.text();
+// The sink is held here: the export's pieces go to it long after it was handed over.
+struct CallExport::Output {
+  explicit Output(ExportSink write) : sink(std::move(write)), pieces(sink) {}
+  ExportSink sink;
+  Pieces pieces;
+};
+
+CallExport::CallExport(long long first, long long last, ExportFormat format, const Vocabulary& vocabulary,
+                       const ExportSink& write)
+    : first_(first), format_(format), vocabulary_(vocabulary), output_(std::make_unique<Output>(write)) {
+  std::string& out = output_->pieces.text();
   if (format == ExportFormat::kCsv) {
     out +=
         "day,start,address,direction,sysop,phone,mailer,protocol,session_start,end,online,bytes_in,bytes_out,cps,"
@@ -139,54 +148,71 @@ void ExportCalls(const WindowModel& model, long long first, long long last, Expo
     out += "{\"format\": " + std::to_string(kExportFormat) + ", \"from\": \"" + FormatIsoDate(CivilFromDays(first)) +
            "\", \"to\": \"" + FormatIsoDate(CivilFromDays(last)) + "\", \"calls\": [";
   }
-  for (std::size_t i = 0; i < model.calls.size(); ++i) {
-    const Call& call = model.calls[i];
-    const std::vector<Transfer> transfers = TransfersOf(model, call, vocabulary);
-    // Every call of the window has the date of its start line.
-    const std::string day = FormatIsoDate(CivilFromDays(model.DayOf(call).value_or(first)));
-    auto text = [&model](TextId id) { return model.Text(id); };
-    if (format == ExportFormat::kCsv) {
-      long long files[2] = {0, 0};
-      long long bytes[2] = {0, 0};
-      for (const Transfer& t : transfers) {
-        if (!t.completed) continue;
-        ++files[t.received ? 0 : 1];
-        bytes[t.received ? 0 : 1] = HeldSum(bytes[t.received ? 0 : 1], t.size);
-      }
-      out += day + "," + Csv(text(call.startClock)) + "," + Csv(text(call.address)) + "," +
-             DirectionName(call.direction) + "," + Csv(text(call.sysop)) + "," + Csv(text(call.phone)) + "," +
-             Csv(text(call.mailer)) + "," + Csv(text(call.protocol)) + "," + Csv(text(call.startTime)) + "," +
-             Csv(text(call.endTime)) + "," + Csv(text(call.onlineTime)) + "," + std::to_string(call.bytesIn) + "," +
-             std::to_string(call.bytesOut) + "," + std::to_string(call.cps) + "," + (call.aborted ? "1" : "0") + "," +
-             (call.protectedMark == 'p' ? "1" : "0") + "," + (call.closed ? "1" : "0") + "," +
-             std::to_string(files[0]) + "," + std::to_string(files[1]) + "," + std::to_string(bytes[0]) + "," +
-             std::to_string(bytes[1]) + "\r\n";
-      pieces.Pass();
-      continue;
+}
+
+CallExport::~CallExport() = default;
+
+void CallExport::Add(const StreamedCall& streamed) {
+  const Call& call = streamed.call;
+  std::string& out = output_->pieces.text();
+  const std::vector<Transfer> transfers = TransfersOf(streamed.lines, vocabulary_);
+  // Every call of the window has the date of its start line.
+  const std::string day = FormatIsoDate(CivilFromDays(streamed.day.value_or(first_)));
+  auto text = [&streamed](TextId id) { return streamed.texts[id]; };
+  if (format_ == ExportFormat::kCsv) {
+    long long files[2] = {0, 0};
+    long long bytes[2] = {0, 0};
+    for (const Transfer& t : transfers) {
+      if (!t.completed) continue;
+      ++files[t.received ? 0 : 1];
+      bytes[t.received ? 0 : 1] = HeldSum(bytes[t.received ? 0 : 1], t.size);
     }
-    out += i == 0 ? "\n" : ",\n";
-    out += "  {\"day\": \"" + day + "\", \"start\": " + Json(text(call.startClock)) +
-           ", \"address\": " + Json(text(call.address)) + ", \"direction\": \"" + DirectionName(call.direction) +
-           "\", \"sysop\": " + Json(text(call.sysop)) + ", \"phone\": " + Json(text(call.phone)) +
-           ", \"mailer\": " + Json(text(call.mailer)) + ", \"protocol\": " + Json(text(call.protocol)) +
-           ", \"sessionStart\": " + Json(text(call.startTime)) + ", \"end\": " + Json(text(call.endTime)) +
-           ", \"online\": " + Json(text(call.onlineTime)) + ", \"bytesIn\": " + std::to_string(call.bytesIn) +
-           ", \"bytesOut\": " + std::to_string(call.bytesOut) + ", \"cps\": " + std::to_string(call.cps) +
-           ", \"aborted\": " + (call.aborted ? "true" : "false") +
-           ", \"protected\": " + (call.protectedMark == 'p' ? "true" : "false") +
-           ", \"closed\": " + (call.closed ? "true" : "false") + ", \"transfers\": [";
-    for (std::size_t k = 0; k < transfers.size(); ++k) {
-      const Transfer& t = transfers[k];
-      out += std::string(k == 0 ? "" : ", ") + "{\"direction\": \"" + (t.received ? "in" : "out") +
-             "\", \"file\": " + Json(t.file) + ", \"size\": " + std::to_string(t.size) +
-             ", \"completed\": " + (t.completed ? "true" : "false") + ", \"time\": " + Json(t.time) +
-             ", \"cps\": " + std::to_string(t.cps) + "}";
-    }
-    out += "]}";
-    pieces.Pass();
+    out += day + "," + Csv(text(call.startClock)) + "," + Csv(text(call.address)) + "," +
+           DirectionName(call.direction) + "," + Csv(text(call.sysop)) + "," + Csv(text(call.phone)) + "," +
+           Csv(text(call.mailer)) + "," + Csv(text(call.protocol)) + "," + Csv(text(call.startTime)) + "," +
+           Csv(text(call.endTime)) + "," + Csv(text(call.onlineTime)) + "," + std::to_string(call.bytesIn) + "," +
+           std::to_string(call.bytesOut) + "," + std::to_string(call.cps) + "," + (call.aborted ? "1" : "0") + "," +
+           (call.protectedMark == 'p' ? "1" : "0") + "," + (call.closed ? "1" : "0") + "," + std::to_string(files[0]) +
+           "," + std::to_string(files[1]) + "," + std::to_string(bytes[0]) + "," + std::to_string(bytes[1]) + "\r\n";
+    ++calls_;
+    output_->pieces.Pass();
+    return;
   }
-  if (format == ExportFormat::kJson) out += model.calls.empty() ? "]}\n" : "\n]}\n";
-  pieces.Flush();
+  out += calls_ == 0 ? "\n" : ",\n";
+  out += "  {\"day\": \"" + day + "\", \"start\": " + Json(text(call.startClock)) +
+         ", \"address\": " + Json(text(call.address)) + ", \"direction\": \"" + DirectionName(call.direction) +
+         "\", \"sysop\": " + Json(text(call.sysop)) + ", \"phone\": " + Json(text(call.phone)) +
+         ", \"mailer\": " + Json(text(call.mailer)) + ", \"protocol\": " + Json(text(call.protocol)) +
+         ", \"sessionStart\": " + Json(text(call.startTime)) + ", \"end\": " + Json(text(call.endTime)) +
+         ", \"online\": " + Json(text(call.onlineTime)) + ", \"bytesIn\": " + std::to_string(call.bytesIn) +
+         ", \"bytesOut\": " + std::to_string(call.bytesOut) + ", \"cps\": " + std::to_string(call.cps) +
+         ", \"aborted\": " + (call.aborted ? "true" : "false") +
+         ", \"protected\": " + (call.protectedMark == 'p' ? "true" : "false") +
+         ", \"closed\": " + (call.closed ? "true" : "false") + ", \"transfers\": [";
+  for (std::size_t k = 0; k < transfers.size(); ++k) {
+    const Transfer& t = transfers[k];
+    out += std::string(k == 0 ? "" : ", ") + "{\"direction\": \"" + (t.received ? "in" : "out") +
+           "\", \"file\": " + Json(t.file) + ", \"size\": " + std::to_string(t.size) +
+           ", \"completed\": " + (t.completed ? "true" : "false") + ", \"time\": " + Json(t.time) +
+           ", \"cps\": " + std::to_string(t.cps) + "}";
+  }
+  out += "]}";
+  ++calls_;
+  output_->pieces.Pass();
+}
+
+void CallExport::Finish() {
+  if (format_ == ExportFormat::kJson) output_->pieces.text() += calls_ == 0 ? "]}\n" : "\n]}\n";
+  output_->pieces.Flush();
+}
+
+void ExportCalls(const WindowModel& model, long long first, long long last, ExportFormat format,
+                 const Vocabulary& vocabulary, const ExportSink& write) {
+  CallExport exported(first, last, format, vocabulary, write);
+  for (const Call& call : model.calls) {
+    exported.Add({call, model.texts, model.DayOf(call), ReadCallLines(model, call, CallLineForm::kAnalysed)});
+  }
+  exported.Finish();
 }
 
 void ExportSummary(const WindowModel& model, long long first, long long last, const ExportSink& write) {

@@ -192,7 +192,9 @@ void ExpectOneNumberForOneThing(const fs::path& www) {
     const std::map<std::string, std::string> linkCards = CardsOf(page);
     for (const auto& [label, figure] : linkCards) {
       const std::string inSummary = summary.Of(row, label);
-      if (!inSummary.empty()) EXPECT_EQ(figure, inSummary) << label;
+      if (!inSummary.empty()) {
+        EXPECT_EQ(figure, inSummary) << label;
+      }
     }
     const std::vector<Table> calls = TablesOf(page, "r2 own");
     ASSERT_EQ(calls.size(), 1u);
@@ -225,7 +227,9 @@ void ExpectOneNumberForOneThing(const fs::path& www) {
       ASSERT_EQ(summaryRows.count(ranked[0]), 1u) << ranked[0];
       for (std::size_t i = 1; i < table.head.size() && i < ranked.size(); ++i) {
         const std::string inSummary = summary.Of(summaryRows.at(ranked[0]), table.head[i]);
-        if (!inSummary.empty()) EXPECT_EQ(ranked[i], inSummary) << ranked[0] << " " << table.head[i];
+        if (!inSummary.empty()) {
+          EXPECT_EQ(ranked[i], inSummary) << ranked[0] << " " << table.head[i];
+        }
       }
     }
   }
