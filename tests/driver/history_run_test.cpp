@@ -154,7 +154,7 @@ TEST(HistoryRun, AStoreThatCannotBeUsedStopsTheRunBeforeTheLogIsTouched) {
   ScratchDir dir;
   WriteBytes(dir / "bt.log", log);
   WriteBytes(dir / "QUILO.CFG", Config("DAYS 2\r\nCUTLOG 1\r\nHISTORY quilo.db\r\n"));
-  RunResult result = RunQuiloWithFileSizeLimit(dir.path, 16384);
+  RunResult result = RunQuiloWithFileSizeLimit(dir.path, 65536);
   EXPECT_EQ(result.status, 255);
   EXPECT_EQ(result.err, "History store: quilo.db (disk I/O error: File too large)\n");
   EXPECT_EQ(ReadBytes(dir / "bt.log"), log);
