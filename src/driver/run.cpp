@@ -24,6 +24,7 @@
 #include "host/files.hpp"
 #include "host/host_error.hpp"
 #include "host/log_file.hpp"
+#include "host/ordered_work.hpp"
 #include "host/process.hpp"
 #include "host/working_files.hpp"
 #include "host/write_places.hpp"
@@ -426,8 +427,12 @@ int CheckSteps(std::string_view commandTail, const CivilDate& today, const Confi
 
 HistoryAddition AddToHistory(HistoryStore& store, const RunSettings& run, const CivilDate& today, LogChange change) {
   store.Begin();
-  HistoryAddition addition = AddNewLogLines(store, run.settings.log.value, today, change);
-  IndexStoredDays(store, addition.changedDays, run.language, ScratchName(run, ""));
+  // The days that the addition stores are counted on its workers while their lines are at hand.
+  const std::string scratchDir = ScratchName(run, "");
+  const DayCounter count = StoredDayCounter(run.language, scratchDir);
+  const unsigned workers = WorkerThreads();
+  HistoryAddition addition = AddNewLogLines(store, run.settings.log.value, today, change, workers, &count);
+  IndexStoredDays(store, addition.changedDays, run.language, scratchDir, workers, addition.countedDays);
   store.Commit();
   for (const std::string& warning : addition.warnings) ConsoleWarning(warning);
   return addition;
