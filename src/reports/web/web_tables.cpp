@@ -396,7 +396,9 @@ Html FilesTable(const PageLinks& links, const std::vector<FileEntry>& entries, b
       table.Cell(date);
       table.OpenCell().AppendLog(links.model.Text(row.time));
       table.OpenCell().AppendUtf8(row.direction == 'i' ? w.received : w.sent);
-      table.OpenCell().AppendLog(TrimBlanks(std::string_view(row.name.data(), row.name.size())));
+      table.OpenCell().AppendLog(row.wholeName == TextPool::kAbsent
+                                     ? TrimBlanks(std::string_view(row.name.data(), row.name.size()))
+                                     : links.model.Text(row.wholeName));
       table.OpenCell().AppendUtf8(GroupedNumber(row.size, w));
       table.OpenCell().AppendLog(TrimBlanks(std::string_view(row.rate.data(), row.rate.size())));
     }
