@@ -137,6 +137,12 @@ int ReadTransferLine(TransferReader& reader, std::string_view line, LinkTransfer
     transfers.rows.push_back(FileRow{reader.texts->Add(StampTextOf(line)), reader.texts->Add(time),
                                      received ? 'i' : 'o', nameField, size,
                                      Cells<4>(transfer.cps.size() > 4 ? "9999" : transfer.cps)});
+    // The report's column holds 18 characters; the site shows a longer name whole.
+    if (transfer.file.size() > nameField.size()) {
+      std::string whole(transfer.file);
+      for (char& c : whole) c = UpperCaseLetter(c);
+      transfers.rows.back().wholeName = reader.texts->Add(whole);
+    }
   } else {
     MailSum& sum = transfers.mail[sorting.mail];
     sum.bytes = HeldSum(sum.bytes, size);
