@@ -63,7 +63,7 @@ std::array<char, N> Cells(std::string_view text, bool upper = false) {
 }  // namespace
 
 TransferLines::TransferLines(std::string dir, std::size_t limit)
-    : spillDir(std::move(dir)), memoryLimit(limit), pending(1), spilledParts(1) {}
+    : spillDir(std::move(dir)), memoryLimit(limit), groupAddress(1), pending(1), spilledParts(1) {}
 
 std::size_t TransferLines::GroupOf(std::string_view address) {
   const TextId id = addresses.Add(TrimBlanks(address));
@@ -71,6 +71,7 @@ std::size_t TransferLines::GroupOf(std::string_view address) {
   std::size_t& group = groupOf[id];
   if (group == kUnsettled) {
     group = pending.size();
+    groupAddress.push_back(id);
     pending.emplace_back();
     spilledParts.emplace_back();
   }
@@ -128,6 +129,12 @@ void ReadTransferLine(TransferReader& reader, std::string_view line, LinkTransfe
     transfers.rows.push_back(FileRow{reader.texts->Add(StampTextOf(line)), reader.texts->Add(time),
                                      received ? 'i' : 'o', nameField, size,
                                      Cells<4>(transfer.cps.size() > 4 ? "9999" : transfer.cps)});
+    // The report's column holds 18 characters; the site shows a longer name whole.
+    if (transfer.file.size() > nameField.size()) {
+      std::string whole(transfer.file);
+      for (char& c : whole) c = UpperCaseLetter(c);
+      transfers.rows.back().wholeName = reader.texts->Add(whole);
+    }
   } else {
     MailSum& sum = transfers.mail[sorting.mail];
     sum.bytes = HeldSum(sum.bytes, size);

@@ -23,6 +23,8 @@ struct TransferLines {
 
   /// The group of lines attributed to the address (blanks trimmed first).
   std::size_t GroupOf(std::string_view address);
+  /// The address of a group other than kUnsettled, trimmed.
+  std::string_view AddressOf(std::size_t group) const { return addresses[groupAddress[group]]; }
   /// Adds a line to a group.
   void Add(std::size_t group, std::string_view line);
   /// Hands each of the group's lines, in the order they were added, to `take`.
@@ -44,6 +46,7 @@ struct TransferLines {
 
   TextPool addresses;                                ///< the addresses of the groups, trimmed
   std::vector<std::size_t> groupOf;                  ///< by the address's id: its group, kUnsettled for none yet
+  std::vector<TextId> groupAddress;                  ///< by group: the id of its address (0 for kUnsettled)
   std::vector<std::string> pending;                  ///< by group: lines not yet in the file
   std::vector<std::vector<LineRange>> spilledParts;  ///< by group: its parts in the file, in order
   std::size_t pendingBytes = 0;

@@ -48,28 +48,33 @@ bool StoredLines::Next(std::string_view& block) {
 
 namespace {
 
-// A day to count, with its lines and those of the day after it as the store packs them.
-struct DayToCount {
-  long long day = 0;
-  std::vector<PackedDay> packed;  ///< the day, and the day after when it is stored
+// Days to count, one after another, with the lines of each and of the day after
+// the last as the store packs them (a day not stored has none).
+struct DaysToCount {
+  std::vector<long long> days;
+  std::vector<PackedDay> packed;  ///< ascending
 };
 
-// The totals and the calls of the job's day, from its lines and the day after's.
-DayIndex CountDay(const DayToCount& job, const LogLanguage& language, const std::string& scratchDir) {
-  const long long day = job.day;
-  std::vector<std::pair<long long, std::string>> texts;
-  for (const PackedDay& packed : job.packed) {
-    if (packed.size > 0) texts.emplace_back(packed.day, UnpackDay(packed));
+// How many days a worker counts at a time: each day's lines are read with the
+// day before's too, and unpacked once for both.
+constexpr std::size_t kDaysAtATime = 4;
+
+// The totals and the calls of `day`, from its lines and the day after's (`texts`, by day, empty: not stored).
+DayIndex CountDay(long long day, const std::vector<std::pair<long long, std::string>>& texts,
+                  const LogLanguage& language, const std::string& scratchDir) {
+  std::vector<const std::pair<long long, std::string>*> blocks;
+  for (const auto& text : texts) {
+    if ((text.first == day || text.first == day + 1) && !text.second.empty()) blocks.push_back(&text);
   }
   std::size_t next = 0;
   std::optional<long long> handed;
-  auto lines = [&texts, &next, &handed](std::string_view& block) {
-    if (next == texts.size()) {
+  auto lines = [&blocks, &next, &handed](std::string_view& block) {
+    if (next == blocks.size()) {
       handed.reset();
       return false;
     }
-    handed = texts[next].first;
-    block = texts[next++].second;
+    handed = blocks[next]->first;
+    block = blocks[next++]->second;
     return true;
   };
   // The store's days date its lines: each lies on the day it is filed under.
@@ -95,6 +100,22 @@ DayIndex CountDay(const DayToCount& job, const LogLanguage& language, const std:
   return IndexDay(totals, calls, openCall);
 }
 
+std::vector<DayIndex> CountDays(const DaysToCount& job, const LogLanguage& language, const std::string& scratchDir) {
+  // Only the lines of the day counted and of the day after it are unpacked at a time.
+  std::vector<std::pair<long long, std::string>> texts;
+  std::size_t unpacked = 0;
+  std::vector<DayIndex> indexes;
+  for (long long day : job.days) {
+    std::erase_if(texts, [day](const auto& text) { return text.first < day; });
+    for (; unpacked < job.packed.size() && job.packed[unpacked].day <= day + 1; ++unpacked) {
+      const PackedDay& packed = job.packed[unpacked];
+      texts.emplace_back(packed.day, UnpackDay(packed));
+    }
+    indexes.push_back(CountDay(day, texts, language, scratchDir));
+  }
+  return indexes;
+}
+
 }  // namespace
 
 void IndexStoredDays(HistoryStore& store, const std::vector<long long>& changedDays, const LogLanguage& language,
@@ -110,19 +131,29 @@ void IndexStoredDays(HistoryStore& store, const std::vector<long long>& changedD
   days.erase(std::unique(days.begin(), days.end()), days.end());
   // The days are read from the store and written to it here, and counted on the workers.
   std::size_t at = 0;
-  auto next = [&]() -> std::optional<DayToCount> {
-    while (at < days.size()) {
-      const long long day = days[at++];
-      std::optional<PackedDay> packed = store.PackedDayLines(day);
-      if (!packed) continue;  // the day before is not stored
-      DayToCount job{day, {std::move(*packed)}};
+  auto next = [&]() -> std::optional<DaysToCount> {
+    DaysToCount job;
+    while (at < days.size() && job.days.size() < kDaysAtATime) {
+      const long long day = days[at];
+      if (!job.days.empty() && day != job.days.back() + 1) break;
+      ++at;
+      // A day that follows the one before in the job is read with it, if it is stored.
+      if (job.packed.empty() || job.packed.back().day != day) {
+        if (!job.days.empty()) continue;
+        std::optional<PackedDay> packed = store.PackedDayLines(day);
+        if (!packed) continue;  // the day before a changed one is not stored
+        job.packed.push_back(std::move(*packed));
+      }
+      job.days.push_back(day);
       if (std::optional<PackedDay> after = store.PackedDayLines(day + 1)) job.packed.push_back(std::move(*after));
-      return job;
     }
-    return std::nullopt;
+    if (job.days.empty()) return std::nullopt;
+    return job;
   };
-  auto count = [&language, &scratchDir](DayToCount& job) { return CountDay(job, language, scratchDir); };
-  auto take = [&store](DayIndex& index) { store.PutDayIndex(index); };
+  auto count = [&language, &scratchDir](DaysToCount& job) { return CountDays(job, language, scratchDir); };
+  auto take = [&store](std::vector<DayIndex>& indexes) {
+    for (const DayIndex& index : indexes) store.PutDayIndex(index);
+  };
   WorkInOrder(workers, std::size_t{workers} + 2, next, count, take);
 }
 

@@ -57,6 +57,15 @@ struct WindowDays {
   std::function<void()> rewind = {};
 };
 
+/// How the window's kept lines are analysed: on how many threads, in parts of
+/// about how many bytes, each part's analysis begun on about how many bytes of
+/// the lines before it.
+struct AnalysisThreads {
+  unsigned threads = 1;  ///< 1: the serial path, line after line on the caller's thread
+  std::size_t partBytes = std::size_t{1} << 20;
+  std::size_t warmUpBytes = std::size_t{32} << 10;
+};
+
 /// The day stamps of the days from `first` to `last`, newest first, each once.
 TextList StampsOfDays(long long first, long long last);
 
@@ -67,9 +76,11 @@ TextList StampsOfDays(long long first, long long last);
 /// another year are the kept lines gone through again without it. Without
 /// `scoreFailedCalls` the dials are noted but not counted for the failed calls.
 /// Without `keepCalls` the calls are only followed, not kept (Window::keepCalls).
+/// When the dials are not counted and the calls are kept, the kept lines are
+/// analysed on `parallel.threads` threads.
 Window ExtractDatedWindow(const LineBlocks& nextBlock, const ScratchFile& windowFile, const WindowDays& days,
                           const LogLanguage& language, std::string scratchDir, bool scoreFailedCalls = true,
-                          bool keepCalls = true);
+                          bool keepCalls = true, const AnalysisThreads& parallel = {});
 
 /// The session records of the window's calls: those that the window extraction
 /// made on its way, or, when they needed words known only at its end, those of

@@ -24,6 +24,7 @@
 #include "host/files.hpp"
 #include "host/host_error.hpp"
 #include "host/log_file.hpp"
+#include "host/ordered_work.hpp"
 #include "host/process.hpp"
 #include "host/working_files.hpp"
 #include "host/write_places.hpp"
@@ -467,7 +468,14 @@ WindowModel AnalyseLines(const RunSettings& run, const LineBlocks& lines, long l
   // The scratch files have no names in TEMP: another run there, a browser session
   // and a cron run say, never meets them.
   return AnalyseWindow(lines, WindowDays{first, last, DaysFromCivil(run.today) + 1, blockDay, rewind}, run.language,
-                       ScratchName(run, ""), depth);
+                       ScratchName(run, ""), depth, AnalysisThreads{ThreadsOfRun(run)});
+}
+
+unsigned ThreadsOfRun(const RunSettings& run) {
+  const long long threads = run.settings.threads.value;
+  // One for each core, the run's own thread among them; past four the run's own
+  // thread, which reads the log and joins the parts, is what the others wait for.
+  return threads > 0 ? static_cast<unsigned>(threads) : WorkerThreads(3) + 1;
 }
 
 std::optional<LateNewest> StreamLines(const RunSettings& run, const LineBlocks& lines, long long first, long long last,

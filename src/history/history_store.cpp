@@ -385,6 +385,11 @@ void HistoryStore::CheckSchema(Access access, double waitSeconds) {
     if (count("SELECT count(*) FROM sqlite_master") != 0) Fail(kForeign);
     Fail("empty, nothing stored yet");
   }
+  // A day's packed lines fill a few pages of this size where they would fill a
+  // hundred of SQLite's usual one: an import writes its journal and copies it
+  // back in fewer and larger steps. It holds for a file not made yet alone; a
+  // store made with smaller pages keeps them.
+  Execute("PRAGMA page_size=65536");
   UseWalJournal(waitSeconds);
   // What the file holds is looked at again inside the transaction: another run
   // may have made the schema since the version was read.

@@ -14,10 +14,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "host/descriptor.hpp"
 #include "host/file_names.hpp"
 #include "host/host_error.hpp"
+#include "text/checksums.hpp"
 
 namespace quilo {
 
@@ -226,6 +228,20 @@ std::string InstalledExampleConfiguration() {
   if (error) return "";
   std::filesystem::path example = (program.parent_path() / QUILO_DOCDIR_FROM_BINDIR / "QUILO.CFG").lexically_normal();
   return std::filesystem::is_regular_file(example, error) ? example.string() : "";
+}
+
+std::string ProgramBuild() {
+  // The program's bytes themselves: its times are not to be trusted (a faked clock moves them too).
+  Descriptor program(open("/proc/self/exe", O_RDONLY | O_CLOEXEC));
+  if (program.fd < 0) return "";
+  std::vector<char> chunk(1 << 20);
+  std::uint32_t crc = 0;
+  std::uint64_t size = 0;
+  while (std::size_t got = ReadOrFail(program.fd, chunk.data(), chunk.size(), "/proc/self/exe")) {
+    crc = Crc32(std::string_view(chunk.data(), got), crc);
+    size += got;
+  }
+  return std::to_string(size) + " " + std::to_string(crc);
 }
 
 void ChangeDirectory(std::string_view dosName) {

@@ -56,6 +56,10 @@ bool IsExecutableFile(const std::string& path);
 /// host; empty when there is none, as for a program run from its build tree.
 std::string InstalledExampleConfiguration();
 
+/// Tells one build of the running program from another: the size and CRC-32
+/// of the program's file; empty when it cannot be read.
+std::string ProgramBuild();
+
 /// Makes the directory of a DOS-style name the process's current directory;
 /// throws HostError when it cannot.
 void ChangeDirectory(std::string_view dosName);

@@ -9,18 +9,10 @@ namespace {
 
 // A file's row: the address on the link's first row only, the time, the
 // direction and name, the size and the rate as the log gave it.
-const BoxTable kFileTable = [] {
-  BoxTable table;
-  for (const FilesColumn& column : FilesColumns()) table.columns.push_back(column.fileFields);
-  return table;
-}();
+const BoxTable kFileTable = TextTableOf(FilesColumns(), &FilesColumn::fileFields);
 
 // A kind of mail summed over the link's transfers: its total time, its name, its bytes and their rate.
-const BoxTable kMailTable = [] {
-  BoxTable table;
-  for (const FilesColumn& column : FilesColumns()) table.columns.push_back(column.mailFields);
-  return table;
-}();
+const BoxTable kMailTable = TextTableOf(FilesColumns(), &FilesColumn::mailFields);
 
 // Everything that carries over from one row to the next while the list is written.
 struct ListState {
@@ -86,11 +78,7 @@ void WriteFilesReport(const WindowModel& model, const ReportFrame& frame, const 
   TextWriter report(file, frame.staged);
   WriteReportTitle(report, frame);
   report.WriteLine(BoxRule(RuleKind::kTop, kFileTable));
-  static const std::vector<std::string_view> kHeads = [] {
-    std::vector<std::string_view> heads;
-    for (const FilesColumn& column : FilesColumns()) heads.push_back(column.textHead);
-    return heads;
-  }();
+  static const std::vector<std::string_view> kHeads = TextHeadsOf(FilesColumns());
   report.WriteLine(BoxHead(kFileTable, kHeads));
   report.WriteLine(BoxRule(RuleKind::kMiddle, kFileTable));
 

@@ -23,16 +23,8 @@ std::span<const HistoryColumn> HistoryColumns() {
 }
 
 void WriteHistoryReport(const WindowModel& model, const ReportFrame& frame, const std::string& file) {
-  static const BoxTable kTable = [] {
-    BoxTable table;
-    for (const HistoryColumn& column : HistoryColumns()) table.columns.push_back(column.fields);
-    return table;
-  }();
-  static const std::vector<std::string_view> kHeads = [] {
-    std::vector<std::string_view> heads;
-    for (const HistoryColumn& column : HistoryColumns()) heads.push_back(column.textHead);
-    return heads;
-  }();
+  static const BoxTable kTable = TextTableOf(HistoryColumns());
+  static const std::vector<std::string_view> kHeads = TextHeadsOf(HistoryColumns());
 
   TextWriter report(file, frame.staged);
   WriteReportTitle(report, frame);

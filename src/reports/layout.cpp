@@ -36,12 +36,8 @@ FirstCallColumn AddressColumn() {
 
 void WriteFirstCallsReport(const WindowModel& model, const ReportFrame& frame, const std::string& file,
                            std::span<const FirstCallColumn> columns) {
-  BoxTable table;
-  std::vector<std::string_view> heads;
-  for (const FirstCallColumn& column : columns) {
-    table.columns.push_back(column.fields);
-    heads.push_back(column.textHead);
-  }
+  const BoxTable table = TextTableOf(columns);
+  const std::vector<std::string_view> heads = TextHeadsOf(columns);
   TextWriter report(file, frame.staged);
   WriteReportTitle(report, frame);
   report.WriteLine(BoxRule(RuleKind::kTop, table));

@@ -44,6 +44,22 @@ struct SiteColumn {
   bool address = false;  ///< the link's address, which the link's own page leaves out
 };
 
+/// The text report's table of a report's declared columns, from the fields that `fields` names in each.
+template <class Declared>
+BoxTable TextTableOf(std::span<const Declared> columns, Column Declared::*fields = &Declared::fields) {
+  BoxTable table;
+  for (const Declared& column : columns) table.columns.push_back(column.*fields);
+  return table;
+}
+
+/// The text report's heads of a report's declared columns.
+template <class Declared>
+std::vector<std::string_view> TextHeadsOf(std::span<const Declared> columns) {
+  std::vector<std::string_view> heads;
+  for (const Declared& column : columns) heads.push_back(column.textHead);
+  return heads;
+}
+
 /// The link's earliest call (an empty call when the window has none).
 const Call& FirstCallOf(const WindowModel& model, const Link& link);
 

@@ -15,11 +15,7 @@ namespace {
 using Ranked = RankedLink;
 
 const BoxTable& TextTable() {
-  static const BoxTable kTable = [] {
-    BoxTable table;
-    for (const TopTenColumn& column : TopTenColumns()) table.columns.push_back(column.fields);
-    return table;
-  }();
+  static const BoxTable kTable = TextTableOf(TopTenColumns());
   return kTable;
 }
 
@@ -55,10 +51,9 @@ std::vector<Ranked> TenOf(const std::vector<Ranked>& links) {
 
 void WriteBlock(TextWriter& report, const std::vector<Ranked>& links, std::string_view caption) {
   report.WriteLine(caption);
-  std::vector<std::string_view> heads;
-  for (const TopTenColumn& column : TopTenColumns()) heads.push_back(column.textHead);
+  static const std::vector<std::string_view> kHeads = TextHeadsOf(TopTenColumns());
   report.WriteLine(BoxRule(RuleKind::kTop, TextTable()));
-  report.WriteLine(BoxHead(TextTable(), heads));
+  report.WriteLine(BoxHead(TextTable(), kHeads));
   report.WriteLine(BoxRule(RuleKind::kMiddle, TextTable()));
   std::string row;
   std::vector<CellValue> values;

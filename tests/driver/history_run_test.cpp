@@ -67,6 +67,8 @@ void ExpectSameSite(const fs::path& written, const fs::path& expected) {
   EXPECT_EQ(WindowPart(ReadBytes(written / "quilo.html")), ReadBytes(expected / "quilo.html"));
   EXPECT_EQ(DirectoryEntries(written / "quilo"), DirectoryEntries(expected / "quilo"));
   for (const std::string& name : DirectoryEntries(expected / "quilo")) {
+    // The site's list of its files holds digests of what the pages were made of, not a figure.
+    if (name == "quilo-files.txt") continue;
     EXPECT_EQ(ReadBytes(written / "quilo" / name), ReadBytes(expected / "quilo" / name)) << name;
   }
 }
@@ -154,7 +156,7 @@ TEST(HistoryRun, AStoreThatCannotBeUsedStopsTheRunBeforeTheLogIsTouched) {
   ScratchDir dir;
   WriteBytes(dir / "bt.log", log);
   WriteBytes(dir / "QUILO.CFG", Config("DAYS 2\r\nCUTLOG 1\r\nHISTORY quilo.db\r\n"));
-  RunResult result = RunQuiloWithFileSizeLimit(dir.path, 16384);
+  RunResult result = RunQuiloWithFileSizeLimit(dir.path, 65536);
   EXPECT_EQ(result.status, 255);
   EXPECT_EQ(result.err, "History store: quilo.db (disk I/O error: File too large)\n");
   EXPECT_EQ(ReadBytes(dir / "bt.log"), log);

@@ -45,8 +45,12 @@ void DamagedStore(const fs::path& dir) {
   WriteBytes(dir / "QUILO.CFG", kHead + "HISTORY quilo.db\r\n");
   ASSERT_EQ(RunQuiloIn(dir, {"-q"}).status, 0);
   std::string store = ReadBytes(dir / "quilo.db");
-  ASSERT_GE(store.size(), 3u * 4096);
-  for (std::size_t i = 4096; i < 3 * 4096; i += 7) store[i] = '\xA5';
+  // The file's second and third pages, by the page size that its header gives (1 for 65536).
+  ASSERT_GE(store.size(), 100u);
+  const std::size_t header = static_cast<unsigned char>(store[16]) * 256u + static_cast<unsigned char>(store[17]);
+  const std::size_t page = header == 1 ? 65536 : header;
+  ASSERT_GE(store.size(), 3 * page);
+  for (std::size_t i = page; i < 3 * page; i += 7) store[i] = '\xA5';
   WriteBytes(dir / "quilo.db", store);
   fs::remove(dir / "QUILO.CFG");
 }

@@ -445,7 +445,7 @@ TEST(HistoryStore, RefusesAForeignOrDamagedFileAndLeavesItAsItWas) {
        },
        "a SQLite file, but not a history store of Quilo"},
       {"cut short", [](const fs::path& store) { fs::resize_file(store, fs::file_size(store) - 2984); },
-       "damaged: cut short, 2984 of its 16384 bytes are missing"},
+       "damaged: cut short, 2984 of its 262144 bytes are missing"},
       {"a newer schema", [](const fs::path& store) { RawSql(store, "PRAGMA user_version = 99"); },
        "schema 99 is newer than this Quilo's 2"},
   };

@@ -9,6 +9,7 @@
 
 #include "host/files.hpp"
 #include "host/host_error.hpp"
+#include "host/process.hpp"
 #include "host/site_files.hpp"
 #include "host/text_writer.hpp"
 #include "host/working_files.hpp"
@@ -22,6 +23,7 @@
 #include "reports/web/web_page.hpp"
 #include "reports/web/web_tables.hpp"
 #include "reports/web/web_text.hpp"
+#include "text/checksums.hpp"
 #include "text/clock_text.hpp"
 #include "text/numbers.hpp"
 #include "text/split.hpp"
@@ -63,10 +65,12 @@ struct SiteWriter {
   std::string dir;        ///< the site's directory, host path
   std::string indexHref;  ///< the index page as a page of the directory links to it
   const PageWords& words;
-  std::string like;                   ///< the index page, host path: a new page takes its owner and mode
-  std::string shownIndex;             ///< the index page as failures name it
-  const std::set<std::string>& ours;  ///< the files that the site held the night before
+  std::string like;        ///< the index page, host path: a new page takes its owner and mode
+  std::string shownIndex;  ///< the index page as failures name it
+  const SiteFiles& ours;   ///< the files that the site held the night before, with what they were made of
+  std::string build;       ///< this build of Quilo with the index page's name: what every page is made with
   std::set<std::string> written;
+  SiteFiles prints;  ///< this night's pages with what they are made of, where it is known
   std::vector<std::pair<std::string, std::string>> replacements;  ///< new file, its place
 
   void Write(const std::string& name, std::string_view bytes) {
@@ -78,6 +82,37 @@ struct SiteWriter {
     written.insert(name);
     if (HoldsBytes(path, bytes)) return;
     replacements.emplace_back(WriteReplacement(path, bytes, like, path), LinkTarget(path));
+  }
+
+  // True when the page of the name was made the night before of the same rows
+  // by the same build (a closed month, a day of the past): it stays as it is,
+  // and need not even be made.
+  bool Keeps(const std::string& name, Fingerprint print) {
+    print.Add(build);
+    print.Add(name);
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(print.value));
+    prints[name] = hex;
+    const auto old = ours.find(name);
+    if (old == ours.end() || old->second != hex || KindOf(dir + "/" + name) != EntryKind::kFile) return false;
+    written.insert(name);
+    return true;
+  }
+
+  // Keeps as Keeps does, and with the page the month and day pages of its
+  // tables ("2-5020-1_m2026-02.html", "2-5020-1_f_d2026-02-27.html"), which are made of less.
+  bool KeepsWithItsPages(const std::string& name, const Fingerprint& print) {
+    if (!Keeps(name, print)) return false;
+    const std::string stem = name.substr(0, name.size() - 5) + "_";
+    for (auto page = ours.lower_bound(stem); page != ours.end() && page->first.starts_with(stem); ++page) {
+      std::string_view rest = std::string_view(page->first).substr(stem.size());
+      if (rest.starts_with("f_")) rest.remove_prefix(2);
+      if (rest.size() < 2 || (rest[0] != 'm' && rest[0] != 'd') || rest[1] < '0' || rest[1] > '9') continue;
+      if (KindOf(dir + "/" + page->first) != EntryKind::kFile) continue;
+      written.insert(page->first);
+      prints[page->first] = page->second;
+    }
+    return true;
   }
 
   void Drop() {
@@ -104,23 +139,36 @@ std::string DayPageName(std::string_view stem, const CivilDate& day) {
          ".html";
 }
 
-// A table of rows by day, whole when it is short, else one page per month (and
-// per day of a long month) with the list of them in its place. `counts` holds
-// the rows of each day of the window from its first day; `render` gives the
-// table of the days from..to (days since 1970).
+// A table of rows by day, whole when it has at most `mostRows`, else one page
+// per month (and per day of a month longer than kMostRowsOfAPage) with the list
+// of them in its place. `counts` holds the rows of each day of the window from
+// its first day; `render` gives the table of the days from..to (days since
+// 1970), and `inputs` adds what their rows are made of to a fingerprint: a month
+// or day page made of the same as the night before is not made again.
 struct DatedTable {
   std::string stem;  ///< the stem of the month and day pages
   Html title;        ///< the title of the month and day pages
   Html back;         ///< the back links of those pages, from the index on
   Html note;         ///< stands above each table
+  std::size_t mostRows = kMostRowsOfAPage;
 };
 
+using RowInputs = std::function<void(Fingerprint&, long long, long long)>;
+
 Html WriteDatedTable(SiteWriter& site, const DatedTable& table, long long firstDay,
-                     const std::vector<std::size_t>& counts, const std::function<Html(long long, long long)>& render) {
+                     const std::vector<std::size_t>& counts, const std::function<Html(long long, long long)>& render,
+                     const RowInputs& inputs) {
   std::size_t total = 0;
   for (std::size_t count : counts) total += count;
   long long lastDay = firstDay + static_cast<long long>(counts.size()) - 1;
-  if (total <= kMostRowsOfAPage) return table.note + ScrollHtml(render(firstDay, lastDay));
+  if (total <= table.mostRows) return table.note + ScrollHtml(render(firstDay, lastDay));
+  // A page of the days from..to, unless the one on the disk was made of the same.
+  auto writeDays = [&](const std::string& name, const Html& title, const Html& back, long long from, long long to) {
+    Fingerprint print;
+    for (const Html* part : {&title, &back, &table.note}) print.Add(part->str());
+    inputs(print, from, to);
+    if (!site.Keeps(name, print)) site.WritePage(name, title, back, (table.note + ScrollHtml(render(from, to))).str());
+  };
   const PageWords& words = site.words;
   // An item of a list of months or days: its page and its count of rows.
   auto item = [&](const std::string& page, const std::string& name, std::size_t rows) {
@@ -143,26 +191,25 @@ Html WriteDatedTable(SiteWriter& site, const DatedTable& table, long long firstD
     }
     std::string month = PageMonth(first.year, first.month, words);
     std::string name = MonthPageName(table.stem, first.year, first.month);
-    Html body;
     long long from = firstDay + static_cast<long long>(begin);
     long long to = firstDay + static_cast<long long>(end) - 1;
+    const Html monthTitle = table.title + Html::Markup(", ") + Html::Utf8(month);
     Html monthBack = table.back + Html::Markup(" \u203a ") + HtmlLink(name, Html::Utf8(month));
     if (rows <= kMostRowsOfAPage) {
-      body = table.note + ScrollHtml(render(from, to));
+      writeDays(name, monthTitle, table.back, from, to);
     } else {
-      body = Html::Markup("<ul class=\"months\">\n");
+      Html body = Html::Markup("<ul class=\"months\">\n");
       for (long long day = from; day <= to; ++day) {
         std::size_t dayRows = counts[static_cast<std::size_t>(day - firstDay)];
         if (dayRows == 0) continue;
         std::string dayName = DayPageName(table.stem, CivilFromDays(day));
         std::string date = PageDate(CivilFromDays(day), words);
-        site.WritePage(dayName, table.title + Html::Markup(", ") + Html::Utf8(date), monthBack,
-                       (table.note + ScrollHtml(render(day, day))).str());
+        writeDays(dayName, table.title + Html::Markup(", ") + Html::Utf8(date), monthBack, day, day);
         body += item(dayName, date, dayRows);
       }
       body += Html::Markup("</ul>\n");
+      site.WritePage(name, monthTitle, table.back, body.str());
     }
-    site.WritePage(name, table.title + Html::Markup(", ") + Html::Utf8(month), table.back, body.str());
     list += item(name, month, rows);
     begin = end;
   }
@@ -232,6 +279,68 @@ std::vector<FileEntry> EntriesOf(const FileItems& files, const std::vector<std::
   return entries;
 }
 
+// What the history rows of the calls are made of: every field of each call,
+// its day and its link's page.
+void AddCallInputs(Fingerprint& print, const PageLinks& links, const std::vector<std::size_t>& calls) {
+  const WindowModel& model = links.model;
+  for (std::size_t i : calls) {
+    const Call& call = model.calls[i];
+    for (TextId text : {call.address, call.sysop, call.phone, call.protocol, call.startTime, call.endTime,
+                        call.onlineTime, call.mailer, call.station, call.startDay, call.startClock}) {
+      print.Add(model.Text(text));
+    }
+    for (long long number :
+         {call.bytesIn, call.bytesOut, static_cast<long long>(call.cps), static_cast<long long>(call.aborted),
+          static_cast<long long>(call.direction), static_cast<long long>(call.protectedMark),
+          static_cast<long long>(call.closed), links.site.callDays[i]}) {
+      print.Add(number);
+    }
+    const std::size_t link = links.site.callLink[i];
+    print.Add(link < links.site.linkPages.size() ? std::string_view(links.site.linkPages[link]) : "");
+  }
+}
+
+// What the files list's rows are made of: each row's or mail sum's fields, its day, its link and the link's page.
+void AddFileInputs(Fingerprint& print, const PageLinks& links, const std::vector<FileEntry>& entries) {
+  for (const FileEntry& entry : entries) {
+    const Link& link = links.model.links[entry.link];
+    print.Add(link.address);
+    print.Add(links.site.linkPages[entry.link]);
+    if (entry.row >= FileEntry::kMail) {
+      const MailSum& sum = link.transfers.mail[entry.row - FileEntry::kMail];
+      for (long long number : {static_cast<long long>(entry.row - FileEntry::kMail), sum.bytes, sum.seconds})
+        print.Add(number);
+      continue;
+    }
+    const FileRow& row = link.transfers.rows[entry.row];
+    print.Add(links.model.Text(row.day));
+    print.Add(links.model.Text(row.time));
+    print.Add(std::string_view(row.name.data(), row.name.size()));
+    print.Add(std::string_view(row.rate.data(), row.rate.size()));
+    for (long long number :
+         {static_cast<long long>(row.direction), row.size, StampDay(links.site, links.model.Text(row.day))})
+      print.Add(number);
+  }
+}
+
+// What the failed calls' rows are made of: each row's fields and its day. (An
+// address's page is named from the address, and differs only for two
+// addresses that differ in case alone.)
+void AddFailedInputs(Fingerprint& print, const PageLinks& links, const std::vector<std::size_t>& rows) {
+  for (std::size_t i : rows) {
+    const FailedCallsRow& row = links.model.failed.rows[i];
+    const FailedCallCounts& c = row.counts;
+    for (std::string_view text :
+         {std::string_view(row.address), std::string_view(row.day), std::string_view(row.lastGoodCall)}) {
+      print.Add(text);
+    }
+    for (long long number : {row.dayKey, FailedRowDay(links.site, links.model, row), c.dials, c.busy, c.noAnswer,
+                             c.noCarrier, c.noDialTone, c.other, c.aborted}) {
+      print.Add(number);
+    }
+  }
+}
+
 // Every file row and mail sum of the links given, in the files list's order.
 std::vector<FileEntry> AllFileEntries(const WindowModel& model, const std::vector<std::size_t>& linkList, bool files,
                                       bool mail) {
@@ -254,6 +363,69 @@ struct Window {
   long long firstDay = 0;
   long long days = 0;
 };
+
+// The files list of the links given: whole when it has at most the table's
+// most rows, else the mail sums in its place and the files by month on pages of their own.
+Html DatedFiles(SiteWriter& site, const PageLinks& links, const std::vector<std::size_t>& linkList,
+                const DatedTable& table, const Window& window, bool withAddress) {
+  const WindowModel& model = links.model;
+  std::size_t rows = 0;
+  for (std::size_t k : linkList) rows += FileRowsOf(model.links[k]);
+  if (rows <= table.mostRows) {
+    return ScrollHtml(FilesTable(links, AllFileEntries(model, linkList, true, true), withAddress));
+  }
+  FileItems files = FilesByDay(links, linkList, window.firstDay, window.days);
+  Html body = ScrollHtml(FilesTable(links, AllFileEntries(model, linkList, false, true), withAddress));
+  body += WriteDatedTable(
+      site, table, window.firstDay, files.byDay.Counts(),
+      [&](long long from, long long to) {
+        return FilesTable(links, EntriesOf(files, files.byDay.Between(from, to)), withAddress);
+      },
+      [&](Fingerprint& print, long long from, long long to) {
+        AddFileInputs(print, links, EntriesOf(files, files.byDay.Between(from, to)));
+      });
+  return body;
+}
+
+// The call history of the calls given, by day of the window, as WriteDatedTable puts it.
+Html DatedCalls(SiteWriter& site, const PageLinks& links, const std::vector<std::size_t>& calls,
+                const DatedTable& table, const Window& window, bool withAddress) {
+  ByDay byDay = CallsByDay(links.site, calls, window.firstDay, window.days);
+  return WriteDatedTable(
+      site, table, window.firstDay, byDay.Counts(),
+      [&](long long from, long long to) { return HistoryTable(links, byDay.Between(from, to), withAddress); },
+      [&](Fingerprint& print, long long from, long long to) { AddCallInputs(print, links, byDay.Between(from, to)); });
+}
+
+// What a link's page is made of, its month and day pages too: its calls, its
+// files and mail, its totals and failed calls, the window's length and the
+// day of the run (a chart that ends on it marks the day not over). A link's page
+// shows nothing else; what it comes to show goes in here too, or a page may stay
+// as it was when it changed.
+Fingerprint LinkPageInputs(const PageLinks& links, std::size_t k, const Window& window, const CivilDate& today,
+                           bool showFailedCalls) {
+  const WindowModel& model = links.model;
+  const Link& link = model.links[k];
+  Fingerprint print;
+  print.Add(link.address);
+  const LinkTotals& t = link.totals;
+  // The day of the run shows only as the mark of a chart that ends on it.
+  long long lastDay = links.site.linkCalls[k].empty() ? DaysFromCivil(links.site.endDay) : 0;
+  for (std::size_t i : links.site.linkCalls[k]) lastDay = std::max(lastDay, links.site.callDays[i]);
+  const bool endsToday = lastDay == DaysFromCivil(today);
+  for (long long number : {t.calls, t.sessions, t.outgoing, t.incoming, t.aborted, t.bytesIn, t.bytesOut,
+                           t.incomingSeconds, t.outgoingSeconds, t.cps, window.days, static_cast<long long>(endsToday),
+                           static_cast<long long>(showFailedCalls), static_cast<long long>(link.transfers.logged)}) {
+    print.Add(number);
+  }
+  AddCallInputs(print, links, links.site.linkCalls[k]);
+  AddFileInputs(print, links, AllFileEntries(model, {k}, true, true));
+  std::vector<std::size_t> failed;
+  for (std::size_t row = links.site.failedRows[k].first; row < links.site.failedRows[k].second; ++row)
+    failed.push_back(row);
+  AddFailedInputs(print, links, failed);
+  return print;
+}
 
 std::string LinkPageBody(SiteWriter& site, const PageLinks& links, std::size_t k, const Window& window,
                          const CivilDate& today, bool showFailedCalls) {
@@ -305,14 +477,13 @@ std::string LinkPageBody(SiteWriter& site, const PageLinks& links, std::size_t k
   const Html title = LinkTitle(link.address, w);
   const Html back = Html::Markup(" \u203a ") + HtmlLink(links.site.linkPages[k], title);
   body += (Html::Markup("<h2 id=\"calls\">") + Html::Word(w.calls) + Html::Markup("</h2>\n")).str();
-  ByDay byDay = CallsByDay(links.site, calls, window.firstDay, window.days);
-  body +=
-      WriteDatedTable(site, {pageStem, title + Html::Markup(", ") + Html::Word(w.calls), back, SessionCodesNote()},
-                      window.firstDay, byDay.Counts(),
-                      [&](long long from, long long to) { return HistoryTable(links, byDay.Between(from, to), false); })
-          .str();
+  const DatedTable callPages{pageStem, title + Html::Markup(", ") + Html::Word(w.calls), back, SessionCodesNote(),
+                             kMostRowsOfALinkPage};
+  body += DatedCalls(site, links, calls, callPages, window, false).str();
   body += (Html::Markup("<h2 id=\"files\">") + Html::Word(w.files) + Html::Markup("</h2>\n")).str();
-  body += ScrollHtml(FilesTable(links, AllFileEntries(model, {k}, true, true), false)).str();
+  const DatedTable filePages{
+      pageStem + "_f", title + Html::Markup(", ") + Html::Word(w.files), back, {}, kMostRowsOfALinkPage};
+  body += DatedFiles(site, links, {k}, filePages, window, false).str();
   // The link's failed calls, when the site shows that report and the link has any.
   const auto [firstFailed, lastFailed] = links.site.failedRows[k];
   if (showFailedCalls && firstFailed != lastFailed) {
@@ -335,13 +506,17 @@ Html FailedCallsBody(SiteWriter& site, const PageLinks& links, const Window& win
     const long long day = std::clamp(FailedRowDay(links.site, links.model, rows[i]) - window.firstDay, 0LL, days - 1);
     byDay.items[static_cast<std::size_t>(day)].push_back(i);
   }
-  return WriteDatedTable(site, {"report-" + std::to_string(kFailedCallsReport), title, back, {}}, window.firstDay,
-                         byDay.Counts(), [&](long long from, long long to) {
-                           // By address, then by day, as the report orders them.
-                           std::vector<std::size_t> shown = byDay.Between(from, to);
-                           std::sort(shown.begin(), shown.end());
-                           return FailedCallsTable(links, shown);
-                         });
+  return WriteDatedTable(
+      site, {"report-" + std::to_string(kFailedCallsReport), title, back, {}}, window.firstDay, byDay.Counts(),
+      [&](long long from, long long to) {
+        // By address, then by day, as the report orders them.
+        std::vector<std::size_t> shown = byDay.Between(from, to);
+        std::sort(shown.begin(), shown.end());
+        return FailedCallsTable(links, shown);
+      },
+      [&](Fingerprint& print, long long from, long long to) {
+        AddFailedInputs(print, links, byDay.Between(from, to));
+      });
 }
 
 // A long report's own page: the history by day, the files list by the day of its files.
@@ -351,24 +526,11 @@ Html LongReportBody(SiteWriter& site, int report, const PageLinks& links, const 
   const Html title = Html::Utf8(ReportTitle(report, links.words));
   const Html back = Html::Markup(" \u203a ") + HtmlLink(ReportPageName(report), title);
   if (ReportOf(report).growth == Growth::kRowPerCall) {
-    ByDay byDay = CallsByDay(links.site, AllCalls(model), window.firstDay, window.days);
-    return WriteDatedTable(
-        site, {stem, title, back, SessionCodesNote()}, window.firstDay, byDay.Counts(),
-        [&](long long from, long long to) { return HistoryTable(links, byDay.Between(from, to), true); });
+    return DatedCalls(site, links, AllCalls(model), {stem, title, back, SessionCodesNote()}, window, true);
   }
   std::vector<std::size_t> all(model.links.size());
   for (std::size_t k = 0; k < all.size(); ++k) all[k] = k;
-  std::size_t rows = 0;
-  for (const Link& link : model.links) rows += FileRowsOf(link);
-  if (rows <= kMostRowsOfAPage) return ScrollHtml(FilesTable(links, AllFileEntries(model, all, true, true), true));
-  // Long: the mail sums of the window here, the files by month on pages of their own.
-  FileItems files = FilesByDay(links, all, window.firstDay, window.days);
-  Html body = ScrollHtml(FilesTable(links, AllFileEntries(model, all, false, true), true));
-  body += WriteDatedTable(site, {stem, title, back, {}}, window.firstDay, files.byDay.Counts(),
-                          [&](long long from, long long to) {
-                            return FilesTable(links, EntriesOf(files, files.byDay.Between(from, to)), true);
-                          });
-  return body;
+  return DatedFiles(site, links, all, {stem, title, back, {}}, window, true);
 }
 
 // The rows that a report's table would put on the index: a row per link, one
@@ -475,20 +637,22 @@ std::string SiteDirectoryOfIndex(const std::string& indexName) {
   return SiteDirectoryOf(LinkTarget(HostName(indexName)));
 }
 
-std::set<std::string> FilesOfTheSite(const std::string& dir) {
-  std::set<std::string> ours;
+SiteFiles FilesOfTheSite(const std::string& dir) {
+  SiteFiles ours;
   const std::string list = dir + "/" + std::string(kSiteFiles);
   if (KindOf(list) == EntryKind::kFile) {
     const std::string bytes = BytesOf(list);
     for (std::string_view line : SplitLines(bytes)) {
-      if (!line.empty() && line.front() != '#') ours.emplace(line);
+      if (line.empty() || line.front() == '#') continue;
+      const std::size_t tab = line.find('\t');
+      ours.emplace(line.substr(0, tab), tab == std::string_view::npos ? std::string_view() : line.substr(tab + 1));
     }
     return ours;
   }
   // A site of the time before the list held only Quilo's own pages and style sheet.
   for (const std::string& name : EntriesOf(dir)) {
     if ((name == kStyleFile || name.ends_with(".html")) && KindOf(dir + "/" + name) == EntryKind::kFile)
-      ours.insert(name);
+      ours.emplace(name, "");
   }
   return ours;
 }
@@ -552,8 +716,17 @@ void WriteWebSite(const WindowModel& model, const RunSettings& run, const std::s
   } else {
     RemoveReplacementLeftovers(dir);
   }
-  const std::set<std::string> ours = made ? std::set<std::string>{} : FilesOfTheSite(dir);
-  SiteWriter site{dir, "../" + LastComponent(indexPath), words, indexPath, ShownName(indexName), ours, {}, {}};
+  const SiteFiles ours = made ? SiteFiles{} : FilesOfTheSite(dir);
+  SiteWriter site{dir,
+                  "../" + LastComponent(indexPath),
+                  words,
+                  indexPath,
+                  ShownName(indexName),
+                  ours,
+                  ProgramBuild() + "\n" + indexPath + "\n" + std::string(words.htmlLang.view()),
+                  {},
+                  {},
+                  {}};
   try {
     site.Write(std::string(kStyleFile), SiteStyle());
     std::set<std::string> reserved;
@@ -566,10 +739,15 @@ void WriteWebSite(const WindowModel& model, const RunSettings& run, const std::s
     std::string indexPage = IndexPage(model, run, options, words, index, dirName + "/", pageReports);
 
     PageLinks links{model, index, words, ""};
+    const bool showFailedCalls = options.reports[kFailedCallsReport] != ReportPlace::kNone;
     for (std::size_t k = 0; k < model.links.size(); ++k) {
+      // A link without a call on the days that changed keeps its pages as they are.
+      if (site.KeepsWithItsPages(index.linkPages[k],
+                                 LinkPageInputs(links, k, window, options.today, showFailedCalls))) {
+        continue;
+      }
       site.WritePage(index.linkPages[k], LinkTitle(model.links[k].address, words), {},
-                     LinkPageBody(site, links, k, window, options.today,
-                                  options.reports[kFailedCallsReport] != ReportPlace::kNone));
+                     LinkPageBody(site, links, k, window, options.today, showFailedCalls));
     }
     if (LinksOnAPage(model))
       site.WritePage(std::string(kLinksPage), Html::Word(words.links), {}, LinkList(links).str());
@@ -586,14 +764,17 @@ void WriteWebSite(const WindowModel& model, const RunSettings& run, const std::s
     // that goes stays in it until the night after, and on the disk until the
     // new index page no longer links to it.
     std::vector<std::string> stale;
-    for (const std::string& name : ours) {
+    for (const auto& [name, print] : ours) {
       if (site.written.count(name) == 0 && name != kSiteFiles && KindOf(dir + "/" + name) == EntryKind::kFile)
         stale.push_back(name);
     }
     std::string list = "# The files that Quilo wrote for this site; the others are left as they are.\n";
     std::set<std::string> listed = site.written;
     listed.insert(stale.begin(), stale.end());
-    for (const std::string& name : listed) list += name + "\n";
+    for (const std::string& name : listed) {
+      const auto print = site.prints.find(name);
+      list += name + (print == site.prints.end() ? std::string() : "\t" + print->second) + "\n";
+    }
     const std::string listPath = dir + "/" + std::string(kSiteFiles);
     if (!HoldsBytes(listPath, list)) {
       site.replacements.emplace(site.replacements.begin(), WriteReplacement(listPath, list, indexPath, listPath),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -52,9 +53,14 @@ std::string SiteDirectoryOfIndex(const std::string& indexName);
 /// line: the site replaces and removes these and no others.
 inline constexpr std::string_view kSiteFiles = "quilo-files.txt";
 
+/// The files of a site by name, each with a digest of what it was made of
+/// (empty where it is not kept): the list's lines are the name, then a tab and
+/// the digest where there is one.
+using SiteFiles = std::map<std::string, std::string, std::less<>>;
+
 /// The files that the site in the directory wrote, by its list; for a site of
 /// the time before the list, its pages and its style sheet.
-std::set<std::string> FilesOfTheSite(const std::string& dir);
+SiteFiles FilesOfTheSite(const std::string& dir);
 
 /// What keeps the site of the index page from being written, with the fix: the
 /// index page cannot be written (a directory or a FIFO has its name, its
@@ -81,5 +87,10 @@ inline constexpr std::size_t kMostRowsOfTheIndex = 500;
 /// The most rows a table of one page holds: a longer one goes to a page per
 /// month, and a month longer still to a page per day.
 inline constexpr std::size_t kMostRowsOfAPage = 3000;
+
+/// The most calls, or file rows, that a link's page holds: a link of more has
+/// them by month on pages of their own, so that a night's call rewrites the
+/// link's page and its month's, and the closed months' pages stay as they are.
+inline constexpr std::size_t kMostRowsOfALinkPage = 100;
 
 }  // namespace quilo

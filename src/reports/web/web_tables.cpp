@@ -174,9 +174,17 @@ namespace {
 // `link` is the link of them all on its page.
 Html FailedRowsTable(const PageLinks& links, std::span<const std::size_t> shown, std::optional<std::size_t> link) {
   const PageWords& w = links.words;
-  HtmlTable table("r8", {Html::Word(w.address), Html::Word(w.date), Html::Word(w.dials), Html::Word(w.busy),
-                         Html::Word(w.noAnswer), Html::Word(w.noCarrier), Html::Word(w.noDialTone),
-                         Html::Word(w.noReason), Html::Word(w.abortedSessions), Html::Word(w.lastGoodCall)});
+  const HtmlColumn head[] = {{Html::Word(w.address)},
+                             {Html::Word(w.date)},
+                             {Html::Word(w.dials), CellLook::kFigure},
+                             {Html::Word(w.busy), CellLook::kFigure},
+                             {Html::Word(w.noAnswer), CellLook::kFigure},
+                             {Html::Word(w.noCarrier), CellLook::kFigure},
+                             {Html::Word(w.noDialTone), CellLook::kFigure},
+                             {Html::Word(w.noReason), CellLook::kFigure},
+                             {Html::Word(w.abortedSessions), CellLook::kFigure},
+                             {Html::Word(w.lastGoodCall)}};
+  HtmlTable table("r8", head);
   std::unordered_map<std::string_view, std::size_t> linkOf;
   if (!link) {
     for (std::size_t k = 0; k < links.model.links.size(); ++k) linkOf.emplace(links.model.links[k].address, k);
@@ -388,7 +396,9 @@ Html FilesTable(const PageLinks& links, const std::vector<FileEntry>& entries, b
       table.Cell(date);
       table.OpenCell().AppendLog(links.model.Text(row.time));
       table.OpenCell().AppendUtf8(row.direction == 'i' ? w.received : w.sent);
-      table.OpenCell().AppendLog(TrimBlanks(std::string_view(row.name.data(), row.name.size())));
+      table.OpenCell().AppendLog(row.wholeName == TextPool::kAbsent
+                                     ? TrimBlanks(std::string_view(row.name.data(), row.name.size()))
+                                     : links.model.Text(row.wholeName));
       table.OpenCell().AppendUtf8(GroupedNumber(row.size, w));
       table.OpenCell().AppendLog(TrimBlanks(std::string_view(row.rate.data(), row.rate.size())));
     }

@@ -142,10 +142,9 @@ TEST(SiteFiles, ANightWritesOnlyThePagesThatChangedAndAFullDiskLeavesTheOldSite)
   ScratchDir dir;
   fs::create_directory(dir / "www");
   std::vector<std::string> log;
-  for (int minute = 0; minute < 3; ++minute) {
-    AddCall(log, "27 Feb", 600 + minute, "2:5020/1");
-    AddCall(log, "27 Feb", 700 + minute, "2:5020/2");
-  }
+  // More calls of 2:5020/1 than its page holds: they go by month, February's page is closed.
+  for (int minute = 0; minute < 120; ++minute) AddCall(log, "27 Feb", 600 + minute, "2:5020/1");
+  for (int minute = 0; minute < 3; ++minute) AddCall(log, "27 Feb", 800 + minute, "2:5020/2");
   AddCall(log, "01 Mar", 600, "2:5020/1");
   ASSERT_EQ(Night(dir, log, "2026-03-01").status, 0);
   const fs::path site = dir / "www" / "index";
@@ -159,7 +158,9 @@ TEST(SiteFiles, ANightWritesOnlyThePagesThatChangedAndAFullDiskLeavesTheOldSite)
   for (const auto& [name, file] : after) {
     if (before.count(name) == 0 || before.at(name) != file) written.push_back(name);
   }
-  EXPECT_EQ(written, (std::vector<std::string>{"2-5020-1.html", "report-2.html"}));
+  EXPECT_EQ(written,
+            (std::vector<std::string>{"2-5020-1.html", "2-5020-1_m2026-03.html", "quilo-files.txt", "report-2.html"}));
+  EXPECT_EQ(before.count("2-5020-1_m2026-02.html"), 1u);
 
   // A day more that changes one page, on a disk too full for it: every file stays as it was.
   const std::string index = ReadBytes(dir / "www" / "index.html");

@@ -152,7 +152,9 @@ TEST(SiteLinks, EveryPageIsReachedFromTheIndexWhateverReportsTheSiteShows) {
     EXPECT_GE(pages.size(), c.calls == 0 ? 5u : static_cast<std::size_t>(c.links) + 1);
     const std::set<fs::path> reached = PagesReachedFrom(dir / "www" / "index.html");
     for (const fs::path& page : pages) EXPECT_EQ(reached.count(page), 1u) << page;
-    if (c.calls == 0) EXPECT_EQ(pages.count(dir / "www" / "index" / "report-8_m2026-02.html"), 1u);
+    if (c.calls == 0) {
+      EXPECT_EQ(pages.count(dir / "www" / "index" / "report-8_m2026-02.html"), 1u);
+    }
   }
 }
 
