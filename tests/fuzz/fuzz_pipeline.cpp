@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <string>
 
+#include "analysis/stored_window.hpp"
 #include "driver/run.hpp"
 #include "fuzz/fuzz_scratch.hpp"
 #include "history/history_store.hpp"
@@ -73,7 +74,30 @@ void ExpectBalancedJson(std::string_view text) {
   if (inString || !open.empty()) abort();
 }
 
-void ExportAll(const WindowModel& model, const RunSettings& run) {
+// The call export as --export writes it, the calls streamed from the lines one
+// at a time: from the store when there is one, else from the log.
+std::string StreamedExport(const RunSettings& run, long long first, long long last, ExportFormat format,
+                           HistoryStore* history, std::uint64_t storedTo) {
+  std::string text;
+  CallExport exported(first, last, format, ChooseVocabulary(run.settings.language.value),
+                      [&text](std::string_view piece) { text += piece; });
+  auto take = [&exported](const StreamedCall& call) { exported.Add(call); };
+  if (history != nullptr) {
+    StoredLines lines = ReadStoredLines(*history, first, last, run.settings.log.value, storedTo);
+    StreamLines(
+        run, [&lines](std::string_view& block) { return lines.Next(block); }, first, last,
+        [&lines] { return lines.handed; }, take);
+  } else {
+    TextReader log(run.settings.log.value);
+    StreamLines(
+        run, [&log](std::string_view& block) { return log.NextBlock(block); }, first, last, {}, take);
+  }
+  exported.Finish();
+  return text;
+}
+
+void ExportAll(const WindowModel& model, const RunSettings& run, HistoryStore* history = nullptr,
+               std::uint64_t storedTo = 0) {
   const long long last = DaysFromCivil(run.endDay);
   const long long first = last - static_cast<long long>(run.reportWindow.size() - 1) + 1;
   const Vocabulary vocabulary = ChooseVocabulary(run.settings.language.value);
@@ -87,6 +111,8 @@ void ExportAll(const WindowModel& model, const RunSettings& run) {
       ExportSummary(model, first, last, gather);
     } else {
       ExportCalls(model, first, last, format, vocabulary, gather);
+      // Streamed one call at a time, the export is the same, byte for byte.
+      if (StreamedExport(run, first, last, format, history, storedTo) != text) abort();
     }
     ExpectNoStrayControlBytes(text);
     if (format != ExportFormat::kCsv) ExpectBalancedJson(text);
@@ -138,7 +164,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       HistoryAddition addition = AddToHistory(history, run, run.today);
       WindowModel model = AnalyseStoredWindow(run, history, addition.storedTo);
       WriteOutputs(model, run, &history);
-      ExportAll(model, run);
+      ExportAll(model, run, &history, addition.storedTo);
       // What this program wrote, it must find sound; the summary reads every day's calls.
       if (!history.Check().empty()) abort();
       history.Summary();
