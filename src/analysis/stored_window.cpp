@@ -1,6 +1,7 @@
 #include "analysis/stored_window.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "analysis/window_analysis.hpp"
@@ -118,8 +119,14 @@ std::vector<DayIndex> CountDays(const DaysToCount& job, const LogLanguage& langu
 
 }  // namespace
 
+DayCounter StoredDayCounter(const LogLanguage& language, const std::string& scratchDir) {
+  return [&language, scratchDir](long long day, const std::vector<std::pair<long long, std::string>>& lines) {
+    return CountDay(day, lines, language, scratchDir);
+  };
+}
+
 void IndexStoredDays(HistoryStore& store, const std::vector<long long>& changedDays, const LogLanguage& language,
-                     const std::string& scratchDir, unsigned workers) {
+                     const std::string& scratchDir, unsigned workers, const std::vector<long long>& countedDays) {
   // A store converted from an older schema has every day to count again.
   std::vector<long long> days = store.UncountedDays();
   for (long long day : changedDays) {
@@ -129,6 +136,9 @@ void IndexStoredDays(HistoryStore& store, const std::vector<long long>& changedD
   }
   std::sort(days.begin(), days.end());
   days.erase(std::unique(days.begin(), days.end()), days.end());
+  std::vector<long long> left;
+  std::set_difference(days.begin(), days.end(), countedDays.begin(), countedDays.end(), std::back_inserter(left));
+  days = std::move(left);
   // The days are read from the store and written to it here, and counted on the workers.
   std::size_t at = 0;
   auto next = [&]() -> std::optional<DaysToCount> {

@@ -33,8 +33,8 @@ WindowModel AnalyseWindow(const LineBlocks& lines, const WindowDays& days, const
   ConsoleLine("Analizing (pass #2 of 3), wait...");
   model.links = BuildLinkList(model.texts, model.calls, window.dialled);
   ConsoleLine("Analizing (pass #3 of 3), wait...");
-  model.links =
-      GatherLinkTransfers(std::move(model.links), sessions.transfers, sessions.lastSplit, language.words, model.texts);
+  model.links = GatherLinkTransfers(std::move(model.links), sessions.transfers, sessions.lastSplit, language.words,
+                                    model.texts, parallel);
   model.failed = score ? window.dials.Score(model) : window.dials.DialLinesOnly();
   return model;
 }

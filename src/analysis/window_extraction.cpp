@@ -795,9 +795,7 @@ CallSessions SummariseCalls(Window& window, const LogLanguage& language, std::st
 
   // The calls' lines again, now with the words that the window's last lines left.
   CallSummariser summariser(language.words, language.sysopColumn, std::move(scratchDir));
-  summariser.result.lastSplit = window.lastSplit;
-  summariser.unsetWords = 0;
-  summariser.unsetPiece = false;
+  summariser.StartKnowing(window.lastSplit);
   const Calls& calls = window.summariser.result.calls;  // where the lines of each call are
   if (calls.empty()) return std::move(summariser.result);
   CopyWindowIfNot(window);
@@ -838,9 +836,7 @@ void StreamCalls(
   if (window.summariser.HoldsAsMade()) {
     summariser.settleWith = &window.lastSplit;
   } else {
-    summariser.result.lastSplit = window.lastSplit;
-    summariser.unsetWords = 0;
-    summariser.unsetPiece = false;
+    summariser.StartKnowing(window.lastSplit);
   }
   summariser.keeping = CallSummariser::Keeping::kHandedOn;
   summariser.handOn = [&take, &summariser](const Call& call, const std::vector<std::string>& lines) {

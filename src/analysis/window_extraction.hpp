@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "analysis/analysis_threads.hpp"
 #include "analysis/call_summaries.hpp"
 #include "analysis/failed_calls.hpp"
 #include "analysis/model.hpp"
@@ -55,15 +56,6 @@ struct WindowDays {
   /// call's lines read again, another year's lines left out). None: the window
   /// file is made as the lines go by.
   std::function<void()> rewind = {};
-};
-
-/// How the window's kept lines are analysed: on how many threads, in parts of
-/// about how many bytes, each part's analysis begun on about how many bytes of
-/// the lines before it.
-struct AnalysisThreads {
-  unsigned threads = 1;  ///< 1: the serial path, line after line on the caller's thread
-  std::size_t partBytes = std::size_t{1} << 20;
-  std::size_t warmUpBytes = std::size_t{32} << 10;
 };
 
 /// The day stamps of the days from `first` to `last`, newest first, each once.

@@ -427,8 +427,14 @@ int CheckSteps(std::string_view commandTail, const CivilDate& today, const Confi
 
 HistoryAddition AddToHistory(HistoryStore& store, const RunSettings& run, const CivilDate& today, LogChange change) {
   store.Begin();
-  HistoryAddition addition = AddNewLogLines(store, run.settings.log.value, today, change);
-  IndexStoredDays(store, addition.changedDays, run.language, ScratchName(run, ""));
+  // The days that the addition stores are counted on its workers while their lines are at hand.
+  const std::string scratchDir = ScratchName(run, "");
+  const DayCounter count = StoredDayCounter(run.language, scratchDir);
+  // THREADS counts the run's own thread, which reads and writes the store; unset, every core works.
+  const long long threads = run.settings.threads.value;
+  const unsigned workers = threads > 0 ? static_cast<unsigned>(threads - 1) : WorkerThreads();
+  HistoryAddition addition = AddNewLogLines(store, run.settings.log.value, today, change, workers, &count);
+  IndexStoredDays(store, addition.changedDays, run.language, scratchDir, workers, addition.countedDays);
   store.Commit();
   for (const std::string& warning : addition.warnings) ConsoleWarning(warning);
   return addition;

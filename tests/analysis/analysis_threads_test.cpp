@@ -93,8 +93,9 @@ std::map<std::string, std::string> OutputsOf(const fs::path& log, bool english, 
   return outputs;
 }
 
-// Parts of a few lines each, begun on more lines than they hold, on fewer, or on none.
-const AnalysisThreads kParted[] = {{4, 200, 2000}, {3, 700, 150}, {2, 1, 0}};
+// Parts of a few lines each, begun on more lines than they hold, on fewer, or
+// on none; the links' transfer lines read a few links at a time.
+const AnalysisThreads kParted[] = {{4, 200, 2000, 2}, {3, 700, 150, 1}, {2, 1, 0, 3}};
 
 void ExpectTheSameOnThreads(const fs::path& log, bool english, int days, bool reports = true) {
   const std::map<std::string, std::string> serial = OutputsOf(log, english, days, AnalysisThreads{}, reports);
@@ -165,6 +166,9 @@ TEST(AnalysisThreads, CallsOverManyPartsAndALogOfOneCall) {
       "02 Mar 10:00:02 * 2:50/8@fidonet, using Skiff 1\r\n" +
       transfers + "02 Mar 10:09:00 * # 2:50/8 [300000/0] 00:09:00, avg 555 cps\r\n" +
       "02 Mar 10:10:00 * # 2:50/9 [1/2] 00:00:01, avg 3 cps\r\n" + IncomingCallLines("02 Mar", "2:50/9", 3, 7) +
+      // A transfer line of few words reads the rest from the link before it in address order.
+      "02 Mar 10:20:00 + Incoming call: 33600\r\n02 Mar 10:20:01 * 2:50/11@fidonet, using Skiff 1\r\n"
+      "02 Mar 10:20:02 * SEND: [B.ARJ]\r\n02 Mar 10:20:03 * # 2:50/11 [0/5] 00:00:03, avg 1 cps\r\n"
       "02 Mar 11:00:00 + Outgoing call: 2:50/10\r\n02 Mar 11:00:01 * RECV: [A.PKT] 10 OK: 00:01, 10 cps\r\n";
   WriteBytes(dir / "bt.log", lines);
   ExpectTheSameOnThreads(dir / "bt.log", true, 3);
@@ -184,7 +188,7 @@ TEST(AnalysisThreads, ALineOf100MegabytesInACall) {
   log.shrink_to_fit();
   // The model alone: the reports would print the line's file name and no more.
   const std::string serial = OutputsOf(dir / "bt.log", true, 3, AnalysisThreads{}, false).at("model");
-  for (const AnalysisThreads& parallel : {AnalysisThreads{4, 4096, 8192}, AnalysisThreads{2, 1, 0}}) {
+  for (const AnalysisThreads& parallel : {AnalysisThreads{4, 4096, 8192, 1}, AnalysisThreads{2, 1, 0, 1}}) {
     EXPECT_TRUE(OutputsOf(dir / "bt.log", true, 3, parallel, false).at("model") == serial);
   }
 }

@@ -57,10 +57,9 @@ Html KindHead(PageWord kind, PageWord direction, const PageWords& w) {
 }
 
 // The columns that a phone's screen leaves out, so that the address and the figures that matter
-// stay in view beside it: the count of aborted sessions, the rate and a transfer's duration.
-bool MinorOnAPhone(PageWord PageWords::*head) {
-  return head == &PageWords::abortedSessions || head == &PageWords::cps || head == &PageWords::duration;
-}
+// stay in view beside it: the count of aborted sessions and the rate. Both are figures, whose cells
+// have a class already: the mark costs two bytes a row.
+bool MinorOnAPhone(PageWord PageWords::*head) { return head == &PageWords::abortedSessions || head == &PageWords::cps; }
 
 // The site's columns of a report's columns as it declares them; `withAddress` false (a link's page) leaves out the
 // address.

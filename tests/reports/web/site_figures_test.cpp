@@ -276,6 +276,17 @@ void ExpectOneNumberForOneThing(const fs::path& www) {
   }
 }
 
+// A run over the log in bt.log with a site, the DAYS given and the settings in `more`,
+// whose every page is then checked; gives the index.
+std::string RunAndCheckSite(const ScratchDir& dir, const std::string& days, const std::string& more = "") {
+  WriteBytes(dir / "QUILO.CFG",
+             "LOG bt.log\r\nDAYS " + days + "\r\nLANGUAGE ENG\r\nHTMLSTAT www/index.html\r\n" + more);
+  RunResult result = RunQuiloIn(dir.path, {});
+  EXPECT_EQ(result.status, 0) << result.err;
+  if (result.status == 0) ExpectOneNumberForOneThing(dir / "www");
+  return ReadBytes(dir / "www" / "index.html");
+}
+
 }  // namespace
 
 TEST(SiteFigures, DialsToAddressesThatNeverAnsweredAreNotTheOutgoingCallsOfTheLinks) {
@@ -283,12 +294,7 @@ TEST(SiteFigures, DialsToAddressesThatNeverAnsweredAreNotTheOutgoingCallsOfTheLi
   ScratchDir dir;
   // 2:5020/2 is dialled four times and never answers: the store counts those dials, the links do not.
   fs::copy_file(kFixtures / "failed_calls" / "english.log", dir / "bt.log");
-  WriteBytes(dir / "QUILO.CFG",
-             "LOG bt.log\r\nDAYS 3\r\nLANGUAGE ENG\r\nHTMLSTAT www/index.html\r\nHISTORY quilo.db\r\n");
-  RunResult result = RunQuiloIn(dir.path, {});
-  ASSERT_EQ(result.status, 0) << result.err;
-  ExpectOneNumberForOneThing(dir / "www");
-  const std::string index = ReadBytes(dir / "www" / "index.html");
+  const std::string index = RunAndCheckSite(dir, "3", "HISTORY quilo.db\r\n");
   EXPECT_NE(index.find("Outgoing calls</span><span class=\"figure\">4<"), std::string::npos);
   std::vector<std::vector<std::string>> windowRows, monthRows;
   for (const Table& table : TablesOf(index, "r1")) {
@@ -308,12 +314,7 @@ TEST(SiteFigures, AGeneratedLogOfWeeksGivesOneNumberForOneThingOnEveryPage) {
                                " --size 1M --days 40 --links 40 --end 2026-03-02 --seed 7 > '" +
                                (dir / "bt.log").string() + "'";
   ASSERT_EQ(std::system(generate.c_str()), 0);
-  WriteBytes(dir / "QUILO.CFG",
-             "LOG bt.log\r\nDAYS 14\r\nLANGUAGE ENG\r\nHTMLSTAT www/index.html\r\nHISTORY quilo.db\r\n");
-  RunResult result = RunQuiloIn(dir.path, {});
-  ASSERT_EQ(result.status, 0) << result.err;
-  ExpectOneNumberForOneThing(dir / "www");
-  const std::string index = ReadBytes(dir / "www" / "index.html");
+  const std::string index = RunAndCheckSite(dir, "14", "HISTORY quilo.db\r\n");
   EXPECT_NE(index.find("<h3 id=\"window-before\">"), std::string::npos);
 }
 
@@ -326,10 +327,7 @@ TEST(SiteFigures, AddressesAndNamesStandWholeWhereTheReportsCutThem) {
                                         "02 Mar 09:00:14 * " + address + "@fidonet, using Skiff 2.51/386",
                                         "02 Mar 09:00:20 * RECV: [nodelist_of_the_zone.z99] 2048 OK: 00:02, 1024 cps",
                                         "02 Mar 09:01:10 * # " + address + " [2048/0] 00:00:58, avg 35 cps", ""}));
-  WriteBytes(dir / "QUILO.CFG", "LOG bt.log\r\nDAYS 1\r\nLANGUAGE ENG\r\nHTMLSTAT www/index.html\r\n");
-  RunResult result = RunQuiloIn(dir.path, {});
-  ASSERT_EQ(result.status, 0) << result.err;
-  const std::string index = ReadBytes(dir / "www" / "index.html");
+  const std::string index = RunAndCheckSite(dir, "1");
   const std::vector<Table> topTens = TablesOf(index, "r5");
   ASSERT_EQ(topTens.size(), 4u);
   for (const Table& table : topTens) EXPECT_EQ(table.body.at(0).at(0), address);
