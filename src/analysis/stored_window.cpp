@@ -78,9 +78,15 @@ DayIndex CountDay(long long day, const std::vector<std::pair<long long, std::str
     block = blocks[next++]->second;
     return true;
   };
-  // The store's days date its lines: each lies on the day it is filed under.
-  const WindowModel model = AnalyseWindow(lines, WindowDays{day, day + 1, day + 2, [&handed] { return handed; }},
-                                          language, scratchDir, AnalysisDepth::kCalls);
+  // The store's days date its lines: each lies on the day it is filed under. The
+  // lines are at hand to be read again, so that no window file is written for them.
+  auto rewind = [&next, &handed] {
+    next = 0;
+    handed.reset();
+  };
+  const WindowModel model =
+      AnalyseWindow(lines, WindowDays{day, day + 1, day + 2, [&handed] { return handed; }, rewind}, language,
+                    scratchDir, AnalysisDepth::kCalls);
   DayTotals totals{day, 0, 0, 0, 0};
   for (const auto& [dialDay, count] : model.dialsByDay) {
     if (dialDay == day) totals.calls = HeldSum(totals.calls, count);
