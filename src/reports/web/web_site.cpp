@@ -70,7 +70,8 @@ struct SiteWriter {
   const SiteFiles& ours;   ///< the files that the site held the night before, with what they were made of
   std::string build;       ///< this build of Quilo with the index page's name: what every page is made with
   std::set<std::string> written;
-  SiteFiles prints;  ///< this night's pages with what they are made of, where it is known
+  SiteFiles prints;                       ///< this night's pages with what they are made of, where it is known
+  std::vector<std::uint64_t> callPrints;  ///< by call: what its history row is made of (CallPrints)
   std::vector<std::pair<std::string, std::string>> replacements;  ///< new file, its place
 
   void Write(const std::string& name, std::string_view bytes) {
@@ -279,22 +280,44 @@ std::vector<FileEntry> EntriesOf(const FileItems& files, const std::vector<std::
   return entries;
 }
 
-// What the history rows of the calls are made of: every field of each call,
-// its day and its link's page.
-void AddCallInputs(Fingerprint& print, const PageLinks& links, const std::vector<std::size_t>& calls) {
-  const WindowModel& model = links.model;
-  for (std::size_t i : calls) {
+// A digest of every field of each call and its day, by call: what its history
+// row is made of, reckoned once for the pages that show it. The texts are
+// reckoned once each, as many calls share them.
+std::vector<std::uint64_t> CallPrints(const WindowModel& model, const SiteIndex& site) {
+  std::vector<std::uint64_t> texts(model.texts.starts.empty() ? 0 : model.texts.starts.size() - 1, 0);
+  auto text = [&](TextId id) {
+    if (id >= texts.size()) return std::uint64_t{0};
+    if (texts[id] == 0) {
+      Fingerprint print;
+      print.Add(model.Text(id));
+      texts[id] = print.value | 1;
+    }
+    return texts[id];
+  };
+  std::vector<std::uint64_t> prints(model.calls.size());
+  for (std::size_t i = 0; i < prints.size(); ++i) {
     const Call& call = model.calls[i];
-    for (TextId text : {call.address, call.sysop, call.phone, call.protocol, call.startTime, call.endTime,
-                        call.onlineTime, call.mailer, call.station, call.startDay, call.startClock}) {
-      print.Add(model.Text(text));
+    Fingerprint print;
+    for (TextId id : {call.address, call.sysop, call.phone, call.protocol, call.startTime, call.endTime,
+                      call.onlineTime, call.mailer, call.station, call.startDay, call.startClock}) {
+      print.Add(static_cast<long long>(text(id)));
     }
     for (long long number :
          {call.bytesIn, call.bytesOut, static_cast<long long>(call.cps), static_cast<long long>(call.aborted),
           static_cast<long long>(call.direction), static_cast<long long>(call.protectedMark),
-          static_cast<long long>(call.closed), links.site.callDays[i]}) {
+          static_cast<long long>(call.closed), site.callDays[i]}) {
       print.Add(number);
     }
+    prints[i] = print.value;
+  }
+  return prints;
+}
+
+// What the history rows of the calls are made of: each call's digest and its link's page.
+void AddCallInputs(Fingerprint& print, const SiteWriter& site, const PageLinks& links,
+                   const std::vector<std::size_t>& calls) {
+  for (std::size_t i : calls) {
+    print.Add(static_cast<long long>(site.callPrints[i]));
     const std::size_t link = links.site.callLink[i];
     print.Add(link < links.site.linkPages.size() ? std::string_view(links.site.linkPages[link]) : "");
   }
@@ -394,7 +417,9 @@ Html DatedCalls(SiteWriter& site, const PageLinks& links, const std::vector<std:
   return WriteDatedTable(
       site, table, window.firstDay, byDay.Counts(),
       [&](long long from, long long to) { return HistoryTable(links, byDay.Between(from, to), withAddress); },
-      [&](Fingerprint& print, long long from, long long to) { AddCallInputs(print, links, byDay.Between(from, to)); });
+      [&](Fingerprint& print, long long from, long long to) {
+        AddCallInputs(print, site, links, byDay.Between(from, to));
+      });
 }
 
 // What a link's page is made of, its month and day pages too: its calls, its
@@ -402,8 +427,8 @@ Html DatedCalls(SiteWriter& site, const PageLinks& links, const std::vector<std:
 // day of the run (a chart that ends on it marks the day not over). A link's page
 // shows nothing else; what it comes to show goes in here too, or a page may stay
 // as it was when it changed.
-Fingerprint LinkPageInputs(const PageLinks& links, std::size_t k, const Window& window, const CivilDate& today,
-                           bool showFailedCalls) {
+Fingerprint LinkPageInputs(const SiteWriter& site, const PageLinks& links, std::size_t k, const Window& window,
+                           const CivilDate& today, bool showFailedCalls) {
   const WindowModel& model = links.model;
   const Link& link = model.links[k];
   Fingerprint print;
@@ -418,7 +443,7 @@ Fingerprint LinkPageInputs(const PageLinks& links, std::size_t k, const Window& 
                            static_cast<long long>(showFailedCalls), static_cast<long long>(link.transfers.logged)}) {
     print.Add(number);
   }
-  AddCallInputs(print, links, links.site.linkCalls[k]);
+  AddCallInputs(print, site, links, links.site.linkCalls[k]);
   AddFileInputs(print, links, AllFileEntries(model, {k}, true, true));
   std::vector<std::size_t> failed;
   for (std::size_t row = links.site.failedRows[k].first; row < links.site.failedRows[k].second; ++row)
@@ -735,6 +760,7 @@ void WriteWebSite(const WindowModel& model, const RunSettings& run, const std::s
     SiteIndex index = IndexSite(model, LinkPageNames(model.links, reserved), run.endDay, run.reportWindow);
     Window window{run.days.first, run.days.count};
 
+    site.callPrints = CallPrints(model, index);
     std::vector<int> pageReports;
     std::string indexPage = IndexPage(model, run, options, words, index, dirName + "/", pageReports);
 
@@ -743,7 +769,7 @@ void WriteWebSite(const WindowModel& model, const RunSettings& run, const std::s
     for (std::size_t k = 0; k < model.links.size(); ++k) {
       // A link without a call on the days that changed keeps its pages as they are.
       if (site.KeepsWithItsPages(index.linkPages[k],
-                                 LinkPageInputs(links, k, window, options.today, showFailedCalls))) {
+                                 LinkPageInputs(site, links, k, window, options.today, showFailedCalls))) {
         continue;
       }
       site.WritePage(index.linkPages[k], LinkTitle(model.links[k].address, words), {},
