@@ -217,32 +217,41 @@ Html WriteDatedTable(SiteWriter& site, const DatedTable& table, long long firstD
   return list + Html::Markup("</ul>\n");
 }
 
-// Calls or file rows by the day of the window they fall on, from its first day.
+// Calls or file rows by the day of the window they fall on, from its first day,
+// held in one list: a link's page groups its rows by the days of a whole year.
 struct ByDay {
   long long firstDay = 0;
-  std::vector<std::vector<std::size_t>> items;
+  std::vector<std::size_t> starts;  ///< by day of the window: where its items begin; one more for the end
+  std::vector<std::size_t> items;   ///< the items day by day, each day's in the order given
+
+  // Groups the items by their days (days since 1970), a day outside the window taken as its nearest.
+  ByDay(long long first, long long days, const std::vector<std::size_t>& all, const std::vector<long long>& dayOf)
+      : firstDay(first), starts(static_cast<std::size_t>(std::max(1LL, days)) + 1, 0), items(all.size()) {
+    std::vector<std::size_t> slot(all.size());
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      slot[i] = static_cast<std::size_t>(std::clamp(dayOf[i] - first, 0LL, std::max(1LL, days) - 1));
+      ++starts[slot[i] + 1];
+    }
+    for (std::size_t day = 1; day < starts.size(); ++day) starts[day] += starts[day - 1];
+    std::vector<std::size_t> next(starts.begin(), starts.end() - 1);
+    for (std::size_t i = 0; i < all.size(); ++i) items[next[slot[i]]++] = all[i];
+  }
   std::vector<std::size_t> Counts() const {
-    std::vector<std::size_t> counts;
-    for (const auto& day : items) counts.push_back(day.size());
+    std::vector<std::size_t> counts(starts.size() - 1);
+    for (std::size_t day = 0; day < counts.size(); ++day) counts[day] = starts[day + 1] - starts[day];
     return counts;
   }
   std::vector<std::size_t> Between(long long from, long long to) const {
-    std::vector<std::size_t> all;
-    for (long long day = from; day <= to; ++day) {
-      const auto& these = items[static_cast<std::size_t>(day - firstDay)];
-      all.insert(all.end(), these.begin(), these.end());
-    }
-    return all;
+    const auto begin = items.begin() + static_cast<std::ptrdiff_t>(starts[static_cast<std::size_t>(from - firstDay)]);
+    const auto end = items.begin() + static_cast<std::ptrdiff_t>(starts[static_cast<std::size_t>(to - firstDay) + 1]);
+    return {begin, end};
   }
 };
 
 ByDay CallsByDay(const SiteIndex& index, const std::vector<std::size_t>& calls, long long firstDay, long long days) {
-  ByDay byDay{firstDay, std::vector<std::vector<std::size_t>>(static_cast<std::size_t>(std::max(1LL, days)))};
-  for (std::size_t call : calls) {
-    long long day = std::clamp(index.callDays[call] - firstDay, 0LL, std::max(1LL, days) - 1);
-    byDay.items[static_cast<std::size_t>(day)].push_back(call);
-  }
-  return byDay;
+  std::vector<long long> dayOf(calls.size());
+  for (std::size_t i = 0; i < calls.size(); ++i) dayOf[i] = index.callDays[calls[i]];
+  return ByDay(firstDay, days, calls, dayOf);
 }
 
 std::vector<std::size_t> AllCalls(const WindowModel& model) {
@@ -260,17 +269,18 @@ struct FileItems {
 
 FileItems FilesByDay(const PageLinks& links, const std::vector<std::size_t>& linkList, long long firstDay,
                      long long days) {
-  FileItems files{{firstDay, std::vector<std::vector<std::size_t>>(static_cast<std::size_t>(std::max(1LL, days)))}, 1};
-  for (std::size_t k : linkList) files.stride = std::max(files.stride, links.model.links[k].transfers.rows.size());
+  std::size_t stride = 1;
+  for (std::size_t k : linkList) stride = std::max(stride, links.model.links[k].transfers.rows.size());
+  std::vector<std::size_t> items;
+  std::vector<long long> dayOf;
   for (std::size_t k : linkList) {
     const auto& rows = links.model.links[k].transfers.rows;
     for (std::size_t r = 0; r < rows.size(); ++r) {
-      long long day =
-          std::clamp(StampDay(links.site, links.model.Text(rows[r].day)) - firstDay, 0LL, std::max(1LL, days) - 1);
-      files.byDay.items[static_cast<std::size_t>(day)].push_back(k * files.stride + r);
+      items.push_back(k * stride + r);
+      dayOf.push_back(StampDay(links.site, links.model.Text(rows[r].day)));
     }
   }
-  return files;
+  return {ByDay(firstDay, days, items, dayOf), stride};
 }
 
 std::vector<FileEntry> EntriesOf(const FileItems& files, const std::vector<std::size_t>& items) {
@@ -525,12 +535,13 @@ Html FailedCallsBody(SiteWriter& site, const PageLinks& links, const Window& win
   if (rows.size() <= kMostRowsOfAPage) return ScrollHtml(AllFailedCallsTable(links));
   const Html title = Html::Utf8(ReportTitle(kFailedCallsReport, links.words));
   const Html back = Html::Markup(" \u203a ") + HtmlLink(ReportPageName(kFailedCallsReport), title);
-  const long long days = std::max(1LL, window.days);
-  ByDay byDay{window.firstDay, std::vector<std::vector<std::size_t>>(static_cast<std::size_t>(days))};
+  std::vector<std::size_t> all(rows.size());
+  std::vector<long long> dayOf(rows.size());
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    const long long day = std::clamp(FailedRowDay(links.site, links.model, rows[i]) - window.firstDay, 0LL, days - 1);
-    byDay.items[static_cast<std::size_t>(day)].push_back(i);
+    all[i] = i;
+    dayOf[i] = FailedRowDay(links.site, links.model, rows[i]);
   }
+  const ByDay byDay(window.firstDay, window.days, all, dayOf);
   return WriteDatedTable(
       site, {"report-" + std::to_string(kFailedCallsReport), title, back, {}}, window.firstDay, byDay.Counts(),
       [&](long long from, long long to) {
