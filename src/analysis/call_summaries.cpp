@@ -200,6 +200,12 @@ void CallSummariser::EndCall(const WindowCall& lines) {
   ForgetCall();
 }
 
+void CallSummariser::StartKnowing(const LineWords& windowWords) {
+  result.lastSplit = windowWords;
+  unsetWords = 0;
+  unsetPiece = false;
+}
+
 void CallSummariser::ForgetTexts() {
   result.texts = TextPool();
   // The ids that the last texts had are gone with the pool.

@@ -110,6 +110,9 @@ struct CallSummariser {
 
   /// Empties the pool of texts, for calls handed on, whose texts are of no use once taken.
   void ForgetTexts();
+  /// Starts with the words that the window's last lines left, known from a pass
+  /// before: the calls read again take them where their own lines leave a slot unfilled.
+  void StartKnowing(const LineWords& windowWords);
 
  private:
   // Readies the record for the next call.

@@ -39,7 +39,7 @@ std::optional<DialEventKind> DialFailureOf(std::string_view eventText) {
 
 std::uint32_t DialScorer::DayOf(const Place& at) {
   if (days_.empty() || at.run != lastRun_ || days_.back().stamp != at.stamp) {
-    days_.push_back({at.offset, std::string(at.stamp), 0});
+    days_.push_back({at.offset, std::string(at.stamp), 0, at.run});
     lastRun_ = at.run;
   }
   return static_cast<std::uint32_t>(days_.size() - 1);
@@ -105,6 +105,19 @@ std::vector<std::pair<long long, long long>> DialScorer::DialsByDay(const Window
     byDay.back().second += day.dials;
   }
   return byDay;
+}
+
+void DialScorer::Append(DialScorer&& later) {
+  std::size_t from = 0;
+  // The later lines' first day goes on with this one's last when a line of it would have.
+  if (!days_.empty() && !later.days_.empty() && later.days_.front().run == lastRun_ &&
+      later.days_.front().stamp == days_.back().stamp) {
+    days_.back().dials += later.days_.front().dials;
+    from = 1;
+  }
+  for (std::size_t i = from; i < later.days_.size(); ++i) days_.push_back(std::move(later.days_[i]));
+  if (!later.days_.empty()) lastRun_ = later.lastRun_;
+  dialLines_.insert(dialLines_.end(), later.dialLines_.begin(), later.dialLines_.end());
 }
 
 FailedCalls DialScorer::DialLinesOnly() {

@@ -65,6 +65,10 @@ class DialScorer {
   /// A failure line that follows no open dial counts for the address dialled last
   /// (none before the window's first dial). It spends the scorer: what it held is in the rows.
   FailedCalls Score(const WindowModel& model);
+  /// Takes over what a scorer that does not count noted of the window's lines
+  /// after this one's (its dial lines and days), as if this one had noted them
+  /// too. Neither counts.
+  void Append(DialScorer&& later);
   /// The dial lines alone, for a run that scores no failed calls. It spends the scorer.
   FailedCalls DialLinesOnly();
 
@@ -74,6 +78,7 @@ class DialScorer {
     std::uint64_t offset = 0;  ///< where its first event line stands
     std::string stamp;
     long long dials = 0;
+    std::size_t run = 0;  ///< the dated run of the window's lines
   };
   struct Hash {
     using is_transparent = void;

@@ -2,8 +2,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <unordered_set>
 
+#include "host/ordered_work.hpp"
 #include "text/clock_text.hpp"
 #include "text/dates.hpp"
 #include "text/numbers.hpp"
@@ -63,7 +65,7 @@ std::array<char, N> Cells(std::string_view text, bool upper = false) {
 }  // namespace
 
 TransferLines::TransferLines(std::string dir, std::size_t limit)
-    : spillDir(std::move(dir)), memoryLimit(limit), pending(1), spilledParts(1) {}
+    : spillDir(std::move(dir)), memoryLimit(limit), groupAddress(1), pending(1), spilledParts(1) {}
 
 std::size_t TransferLines::GroupOf(std::string_view address) {
   const TextId id = addresses.Add(TrimBlanks(address));
@@ -71,6 +73,7 @@ std::size_t TransferLines::GroupOf(std::string_view address) {
   std::size_t& group = groupOf[id];
   if (group == kUnsettled) {
     group = pending.size();
+    groupAddress.push_back(id);
     pending.emplace_back();
     spilledParts.emplace_back();
   }
@@ -88,6 +91,12 @@ void TransferLines::Add(std::size_t group, std::string_view line) {
   lines.append("\r\n");
   pendingBytes += line.size() + 2;
   if (pendingBytes >= memoryLimit) Flush();
+}
+
+void TransferLines::EndAdding() {
+  if (!spill) return;
+  spill->Close();
+  spill.reset();
 }
 
 void TransferLines::Flush() {
@@ -110,12 +119,12 @@ std::string WidenTransferTime(std::string_view time) {
   return std::string(Mid(kZero, 1, kZero.size() - time.size())) + std::string(time);
 }
 
-void ReadTransferLine(TransferReader& reader, std::string_view line, LinkTransfers& transfers) {
+int ReadTransferLine(TransferReader& reader, std::string_view line, LinkTransfers& transfers) {
   transfers.logged = true;
   auto& words = reader.words;
-  words.Split(line);
+  const int count = words.Split(line);
   const TransferWords transfer = TransferWordsOf(words);
-  if (!transfer.completed) return;
+  if (!transfer.completed) return count;
   std::string time = WidenTransferTime(TrimBlanks(transfer.time));
   std::array<char, 18> nameField = Cells<18>(transfer.file, true);
   bool received = transfer.direction == reader.recv;
@@ -128,23 +137,133 @@ void ReadTransferLine(TransferReader& reader, std::string_view line, LinkTransfe
     transfers.rows.push_back(FileRow{reader.texts->Add(StampTextOf(line)), reader.texts->Add(time),
                                      received ? 'i' : 'o', nameField, size,
                                      Cells<4>(transfer.cps.size() > 4 ? "9999" : transfer.cps)});
+    // The report's column holds 18 characters; the site shows a longer name whole.
+    if (transfer.file.size() > nameField.size()) {
+      std::string whole(transfer.file);
+      for (char& c : whole) c = UpperCaseLetter(c);
+      transfers.rows.back().wholeName = reader.texts->Add(whole);
+    }
   } else {
     MailSum& sum = transfers.mail[sorting.mail];
     sum.bytes = HeldSum(sum.bytes, size);
     sum.seconds = HeldSum(sum.seconds, ParseClock(time));
   }
+  return count;
 }
 
-std::vector<Link> GatherLinkTransfers(std::vector<Link> links, TransferLines& lines, const LineWords& lastSplit,
-                                      const Vocabulary& vocabulary, TextPool& texts) {
-  TransferReader reader{lastSplit.words, vocabulary.word[kSend], vocabulary.word[kRecv], &texts};
+namespace {
+
+// The links that read the transfer lines, in address order: an earlier link of
+// the same trimmed address took them.
+std::vector<std::size_t> ReadingLinks(const std::vector<Link>& links) {
+  std::vector<std::size_t> reading;
   std::unordered_set<std::string> taken;
-  for (Link& link : links) {
-    std::string address(TrimBlanks(link.address));
-    if (!taken.insert(address).second) continue;  // an earlier link of the same trimmed address took them
-    ForEachLineOf(lines, address,
-                  [&reader, &link](std::string_view line) { ReadTransferLine(reader, line, link.transfers); });
+  for (std::size_t k = 0; k < links.size(); ++k) {
+    if (taken.insert(std::string(TrimBlanks(links[k].address))).second) reading.push_back(k);
   }
+  return reading;
+}
+
+// A run of the reading links, read on a worker thread into transfers of its own
+// and texts of its own.
+struct LinkRun {
+  std::size_t from = 0;  ///< into the reading links
+  std::size_t to = 0;
+  std::vector<LinkTransfers> transfers;
+  TextPool texts;
+  WordChain<kWordsRead> words;  ///< what its last line left
+  bool read = false;            ///< a line was read
+  bool ownStart = true;         ///< its first line reads no word of the lines before it
+};
+
+// A line of all the words that a reader keeps reads none of the lines before
+// it, and leaves the words that it would have left after them.
+constexpr int kTransferWords = kWordsRead;
+
+}  // namespace
+
+std::vector<Link> GatherLinkTransfers(std::vector<Link> links, TransferLines& lines, const LineWords& lastSplit,
+                                      const Vocabulary& vocabulary, TextPool& texts, const AnalysisThreads& parallel) {
+  const unsigned threads = parallel.threads;
+  const std::vector<std::size_t> reading = ReadingLinks(links);
+  const std::string unsettled(TrimBlanks(lines.unsettledAddress));
+  // The groups of a link's lines, in the order it reads them.
+  auto groupsOf = [&lines, &unsettled, &links](std::size_t k) {
+    const std::string_view address = TrimBlanks(links[k].address);
+    std::vector<std::size_t> groups;
+    if (address == unsettled) groups.push_back(TransferLines::kUnsettled);
+    if (std::size_t group = lines.FindGroup(address); group != TransferLines::kUnsettled) groups.push_back(group);
+    return groups;
+  };
+  TransferReader reader{lastSplit.words, vocabulary.word[kSend], vocabulary.word[kRecv], &texts};
+  if (threads <= 1 || reading.size() < 2) {
+    for (std::size_t k : reading) {
+      for (std::size_t group : groupsOf(k)) {
+        lines.ForEachLine(group, [&reader, &link = links[k]](std::string_view line) {
+          ReadTransferLine(reader, line, link.transfers);
+        });
+      }
+    }
+    return links;
+  }
+  // Runs of links side by side. A run whose first line reads none of the words
+  // of the lines before it reads as it would after them; any other is read again
+  // after the run before it. The texts of the rows are entered in the links' order.
+  lines.EndAdding();
+  std::size_t next = 0;
+  auto give = [&]() -> std::optional<LinkRun> {
+    if (next >= reading.size()) return std::nullopt;
+    LinkRun run;
+    run.from = next;
+    run.to = std::min(reading.size(), next + std::max<std::size_t>(parallel.runLinks, 1));
+    next = run.to;
+    return run;
+  };
+  auto work = [&](LinkRun& run) {
+    std::unique_ptr<TextReader> own;
+    TransferReader local{{}, vocabulary.word[kSend], vocabulary.word[kRecv], &run.texts};
+    run.transfers.resize(run.to - run.from);
+    for (std::size_t i = run.from; i < run.to; ++i) {
+      for (std::size_t group : groupsOf(reading[i])) {
+        lines.ForEachLineWith(own, group, [&](std::string_view line) {
+          const int count = ReadTransferLine(local, line, run.transfers[i - run.from]);
+          if (!run.read && count < kTransferWords) run.ownStart = false;
+          run.read = true;
+        });
+      }
+    }
+    run.words = std::move(local.words);
+    return std::move(run);
+  };
+  auto take = [&](LinkRun& run) {
+    if (!run.ownStart) {
+      std::unique_ptr<TextReader> own;
+      for (std::size_t i = run.from; i < run.to; ++i) {
+        for (std::size_t group : groupsOf(reading[i])) {
+          lines.ForEachLineWith(own, group, [&reader, &link = links[reading[i]]](std::string_view line) {
+            ReadTransferLine(reader, line, link.transfers);
+          });
+        }
+      }
+      return;
+    }
+    std::vector<TextId> idOf(run.texts.starts.size() - 1, TextPool::kAbsent);
+    auto enter = [&](TextId& id) {
+      TextId& known = idOf[id];
+      if (known == TextPool::kAbsent) known = texts.Add(run.texts[id]);
+      id = known;
+    };
+    for (std::size_t i = run.from; i < run.to; ++i) {
+      LinkTransfers& transfers = links[reading[i]].transfers;
+      transfers = std::move(run.transfers[i - run.from]);
+      for (FileRow& row : transfers.rows) {
+        enter(row.day);
+        enter(row.time);
+      }
+    }
+    if (run.read) reader.words = std::move(run.words);
+  };
+  WorkInOrder(threads - 1, std::size_t{threads} + 1, give, work, take);
   return links;
 }
 

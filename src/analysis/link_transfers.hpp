@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/analysis_threads.hpp"
 #include "analysis/model.hpp"
 #include "host/files.hpp"
 #include "host/working_files.hpp"
@@ -23,11 +24,18 @@ struct TransferLines {
 
   /// The group of lines attributed to the address (blanks trimmed first).
   std::size_t GroupOf(std::string_view address);
+  /// The address of a group other than kUnsettled, trimmed.
+  std::string_view AddressOf(std::size_t group) const { return addresses[groupAddress[group]]; }
   /// Adds a line to a group.
   void Add(std::size_t group, std::string_view line);
   /// Hands each of the group's lines, in the order they were added, to `take`.
   template <typename Take>
   void ForEachLine(std::size_t group, Take&& take);
+  /// ForEachLine for a reader of its own, on any thread, once no line is added.
+  template <typename Take>
+  void ForEachLineWith(std::unique_ptr<TextReader>& own, std::size_t group, Take&& take) const;
+  /// Ends the adding of lines: what waits to be written is written.
+  void EndAdding();
   /// True when the scratch file was created.
   bool Spilled() const { return spilled; }
 
@@ -44,6 +52,7 @@ struct TransferLines {
 
   TextPool addresses;                                ///< the addresses of the groups, trimmed
   std::vector<std::size_t> groupOf;                  ///< by the address's id: its group, kUnsettled for none yet
+  std::vector<TextId> groupAddress;                  ///< by group: the id of its address (0 for kUnsettled)
   std::vector<std::string> pending;                  ///< by group: lines not yet in the file
   std::vector<std::vector<LineRange>> spilledParts;  ///< by group: its parts in the file, in order
   std::size_t pendingBytes = 0;
@@ -58,6 +67,12 @@ struct TransferLines {
 
 template <typename Take>
 void TransferLines::ForEachLine(std::size_t group, Take&& take) {
+  EndAdding();
+  ForEachLineWith(reader, group, take);
+}
+
+template <typename Take>
+void TransferLines::ForEachLineWith(std::unique_ptr<TextReader>& own, std::size_t group, Take&& take) const {
   auto each = [&take](std::string_view part) {
     while (!part.empty()) {
       std::size_t end = part.find("\r\n");
@@ -66,12 +81,8 @@ void TransferLines::ForEachLine(std::size_t group, Take&& take) {
     }
   };
   if (!spilledParts[group].empty()) {
-    if (spill) {
-      spill->Close();
-      spill.reset();
-    }
-    if (!reader) reader = std::make_unique<TextReader>(spillFile);
-    for (const LineRange& part : spilledParts[group]) each(reader->ReadAt(part.offset, part.length));
+    if (!own) own = std::make_unique<TextReader>(spillFile);
+    for (const LineRange& part : spilledParts[group]) each(own->ReadAt(part.offset, part.length));
   }
   each(pending[group]);
 }
@@ -108,8 +119,9 @@ struct TransferReader {
 };
 
 /// Takes one transfer line of a link: a completed one ("OK:" as word 8) is tallied
-/// by kind and direction and summed as mail or kept as a file row.
-void ReadTransferLine(TransferReader& reader, std::string_view line, LinkTransfers& transfers);
+/// by kind and direction and summed as mail or kept as a file row. Returns the
+/// number of the line's own words.
+int ReadTransferLine(TransferReader& reader, std::string_view line, LinkTransfers& transfers);
 
 /// Hands each transfer line attributed to the address (blanks trimmed) to `take`, in log order.
 template <typename Take>
@@ -120,8 +132,11 @@ void ForEachLineOf(TransferLines& lines, std::string_view address, Take&& take) 
 
 /// Gives every link the transfer lines attributed to it, read in address order.
 /// Links with the same address once trimmed share their lines: the first takes them.
+/// On more than one thread runs of links are read side by side, with the
+/// results of one thread.
 std::vector<Link> GatherLinkTransfers(std::vector<Link> links, TransferLines& lines, const LineWords& lastSplit,
-                                      const Vocabulary& vocabulary, TextPool& texts);
+                                      const Vocabulary& vocabulary, TextPool& texts,
+                                      const AnalysisThreads& parallel = {});
 
 /// The widened transfer time: a time of 1 to 7 characters gets the front of "00:00:00"
 /// that makes it 8 characters (M:SS becomes 00:0M:SS); others stay as they are.

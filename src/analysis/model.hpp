@@ -116,7 +116,8 @@ struct FileRow {
   char direction = 'i';         ///< 'i' received, 'o' sent
   std::array<char, 18> name{};  ///< the name in upper case, in its 18 columns
   long long size = 0;
-  std::array<char, 4> rate{};  ///< the rate text in its 4 columns ("9999" for a longer one)
+  std::array<char, 4> rate{};            ///< the rate text in its 4 columns ("9999" for a longer one)
+  TextId wholeName = TextPool::kAbsent;  ///< the whole name in upper case, when its 18 columns cut it
 };
 
 /// The sums of one kind of mail over a link's completed transfers, both directions together.

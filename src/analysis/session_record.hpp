@@ -23,6 +23,7 @@ struct SessionRecord {
   std::string station;
   int direction = 0;
   std::string protectedMark;
+  bool operator==(const SessionRecord&) const = default;
 };
 
 }  // namespace quilo

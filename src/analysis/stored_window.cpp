@@ -1,6 +1,7 @@
 #include "analysis/stored_window.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "analysis/window_analysis.hpp"
@@ -77,9 +78,15 @@ DayIndex CountDay(long long day, const std::vector<std::pair<long long, std::str
     block = blocks[next++]->second;
     return true;
   };
-  // The store's days date its lines: each lies on the day it is filed under.
-  const WindowModel model = AnalyseWindow(lines, WindowDays{day, day + 1, day + 2, [&handed] { return handed; }},
-                                          language, scratchDir, AnalysisDepth::kCalls);
+  // The store's days date its lines: each lies on the day it is filed under. The
+  // lines are at hand to be read again, so that no window file is written for them.
+  auto rewind = [&next, &handed] {
+    next = 0;
+    handed.reset();
+  };
+  const WindowModel model =
+      AnalyseWindow(lines, WindowDays{day, day + 1, day + 2, [&handed] { return handed; }, rewind}, language,
+                    scratchDir, AnalysisDepth::kCalls);
   DayTotals totals{day, 0, 0, 0, 0};
   for (const auto& [dialDay, count] : model.dialsByDay) {
     if (dialDay == day) totals.calls = HeldSum(totals.calls, count);
@@ -118,8 +125,14 @@ std::vector<DayIndex> CountDays(const DaysToCount& job, const LogLanguage& langu
 
 }  // namespace
 
+DayCounter StoredDayCounter(const LogLanguage& language, const std::string& scratchDir) {
+  return [&language, scratchDir](long long day, const std::vector<std::pair<long long, std::string>>& lines) {
+    return CountDay(day, lines, language, scratchDir);
+  };
+}
+
 void IndexStoredDays(HistoryStore& store, const std::vector<long long>& changedDays, const LogLanguage& language,
-                     const std::string& scratchDir, unsigned workers) {
+                     const std::string& scratchDir, unsigned workers, const std::vector<long long>& countedDays) {
   // A store converted from an older schema has every day to count again.
   std::vector<long long> days = store.UncountedDays();
   for (long long day : changedDays) {
@@ -129,6 +142,9 @@ void IndexStoredDays(HistoryStore& store, const std::vector<long long>& changedD
   }
   std::sort(days.begin(), days.end());
   days.erase(std::unique(days.begin(), days.end()), days.end());
+  std::vector<long long> left;
+  std::set_difference(days.begin(), days.end(), countedDays.begin(), countedDays.end(), std::back_inserter(left));
+  days = std::move(left);
   // The days are read from the store and written to it here, and counted on the workers.
   std::size_t at = 0;
   auto next = [&]() -> std::optional<DaysToCount> {

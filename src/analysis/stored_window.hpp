@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "analysis/window_extraction.hpp"
+#include "history/history_adding.hpp"
 #include "history/history_store.hpp"
 #include "host/files.hpp"
 #include "host/ordered_work.hpp"
@@ -49,9 +50,15 @@ StoredLines ReadStoredLines(HistoryStore& store, long long first, long long last
 /// belongs to the day it began; the lines of the day after are read with it, so
 /// that a call over midnight is closed, and the two days go through the one
 /// analysis entry (AnalyseWindow, its calls alone), on `workers` threads (none:
-/// on this one). The analysis's scratch files are made with the TEMP prefix
-/// `scratchDir`, without names there.
+/// on this one), but for the `countedDays` that AddNewLogLines counted on its
+/// way (StoredDayCounter). The analysis's scratch files are made with the TEMP
+/// prefix `scratchDir`, without names there.
 void IndexStoredDays(HistoryStore& store, const std::vector<long long>& changedDays, const LogLanguage& language,
-                     const std::string& scratchDir, unsigned workers = WorkerThreads());
+                     const std::string& scratchDir, unsigned workers = WorkerThreads(),
+                     const std::vector<long long>& countedDays = {});
+
+/// The counting of IndexStoredDays for AddNewLogLines, which counts the days
+/// that it stores on the way; `language` must outlive it.
+DayCounter StoredDayCounter(const LogLanguage& language, const std::string& scratchDir);
 
 }  // namespace quilo

@@ -11,10 +11,11 @@
 namespace quilo {
 
 WindowModel AnalyseWindow(const LineBlocks& lines, const WindowDays& days, const LogLanguage& language,
-                          const std::string& scratchDir, AnalysisDepth depth) {
+                          const std::string& scratchDir, AnalysisDepth depth, const AnalysisThreads& parallel) {
   const bool whole = depth != AnalysisDepth::kCalls;
   const bool score = depth == AnalysisDepth::kWhole;
-  Window window = ExtractDatedWindow(lines, ScratchFile(scratchDir, "quilo.tmp"), days, language, scratchDir, score);
+  Window window = ExtractDatedWindow(lines, ScratchFile(scratchDir, "quilo.tmp"), days, language, scratchDir, score,
+                                     true, parallel);
   if (whole) ConsoleLine("Analizing (pass #1 of 3), wait...");
   CallSessions sessions = SummariseCalls(window, language, scratchDir);
   WindowModel model{window.file,
@@ -32,8 +33,8 @@ WindowModel AnalyseWindow(const LineBlocks& lines, const WindowDays& days, const
   ConsoleLine("Analizing (pass #2 of 3), wait...");
   model.links = BuildLinkList(model.texts, model.calls, window.dialled);
   ConsoleLine("Analizing (pass #3 of 3), wait...");
-  model.links =
-      GatherLinkTransfers(std::move(model.links), sessions.transfers, sessions.lastSplit, language.words, model.texts);
+  model.links = GatherLinkTransfers(std::move(model.links), sessions.transfers, sessions.lastSplit, language.words,
+                                    model.texts, parallel);
   model.failed = score ? window.dials.Score(model) : window.dials.DialLinesOnly();
   return model;
 }

@@ -27,9 +27,11 @@ enum class AnalysisDepth {
 /// The analysis of the lines handed over, from the window extraction to the
 /// links' transfers: the lines whose date lies in `days` (LogDating, or the
 /// store's day when `days.blockDay` gives it), read in `language`. The scratch
-/// files are made with the TEMP prefix `scratchDir`, without names there.
+/// files are made with the TEMP prefix `scratchDir`, without names there. The
+/// results are the same on any number of threads.
 WindowModel AnalyseWindow(const LineBlocks& lines, const WindowDays& days, const LogLanguage& language,
-                          const std::string& scratchDir, AnalysisDepth depth = AnalysisDepth::kWhole);
+                          const std::string& scratchDir, AnalysisDepth depth = AnalysisDepth::kWhole,
+                          const AnalysisThreads& parallel = {});
 
 /// A call of the window as StreamWindowCalls hands it on: its record (its texts
 /// by id in `texts`), the date of its call-start line (nothing when the lines

@@ -4,9 +4,12 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <unordered_set>
 
 #include "host/files.hpp"
+#include "host/ordered_work.hpp"
 #include "text/dates.hpp"
 #include "text/strings.hpp"
 
@@ -209,39 +212,76 @@ struct LastLines {
 // Goes through the lines handed over, a block at a time. A line whose key
 // differs from the line before it goes to `newKey(line, key, at)` (`at` where it
 // begins in what was handed over), which says whether the lines of that key
-// are of the window; each line of the window goes to `take(line)`, without its
-// line end, and `endBlock()` follows each block. Most lines lie outside the
-// window, and for them no more is done than finding where they end. With
-// `keyPerBlock` the first line of each block is looked at afresh. Returns the bytes handed over.
+// are of the window; Next hands over each line of the window, without its line
+// end, and `endBlock()` follows each block, before the next is asked for. Most
+// lines lie outside the window, and for them no more is done than finding where
+// they end. With `keyPerBlock` the first line of each block is looked at afresh.
+template <typename NewKey, typename EndBlock>
+class LineWalk {
+ public:
+  LineWalk(const LineBlocks& nextBlock, bool emptyOut, bool keyPerBlock, NewKey& newKey, EndBlock& endBlock)
+      : nextBlock_(nextBlock), emptyOut_(emptyOut), keyPerBlock_(keyPerBlock), newKey_(newKey), endBlock_(endBlock) {}
+
+  /// The next line of the window, a view that holds until the next call; false at the end.
+  bool Next(std::string_view& line) {
+    while (!ended_) {
+      if (start_ >= block_.size()) {
+        if (begun_) {
+          endBlock_();
+          blockAt_ += block_.size();
+        }
+        begun_ = true;
+        start_ = 0;
+        if (!nextBlock_(block_)) {
+          block_ = {};
+          ended_ = true;
+          break;
+        }
+        if (keyPerBlock_) lastKey_ = ~std::uint64_t{0};
+        continue;
+      }
+      const char* lf = static_cast<const char*>(std::memchr(block_.data() + start_, '\n', block_.size() - start_));
+      const std::size_t end = lf == nullptr ? block_.size() : static_cast<std::size_t>(lf - block_.data());
+      line = Mid(block_, start_ + 1, end - start_);
+      start_ = lf == nullptr ? end : end + 1;
+      if (lf != nullptr && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+      std::uint64_t key = StampKey(line);
+      if (key != lastKey_) {  // runs of lines share their day
+        lastKey_ = key;
+        inWindow_ = newKey_(line, key, blockAt_ + static_cast<std::uint64_t>(line.data() - block_.data()));
+      }
+      if (inWindow_) return true;
+      if (RunsByBytes(key)) start_ = PastRun(block_, start_, key, emptyOut_);
+    }
+    return false;
+  }
+
+  /// The bytes handed over so far.
+  std::uint64_t Handed() const { return blockAt_; }
+
+ private:
+  const LineBlocks& nextBlock_;
+  bool emptyOut_;
+  bool keyPerBlock_;
+  NewKey& newKey_;
+  EndBlock& endBlock_;
+  std::string_view block_;
+  std::size_t start_ = 0;
+  std::uint64_t blockAt_ = 0;  // the bytes handed over before the block
+  std::uint64_t lastKey_ = ~std::uint64_t{0};
+  bool inWindow_ = false;
+  bool begun_ = false;
+  bool ended_ = false;
+};
+
+// LineWalk with each line of the window handed to `take(line)`. Returns the bytes handed over.
 template <typename NewKey, typename Take, typename EndBlock>
 std::uint64_t WalkLines(const LineBlocks& nextBlock, bool emptyOut, bool keyPerBlock, NewKey&& newKey, Take&& take,
                         EndBlock&& endBlock) {
-  std::uint64_t lastKey = ~std::uint64_t{0};
-  bool inWindow = false;
-  std::string_view block;
-  std::uint64_t blockAt = 0;  // the bytes handed over before the block
-  for (; nextBlock(block); blockAt += block.size()) {
-    if (keyPerBlock) lastKey = ~std::uint64_t{0};
-    for (std::size_t start = 0; start < block.size();) {
-      const char* lf = static_cast<const char*>(std::memchr(block.data() + start, '\n', block.size() - start));
-      const std::size_t end = lf == nullptr ? block.size() : static_cast<std::size_t>(lf - block.data());
-      std::string_view line = Mid(block, start + 1, end - start);
-      start = lf == nullptr ? end : end + 1;
-      if (lf != nullptr && !line.empty() && line.back() == '\r') line.remove_suffix(1);
-      std::uint64_t key = StampKey(line);
-      if (key != lastKey) {  // runs of lines share their day
-        lastKey = key;
-        inWindow = newKey(line, key, blockAt + static_cast<std::uint64_t>(line.data() - block.data()));
-      }
-      if (!inWindow) {
-        if (RunsByBytes(key)) start = PastRun(block, start, key, emptyOut);
-        continue;
-      }
-      take(line);
-    }
-    endBlock();
-  }
-  return blockAt;
+  LineWalk walk(nextBlock, emptyOut, keyPerBlock, newKey, endBlock);
+  std::string_view line;
+  while (walk.Next(line)) take(line);
+  return walk.Handed();
 }
 
 // An empty line is dated by no stamp: a line of no window, unless an entry of the window is empty too.
@@ -309,9 +349,268 @@ struct RunDater {
 
 namespace {
 
+// A kept line of the window: its text, where it stands in the window file, and the dated run it is of.
+struct KeptLine {
+  std::string_view text;
+  std::uint64_t offset = 0;
+  std::uint64_t end = 0;
+  std::size_t run = 0;
+};
+
+// What the analysis of the kept lines carries from one line to the next,
+// beside what it has made: two analyses that carry the same go on alike.
+struct CarriedState {
+  bool inCall = false;
+  std::uint64_t callOffset = 0;  ///< the open call's first line and bytes so far
+  std::uint64_t callLength = 0;
+  std::string word5;
+  std::string word6;
+  TextList dialPieces;
+  SessionRecord record;
+  std::optional<std::string> group;  ///< the address that the transfer lines go to; nothing: the unsettled ones
+  std::string unsettledAddress;
+  bool startOfCall = true;
+  std::string startDay;
+  std::string startClock;
+  unsigned unsetWords = 0;
+  bool unsetPiece = false;
+  bool protectedUnset = false;
+  unsigned protectedWords = 0;
+  TextList words;
+  TextList pieces;
+  bool operator==(const CarriedState&) const = default;
+};
+
+std::optional<std::string> GroupAddress(const TransferLines& lines, std::size_t group) {
+  if (group == TransferLines::kUnsettled) return std::nullopt;
+  return std::string(lines.AddressOf(group));
+}
+
+CarriedState CarriedOf(const CallSplitter& splitter) {
+  const CallSummariser& summariser = splitter.window.summariser;
+  CarriedState state;
+  state.inCall = splitter.inCall;
+  if (splitter.inCall) {
+    state.callOffset = splitter.call.lines.offset;
+    state.callLength = splitter.call.lines.length;
+  }
+  state.word5 = splitter.word5;
+  state.word6 = splitter.word6;
+  state.dialPieces = splitter.window.lastSplit.pieces;
+  state.record = summariser.record;
+  state.group = GroupAddress(summariser.result.transfers, summariser.currentGroup);
+  state.unsettledAddress = summariser.result.transfers.unsettledAddress;
+  state.startOfCall = summariser.startOfCall;
+  state.startDay = summariser.startDay;
+  state.startClock = summariser.startClock;
+  state.unsetWords = summariser.unsetWords;
+  state.unsetPiece = summariser.unsetPiece;
+  state.protectedUnset = summariser.protectedUnset;
+  state.protectedWords = summariser.protectedWords;
+  for (int slot = 1; slot <= kWordsRead; ++slot) state.words.emplace_back(summariser.result.lastSplit.words[slot]);
+  state.pieces = summariser.result.lastSplit.pieces;
+  return state;
+}
+
+// A part of the window's kept lines, to be analysed on a worker thread. It
+// begins with lines of the part before it, read only to find what the
+// analysis carries into its own lines.
+struct Part {
+  std::string bytes;  ///< the lines as the analysis takes them (AnalysedLine), one after the other
+  struct Line {
+    std::size_t at = 0;
+    std::size_t size = 0;
+    std::uint64_t offset = 0;
+    std::uint64_t end = 0;
+    std::size_t run = 0;
+  };
+  std::vector<Line> lines;
+  std::size_t warmUp = 0;  ///< the lines of the part before
+
+  KeptLine operator[](std::size_t i) const {
+    const Line& line = lines[i];
+    return KeptLine{std::string_view(bytes).substr(line.at, line.size), line.offset, line.end, line.run};
+  }
+};
+
+// What a worker made of a part: the part's calls, transfer lines and dials, and
+// what the analysis carried into the part's own lines, as the lines before them
+// showed it, and out of its last line.
+struct PartMade {
+  Part part;
+  std::unique_ptr<Window> window;
+  bool inCall = false;
+  WindowCall call;
+  std::string word5;
+  std::string word6;
+  CarriedState carriedIn;
+};
+
+void TakeLine(CallSplitter& splitter, const KeptLine& line) {
+  splitter.run = line.run;
+  splitter.Take(line.text, line.offset, line.end);
+}
+
+// Forgets what the warm-up lines made, keeping what the analysis carries.
+void ForgetMade(Window& window, const std::string& scratchDir) {
+  CallSummariser& summariser = window.summariser;
+  summariser.result.calls.clear();
+  summariser.result.texts = TextPool();
+  summariser.lastTexts = {};
+  summariser.protectedLater.clear();
+  summariser.readUnset = false;
+  const std::optional<std::string> group = GroupAddress(summariser.result.transfers, summariser.currentGroup);
+  std::string unsettled = std::move(summariser.result.transfers.unsettledAddress);
+  summariser.result.transfers = TransferLines(scratchDir);
+  summariser.result.transfers.unsettledAddress = std::move(unsettled);
+  summariser.currentGroup = group ? summariser.result.transfers.GroupOf(*group) : TransferLines::kUnsettled;
+  window.dials = DialScorer();
+  window.dials.StopCounting();
+  window.dialled.clear();
+  window.dialsByStamp.clear();
+}
+
+PartMade AnalysePart(Part& part, const Vocabulary& vocabulary, int sysopColumn, const std::string& scratchDir) {
+  PartMade made;
+  made.window = std::make_unique<Window>(
+      Window{ScratchFile(), {}, {}, {}, {}, CallSummariser(vocabulary, sysopColumn, scratchDir), {}, {}});
+  Window& window = *made.window;
+  window.dials.StopCounting();
+  CallSplitter splitter{vocabulary, window, {}, {}, {}, false, {}, 0};
+  for (std::size_t i = 0; i < part.lines.size(); ++i) {
+    if (i == part.warmUp) {
+      ForgetMade(window, scratchDir);
+      made.carriedIn = CarriedOf(splitter);
+    }
+    TakeLine(splitter, part[i]);
+  }
+  made.inCall = splitter.inCall;
+  made.call = splitter.call;
+  made.word5 = std::move(splitter.word5);
+  made.word6 = std::move(splitter.word6);
+  made.part = std::move(part);
+  return made;
+}
+
+// Joins what a worker made of a part to what the analysis made before it, as
+// if the part's lines had been taken one after the other: the calls' texts are
+// entered in the calls' order, the transfer lines join their links' in order.
+void JoinPart(CallSplitter& splitter, PartMade& made) {
+  Window& window = splitter.window;
+  Window& part = *made.window;
+  CallSummariser& into = window.summariser;
+  CallSummariser& from = part.summariser;
+  const std::size_t before = into.result.calls.size();
+  // A text of the part is looked up once, at its first call: it is new to the
+  // window, if at all, there, and so takes the id that one thread gives it.
+  const TextPool& texts = from.result.texts;
+  std::vector<TextId> idOf(texts.starts.size() - 1, TextPool::kAbsent);
+  auto enter = [&](TextId& id) {
+    TextId& known = idOf[id];
+    if (known == TextPool::kAbsent) known = into.result.texts.Add(texts[id]);
+    id = known;
+  };
+  for (Call call : from.result.calls) {
+    for (TextId* id : {&call.address, &call.sysop, &call.phone, &call.protocol, &call.startTime, &call.endTime,
+                       &call.onlineTime, &call.mailer, &call.station, &call.startDay, &call.startClock}) {
+      enter(*id);
+    }
+    into.result.calls.push_back(call);
+  }
+  for (const auto& [call, words] : from.protectedLater) into.protectedLater.emplace_back(before + call, words);
+  TransferLines& lines = from.result.transfers;
+  TransferLines& intoLines = into.result.transfers;
+  for (std::size_t group = 0; group < lines.pending.size(); ++group) {
+    const std::size_t to =
+        group == TransferLines::kUnsettled ? TransferLines::kUnsettled : intoLines.GroupOf(lines.AddressOf(group));
+    lines.ForEachLine(group, [&intoLines, to](std::string_view line) { intoLines.Add(to, line); });
+  }
+  window.dials.Append(std::move(part.dials));
+  for (const auto& [address, count] : part.dialled) window.dialled[address] += count;
+  auto& byStamp = window.dialsByStamp;
+  for (auto& [stamp, count] : part.dialsByStamp) {
+    if (!byStamp.empty() && byStamp.back().first == stamp) {
+      byStamp.back().second += count;
+    } else {
+      byStamp.emplace_back(std::move(stamp), count);
+    }
+  }
+  // What the part's last line carries on.
+  into.record = std::move(from.record);
+  into.startOfCall = from.startOfCall;
+  into.startDay = std::move(from.startDay);
+  into.startClock = std::move(from.startClock);
+  into.unsetWords = from.unsetWords;
+  into.unsetPiece = from.unsetPiece;
+  into.readUnset = into.readUnset || from.readUnset;
+  into.protectedUnset = from.protectedUnset;
+  into.protectedWords = from.protectedWords;
+  into.result.lastSplit = std::move(from.result.lastSplit);
+  intoLines.unsettledAddress = std::move(lines.unsettledAddress);
+  into.currentGroup = from.currentGroup == TransferLines::kUnsettled
+                          ? TransferLines::kUnsettled
+                          : intoLines.GroupOf(lines.AddressOf(from.currentGroup));
+  window.lastSplit.pieces = std::move(part.lastSplit.pieces);
+  splitter.inCall = made.inCall;
+  splitter.call = made.call;
+  splitter.word5 = std::move(made.word5);
+  splitter.word6 = std::move(made.word6);
+}
+
+// The kept lines in parts on worker threads. A part's lines are analysed from
+// what the lines before them show the analysis to carry; when that is what the
+// analysis of all the lines before carries indeed, the part's results join in
+// the log's order as they are, and otherwise its lines are taken again here,
+// after those before them: the results are those of one thread either way.
+template <typename NextKept>
+void AnalyseInParts(NextKept&& nextKept, CallSplitter& splitter, const Vocabulary& vocabulary, int sysopColumn,
+                    const std::string& scratchDir, const AnalysisThreads& parallel) {
+  const unsigned workers = parallel.threads - 1;
+  std::string masked;
+  Part warm;  // the last lines of the part before, for the next
+  auto next = [&]() -> std::optional<Part> {
+    Part part = std::move(warm);
+    warm = Part();
+    part.warmUp = part.lines.size();
+    std::size_t own = 0;
+    KeptLine line;
+    while (own < parallel.partBytes && nextKept(line)) {
+      const std::string_view text = AnalysedLine(line.text, masked);
+      part.lines.push_back(Part::Line{part.bytes.size(), text.size(), line.offset, line.end, line.run});
+      part.bytes.append(text);
+      own += text.size() + 1;
+    }
+    if (part.lines.size() == part.warmUp) return std::nullopt;
+    std::size_t first = part.lines.size();
+    std::size_t bytes = 0;
+    while (first > 0 && bytes + part.lines[first - 1].size + 1 <= parallel.warmUpBytes) {
+      bytes += part.lines[--first].size + 1;
+    }
+    for (std::size_t i = first; i < part.lines.size(); ++i) {
+      const KeptLine kept = part[i];
+      warm.lines.push_back(Part::Line{warm.bytes.size(), kept.text.size(), kept.offset, kept.end, kept.run});
+      warm.bytes.append(kept.text);
+    }
+    return part;
+  };
+  auto work = [&vocabulary, sysopColumn, &scratchDir](Part& part) {
+    return AnalysePart(part, vocabulary, sysopColumn, scratchDir);
+  };
+  auto take = [&splitter](PartMade& made) {
+    if (CarriedOf(splitter) == made.carriedIn) {
+      JoinPart(splitter, made);
+      return;
+    }
+    for (std::size_t i = made.part.warmUp; i < made.part.lines.size(); ++i) TakeLine(splitter, made.part[i]);
+  };
+  // A part ahead of each worker keeps it busy while the parts before are joined; more would only hold memory.
+  WorkInOrder(workers, std::size_t{workers} + 2, next, work, take);
+}
+
 Window Extract(const LineBlocks& nextBlock, const ScratchFile& windowFile, const TextList& reportWindow,
                const Vocabulary& vocabulary, int sysopColumn, std::string scratchDir, RunDater& dater,
-               bool scoreFailedCalls = true, bool copy = true, bool keepCalls = true);
+               bool scoreFailedCalls = true, bool copy = true, bool keepCalls = true,
+               const AnalysisThreads& parallel = {});
 
 // The window file made now when it was not made as the lines went by.
 void CopyWindowIfNot(Window& window) {
@@ -363,7 +662,8 @@ TextList StampsOfDays(long long first, long long last) {
 }
 
 Window ExtractDatedWindow(const LineBlocks& nextBlock, const ScratchFile& windowFile, const WindowDays& days,
-                          const LogLanguage& language, std::string scratchDir, bool scoreFailedCalls, bool keepCalls) {
+                          const LogLanguage& language, std::string scratchDir, bool scoreFailedCalls, bool keepCalls,
+                          const AnalysisThreads& parallel) {
   const Vocabulary& vocabulary = language.words;
   const int sysopColumn = language.sysopColumn;
   const TextList stamps = StampsOfDays(days.first, days.last);
@@ -371,7 +671,7 @@ Window ExtractDatedWindow(const LineBlocks& nextBlock, const ScratchFile& window
   // A source that can be read again needs no window file unless it is wanted after all.
   const bool copy = !days.rewind;
   Window window = Extract(nextBlock, windowFile, stamps, vocabulary, sysopColumn, scratchDir, dater, scoreFailedCalls,
-                          copy, keepCalls);
+                          copy, keepCalls, parallel);
   if (!copy) {
     window.copyLines = [&nextBlock, rewind = days.rewind, bytes = dater.handed, windowStamps = WindowStamps(stamps),
                         file = window.file] {
@@ -417,7 +717,7 @@ Window ExtractDatedWindow(const LineBlocks& nextBlock, const ScratchFile& window
   RunDater again{known, {}, {}, {}, {}};
   Window kept = Extract([&keptRuns](std::string_view& block) { return keptRuns.Next(block); },
                         ScratchFile(scratchDir, "quilo.tmp"), stamps, vocabulary, sysopColumn, scratchDir, again,
-                        scoreFailedCalls, true, keepCalls);
+                        scoreFailedCalls, true, keepCalls, parallel);
   for (std::size_t i = 0; i < again.dating.Runs().size(); ++i) {
     const long long day = *again.known[i];
     if (kept.dates.empty() || kept.dates.back().second != day)
@@ -431,9 +731,9 @@ namespace {
 
 Window Extract(const LineBlocks& nextBlock, const ScratchFile& windowFile, const TextList& reportWindow,
                const Vocabulary& vocabulary, int sysopColumn, std::string scratchDir, RunDater& dater,
-               bool scoreFailedCalls, bool copy, bool keepCalls) {
+               bool scoreFailedCalls, bool copy, bool keepCalls, const AnalysisThreads& parallel) {
   const std::unordered_set<std::uint64_t> stamps = WindowStamps(reportWindow);
-  Window window{windowFile, {}, {}, {}, {}, CallSummariser(vocabulary, sysopColumn, std::move(scratchDir)), {}, {}};
+  Window window{windowFile, {}, {}, {}, {}, CallSummariser(vocabulary, sysopColumn, scratchDir), {}, {}};
   if (!scoreFailedCalls) window.dials.StopCounting();
   window.keepCalls = keepCalls;
   // Followed only: the summariser still learns which words the calls' lines fill.
@@ -446,29 +746,40 @@ Window Extract(const LineBlocks& nextBlock, const ScratchFile& windowFile, const
 
   // Where the next line stands in the window file (made or not).
   std::uint64_t written = 0;
-  std::string masked;
   const bool keyPerBlock = static_cast<bool>(dater.days.blockDay);
-  dater.handed = WalkLines(
-      nextBlock, EmptyLinesOut(stamps), keyPerBlock,
-      [&](std::string_view line, std::uint64_t key, std::uint64_t at) {
-        const bool inWindow = stamps.contains(key);
-        dater.Look(line, key, written, at, inWindow);
-        return inWindow;
-      },
-      [&](std::string_view line) {
-        // The window file keeps the line as the log has it, for the call viewer.
-        if (kept) kept->WriteLine(line);
-        last.block.push_back(line);
-        ++window.lineCount;
-        const std::uint64_t lineEnd = written + line.size() + 2;
-        splitter.run = dater.dating.Runs().size();
-        splitter.Take(AnalysedLine(line, masked), written, lineEnd);
-        written = lineEnd;
-      },
-      [&] {
-        last.EndBlock();
-        if (keyPerBlock) dater.NewBlock();
-      });
+  auto newKey = [&](std::string_view line, std::uint64_t key, std::uint64_t at) {
+    const bool inWindow = stamps.contains(key);
+    dater.Look(line, key, written, at, inWindow);
+    return inWindow;
+  };
+  auto endBlock = [&] {
+    last.EndBlock();
+    if (keyPerBlock) dater.NewBlock();
+  };
+  LineWalk walk(nextBlock, EmptyLinesOut(stamps), keyPerBlock, newKey, endBlock);
+  auto nextKept = [&](KeptLine& line) {
+    std::string_view text;
+    if (!walk.Next(text)) return false;
+    // The window file keeps the line as the log has it, for the call viewer.
+    if (kept) kept->WriteLine(text);
+    last.block.push_back(text);
+    ++window.lineCount;
+    line = KeptLine{text, written, written + text.size() + 2, dater.dating.Runs().size()};
+    written = line.end;
+    return true;
+  };
+  // The failed calls are counted in the log's order alone.
+  if (parallel.threads > 1 && !scoreFailedCalls && keepCalls) {
+    AnalyseInParts(nextKept, splitter, vocabulary, sysopColumn, scratchDir, parallel);
+  } else {
+    std::string masked;
+    KeptLine line;
+    while (nextKept(line)) {
+      line.text = AnalysedLine(line.text, masked);
+      TakeLine(splitter, line);
+    }
+  }
+  dater.handed = walk.Handed();
   if (kept) kept->Close();
   dater.written = written;
   // A call still open at the end of the window ends there, without an empty line.
@@ -484,9 +795,7 @@ CallSessions SummariseCalls(Window& window, const LogLanguage& language, std::st
 
   // The calls' lines again, now with the words that the window's last lines left.
   CallSummariser summariser(language.words, language.sysopColumn, std::move(scratchDir));
-  summariser.result.lastSplit = window.lastSplit;
-  summariser.unsetWords = 0;
-  summariser.unsetPiece = false;
+  summariser.StartKnowing(window.lastSplit);
   const Calls& calls = window.summariser.result.calls;  // where the lines of each call are
   if (calls.empty()) return std::move(summariser.result);
   CopyWindowIfNot(window);
@@ -527,9 +836,7 @@ void StreamCalls(
   if (window.summariser.HoldsAsMade()) {
     summariser.settleWith = &window.lastSplit;
   } else {
-    summariser.result.lastSplit = window.lastSplit;
-    summariser.unsetWords = 0;
-    summariser.unsetPiece = false;
+    summariser.StartKnowing(window.lastSplit);
   }
   summariser.keeping = CallSummariser::Keeping::kHandedOn;
   summariser.handOn = [&take, &summariser](const Call& call, const std::vector<std::string>& lines) {

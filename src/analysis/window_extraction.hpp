@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "analysis/analysis_threads.hpp"
 #include "analysis/call_summaries.hpp"
 #include "analysis/failed_calls.hpp"
 #include "analysis/model.hpp"
@@ -67,9 +68,11 @@ TextList StampsOfDays(long long first, long long last);
 /// another year are the kept lines gone through again without it. Without
 /// `scoreFailedCalls` the dials are noted but not counted for the failed calls.
 /// Without `keepCalls` the calls are only followed, not kept (Window::keepCalls).
+/// When the dials are not counted and the calls are kept, the kept lines are
+/// analysed on `parallel.threads` threads.
 Window ExtractDatedWindow(const LineBlocks& nextBlock, const ScratchFile& windowFile, const WindowDays& days,
                           const LogLanguage& language, std::string scratchDir, bool scoreFailedCalls = true,
-                          bool keepCalls = true);
+                          bool keepCalls = true, const AnalysisThreads& parallel = {});
 
 /// The session records of the window's calls: those that the window extraction
 /// made on its way, or, when they needed words known only at its end, those of

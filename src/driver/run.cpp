@@ -24,6 +24,7 @@
 #include "host/files.hpp"
 #include "host/host_error.hpp"
 #include "host/log_file.hpp"
+#include "host/ordered_work.hpp"
 #include "host/process.hpp"
 #include "host/working_files.hpp"
 #include "host/write_places.hpp"
@@ -426,8 +427,14 @@ int CheckSteps(std::string_view commandTail, const CivilDate& today, const Confi
 
 HistoryAddition AddToHistory(HistoryStore& store, const RunSettings& run, const CivilDate& today, LogChange change) {
   store.Begin();
-  HistoryAddition addition = AddNewLogLines(store, run.settings.log.value, today, change);
-  IndexStoredDays(store, addition.changedDays, run.language, ScratchName(run, ""));
+  // The days that the addition stores are counted on its workers while their lines are at hand.
+  const std::string scratchDir = ScratchName(run, "");
+  const DayCounter count = StoredDayCounter(run.language, scratchDir);
+  // THREADS counts the run's own thread, which reads and writes the store; unset, every core works.
+  const long long threads = run.settings.threads.value;
+  const unsigned workers = threads > 0 ? static_cast<unsigned>(threads - 1) : WorkerThreads();
+  HistoryAddition addition = AddNewLogLines(store, run.settings.log.value, today, change, workers, &count);
+  IndexStoredDays(store, addition.changedDays, run.language, scratchDir, workers, addition.countedDays);
   store.Commit();
   for (const std::string& warning : addition.warnings) ConsoleWarning(warning);
   return addition;
@@ -467,7 +474,14 @@ WindowModel AnalyseLines(const RunSettings& run, const LineBlocks& lines, long l
   // The scratch files have no names in TEMP: another run there, a browser session
   // and a cron run say, never meets them.
   return AnalyseWindow(lines, WindowDays{first, last, DaysFromCivil(run.today) + 1, blockDay, rewind}, run.language,
-                       ScratchName(run, ""), depth);
+                       ScratchName(run, ""), depth, AnalysisThreads{ThreadsOfRun(run)});
+}
+
+unsigned ThreadsOfRun(const RunSettings& run) {
+  const long long threads = run.settings.threads.value;
+  // One for each core, the run's own thread among them; past four the run's own
+  // thread, which reads the log and joins the parts, is what the others wait for.
+  return threads > 0 ? static_cast<unsigned>(threads) : WorkerThreads(3) + 1;
 }
 
 std::optional<LateNewest> StreamLines(const RunSettings& run, const LineBlocks& lines, long long first, long long last,

@@ -50,6 +50,9 @@ std::optional<LateNewest> StreamLines(const RunSettings& run, const LineBlocks& 
                                       const std::function<std::optional<long long>()>& blockDay,
                                       const std::function<void(const StreamedCall&)>& take);
 
+/// The threads that analyse the run's window: THREADS, or one for each core (at most 4).
+unsigned ThreadsOfRun(const RunSettings& run);
+
 /// How far a run's analysis of its window goes: the failed calls are scored only
 /// when their report or the site's pages show them.
 AnalysisDepth DepthOfRun(const RunSettings& run);

@@ -218,36 +218,68 @@ struct DayToStore {
   std::vector<PackedDay> apart;  ///< by count with nothing held: the days a year apart that are
 };
 
+// A day to store and, with a counter, to count from its lines and the day
+// after's as they will be stored.
+struct DayJob {
+  DayToStore day;
+  bool count = false;
+  std::optional<DayToStore> after;       ///< the day after, when this pass stores it too
+  std::optional<PackedDay> afterStored;  ///< else the day after as the store holds it, if it does
+};
+
+struct DayStored {
+  std::optional<PackedDay> packed;  ///< the day's new lines; nothing when they did not change
+  std::optional<DayIndex> index;
+};
+
 // Stores the file's lines from `from` on, each day written once: by place all
 // of them are new and follow what the day holds; by count only those that the
 // day does not hold as often. The days are gathered, merged and packed on
-// `workers` threads, and written here in their order.
+// `workers` threads, and written here in their order. With `count`, each day
+// that changed is counted on its worker from its lines and the day after's, as
+// this pass leaves them, and noted in `counted`.
 FilePass StoreLinesOf(HistoryStore& store, TextReader& file, std::uint64_t from, std::optional<long long> lastDay,
                       std::optional<long long> notBefore, const CivilDate& today, Merge merge,
-                      std::vector<long long>& changed, unsigned workers) {
+                      std::vector<long long>& changed, unsigned workers, const DayCounter* count = nullptr,
+                      std::vector<long long>* counted = nullptr) {
   DayRanges days;
   FilePass pass = PlaceLines(file, from, lastDay, notBefore, today, days);
   auto at = days.ranges.begin();
   long long firstOfPart = 0;
-  auto next = [&]() -> std::optional<DayToStore> {
-    if (at == days.ranges.end()) return std::nullopt;
-    // A day is judged against the store's day a year before it as this pass
-    // leaves it: a log of more than a year is worked on in parts, each begun
-    // once the part before it is written.
-    if (merge == Merge::kByCount && at->first != firstOfPart && at->first - 365 >= firstOfPart) {
-      return std::nullopt;
-    }
-    DayToStore job{at->first, &at->second, std::nullopt, store.PackedDayLines(at->first), {}};
-    ++at;
-    if (merge == Merge::kByCount) job.digest = store.DayDigest(job.day);
+  // A day is judged against the store's day a year before it as this pass
+  // leaves it: a log of more than a year is worked on in parts, each begun
+  // once the part before it is written.
+  auto beginsAPart = [&](long long day) {
+    return merge == Merge::kByCount && day != firstOfPart && day - 365 >= firstOfPart;
+  };
+  auto dayToStore = [&](long long day, const std::vector<std::pair<std::uint64_t, std::uint64_t>>& ranges) {
+    DayToStore job{day, &ranges, std::nullopt, store.PackedDayLines(day), {}};
+    if (merge == Merge::kByCount) job.digest = store.DayDigest(day);
     if (merge == Merge::kByCount && !job.held) {
-      for (long long other : DaysAYearApart(job.day)) {
+      for (long long other : DaysAYearApart(day)) {
         if (std::optional<PackedDay> packed = store.PackedDayLines(other)) job.apart.push_back(std::move(*packed));
       }
     }
     return job;
   };
-  auto work = [&file, merge](DayToStore& job) -> std::optional<PackedDay> {
+  auto next = [&]() -> std::optional<DayJob> {
+    if (at == days.ranges.end() || beginsAPart(at->first)) return std::nullopt;
+    DayJob job{dayToStore(at->first, at->second), count != nullptr, std::nullopt, std::nullopt};
+    ++at;
+    if (job.count && at != days.ranges.end() && at->first == job.day.day + 1) {
+      // The day after is judged in a later part: it is counted after the pass, from the store.
+      if (beginsAPart(at->first)) {
+        job.count = false;
+      } else {
+        job.after = dayToStore(at->first, at->second);
+      }
+    } else if (job.count) {
+      job.afterStored = store.PackedDayLines(job.day.day + 1);
+    }
+    return job;
+  };
+  // The day's lines as they are to be stored, or nothing when the store holds them so already.
+  auto linesToStore = [&file, merge](const DayToStore& job) -> std::optional<std::string> {
     std::string lines = DayText(file, *job.ranges);
     // A whole day that the store holds as it stands (a cut log read again) is known by its size and CRC.
     if (job.digest && job.digest->first == lines.size() && job.digest->second == Crc32(lines)) return std::nullopt;
@@ -258,12 +290,35 @@ FilePass StoreLinesOf(HistoryStore& store, TextReader& file, std::uint64_t from,
       if (merged.size() == held.size()) return std::nullopt;
       lines = std::move(merged);
     }
-    return PackDay(job.day, lines);
+    return lines;
   };
-  auto take = [&store, &changed](std::optional<PackedDay>& packed) {
-    if (!packed) return;
-    store.PutPackedDay(*packed);
-    changed.push_back(packed->day);
+  auto work = [&](DayJob& job) {
+    DayStored stored;
+    std::optional<std::string> lines = linesToStore(job.day);
+    if (!lines) return stored;
+    stored.packed = PackDay(job.day.day, *lines);
+    if (!job.count) return stored;
+    // The day after as the pass leaves it: its own worker finds the same.
+    std::vector<std::pair<long long, std::string>> texts;
+    texts.emplace_back(job.day.day, std::move(*lines));
+    std::optional<std::string> after;
+    if (job.after) {
+      after = linesToStore(*job.after);
+      if (!after && job.after->held) after = UnpackDay(*job.after->held);
+    } else if (job.afterStored) {
+      after = UnpackDay(*job.afterStored);
+    }
+    if (after) texts.emplace_back(job.day.day + 1, std::move(*after));
+    stored.index = (*count)(job.day.day, texts);
+    return stored;
+  };
+  auto take = [&](DayStored& stored) {
+    if (!stored.packed) return;
+    store.PutPackedDay(*stored.packed);
+    changed.push_back(stored.packed->day);
+    if (!stored.index) return;
+    store.PutDayIndex(*stored.index);
+    counted->push_back(stored.packed->day);
   };
   while (at != days.ranges.end()) {
     firstOfPart = at->first;
@@ -389,6 +444,7 @@ void Finish(HistoryStore& store, TextReader& log, const std::string& logPath,
   std::sort(addition.changedDays.begin(), addition.changedDays.end());
   addition.changedDays.erase(std::unique(addition.changedDays.begin(), addition.changedDays.end()),
                              addition.changedDays.end());
+  std::sort(addition.countedDays.begin(), addition.countedDays.end());
   if (identity) {
     LogReading now{logPath,     identity->device, identity->inode, pass.storedTo, TailHash(log, pass.storedTo),
                    pass.lastDay};
@@ -400,7 +456,7 @@ void Finish(HistoryStore& store, TextReader& log, const std::string& logPath,
 }  // namespace
 
 HistoryAddition AddNewLogLines(HistoryStore& store, std::string_view logName, const CivilDate& today, LogChange change,
-                               unsigned workers) {
+                               unsigned workers, const DayCounter* count) {
   const std::string logPath = AbsolutePathOf(logName);
   std::optional<FileIdentity> identity = IdentityOf(logName);
   const std::vector<LogReading> readings = store.Readings();
@@ -423,7 +479,7 @@ HistoryAddition AddNewLogLines(HistoryStore& store, std::string_view logName, co
   if (last && identity && last->device == identity->device && last->inode == identity->inode &&
       TailHash(log, last->offset) == last->tailHash) {
     pass = StoreLinesOf(store, log, last->offset, last->lastDay, last->lastDay, today, Merge::kByPlace,
-                        addition.changedDays, workers);
+                        addition.changedDays, workers, count, &addition.countedDays);
   } else {
     addition.wholeLog = true;
     if (last && change == LogChange::kAsFound) {
@@ -435,7 +491,7 @@ HistoryAddition AddNewLogLines(HistoryStore& store, std::string_view logName, co
         if (StartsAfresh(log, old)) {
           addition.wholeLog = false;
           pass = StoreLinesOf(store, log, 0, tail.lastDay, tail.lastDay, today, Merge::kByPlace, addition.changedDays,
-                              workers);
+                              workers, count, &addition.countedDays);
           Finish(store, log, logPath, identity, readings, pass, addition);
           return addition;
         }
@@ -454,7 +510,7 @@ HistoryAddition AddNewLogLines(HistoryStore& store, std::string_view logName, co
     }
     // A log read whole is dated as the last run left the store: not a year back after a clock set back.
     pass = StoreLinesOf(store, log, 0, std::nullopt, last ? last->lastDay : std::nullopt, today, Merge::kByCount,
-                        addition.changedDays, workers);
+                        addition.changedDays, workers, count, &addition.countedDays);
   }
   Finish(store, log, logPath, identity, readings, pass, addition);
   return addition;

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "history/history_store.hpp"
@@ -14,6 +16,7 @@ namespace quilo {
 /// What adding the log to the store did.
 struct HistoryAddition {
   std::vector<long long> changedDays;  ///< the days whose lines changed, ascending
+  std::vector<long long> countedDays;  ///< those of them counted on the way (DayCounter), ascending
   std::uint64_t storedTo = 0;  ///< the log's bytes up to here are in the store; after them only an unfinished line
   bool wholeLog = false;       ///< the log was read from its start (new, replaced or shortened)
   LogDating dating;            ///< the dates of the log's lines that were read, at their offsets in the log
@@ -25,6 +28,11 @@ enum class LogChange {
   kAsFound,            ///< nothing: a new file was rotated, copied, cut or restored by someone else
   kRewrittenByThisRun  ///< this run cut or archived it, after storing all of its lines
 };
+
+/// The totals and the calls of `day` from its lines and the next day's as they
+/// are stored (`lines`: by day, ascending; a day not stored, or empty, is left
+/// out), as IndexStoredDays counts them; called on any thread.
+using DayCounter = std::function<DayIndex(long long day, const std::vector<std::pair<long long, std::string>>& lines)>;
 
 /// Merges lines of one day into the lines the store holds for it, by count: a
 /// line that the incoming lines hold k times and the held ones j times goes in
@@ -47,9 +55,12 @@ std::string MergeDayLines(std::string_view held, std::string_view incoming);
 /// cutting; the newest not after the day after `today`, nor a clock set back
 /// since the store's last night's lines a year before them), an undated line to
 /// the day of the line before it. Each day is written once, gathered and packed
-/// on `workers` threads (none: on this one). Throws HostError when the store
-/// keeps another log's lines.
+/// on `workers` threads (none: on this one); with `count`, the days that the
+/// last file read changed are counted there too, from their lines and the next
+/// day's as they are stored, and their index written (countedDays). Throws
+/// HostError when the store keeps another log's lines.
 HistoryAddition AddNewLogLines(HistoryStore& store, std::string_view logName, const CivilDate& today,
-                               LogChange change = LogChange::kAsFound, unsigned workers = WorkerThreads());
+                               LogChange change = LogChange::kAsFound, unsigned workers = WorkerThreads(),
+                               const DayCounter* count = nullptr);
 
 }  // namespace quilo

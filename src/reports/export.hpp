@@ -42,7 +42,7 @@ class CallExport {
   struct Output;
   long long first_;
   ExportFormat format_;
-  const Vocabulary& vocabulary_;
+  Vocabulary vocabulary_;
   std::unique_ptr<Output> output_;
   long long calls_ = 0;
 };

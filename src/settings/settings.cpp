@@ -146,6 +146,30 @@ double ReadMinutes(const Value& value) {
   return minutes;
 }
 
+// The threads that analyse the window: 0, one for each core, when the text has no number above 0.
+long long ReadThreads(const Value& value) {
+  const std::string& text = value.text;
+  const std::string what = value.keyword + " " + Quoted(text);
+  const std::string perCore = ": a thread for each core";
+  if (!StartsWithNumber(text)) {
+    if (!TrimBlanks(text).empty()) value.Warn(what + " reads as 0" + perCore);
+    return 0;
+  }
+  const long long threads = ReadInteger(text);
+  if (threads < 0) {
+    value.Warn(what + " reads as 0" + perCore);
+    return 0;
+  }
+  if (threads > kMostThreads) {
+    value.Warn(what + " reads as " + std::to_string(kMostThreads));
+    return kMostThreads;
+  }
+  if (!TrimBlanks(std::string_view(text).substr(NumberLength(text))).empty()) {
+    value.Warn(what + " reads as " + std::to_string(threads));
+  }
+  return threads;
+}
+
 OutputName ReadOutputName(const Value& value, int report) {
   std::string upper = UpperAscii(value.text);
   if (value.text.empty()) return {};
@@ -241,6 +265,7 @@ const Keyword kKeywords[] = {
        Take(s.history, v, UpperAscii(name) == "OFF" ? std::string() : name);
      }},
     {"ARCTIME", [](Settings& s, const Value& v) { Take(s.arcTime, v, ReadMinutes(v)); }},
+    {"THREADS", [](Settings& s, const Value& v) { Take(s.threads, v, ReadThreads(v)); }},
 };
 
 const std::vector<Keyword>& AllKeywords() {

@@ -78,10 +78,14 @@ struct Settings {
   Setting<SiteReports> htmlReports;  ///< HTMLREPORTS: the reports on the site, and where
   Setting<std::string> history;      ///< HISTORY: the history store, blanks trimmed; empty (absent, empty, OFF): none
   Setting<double> arcTime;           ///< ARCTIME: the minutes the archiver may take; 0: kArchiverMinutes
+  Setting<long long> threads;        ///< THREADS: the threads that analyse the window; 0: one for each core
 };
 
 /// The minutes the archiver may take when ARCTIME does not give a positive number.
 inline constexpr double kArchiverMinutes = 30;
+
+/// The most threads that THREADS gives the analysis.
+inline constexpr long long kMostThreads = 64;
 
 /// The most days a report window holds: a longer one only repeats the same day stamps.
 inline constexpr long long kMostWindowDays = 100000;

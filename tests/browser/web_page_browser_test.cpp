@@ -150,16 +150,30 @@ for (let i = 0; i < boxes.length; ++i) {
     if (Math.min(a.right, b.right) - Math.max(a.left, b.left) > 1.5 && Math.min(a.bottom, b.bottom) - Math.max(a.top, b.top) > 1.5) say('overlaps', boxes[i], boxes[j]);
   }
 }
+// Every chart draws its ticks at one size on the screen, whatever its place on the page.
+const sizes = new Set();
+for (const t of document.querySelectorAll('svg.chart text.tick')) {
+  const svg = t.ownerSVGElement;
+  sizes.add((parseFloat(getComputedStyle(t).fontSize) * svg.getBoundingClientRect().width / svg.viewBox.baseVal.width).toFixed(1));
+}
+if (sizes.size > 1) say('the charts draw their text in different sizes', {element: document.body, text: [...sizes].join(' ')});
 const out = parent.document.createElement('pre'); out.id = 'faults';
 out.textContent = boxes.length === 0 ? 'no text' : faults.length ? faults.join('\n') : 'none';
-parent.document.body.appendChild(out);
+const size = parent.document.createElement('p'); size.id = 'chart-text'; size.textContent = [...sizes].join(' ');
+parent.document.body.append(out, size);
 })()</script>)";
 
-// What the probe finds on the page at the screen's width, in the light or the dark scheme.
-std::string LayoutFaults(const ScratchDir& dir, const std::filesystem::path& page, int width, bool dark) {
+// What the probe finds on a page at a screen's width: its faults (or "none"), and
+// the size that its charts draw their ticks at (empty when it has no chart).
+struct Layout {
+  std::string faults;
+  std::string chartText;
+};
+
+Layout LayoutOf(const ScratchDir& dir, const std::filesystem::path& page, int width, bool dark) {
   std::string html = ReadBytes(page);
   std::size_t end = html.rfind("</body>");
-  if (end == std::string::npos) return "no </body> in " + page.string();
+  if (end == std::string::npos) return {"no </body> in " + page.string(), ""};
   html.insert(end, kLayoutProbe);
   // The copy reads the site's style sheet where the page itself does.
   html.insert(html.find("<head>") + 6, "<base href=\"file://" + page.parent_path().string() + "/\">");
@@ -170,13 +184,16 @@ std::string LayoutFaults(const ScratchDir& dir, const std::filesystem::path& pag
                                      "\"></iframe></body></html>");
   std::string flags = std::string(dark ? "--force-dark-mode " : "") + "--window-size=1400,1000 --dump-dom ";
   if (RunChromium(dir, flags + Quoted("file://" + (dir / "probe.html").string()), dir / "dom.html") != 0) {
-    return "chromium: " + ReadBytes(dir / "chromium.err");
+    return {"chromium: " + ReadBytes(dir / "chromium.err"), ""};
   }
   std::string dom = ReadBytes(dir / "dom.html");
-  std::size_t begin = dom.find("<pre id=\"faults\">");
-  if (begin == std::string::npos) return "the probe did not run";
-  begin += 17;
-  return dom.substr(begin, dom.find("</pre>", begin) - begin);
+  auto element = [&](std::string_view open, std::string_view close) -> std::string {
+    std::size_t begin = dom.find(open);
+    if (begin == std::string::npos) return "the probe did not run";
+    begin += open.size();
+    return dom.substr(begin, dom.find(close, begin) - begin);
+  };
+  return {element("<pre id=\"faults\">", "</pre>"), element("<p id=\"chart-text\">", "</p>")};
 }
 
 #ifdef QUILO_HAVE_PNG
@@ -314,14 +331,17 @@ TEST(WebPageInBrowser, NoTextOverlapsRunsOutOfItsBoxOrOffTheScreen) {
   // report's page, and the Russian index, whose words are longer.
   const std::filesystem::path pages[] = {site / "index.html", site / "index" / "2-5020-9999.html",
                                          site / "index" / "report-2.html", russian.dir / "www" / "index.html"};
-  for (const std::filesystem::path& page : pages) {
-    for (int width : {1280, 390}) {
+  for (int width : {1280, 390}) {
+    std::set<std::string> chartTexts;  // the size of the charts' text on every page that has charts
+    for (const std::filesystem::path& page : pages) {
       for (bool dark : {false, true}) {
         SCOPED_TRACE(page.string() + " at " + std::to_string(width) + (dark ? " dark" : " light"));
-        std::string faults = LayoutFaults(english.dir, page, width, dark);
-        EXPECT_TRUE(faults == "none") << faults;
+        Layout layout = LayoutOf(english.dir, page, width, dark);
+        EXPECT_TRUE(layout.faults == "none") << layout.faults;
+        if (!layout.chartText.empty()) chartTexts.insert(layout.chartText);
       }
     }
+    EXPECT_EQ(chartTexts.size(), 1u) << ::testing::PrintToString(chartTexts) << " at " << width;
   }
 }
 

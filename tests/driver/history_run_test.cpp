@@ -10,6 +10,7 @@
 
 #include "history/history_store.hpp"
 #include "support/scratch.hpp"
+#include "support/store_sql.hpp"
 #include "text/dates.hpp"
 
 namespace quilo {
@@ -111,19 +112,29 @@ TEST(HistoryRun, NightsOfCuttingGiveTheReportsOfTheUncutLog) {
   RunResult uncut = RunQuiloIn(whole.path, {}, lastDay);
   ASSERT_EQ(uncut.status, 0) << uncut.err;
 
-  ScratchDir nightly;
-  for (int night = 0; night < kNights; ++night) {
-    SCOPED_TRACE(night);
-    // The mailer writes the day, and the night's run cuts the log to the last two days.
-    std::string log = ReadBytes(nightly / "bt.log");
-    WriteBytes(nightly / "bt.log", log + DaysOfCalls(AddDays(first, night), 1));
-    WriteBytes(nightly / "QUILO.CFG", Config("DAYS 8\r\nCUTLOG 1\r\nHISTORY quilo.db\r\n"));
-    RunResult result = RunQuiloIn(nightly.path, {}, FormatIsoDate(AddDays(first, night)));
-    ASSERT_EQ(result.status, 0) << result.err;
+  // On one thread and on several the store holds the same days, lines and counts.
+  std::vector<std::string> stores;
+  for (const char* threads : {"THREADS 1\r\n", "THREADS 4\r\n"}) {
+    SCOPED_TRACE(threads);
+    ScratchDir nightly;
+    for (int night = 0; night < kNights; ++night) {
+      SCOPED_TRACE(night);
+      // The mailer writes the day, and the night's run cuts the log to the last two days.
+      std::string log = ReadBytes(nightly / "bt.log");
+      WriteBytes(nightly / "bt.log", log + DaysOfCalls(AddDays(first, night), 1));
+      WriteBytes(nightly / "QUILO.CFG", Config("DAYS 8\r\nCUTLOG 1\r\nHISTORY quilo.db\r\n" + std::string(threads)));
+      RunResult result = RunQuiloIn(nightly.path, {}, FormatIsoDate(AddDays(first, night)));
+      ASSERT_EQ(result.status, 0) << result.err;
+    }
+    EXPECT_EQ(ReadBytes(nightly / "bt.log"), DaysOfCalls(AddDays(first, kNights - 2), 2));
+    ExpectSameOutputs(nightly.path, whole.path);
+    ExpectSameSite(nightly.path, whole.path);
+    stores.push_back(StoreSql(nightly / "quilo.db",
+                              "SELECT day, lines, size, crc, hex(body), calls, sessions, bytes_in, bytes_out, "
+                              "call_count, open_call, hex(call_list) FROM days ORDER BY day"));
   }
-  EXPECT_EQ(ReadBytes(nightly / "bt.log"), DaysOfCalls(AddDays(first, kNights - 2), 2));
-  ExpectSameOutputs(nightly.path, whole.path);
-  ExpectSameSite(nightly.path, whole.path);
+  EXPECT_EQ(std::count(stores[0].begin(), stores[0].end(), '\n'), kNights);
+  EXPECT_EQ(stores[1], stores[0]);
 }
 
 TEST(HistoryRun, AStoreThatCannotBeUsedStopsTheRunBeforeTheLogIsTouched) {

@@ -181,14 +181,13 @@ TEST(LogDates, AClockBehindTheMailerIsSaidOnceByEveryRun) {
 
 TEST(LogDates, TheExportSaysAClockBehindTheMailerAsTheRunDoes) {
   SKIP_WITHOUT_FAKETIME();
-  // 01 to 20 Mar 2026; the 20 Mar call begins on line 77.
+  // 01 to 20 Mar 2026; the 20 Mar call begins on line 77, read as a day of the year given.
   const std::string kLog = CallsOfDays({2026, 3, 1}, 20);
-  const std::string kLastYear =
-      "bt.log:77: the newest line's stamp 20 Mar lies after tomorrow, so it is read as 2025-03-20: is the clock set "
-      "back?\n";
-  const std::string kThisYear =
-      "bt.log:77: the newest line's stamp 20 Mar lies after tomorrow, so it is read as 2026-03-20: is the clock set "
-      "back?\n";
+  auto behind = [](const std::string& year) {
+    return "bt.log:77: the newest line's stamp 20 Mar lies after tomorrow, so it is read as " + year +
+           "-03-20: is the clock set back?\n";
+  };
+  const std::string kLastYear = behind("2025"), kThisYear = behind("2026");
   struct Case {
     std::vector<std::string> arguments;
     const char* today;

@@ -1,8 +1,7 @@
 // Feeds arbitrary bytes as QUILO.CFG to `quilo --check` in a scratch directory
 // of its own that holds a small log: whatever the settings say, the check ends
-// with 0, 1 or 255 and touches no file. Settings that reach outside the scratch
-// directory (an absolute name, "..") are left out, so that no input reads the
-// machine's own files.
+// with 0, 1 or 255 and touches no file, with a period of the command line or without. Settings that reach outside the
+// scratch directory (an absolute name, "..") are left out, so that no input reads the machine's own files.
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -17,6 +16,7 @@
 
 #include "driver/run.hpp"
 #include "fuzz/fuzz_scratch.hpp"
+#include "settings/report_window.hpp"
 #include "text/dates.hpp"
 
 using namespace quilo;
@@ -69,7 +69,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // files (its corpus, its findings) are named from where it was started.
   int here = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (here < 0 || chdir(root.c_str()) != 0) abort();
-  int status = CheckQuilo("", CivilDate{2026, 3, 2});
+  // Half the inputs with a period that begins before the log, whose missing days the check names.
+  const CivilDate today{2026, 3, 2};
+  const ReportPeriod period = size % 2 == 1 ? ReadPeriod({"--from", "2026-02-25"}, today) : ReportPeriod{};
+  int status = CheckQuilo("", today, {}, period);
   if (fchdir(here) != 0) abort();
   close(here);
   if (status != kExitDone && status != kExitWarned && status != kExitFailure) abort();

@@ -4,7 +4,8 @@
 // window length and whether a history store (new for each input) takes the
 // lines first and gives the window back; a store so made must pass its own
 // check. No control byte of the log may reach the sysops' and mailers' reports
-// or the export.
+// or the export. The window's lines analysed in parts of a few lines on three
+// threads must give the model that one thread gives.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -14,11 +15,14 @@
 #include <filesystem>
 #include <string>
 
+#include "analysis/stored_window.hpp"
+#include "analysis/window_analysis.hpp"
 #include "driver/run.hpp"
 #include "fuzz/fuzz_scratch.hpp"
 #include "history/history_store.hpp"
 #include "host/files.hpp"
 #include "host/host_error.hpp"
+#include "host/text_reader.hpp"
 #include "reports/export.hpp"
 #include "settings/report_window.hpp"
 #include "settings/vocabulary.hpp"
@@ -73,7 +77,30 @@ void ExpectBalancedJson(std::string_view text) {
   if (inString || !open.empty()) abort();
 }
 
-void ExportAll(const WindowModel& model, const RunSettings& run) {
+// The call export as --export writes it, the calls streamed from the lines one
+// at a time: from the store when there is one, else from the log.
+std::string StreamedExport(const RunSettings& run, long long first, long long last, ExportFormat format,
+                           HistoryStore* history, std::uint64_t storedTo) {
+  std::string text;
+  CallExport exported(first, last, format, ChooseVocabulary(run.settings.language.value),
+                      [&text](std::string_view piece) { text += piece; });
+  auto take = [&exported](const StreamedCall& call) { exported.Add(call); };
+  if (history != nullptr) {
+    StoredLines lines = ReadStoredLines(*history, first, last, run.settings.log.value, storedTo);
+    StreamLines(
+        run, [&lines](std::string_view& block) { return lines.Next(block); }, first, last,
+        [&lines] { return lines.handed; }, take);
+  } else {
+    TextReader log(run.settings.log.value);
+    StreamLines(
+        run, [&log](std::string_view& block) { return log.NextBlock(block); }, first, last, {}, take);
+  }
+  exported.Finish();
+  return text;
+}
+
+void ExportAll(const WindowModel& model, const RunSettings& run, HistoryStore* history = nullptr,
+               std::uint64_t storedTo = 0) {
   const long long last = DaysFromCivil(run.endDay);
   const long long first = last - static_cast<long long>(run.reportWindow.size() - 1) + 1;
   const Vocabulary vocabulary = ChooseVocabulary(run.settings.language.value);
@@ -87,6 +114,8 @@ void ExportAll(const WindowModel& model, const RunSettings& run) {
       ExportSummary(model, first, last, gather);
     } else {
       ExportCalls(model, first, last, format, vocabulary, gather);
+      // Streamed one call at a time, the export is the same, byte for byte.
+      if (StreamedExport(run, first, last, format, history, storedTo) != text) abort();
     }
     ExpectNoStrayControlBytes(text);
     if (format != ExportFormat::kCsv) ExpectBalancedJson(text);
@@ -109,6 +138,63 @@ void ExpectFailedCallsAddUp(const FailedCalls& failed) {
   const FailedCallCounts& t = failed.totals;
   if (sums.dials != t.dials || sums.Failed() != t.Failed() || sums.aborted != t.aborted) abort();
   if (!std::is_sorted(failed.dialLines.begin(), failed.dialLines.end())) abort();
+}
+
+// The model of the run's window without the failed calls, analysed as `parallel` says.
+WindowModel ModelOn(const RunSettings& run, const AnalysisThreads& parallel) {
+  TextReader log(run.settings.log.value);
+  return AnalyseWindow([&log](std::string_view& block) { return log.NextBlock(block); },
+                       WindowDays{run.days.first, run.days.last, DaysFromCivil(run.today) + 1, {}}, run.language,
+                       ScratchName(run, ""), AnalysisDepth::kWithoutFailedCalls, parallel);
+}
+
+bool SameCall(const Call& a, const Call& b) {
+  return a.address == b.address && a.sysop == b.sysop && a.phone == b.phone && a.protocol == b.protocol &&
+         a.startTime == b.startTime && a.endTime == b.endTime && a.onlineTime == b.onlineTime && a.mailer == b.mailer &&
+         a.station == b.station && a.startDay == b.startDay && a.startClock == b.startClock && a.bytesIn == b.bytesIn &&
+         a.bytesOut == b.bytesOut && a.cps == b.cps && a.aborted == b.aborted && a.direction == b.direction &&
+         a.protectedMark == b.protectedMark && a.closed == b.closed && a.lines.offset == b.lines.offset &&
+         a.lines.length == b.lines.length;
+}
+
+bool SameLink(const Link& a, const Link& b) {
+  const LinkTotals &x = a.totals, &y = b.totals;
+  if (a.address != b.address || a.firstCall != b.firstCall || x.calls != y.calls || x.sessions != y.sessions ||
+      x.bytesIn != y.bytesIn || x.bytesOut != y.bytesOut || x.cps != y.cps || x.aborted != y.aborted ||
+      a.transfers.logged != b.transfers.logged || a.transfers.rows.size() != b.transfers.rows.size()) {
+    return false;
+  }
+  for (std::size_t i = 0; i < a.transfers.rows.size(); ++i) {
+    const FileRow &r = a.transfers.rows[i], &q = b.transfers.rows[i];
+    if (r.day != q.day || r.time != q.time || r.direction != q.direction || r.name != q.name || r.size != q.size ||
+        r.rate != q.rate) {
+      return false;
+    }
+  }
+  for (int k = 0; k < 3; ++k) {
+    if (a.transfers.mail[k].bytes != b.transfers.mail[k].bytes ||
+        a.transfers.mail[k].seconds != b.transfers.mail[k].seconds) {
+      return false;
+    }
+  }
+  return std::equal(std::begin(a.transfers.tally), std::end(a.transfers.tally), std::begin(b.transfers.tally));
+}
+
+void ExpectTheSameOnThreads(const RunSettings& run) {
+  const WindowModel one = ModelOn(run, AnalysisThreads{});
+  const WindowModel parted = ModelOn(run, AnalysisThreads{3, 48, 200, 1});
+  if (one.texts.bytes != parted.texts.bytes || one.texts.starts != parted.texts.starts ||
+      one.calls.size() != parted.calls.size() || one.links.size() != parted.links.size() ||
+      one.failed.dialLines != parted.failed.dialLines || one.dialsByDay != parted.dialsByDay ||
+      one.dates != parted.dates) {
+    abort();
+  }
+  for (std::size_t i = 0; i < one.calls.size(); ++i) {
+    if (!SameCall(one.calls[i], parted.calls[i])) abort();
+  }
+  for (std::size_t i = 0; i < one.links.size(); ++i) {
+    if (!SameLink(one.links[i], parted.links[i])) abort();
+  }
 }
 
 }  // namespace
@@ -138,13 +224,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       HistoryAddition addition = AddToHistory(history, run, run.today);
       WindowModel model = AnalyseStoredWindow(run, history, addition.storedTo);
       WriteOutputs(model, run, &history);
-      ExportAll(model, run);
+      ExportAll(model, run, &history, addition.storedTo);
       // What this program wrote, it must find sound; the summary reads every day's calls.
       if (!history.Check().empty()) abort();
       history.Summary();
     } else {
       WindowModel model = AnalyseLog(run);
       ExpectFailedCallsAddUp(model.failed);
+      ExpectTheSameOnThreads(run);
       WriteOutputs(model, run, nullptr);
       ExportAll(model, run);
     }

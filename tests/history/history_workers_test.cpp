@@ -47,13 +47,17 @@ std::string SparseLog() {
   return log;
 }
 
-// The log into the store as a run adds it, the days gathered, packed and counted on `workers` threads.
-void AddOnWorkers(const ScratchDir& dir, unsigned workers) {
+// The log into the store as a run adds it, the days gathered, packed and counted
+// on `workers` threads; counted on the way, or afterwards from the store.
+void AddOnWorkers(const ScratchDir& dir, unsigned workers, bool onTheWay) {
   HistoryStore store((dir / "quilo.db").string(), HistoryStore::Access::kAdd, 1);
   store.Begin();
-  const HistoryAddition addition =
-      AddNewLogLines(store, (dir / "bt.log").string(), CivilDate{2026, 3, 20}, LogChange::kAsFound, workers);
-  IndexStoredDays(store, addition.changedDays, LogLanguageOf(Language::kEnglish), (dir / "").string(), workers);
+  const LogLanguage language = LogLanguageOf(Language::kEnglish);
+  const DayCounter count = StoredDayCounter(language, (dir / "").string());
+  const HistoryAddition addition = AddNewLogLines(store, (dir / "bt.log").string(), CivilDate{2026, 3, 20},
+                                                  LogChange::kAsFound, workers, onTheWay ? &count : nullptr);
+  EXPECT_EQ(addition.countedDays.empty(), !onTheWay || addition.changedDays.empty());
+  IndexStoredDays(store, addition.changedDays, language, (dir / "").string(), workers, addition.countedDays);
   store.Commit();
 }
 
@@ -68,30 +72,37 @@ TEST(AddNewLogLines, OnWorkersStoresAndCountsEveryDayAsOneThreadDoes) {
     const char* stored;   // days, calls
   };
   // A day whose lines the store holds a year before is not stored again (5 Mar 2026); 20 Mar grows.
-  const LogCase kLogs[] = {{"thirteen months", YearOfLog(), "18 Feb 10:00:00", "394|785\n"},
-                           {"a few days", SparseLog(), "01 Jan 10:00:00", "7|7\n"}};
+  const LogCase kLogs[] = {{"thirteen months", YearOfLog(), "18 Feb 10:00:00", "394|787\n"},
+                           {"a few days", SparseLog(), "01 Jan 10:00:00", "8|9\n"}};
   for (const LogCase& c : kLogs) {
     SCOPED_TRACE(c.what);
     const std::string cut = c.log.substr(c.log.find(c.cutFrom));
     std::vector<std::string> stores;
-    for (unsigned workers : {0u, 1u, 5u}) {
-      SCOPED_TRACE(workers);
+    // One thread, counted from the store; then on workers, counted on the way.
+    for (const auto& [workers, onTheWay] : {std::pair{0u, false}, {0u, true}, {1u, true}, {5u, true}}) {
+      SCOPED_TRACE(std::to_string(workers) + (onTheWay ? " workers, counted on the way" : " workers"));
       ScratchDir dir;
-      // Imported whole; then cut and read again by count; then grown, read by place.
+      // Imported whole; then cut and read again by count; then grown, read by place; then rotated.
       WriteBytes(dir / "bt.log", c.log);
-      AddOnWorkers(dir, workers);
+      AddOnWorkers(dir, workers, onTheWay);
       WriteBytes(dir / "cut", cut);
       fs::rename(dir / "cut", dir / "bt.log");
-      AddOnWorkers(dir, workers);
+      AddOnWorkers(dir, workers, onTheWay);
       WriteBytes(dir / "bt.log", cut + IncomingCallLines("20 Mar", "2:5020/1", 4242, 4242));
-      AddOnWorkers(dir, workers);
+      AddOnWorkers(dir, workers, onTheWay);
+      // Rotated: the old file gets a call begun before midnight, the new one its end and the next day.
+      fs::rename(dir / "bt.log", dir / "bt.log.1");
+      WriteBytes(dir / "bt.log.1", ReadBytes(dir / "bt.log.1") + CrLfLines({"20 Mar 23:59:50 + Incoming call: 9600/ARQ",
+                                                                            "20 Mar 23:59:51 * 2:463/2, using Skiff"}));
+      WriteBytes(dir / "bt.log", CrLfLines({"21 Mar 00:00:09 * # 2:463/2 [808/0] 00:00:19, avg 42 cps"}) +
+                                     IncomingCallLines("21 Mar", "2:5020/3", 4343, 4343));
+      AddOnWorkers(dir, workers, onTheWay);
       stores.push_back(StoreSql(dir / "quilo.db",
                                 "SELECT day, lines, size, crc, hex(body), calls, sessions, bytes_in, bytes_out, "
                                 "call_count, open_call, hex(call_list) FROM days ORDER BY day"));
       EXPECT_EQ(StoreSql(dir / "quilo.db", "SELECT count(*), sum(call_count) FROM days"), c.stored);
     }
-    EXPECT_EQ(stores[1], stores[0]);
-    EXPECT_EQ(stores[2], stores[0]);
+    for (std::size_t i = 1; i < stores.size(); ++i) EXPECT_EQ(stores[i], stores[0]) << i;
   }
 }
 

@@ -124,7 +124,9 @@ TEST(CallExport, StreamedCallsExportAsTheWholeWindowDoes) {
                   [&expected](std::string_view piece) { expected += piece; });
       TextReader streamed((dir / "bt.log").string());
       std::string text;
-      CallExport exported(first, last, format, language.words, [&text](std::string_view piece) { text += piece; });
+      // The words are the export's own: a caller's may be gone before the last call comes.
+      CallExport exported(first, last, format, ChooseVocabulary(c.language),
+                          [&text](std::string_view piece) { text += piece; });
       std::size_t calls = 0;
       const std::optional<LateNewest> late = StreamWindowCalls(
           [&streamed](std::string_view& block) { return streamed.NextBlock(block); }, days, language, temp,

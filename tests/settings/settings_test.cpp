@@ -51,6 +51,9 @@ TEST(Configuration, StoresValuesByKeyword) {
   EXPECT_EQ(SettingsOf("ARCTIME 0.5").arcTime.value, 0.5);
   EXPECT_EQ(SettingsOf("ARCTIME 90 minutes").arcTime.value, 90);
   EXPECT_EQ(SettingsOf("ARCTIME 0").arcTime.value, 0);  // the archiver gets kArchiverMinutes
+  EXPECT_EQ(SettingsOf("THREADS 1").threads.value, 1);
+  EXPECT_EQ(SettingsOf("THREADS 6").threads.value, 6);
+  EXPECT_EQ(SettingsOf("THREADS").threads.value, 0);  // one for each core
 }
 
 TEST(Configuration, KnowsTheLineOfEveryValue) {
@@ -115,6 +118,10 @@ TEST(Findings, NameTheLineAndWhatItReadsAs) {
       {"ARCTIME soon", "QUILO.CFG:1: ARCTIME 'soon' reads as 0: the archiver may take 30 minutes"},
       {"ARCTIME -5", "QUILO.CFG:1: ARCTIME '-5' reads as -5: the archiver may take 30 minutes"},
       {"ARCTIME 5m", "QUILO.CFG:1: ARCTIME '5m' reads as 5"},
+      {"THREADS many", "QUILO.CFG:1: THREADS 'many' reads as 0: a thread for each core"},
+      {"THREADS -2", "QUILO.CFG:1: THREADS '-2' reads as 0: a thread for each core"},
+      {"THREADS 4 cores", "QUILO.CFG:1: THREADS '4 cores' reads as 4"},
+      {"THREADS 1000", "QUILO.CFG:1: THREADS '1000' reads as 64"},
       {"LANGUAGE eng", "QUILO.CFG:1: LANGUAGE 'eng' is not exactly ENG: the log is read with the Russian words"},
       {"LANGUAGE ENG ", "QUILO.CFG:1: LANGUAGE 'ENG ' is not exactly ENG: the log is read with the Russian words"},
       {"LOG bt.log ", "QUILO.CFG:1: LOG 'bt.log ' ends in a blank, which is part of the file name"},

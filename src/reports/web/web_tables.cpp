@@ -57,10 +57,9 @@ Html KindHead(PageWord kind, PageWord direction, const PageWords& w) {
 }
 
 // The columns that a phone's screen leaves out, so that the address and the figures that matter
-// stay in view beside it: the count of aborted sessions, the rate and a transfer's duration.
-bool MinorOnAPhone(PageWord PageWords::*head) {
-  return head == &PageWords::abortedSessions || head == &PageWords::cps || head == &PageWords::duration;
-}
+// stay in view beside it: the count of aborted sessions and the rate. Both are figures, whose cells
+// have a class already: the mark costs two bytes a row.
+bool MinorOnAPhone(PageWord PageWords::*head) { return head == &PageWords::abortedSessions || head == &PageWords::cps; }
 
 // The site's columns of a report's columns as it declares them; `withAddress` false (a link's page) leaves out the
 // address.
@@ -396,7 +395,9 @@ Html FilesTable(const PageLinks& links, const std::vector<FileEntry>& entries, b
       table.Cell(date);
       table.OpenCell().AppendLog(links.model.Text(row.time));
       table.OpenCell().AppendUtf8(row.direction == 'i' ? w.received : w.sent);
-      table.OpenCell().AppendLog(TrimBlanks(std::string_view(row.name.data(), row.name.size())));
+      table.OpenCell().AppendLog(row.wholeName == TextPool::kAbsent
+                                     ? TrimBlanks(std::string_view(row.name.data(), row.name.size()))
+                                     : links.model.Text(row.wholeName));
       table.OpenCell().AppendUtf8(GroupedNumber(row.size, w));
       table.OpenCell().AppendLog(TrimBlanks(std::string_view(row.rate.data(), row.rate.size())));
     }

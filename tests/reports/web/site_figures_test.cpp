@@ -234,6 +234,31 @@ void ExpectOneNumberForOneThing(const fs::path& www) {
     }
   }
 
+  // The charts' tooltips: the calls by hour add up to the sessions, the bytes by day to the window's, and
+  // a top link's bytes are its row's.
+  long long incoming = 0, outgoing = 0, dayIn = 0, dayOut = 0;
+  static const std::regex kHour(R"(<title>\d\d:00: Incoming ([\d,]+), Outgoing ([\d,]+)</title>)");
+  for (auto it = std::sregex_iterator(index.begin(), index.end(), kHour); it != std::sregex_iterator(); ++it) {
+    incoming += NumberOf((*it)[1]);
+    outgoing += NumberOf((*it)[2]);
+  }
+  EXPECT_EQ(incoming, NumberOf(cards.at("Incoming sessions")));
+  EXPECT_EQ(outgoing, NumberOf(cards.at("Outgoing sessions")));
+  static const std::regex kBytes(R"(<title>([^<]*): In ([\d,]+), Out ([\d,]+)</title>)");
+  static const std::regex kDay(R"(\d\d [^\d]+ \d{4}.*)");
+  for (auto it = std::sregex_iterator(index.begin(), index.end(), kBytes); it != std::sregex_iterator(); ++it) {
+    const std::string what = (*it)[1];
+    if (summaryRows.count(what) > 0) {
+      EXPECT_EQ((*it)[2], summary.Of(summaryRows.at(what), "In")) << what;
+      EXPECT_EQ((*it)[3], summary.Of(summaryRows.at(what), "Out")) << what;
+    } else if (std::regex_match(what, kDay)) {
+      dayIn += NumberOf((*it)[2]);
+      dayOut += NumberOf((*it)[3]);
+    }
+  }
+  EXPECT_EQ(dayIn, NumberOf(cards.at("In")));
+  EXPECT_EQ(dayOut, NumberOf(cards.at("Out")));
+
   // The call history's page holds a row for each call, which add up to the window's bytes.
   const std::string history = ReadBytes(www / "index" / "report-2.html");
   const std::vector<Table> historyTables = TablesOf(history, "r2");
@@ -251,6 +276,17 @@ void ExpectOneNumberForOneThing(const fs::path& www) {
   }
 }
 
+// A run over the log in bt.log with a site, the DAYS given and the settings in `more`,
+// whose every page is then checked; gives the index.
+std::string RunAndCheckSite(const ScratchDir& dir, const std::string& days, const std::string& more = "") {
+  WriteBytes(dir / "QUILO.CFG",
+             "LOG bt.log\r\nDAYS " + days + "\r\nLANGUAGE ENG\r\nHTMLSTAT www/index.html\r\n" + more);
+  RunResult result = RunQuiloIn(dir.path, {});
+  EXPECT_EQ(result.status, 0) << result.err;
+  if (result.status == 0) ExpectOneNumberForOneThing(dir / "www");
+  return ReadBytes(dir / "www" / "index.html");
+}
+
 }  // namespace
 
 TEST(SiteFigures, DialsToAddressesThatNeverAnsweredAreNotTheOutgoingCallsOfTheLinks) {
@@ -258,12 +294,7 @@ TEST(SiteFigures, DialsToAddressesThatNeverAnsweredAreNotTheOutgoingCallsOfTheLi
   ScratchDir dir;
   // 2:5020/2 is dialled four times and never answers: the store counts those dials, the links do not.
   fs::copy_file(kFixtures / "failed_calls" / "english.log", dir / "bt.log");
-  WriteBytes(dir / "QUILO.CFG",
-             "LOG bt.log\r\nDAYS 3\r\nLANGUAGE ENG\r\nHTMLSTAT www/index.html\r\nHISTORY quilo.db\r\n");
-  RunResult result = RunQuiloIn(dir.path, {});
-  ASSERT_EQ(result.status, 0) << result.err;
-  ExpectOneNumberForOneThing(dir / "www");
-  const std::string index = ReadBytes(dir / "www" / "index.html");
+  const std::string index = RunAndCheckSite(dir, "3", "HISTORY quilo.db\r\n");
   EXPECT_NE(index.find("Outgoing calls</span><span class=\"figure\">4<"), std::string::npos);
   std::vector<std::vector<std::string>> windowRows, monthRows;
   for (const Table& table : TablesOf(index, "r1")) {
@@ -283,13 +314,27 @@ TEST(SiteFigures, AGeneratedLogOfWeeksGivesOneNumberForOneThingOnEveryPage) {
                                " --size 1M --days 40 --links 40 --end 2026-03-02 --seed 7 > '" +
                                (dir / "bt.log").string() + "'";
   ASSERT_EQ(std::system(generate.c_str()), 0);
-  WriteBytes(dir / "QUILO.CFG",
-             "LOG bt.log\r\nDAYS 14\r\nLANGUAGE ENG\r\nHTMLSTAT www/index.html\r\nHISTORY quilo.db\r\n");
-  RunResult result = RunQuiloIn(dir.path, {});
-  ASSERT_EQ(result.status, 0) << result.err;
-  ExpectOneNumberForOneThing(dir / "www");
-  const std::string index = ReadBytes(dir / "www" / "index.html");
+  const std::string index = RunAndCheckSite(dir, "14", "HISTORY quilo.db\r\n");
   EXPECT_NE(index.find("<h3 id=\"window-before\">"), std::string::npos);
+}
+
+TEST(SiteFigures, AddressesAndNamesStandWholeWhereTheReportsCutThem) {
+  SKIP_WITHOUT_FAKETIME();
+  ScratchDir dir;
+  // An address of 26 characters (the reports' column holds 22) and a file name of 24 (their column 18).
+  const std::string address = "21:7630/9623.1234567890123";
+  WriteBytes(dir / "bt.log", CrLfLines({"02 Mar 09:00:00 + Incoming call: 33600/ARQ/V34",
+                                        "02 Mar 09:00:14 * " + address + "@fidonet, using Skiff 2.51/386",
+                                        "02 Mar 09:00:20 * RECV: [nodelist_of_the_zone.z99] 2048 OK: 00:02, 1024 cps",
+                                        "02 Mar 09:01:10 * # " + address + " [2048/0] 00:00:58, avg 35 cps", ""}));
+  const std::string index = RunAndCheckSite(dir, "1");
+  const std::vector<Table> topTens = TablesOf(index, "r5");
+  ASSERT_EQ(topTens.size(), 4u);
+  for (const Table& table : topTens) EXPECT_EQ(table.body.at(0).at(0), address);
+  EXPECT_EQ(ReadBytes(dir / "quilo5.out").find(address), std::string::npos);  // the text report keeps its column
+  for (const char* page : {"index/report-4.html", "index/21-7630-9623.1234567890123.html"}) {
+    EXPECT_NE(ReadBytes(dir / "www" / page).find("<td>NODELIST_OF_THE_ZONE.Z99<"), std::string::npos) << page;
+  }
 }
 
 }  // namespace quilo

@@ -124,7 +124,7 @@ TEST(WebSite, ALinkPageHoldsItsFiguresItsCallsAndItsFiles) {
   EXPECT_NE(page.find("<title>01 Mar 2026: In 2,048, Out 51,200</title>"), std::string::npos);
   EXPECT_NE(page.find("<title>02 Mar 2026 (partial day, so far): In 1,000, Out 0</title>"), std::string::npos);
   // Its calls: protected outgoing ZedZap, then unprotected incoming Hydra, aborted.
-  // The rate and a transfer's duration are the columns that a phone leaves out ("m").
+  // The rate is a column that a phone leaves out ("m").
   EXPECT_NE(page.find("<tr><td>01 Mar 2026<td>09:00-09:01<td class=\"c\"> oZ\u00B7<td class=\"n\">2,048<td "
                       "class=\"n\">51,200<td class=\"n\">00:00:58<td class=\"n m\">918\n"
                       "<tr><td>02 Mar 2026<td>18:30-18:31<td class=\"c\">!ih\u25BA<td class=\"n\">1,000<td "
@@ -132,15 +132,13 @@ TEST(WebSite, ALinkPageHoldsItsFiguresItsCallsAndItsFiles) {
             std::string::npos)
       << page;
   // Its files, then the netmail it exchanged summed.
-  EXPECT_NE(
-      page.find(
-          "<tr><td>01 Mar 2026<td class=\"m\">00:00:40<td class=\"c\">sent<td>FILES.LST<td class=\"n\">51,200<td "
-          "class=\"n m\">1280\n"
-          "<tr><td>02 Mar 2026<td class=\"m\">00:00:01<td class=\"c\">received<td>README.TXT<td class=\"n\">1,000<td "
-          "class=\"n m\">1000\n"
-          "<tr><td><td class=\"m\">00:00:02<td class=\"c\"><td>netmail<td class=\"n\">2,048<td class=\"n m\">1024\n"
-          "</tbody>"),
-      std::string::npos);
+  EXPECT_NE(page.find("<tr><td>01 Mar 2026<td>00:00:40<td class=\"c\">sent<td>FILES.LST<td class=\"n\">51,200<td "
+                      "class=\"n m\">1280\n"
+                      "<tr><td>02 Mar 2026<td>00:00:01<td class=\"c\">received<td>README.TXT<td class=\"n\">1,000<td "
+                      "class=\"n m\">1000\n"
+                      "<tr><td><td>00:00:02<td class=\"c\"><td>netmail<td class=\"n\">2,048<td class=\"n m\">1024\n"
+                      "</tbody>"),
+            std::string::npos);
   // The other link's calls are not among them.
   EXPECT_EQ(page.find("07:00"), std::string::npos);
   // Every place that names the link links to its page.
