@@ -202,13 +202,16 @@ bool WarnOfLinesEndedByCrAlone(const std::string& log) {
 }
 
 // A window with lines but no call is most often a log read with the other
-// language's words, or not a mailer's log at all.
-void WarnOfAWindowWithoutCalls(const WindowModel& model) {
+// language's words, or not a mailer's log at all: both settings are named with
+// what they say, since a LANGUAGE left empty reads as the Russian words.
+void WarnOfAWindowWithoutCalls(const WindowModel& model, const RunSettings& run) {
   if (!model.calls.empty()) return;
   const std::uint64_t lines = model.windowLines;
   if (lines == 0) return;
+  const char* words = run.language.language == Language::kEnglish ? "English" : "Russian";
   ConsoleWarning("0 calls in " + std::to_string(lines) + (lines == 1 ? " line" : " lines") +
-                 " of the window: check LANGUAGE and that LOG is the mailer's log");
+                 " of the window: check LANGUAGE (the log is read with the " + words + " words) and that LOG (" +
+                 run.settings.log.value + ") is the mailer's log");
 }
 
 // A log whose newest line lies after tomorrow (the clock behind the mailer's)
@@ -337,7 +340,7 @@ int RunSteps(std::string_view commandTail, const CivilDate& today, const Configu
   WarnOfDaysNotHeld(run, store ? &*store : nullptr);
   const WindowModel model = ModelOfTheWindow(run, store ? &*store : nullptr, addition.storedTo);
   const bool lateNewestSaid = WarnOfALateNewestLine(run, model.lateNewest, store ? &addition : nullptr, run.days.first);
-  if (!crAlone) WarnOfAWindowWithoutCalls(model);  // a log of one line has no calls: the form said why
+  if (!crAlone) WarnOfAWindowWithoutCalls(model, run);  // a log of one line has no calls: the form said why
   WriteOutputs(model, run, store ? &*store : nullptr);
 
   if (BrowserWanted(run)) {

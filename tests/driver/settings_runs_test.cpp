@@ -166,7 +166,9 @@ TEST(SettingsRun, AWindowWithLinesButNoCallSaysWhatToCheck) {
   Node node("LOG bt.log\r\nLANGUAGE RUS\r\nDAYS 3\r\n");
   RunResult result = RunQuiloIn(node.dir.path, {});
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "0 calls in 8 lines of the window: check LANGUAGE and that LOG is the mailer's log\n");
+  EXPECT_EQ(result.err,
+            "0 calls in 8 lines of the window: check LANGUAGE (the log is read with the Russian words) and that LOG "
+            "(bt.log) is the mailer's log\n");
   Node empty("LOG bt.log\r\nLANGUAGE ENG\r\nDAYS 0\r\n");
   EXPECT_EQ(RunQuiloIn(empty.dir.path, {}).err, "");
 }
@@ -249,7 +251,9 @@ TEST(CommandLine, SortsSwitchesFromOffsets) {
       {{"--help", "x"}, Mode::kRefused, false, "--help takes no other word"},
       {{"1", "--history"}, Mode::kRefused, false, "--history takes no other word"},
       {{"-q", "--version"}, Mode::kRefused, false, "--version takes no other word"},
-      {{"--check", "--export", "csv"}, Mode::kRefused, false, "--export comes first"},
+      {{"--check", "--export", "csv"}, Mode::kRefused, false, "--export comes first: only -c FILE may stand before it"},
+      // Its output is stdout itself: a -q before it (as in a cron line) is named, not taken.
+      {{"-q", "--export", "summary"}, Mode::kRefused, false, "--export comes first: only -c FILE may stand before it"},
       {{"--check"}, Mode::kCheck, false, ""},
       {{"--check", "1"}, Mode::kCheck, false, "1"},
       {{"-q", "--check"}, Mode::kCheck, true, ""},
