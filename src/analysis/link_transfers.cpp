@@ -259,6 +259,7 @@ std::vector<Link> GatherLinkTransfers(std::vector<Link> links, TransferLines& li
       for (FileRow& row : transfers.rows) {
         enter(row.day);
         enter(row.time);
+        if (row.wholeName != TextPool::kAbsent) enter(row.wholeName);
       }
     }
     if (run.read) reader.words = std::move(run.words);

@@ -52,6 +52,7 @@ std::string ModelText(const WindowModel& model) {
     for (const FileRow& row : link.transfers.rows) {
       number(row.day);
       number(row.time);
+      number(row.wholeName);
       text += row.direction + std::string(row.name.data(), row.name.size()) + std::string(row.rate.data(), 4) + " ";
       number(row.size);
     }
@@ -160,6 +161,11 @@ TEST(AnalysisThreads, CallsOverManyPartsAndALogOfOneCall) {
     transfers += "02 Mar 10:00:" + std::to_string(10 + i % 50) + " * RECV: [FILE" + std::to_string(i) +
                  ".ZIP] 1000 OK: 00:01, 1000 cps\r\n";
     if (i % 37 == 0) transfers += "\r\n02 Mar\r\n";
+    // A name longer than the report's column, which the site shows whole.
+    if (i % 41 == 0) {
+      transfers +=
+          "02 Mar 10:01:00 * RECV: [A_NAME_OF_MORE_THAN_EIGHTEEN_" + std::to_string(i) + ".ZIP] 5 OK: 00:01, 5 cps\r\n";
+    }
   }
   lines +=
       "02 Mar 10:00:00 + Incoming call: 33600\r\n02 Mar 10:00:01 * Establishing EMSI session\r\n"
