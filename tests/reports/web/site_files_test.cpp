@@ -162,13 +162,19 @@ TEST(SiteFiles, ANightWritesOnlyThePagesThatChangedAndAFullDiskLeavesTheOldSite)
             (std::vector<std::string>{"2-5020-1.html", "2-5020-1_m2026-03.html", "quilo-files.txt", "report-2.html"}));
   EXPECT_EQ(before.count("2-5020-1_m2026-02.html"), 1u);
 
+  // A month's page that went from the disk is made again, though nothing of it changed.
+  fs::remove(site / "2-5020-1_m2026-02.html");
+  ASSERT_EQ(Night(dir, log, "2026-03-02").status, 0);
+  EXPECT_TRUE(fs::exists(site / "2-5020-1_m2026-02.html"));
+
   // A day more that changes one page, on a disk too full for it: every file stays as it was.
   const std::string index = ReadBytes(dir / "www" / "index.html");
+  const auto whole = Files(site);
   for (int minute = 0; minute < 400; ++minute) AddCall(log, "03 Mar", minute, "2:5020/2");
   WriteBytes(dir / "bt.log", CrLfLines(log));
   RunResult full = RunQuiloWithFileSizeLimit(dir.path, 60000, "2026-03-03");
   EXPECT_EQ(full.status, 255);
-  EXPECT_EQ(Files(site), after);
+  EXPECT_EQ(Files(site), whole);
   EXPECT_EQ(ReadBytes(dir / "www" / "index.html"), index);
   EXPECT_EQ(DirectoryEntries(dir / "www"), (std::vector<std::string>{"index", "index.html"}));
 }
