@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/call_lines.hpp"
 #include "support/programs.hpp"
 #include "support/scratch.hpp"
 
@@ -15,15 +16,6 @@ namespace quilo {
 namespace fs = std::filesystem;
 
 namespace {
-
-// One incoming call of a link on a day at a minute of the day.
-void AddCall(std::vector<std::string>& log, const std::string& day, int minute, const std::string& address) {
-  char clock[16];
-  std::snprintf(clock, sizeof clock, "%02d:%02d", minute / 60 % 24, minute % 60);
-  log.push_back(day + " " + clock + ":00 + Incoming call: 33600/ARQ/V34");
-  log.push_back(day + " " + clock + ":02 * " + address + "@fidonet, using Skiff 2.51/386");
-  log.push_back(day + " " + clock + ":30 * # " + address + " [100/200] 00:00:28, avg 10 cps");
-}
 
 RunResult Night(const ScratchDir& dir, const std::vector<std::string>& log, const std::string& today,
                 const std::string& page = "www/index.html") {
