@@ -21,6 +21,7 @@
 #include "history/store_check.hpp"
 #include "host/clock.hpp"
 #include "host/console.hpp"
+#include "host/file_names.hpp"
 #include "host/files.hpp"
 #include "host/host_error.hpp"
 #include "host/log_file.hpp"
@@ -397,8 +398,17 @@ int CheckSteps(std::string_view commandTail, const CivilDate& today, const Confi
   if (!run.settings.allStat.value.empty()) add(run.settings.allStat.value);
   if (!run.pageName.empty()) add(run.pageName);
   const long long days = run.days.count;
-  ConsoleLine("would read " + log + " for " + std::to_string(days) + (days == 1 ? " day" : " days") + " to " +
-              run.reportDay);
+  const std::string window = std::to_string(days) + (days == 1 ? " day" : " days") + " to " + run.reportDay;
+  // With a history store the window comes from the store, after the log's new
+  // lines went in: a first run makes the store, which a new sysop should hear of.
+  if (const std::string& store = run.settings.history.value; store.empty()) {
+    ConsoleLine("would read " + log + " for " + window);
+  } else if (FileExists(store)) {
+    ConsoleLine("would add the new lines of " + log + " to the history store " + store + ", and read " + window +
+                " from it");
+  } else {
+    ConsoleLine("would start the history store " + store + " from " + log + ", and read " + window + " from it");
+  }
   ConsoleLine(outputs.empty() ? std::string("would write no report") : "would write " + outputs);
   if (const std::string made = SiteDirectoryToMake(run); !made.empty()) {
     ConsoleLine("would create the directory " + made + " for HTMLSTAT");
