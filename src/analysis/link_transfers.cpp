@@ -203,6 +203,8 @@ std::vector<Link> GatherLinkTransfers(std::vector<Link> links, TransferLines& li
           ReadTransferLine(reader, line, link.transfers);
         });
       }
+      // A window's rows are many: none is held twice for a row to come.
+      links[k].transfers.rows.shrink_to_fit();
     }
     return links;
   }
@@ -231,6 +233,7 @@ std::vector<Link> GatherLinkTransfers(std::vector<Link> links, TransferLines& li
           run.read = true;
         });
       }
+      run.transfers[i - run.from].rows.shrink_to_fit();
     }
     run.words = std::move(local.words);
     return std::move(run);
