@@ -85,6 +85,12 @@ std::size_t TransferLines::FindGroup(std::string_view address) const {
   return id < groupOf.size() ? groupOf[id] : kUnsettled;
 }
 
+void TransferLines::AddLines(std::size_t group, std::string_view lines) {
+  pending[group].append(lines);
+  pendingBytes += lines.size();
+  if (pendingBytes >= memoryLimit) Flush();
+}
+
 void TransferLines::Add(std::size_t group, std::string_view line) {
   std::string& lines = pending[group];
   lines.append(line);
