@@ -21,6 +21,7 @@
 #include "history/store_check.hpp"
 #include "host/clock.hpp"
 #include "host/console.hpp"
+#include "host/file_names.hpp"
 #include "host/files.hpp"
 #include "host/host_error.hpp"
 #include "host/log_file.hpp"
@@ -202,13 +203,16 @@ bool WarnOfLinesEndedByCrAlone(const std::string& log) {
 }
 
 // A window with lines but no call is most often a log read with the other
-// language's words, or not a mailer's log at all.
-void WarnOfAWindowWithoutCalls(const WindowModel& model) {
+// language's words, or not a mailer's log at all: both settings are named with
+// what they say, since a LANGUAGE left empty reads as the Russian words.
+void WarnOfAWindowWithoutCalls(const WindowModel& model, const RunSettings& run) {
   if (!model.calls.empty()) return;
   const std::uint64_t lines = model.windowLines;
   if (lines == 0) return;
+  const char* words = run.language.language == Language::kEnglish ? "English" : "Russian";
   ConsoleWarning("0 calls in " + std::to_string(lines) + (lines == 1 ? " line" : " lines") +
-                 " of the window: check LANGUAGE and that LOG is the mailer's log");
+                 " of the window: check LANGUAGE (the log is read with the " + words + " words) and that LOG (" +
+                 run.settings.log.value + ") is the mailer's log");
 }
 
 // A log whose newest line lies after tomorrow (the clock behind the mailer's)
@@ -337,7 +341,7 @@ int RunSteps(std::string_view commandTail, const CivilDate& today, const Configu
   WarnOfDaysNotHeld(run, store ? &*store : nullptr);
   const WindowModel model = ModelOfTheWindow(run, store ? &*store : nullptr, addition.storedTo);
   const bool lateNewestSaid = WarnOfALateNewestLine(run, model.lateNewest, store ? &addition : nullptr, run.days.first);
-  if (!crAlone) WarnOfAWindowWithoutCalls(model);  // a log of one line has no calls: the form said why
+  if (!crAlone) WarnOfAWindowWithoutCalls(model, run);  // a log of one line has no calls: the form said why
   WriteOutputs(model, run, store ? &*store : nullptr);
 
   if (BrowserWanted(run)) {
@@ -394,8 +398,17 @@ int CheckSteps(std::string_view commandTail, const CivilDate& today, const Confi
   if (!run.settings.allStat.value.empty()) add(run.settings.allStat.value);
   if (!run.pageName.empty()) add(run.pageName);
   const long long days = run.days.count;
-  ConsoleLine("would read " + log + " for " + std::to_string(days) + (days == 1 ? " day" : " days") + " to " +
-              run.reportDay);
+  const std::string window = std::to_string(days) + (days == 1 ? " day" : " days") + " to " + run.reportDay;
+  // With a history store the window comes from the store, after the log's new
+  // lines went in: a first run makes the store, which a new sysop should hear of.
+  if (const std::string& store = run.settings.history.value; store.empty()) {
+    ConsoleLine("would read " + log + " for " + window);
+  } else if (FileExists(store)) {
+    ConsoleLine("would add the new lines of " + log + " to the history store " + store + ", and read " + window +
+                " from it");
+  } else {
+    ConsoleLine("would start the history store " + store + " from " + log + ", and read " + window + " from it");
+  }
   ConsoleLine(outputs.empty() ? std::string("would write no report") : "would write " + outputs);
   if (const std::string made = SiteDirectoryToMake(run); !made.empty()) {
     ConsoleLine("would create the directory " + made + " for HTMLSTAT");
