@@ -263,7 +263,8 @@ HistoryAddition AddNewLines(HistoryStore& store, const RunSettings& run, const C
 // The analysis of the window, from the store when there is one, a failure named by what it hit.
 WindowModel ModelOfTheWindow(const RunSettings& run, HistoryStore* store, std::uint64_t storedTo) {
   try {
-    return store != nullptr ? AnalyseStoredWindow(run, *store, storedTo) : AnalyseLog(run, BrowserWanted(run));
+    return store != nullptr ? AnalyseStoredWindow(run, *store, storedTo, BrowserWanted(run))
+                            : AnalyseLog(run, BrowserWanted(run));
   } catch (const HostError& error) {
     std::optional<std::string> what = DoingWith(run, error, "Keeping the window's lines");
     if (!what) throw;
@@ -474,11 +475,13 @@ WindowModel AnalyseLog(const RunSettings& run, bool keepLines) {
       DepthOfRun(run), rewind);
 }
 
-WindowModel AnalyseStoredWindow(const RunSettings& run, HistoryStore& store, std::uint64_t storedTo) {
+WindowModel AnalyseStoredWindow(const RunSettings& run, HistoryStore& store, std::uint64_t storedTo, bool keepLines) {
   StoredLines lines = ReadStoredLines(store, run.days.first, run.days.last, run.settings.log.value, storedTo);
+  std::function<void()> rewind;
+  if (!keepLines) rewind = [&lines] { lines.Rewind(); };
   return AnalyseLines(
       run, [&lines](std::string_view& block) { return lines.Next(block); }, run.days.first, run.days.last,
-      [&lines] { return lines.handed; }, DepthOfRun(run));
+      [&lines] { return lines.handed; }, DepthOfRun(run), rewind);
 }
 
 WindowModel AnalyseLines(const RunSettings& run, const LineBlocks& lines, long long first, long long last,
