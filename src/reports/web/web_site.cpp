@@ -762,6 +762,7 @@ void WriteWebSite(const WindowModel& model, const RunSettings& run, const std::s
                   ProgramBuild() + "\n" + indexPath + "\n" + std::string(words.htmlLang.view()),
                   {},
                   {},
+                  {},
                   {}};
   try {
     site.Write(std::string(kStyleFile), SiteStyle());
