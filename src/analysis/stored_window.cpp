@@ -12,7 +12,7 @@ namespace quilo {
 
 StoredLines ReadStoredLines(HistoryStore& store, long long first, long long last, std::string_view logName,
                             std::uint64_t storedTo) {
-  StoredLines lines{store, store.DaysBetween(first, last), 0, {}, nullptr, {}, 0, {}};
+  StoredLines lines{store, store.DaysBetween(first, last), 0, {}, nullptr, {}, 0, {}, storedTo};
   if (!logName.empty()) {
     lines.tail = std::make_unique<TextReader>(logName);
     lines.tail->Seek(storedTo);
@@ -31,6 +31,14 @@ void StoredLines::Unpack(std::string spare) {
     });
     return;
   }
+}
+
+void StoredLines::Rewind() {
+  // A day that is being unpacked is waited for, and dropped.
+  if (coming.valid()) coming.get();
+  next = 0;
+  handed.reset();
+  if (tail != nullptr) tail->Seek(storedTo);
 }
 
 bool StoredLines::Next(std::string_view& block) {

@@ -21,6 +21,7 @@
 #include "history/store_check.hpp"
 #include "host/clock.hpp"
 #include "host/console.hpp"
+#include "host/file_names.hpp"
 #include "host/files.hpp"
 #include "host/host_error.hpp"
 #include "host/log_file.hpp"
@@ -262,7 +263,8 @@ HistoryAddition AddNewLines(HistoryStore& store, const RunSettings& run, const C
 // The analysis of the window, from the store when there is one, a failure named by what it hit.
 WindowModel ModelOfTheWindow(const RunSettings& run, HistoryStore* store, std::uint64_t storedTo) {
   try {
-    return store != nullptr ? AnalyseStoredWindow(run, *store, storedTo) : AnalyseLog(run, BrowserWanted(run));
+    return store != nullptr ? AnalyseStoredWindow(run, *store, storedTo, BrowserWanted(run))
+                            : AnalyseLog(run, BrowserWanted(run));
   } catch (const HostError& error) {
     std::optional<std::string> what = DoingWith(run, error, "Keeping the window's lines");
     if (!what) throw;
@@ -397,8 +399,17 @@ int CheckSteps(std::string_view commandTail, const CivilDate& today, const Confi
   if (!run.settings.allStat.value.empty()) add(run.settings.allStat.value);
   if (!run.pageName.empty()) add(run.pageName);
   const long long days = run.days.count;
-  ConsoleLine("would read " + log + " for " + std::to_string(days) + (days == 1 ? " day" : " days") + " to " +
-              run.reportDay);
+  const std::string window = std::to_string(days) + (days == 1 ? " day" : " days") + " to " + run.reportDay;
+  // With a history store the window comes from the store, after the log's new
+  // lines went in: a first run makes the store, which a new sysop should hear of.
+  if (const std::string& store = run.settings.history.value; store.empty()) {
+    ConsoleLine("would read " + log + " for " + window);
+  } else if (FileExists(store)) {
+    ConsoleLine("would add the new lines of " + log + " to the history store " + store + ", and read " + window +
+                " from it");
+  } else {
+    ConsoleLine("would start the history store " + store + " from " + log + ", and read " + window + " from it");
+  }
   ConsoleLine(outputs.empty() ? std::string("would write no report") : "would write " + outputs);
   if (const std::string made = SiteDirectoryToMake(run); !made.empty()) {
     ConsoleLine("would create the directory " + made + " for HTMLSTAT");
@@ -464,11 +475,13 @@ WindowModel AnalyseLog(const RunSettings& run, bool keepLines) {
       DepthOfRun(run), rewind);
 }
 
-WindowModel AnalyseStoredWindow(const RunSettings& run, HistoryStore& store, std::uint64_t storedTo) {
+WindowModel AnalyseStoredWindow(const RunSettings& run, HistoryStore& store, std::uint64_t storedTo, bool keepLines) {
   StoredLines lines = ReadStoredLines(store, run.days.first, run.days.last, run.settings.log.value, storedTo);
+  std::function<void()> rewind;
+  if (!keepLines) rewind = [&lines] { lines.Rewind(); };
   return AnalyseLines(
       run, [&lines](std::string_view& block) { return lines.Next(block); }, run.days.first, run.days.last,
-      [&lines] { return lines.handed; }, DepthOfRun(run));
+      [&lines] { return lines.handed; }, DepthOfRun(run), rewind);
 }
 
 WindowModel AnalyseLines(const RunSettings& run, const LineBlocks& lines, long long first, long long last,

@@ -406,6 +406,23 @@ TEST(SettingsRun, CheckSaysWhatARunWouldDoAndTouchesNothing) {
             "would cut bt.log to 1 day: 3 of 8 lines go, into the archive\n"
             "would archive 3 lines into old.arj as 20260301.log with bin/arj\n");
   EXPECT_EQ(TreeOf(node.dir.path), before);
+
+  // The example's HISTORY line with its ";" taken away: the first run makes the store, later ones add to it.
+  std::string settings = ReadBytes(example / "QUILO.CFG");
+  const std::size_t history = settings.find(";HISTORY quilo.db");
+  ASSERT_NE(history, std::string::npos);
+  WriteBytes(example / "QUILO.CFG", settings.erase(history, 1));
+  before = TreeOf(example.path);
+  RunResult first = RunQuiloIn(example.path, {"--check"}, "2026-03-02");
+  EXPECT_EQ(first.status, 0) << first.err;
+  EXPECT_EQ(first.out.substr(0, first.out.find('\n')),
+            "would start the history store quilo.db from english.log, and read 365 days to 02 Mar from it");
+  EXPECT_EQ(TreeOf(example.path), before);
+  ASSERT_EQ(RunQuiloIn(example.path, {"-q"}, "2026-03-02").status, 0);
+  RunResult later = RunQuiloIn(example.path, {"--check", "1"}, "2026-03-02");
+  EXPECT_EQ(later.out.substr(0, later.out.find('\n')),
+            "would add the new lines of english.log to the history store quilo.db, and read 365 days to 01 Mar from "
+            "it");
 }
 
 }  // namespace quilo
