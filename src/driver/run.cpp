@@ -428,11 +428,18 @@ int CheckSteps(std::string_view commandTail, const CivilDate& today, const Confi
                 (plan.cutDays == 1 ? " day: " : " days: ") + GroupDigits(plan.cutLines) + " of " +
                 GroupDigits(plan.lines) + " lines go" + (plan.archive ? ", into the archive" : ""));
   }
-  if (plan.archive) {
+  // No old line makes no dated file, and the archiver is not run for it.
+  if (plan.archive && plan.archivedLines == 0) {
+    const long long kept = KeptDays(maintenance);
+    ConsoleLine("would archive no line into " + plan.archiveFile + ": none is older than " + std::to_string(kept) +
+                (kept == 1 ? " day" : " days"));
+  } else if (plan.archive) {
     ConsoleLine("would archive " + GroupDigits(plan.archivedLines) + " lines into " + plan.archiveFile + " as " +
                 run.dateTag + ".log with " + plan.archiverProgram);
   }
-  if (!plan.cut && !plan.archive) ConsoleLine("would leave " + log + " as it is");
+  if ((!plan.cut || plan.cutLines == 0) && (!plan.archive || plan.archivedLines == 0)) {
+    ConsoleLine("would leave " + log + " as it is");
+  }
   for (const std::string& warning : plan.warnings) ConsoleWarning(warning);
   return kExitDone;
 }
