@@ -430,9 +430,7 @@ int CheckSteps(std::string_view commandTail, const CivilDate& today, const Confi
   }
   // No old line makes no dated file, and the archiver is not run for it.
   if (plan.archive && plan.archivedLines == 0) {
-    const long long kept = KeptDays(maintenance);
-    ConsoleLine("would archive no line into " + plan.archiveFile + ": none is older than " + std::to_string(kept) +
-                (kept == 1 ? " day" : " days"));
+    ConsoleLine("would archive no line into " + plan.archiveFile + ": none is old enough to go");
   } else if (plan.archive) {
     ConsoleLine("would archive " + GroupDigits(plan.archivedLines) + " lines into " + plan.archiveFile + " as " +
                 run.dateTag + ".log with " + plan.archiverProgram);

@@ -413,7 +413,7 @@ TEST(SettingsRun, CheckSaysWhatARunWouldDoAndTouchesNothing) {
   RunResult nothing = RunQuiloIn(young.dir.path, {"--check"}, "2026-03-02");
   EXPECT_EQ(nothing.status, 0) << nothing.err;
   EXPECT_EQ(nothing.out.substr(nothing.out.find("would archive")),
-            "would archive no line into old.arj: none is older than 30 days\n"
+            "would archive no line into old.arj: none is old enough to go\n"
             "would leave bt.log as it is\n");
 
   // The example's HISTORY line with its ";" taken away: the first run makes the store, later ones add to it.
