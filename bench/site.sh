@@ -21,11 +21,7 @@ build=$root/build-bench
 data=${1:-$build/data}
 runs=${RUNS:-3}
 
-faketime=
-for dir in /usr/lib/x86_64-linux-gnu/faketime /usr/lib/faketime /usr/local/lib/faketime; do
-  [ -e "$dir/libfaketime.so.1" ] && faketime=$dir/libfaketime.so.1 && break
-done
-[ -n "$faketime" ] || { echo "bench: libfaketime is needed (Debian package faketime)" >&2; exit 2; }
+. "$root/bench/faketime.sh"
 [ -x /usr/bin/time ] || { echo "bench: /usr/bin/time is needed (Debian package time)" >&2; exit 2; }
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
@@ -46,7 +42,7 @@ median() { sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
 # directory on that day at 23:30: on a machine that others share, the wall time
 # says more of them than of the run.
 seconds() {
-  (cd "$1" && LD_PRELOAD=$faketime FAKETIME="@$2 23:30:00" /usr/bin/time -f '%U %S' -o "$1/.time" "$quilo" -q)
+  (cd "$1" && faketime "$2 23:30:00" /usr/bin/time -f '%U %S' -o "$1/.time" "$quilo" -q)
   awk '{ printf "%.4f\n", $1 + $2 }' "$1/.time"
 }
 # dir log site: a run directory for the log, with the site or without it

@@ -96,7 +96,7 @@ std::map<std::string, std::string> OutputsOf(const fs::path& log, bool english, 
 
 // Parts of a few lines each, begun on more lines than they hold, on fewer, or
 // on none; the links' transfer lines read a few links at a time.
-const AnalysisThreads kParted[] = {{4, 200, 2000, 2}, {3, 700, 150, 1}, {2, 1, 0, 3}};
+const AnalysisThreads kParted[] = {{4, 200, 2000, 2}, {3, 700, 150, 1}, {2, 1, 0, 3}, {3, 48, 200, 1}};
 
 void ExpectTheSameOnThreads(const fs::path& log, bool english, int days, bool reports = true) {
   const std::map<std::string, std::string> serial = OutputsOf(log, english, days, AnalysisThreads{}, reports);

@@ -105,11 +105,19 @@ struct SiteWriter {
   bool KeepsWithItsPages(const std::string& name, const Fingerprint& print) {
     if (!Keeps(name, print)) return false;
     const std::string stem = name.substr(0, name.size() - 5) + "_";
+    std::vector<SiteFiles::const_iterator> pages;
     for (auto page = ours.lower_bound(stem); page != ours.end() && page->first.starts_with(stem); ++page) {
       std::string_view rest = std::string_view(page->first).substr(stem.size());
       if (rest.starts_with("f_")) rest.remove_prefix(2);
       if (rest.size() < 2 || (rest[0] != 'm' && rest[0] != 'd') || rest[1] < '0' || rest[1] > '9') continue;
-      if (KindOf(dir + "/" + page->first) != EntryKind::kFile) continue;
+      // One that has gone from the disk is made again, with the page that links to it.
+      if (KindOf(dir + "/" + page->first) != EntryKind::kFile) {
+        written.erase(name);
+        return false;
+      }
+      pages.push_back(page);
+    }
+    for (const auto& page : pages) {
       written.insert(page->first);
       prints[page->first] = page->second;
     }
@@ -760,6 +768,7 @@ void WriteWebSite(const WindowModel& model, const RunSettings& run, const std::s
                   ShownName(indexName),
                   ours,
                   ProgramBuild() + "\n" + indexPath + "\n" + std::string(words.htmlLang.view()),
+                  {},
                   {},
                   {},
                   {}};
