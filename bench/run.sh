@@ -36,11 +36,7 @@ data=${1:-$build/data}
 runs=${RUNS:-5}
 today=2026-03-02
 
-faketime_lib=
-for lib in /usr/lib/faketime/libfaketime.so.1 /usr/lib/*/faketime/libfaketime.so.1 /usr/local/lib/faketime/libfaketime.so.1; do
-  [ -f "$lib" ] && { faketime_lib=$lib; break; }
-done
-[ -n "$faketime_lib" ] || { echo "bench: libfaketime is needed (Debian package faketime)" >&2; exit 2; }
+. "$root/bench/faketime.sh"
 command -v mawk >/dev/null || { echo "bench: mawk is needed (Debian package mawk)" >&2; exit 2; }
 [ -x /usr/bin/time ] || { echo "bench: /usr/bin/time is needed (Debian package time)" >&2; exit 2; }
 

@@ -9,7 +9,7 @@
 # whole log on the next day, on top of the first night's site. Printed: the site's
 # size against the log's and its files, the share of the site's bytes that the
 # second night writes, and each night's run with HTMLSTAT against the same run
-# without it (the median of RUNS runs, 3 unless given). Targets: the site at most
+# without it in processor seconds (the median of RUNS runs, 3 unless given). Targets: the site at most
 # 25 % of the log, the second night writing at most 5 % of it, its site costing
 # at most 15 % of the run without the site, the first night's at most 100 %.
 set -euo pipefail
@@ -21,11 +21,8 @@ build=$root/build-bench
 data=${1:-$build/data}
 runs=${RUNS:-3}
 
-faketime=
-for dir in /usr/lib/x86_64-linux-gnu/faketime /usr/lib/faketime /usr/local/lib/faketime; do
-  [ -e "$dir/libfaketime.so.1" ] && faketime=$dir/libfaketime.so.1 && break
-done
-[ -n "$faketime" ] || { echo "bench: libfaketime is needed (Debian package faketime)" >&2; exit 2; }
+. "$root/bench/faketime.sh"
+[ -x /usr/bin/time ] || { echo "bench: /usr/bin/time is needed (Debian package time)" >&2; exit 2; }
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$build" --target quilo quilo_loggen >/dev/null
@@ -41,13 +38,12 @@ if [ ! -s "$before" ]; then
 fi
 
 median() { sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
-# dir today: the seconds of one run of quilo in the directory on that day at 23:30
+# dir today: the processor seconds (user and system) of one run of quilo in the
+# directory on that day at 23:30: on a machine that others share, the wall time
+# says more of them than of the run.
 seconds() {
-  local start end
-  start=$(date +%s.%N)
-  (cd "$1" && LD_PRELOAD=$faketime FAKETIME="@$2 23:30:00" "$quilo" -q)
-  end=$(date +%s.%N)
-  awk -v s="$start" -v e="$end" 'BEGIN { printf "%.4f\n", e - s }'
+  (cd "$1" && faketime "$2 23:30:00" /usr/bin/time -f '%U %S' -o "$1/.time" "$quilo" -q)
+  awk '{ printf "%.4f\n", $1 + $2 }' "$1/.time"
 }
 # dir log site: a run directory for the log, with the site or without it
 prepare() {
@@ -92,6 +88,6 @@ awk -v logBytes="$log_bytes" -v plain1="$(cat "$data/.plain1")" -v site1="$(cat 
     printf "log                 %12d bytes\n", logBytes
     printf "site                %12d bytes in %d files: %.1f %% of the log (target <= 25 %%)\n", bytes, files, 100 * bytes / logBytes
     printf "second night writes %12d bytes in %d files: %.2f %% of the site (target <= 5 %%)\n", written, changed, 100 * written / bytes
-    printf "first night         %8.3f s with the site, %.3f s without: the site %.0f %% of the run without it (target <= 100 %%)\n", site1, plain1, 100 * (site1 - plain1) / plain1
-    printf "second night        %8.3f s with the site, %.3f s without: the site %.0f %% of the run without it (target <= 15 %%)\n", site2, plain2, 100 * (site2 - plain2) / plain2
+    printf "first night         %8.3f s of processor with the site, %.3f s without: the site %.0f %% of the run without it (target <= 100 %%)\n", site1, plain1, 100 * (site1 - plain1) / plain1
+    printf "second night        %8.3f s of processor with the site, %.3f s without: the site %.0f %% of the run without it (target <= 15 %%)\n", site2, plain2, 100 * (site2 - plain2) / plain2
   }' "$data/.files1" "$data/.files2"

@@ -85,6 +85,12 @@ std::size_t TransferLines::FindGroup(std::string_view address) const {
   return id < groupOf.size() ? groupOf[id] : kUnsettled;
 }
 
+void TransferLines::AddLines(std::size_t group, std::string_view lines) {
+  pending[group].append(lines);
+  pendingBytes += lines.size();
+  if (pendingBytes >= memoryLimit) Flush();
+}
+
 void TransferLines::Add(std::size_t group, std::string_view line) {
   std::string& lines = pending[group];
   lines.append(line);
@@ -203,6 +209,8 @@ std::vector<Link> GatherLinkTransfers(std::vector<Link> links, TransferLines& li
           ReadTransferLine(reader, line, link.transfers);
         });
       }
+      // A window's rows are many: none is held twice for a row to come.
+      links[k].transfers.rows.shrink_to_fit();
     }
     return links;
   }
@@ -231,6 +239,7 @@ std::vector<Link> GatherLinkTransfers(std::vector<Link> links, TransferLines& li
           run.read = true;
         });
       }
+      run.transfers[i - run.from].rows.shrink_to_fit();
     }
     run.words = std::move(local.words);
     return std::move(run);
@@ -259,6 +268,7 @@ std::vector<Link> GatherLinkTransfers(std::vector<Link> links, TransferLines& li
       for (FileRow& row : transfers.rows) {
         enter(row.day);
         enter(row.time);
+        if (row.wholeName != TextPool::kAbsent) enter(row.wholeName);
       }
     }
     if (run.read) reader.words = std::move(run.words);

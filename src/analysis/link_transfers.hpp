@@ -28,6 +28,8 @@ struct TransferLines {
   std::string_view AddressOf(std::size_t group) const { return addresses[groupAddress[group]]; }
   /// Adds a line to a group.
   void Add(std::size_t group, std::string_view line);
+  /// Adds lines to a group, each ended by CR LF.
+  void AddLines(std::size_t group, std::string_view lines);
   /// Hands each of the group's lines, in the order they were added, to `take`.
   template <typename Take>
   void ForEachLine(std::size_t group, Take&& take);

@@ -12,7 +12,7 @@ namespace quilo {
 
 StoredLines ReadStoredLines(HistoryStore& store, long long first, long long last, std::string_view logName,
                             std::uint64_t storedTo) {
-  StoredLines lines{store, store.DaysBetween(first, last), 0, {}, nullptr, {}, 0, {}};
+  StoredLines lines{store, store.DaysBetween(first, last), 0, {}, nullptr, {}, 0, {}, storedTo};
   if (!logName.empty()) {
     lines.tail = std::make_unique<TextReader>(logName);
     lines.tail->Seek(storedTo);
@@ -31,6 +31,14 @@ void StoredLines::Unpack(std::string spare) {
     });
     return;
   }
+}
+
+void StoredLines::Rewind() {
+  // A day that is being unpacked is waited for, and dropped.
+  if (coming.valid()) coming.get();
+  next = 0;
+  handed.reset();
+  if (tail != nullptr) tail->Seek(storedTo);
 }
 
 bool StoredLines::Next(std::string_view& block) {
@@ -61,12 +69,9 @@ struct DaysToCount {
 constexpr std::size_t kDaysAtATime = 4;
 
 // The totals and the calls of `day`, from its lines and the day after's (`texts`, by day, empty: not stored).
-DayIndex CountDay(long long day, const std::vector<std::pair<long long, std::string>>& texts,
-                  const LogLanguage& language, const std::string& scratchDir) {
-  std::vector<const std::pair<long long, std::string>*> blocks;
-  for (const auto& text : texts) {
-    if ((text.first == day || text.first == day + 1) && !text.second.empty()) blocks.push_back(&text);
-  }
+// The calls and dials of the lines of `blocks` (a day's, and the next day's), dated by their days.
+WindowModel AnalyseDay(long long day, const std::vector<const std::pair<long long, std::string>*>& blocks,
+                       const LogLanguage& language, const std::string& scratchDir) {
   std::size_t next = 0;
   std::optional<long long> handed;
   auto lines = [&blocks, &next, &handed](std::string_view& block) {
@@ -78,20 +83,48 @@ DayIndex CountDay(long long day, const std::vector<std::pair<long long, std::str
     block = blocks[next++]->second;
     return true;
   };
-  // The store's days date its lines: each lies on the day it is filed under.
-  const WindowModel model = AnalyseWindow(lines, WindowDays{day, day + 1, day + 2, [&handed] { return handed; }},
-                                          language, scratchDir, AnalysisDepth::kCalls);
+  // The store's days date its lines: each lies on the day it is filed under. The
+  // lines are at hand to be read again, so that no window file is written for them.
+  auto rewind = [&next, &handed] {
+    next = 0;
+    handed.reset();
+  };
+  return AnalyseWindow(lines, WindowDays{day, day + 1, day + 2, [&handed] { return handed; }, rewind}, language,
+                       scratchDir, AnalysisDepth::kCalls);
+}
+
+bool HasOpenCall(const WindowModel& model, long long day) {
+  return std::any_of(model.calls.begin(), model.calls.end(),
+                     [&model, day](const Call& call) { return model.DayOf(call) == day && !call.closed; });
+}
+
+DayIndex CountDay(long long day, const std::vector<std::pair<long long, std::string>>& texts,
+                  const LogLanguage& language, const std::string& scratchDir) {
+  std::vector<const std::pair<long long, std::string>*> blocks;
+  for (const auto& text : texts) {
+    if ((text.first == day || text.first == day + 1) && !text.second.empty()) blocks.push_back(&text);
+  }
+  // When every call of the day ends on it, the lines after it change none of its
+  // calls and dials, unless a call read a word that no line before it gave (it
+  // then takes the words of the window's last lines, and the analysis reads the
+  // lines again): the day's lines alone give its count, in half the reading.
+  std::optional<WindowModel> model;
+  if (blocks.size() == 2) {
+    model = AnalyseDay(day, {blocks.front()}, language, scratchDir);
+    if (model->windowCopied || HasOpenCall(*model, day)) model.reset();
+  }
+  if (!model) model = AnalyseDay(day, blocks, language, scratchDir);
   DayTotals totals{day, 0, 0, 0, 0};
-  for (const auto& [dialDay, count] : model.dialsByDay) {
+  for (const auto& [dialDay, count] : model->dialsByDay) {
     if (dialDay == day) totals.calls = HeldSum(totals.calls, count);
   }
   std::vector<StoredCall> calls;
   bool openCall = false;
-  for (const Call& call : model.calls) {
-    if (model.DayOf(call) != day) continue;
+  for (const Call& call : model->calls) {
+    if (model->DayOf(call) != day) continue;
     openCall = openCall || !call.closed;
     if (!call.closed) continue;
-    calls.push_back({day, std::string(model.Text(call.startClock)), std::string(model.Text(call.address)),
+    calls.push_back({day, std::string(model->Text(call.startClock)), std::string(model->Text(call.address)),
                      call.direction, call.bytesIn, call.bytesOut});
     ++totals.sessions;
     // Two calls that each claim the most bytes a count holds make a day that holds as much, no less.

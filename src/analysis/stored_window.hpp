@@ -33,9 +33,12 @@ struct StoredLines {
   std::future<std::string> coming;   ///< the next stored day with lines, unpacking; none after the last
   long long comingDay = 0;           ///< the day that `coming` unpacks
   std::optional<long long> handed;   ///< the day of the block handed over last; nothing for the log's
+  std::uint64_t storedTo = 0;        ///< where the log's lines begin that the store does not hold
 
   /// The next block of lines; false after the last.
   bool Next(std::string_view& block);
+  /// Hands the lines over again from the first day on.
+  void Rewind();
   /// Starts unpacking the next stored day with lines into the memory of `spare`.
   void Unpack(std::string spare);
 };

@@ -523,7 +523,11 @@ void JoinPart(CallSplitter& splitter, PartMade& made) {
   for (std::size_t group = 0; group < lines.pending.size(); ++group) {
     const std::size_t to =
         group == TransferLines::kUnsettled ? TransferLines::kUnsettled : intoLines.GroupOf(lines.AddressOf(group));
-    lines.ForEachLine(group, [&intoLines, to](std::string_view line) { intoLines.Add(to, line); });
+    if (lines.spilledParts[group].empty()) {
+      intoLines.AddLines(to, lines.pending[group]);  // the group's lines as they wait, each ended by CR LF
+    } else {
+      lines.ForEachLine(group, [&intoLines, to](std::string_view line) { intoLines.Add(to, line); });
+    }
   }
   window.dials.Append(std::move(part.dials));
   for (const auto& [address, count] : part.dialled) window.dialled[address] += count;

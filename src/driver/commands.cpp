@@ -52,8 +52,9 @@ void PrintUsage(void (*print)(std::string_view)) {
       "ALLSTAT names a file that joins them, HTMLSTAT the index page of a web site with",
       "charts, the reports and a page per link (DATE: yyyymmdd.htm). HISTORY names a",
       "store that keeps every line of the log, so that the window reaches past the",
-      "lines cut away; --history shows and checks it, --export writes the calls of",
-      "the days from FROM to TO (yyyy-mm-dd) to stdout. See quilo(1).",
+      "lines cut away; --history shows and checks it. --export writes to stdout the",
+      "calls (json, csv) or the figures (summary) of the days from FROM to TO",
+      "(yyyy-mm-dd; none: the window of DAYS). See quilo(1).",
   };
   for (const char* line : kUsage) print(line);
 }

@@ -21,6 +21,7 @@
 #include "history/store_check.hpp"
 #include "host/clock.hpp"
 #include "host/console.hpp"
+#include "host/file_names.hpp"
 #include "host/files.hpp"
 #include "host/host_error.hpp"
 #include "host/log_file.hpp"
@@ -202,13 +203,16 @@ bool WarnOfLinesEndedByCrAlone(const std::string& log) {
 }
 
 // A window with lines but no call is most often a log read with the other
-// language's words, or not a mailer's log at all.
-void WarnOfAWindowWithoutCalls(const WindowModel& model) {
+// language's words, or not a mailer's log at all: both settings are named with
+// what they say, since a LANGUAGE left empty reads as the Russian words.
+void WarnOfAWindowWithoutCalls(const WindowModel& model, const RunSettings& run) {
   if (!model.calls.empty()) return;
   const std::uint64_t lines = model.windowLines;
   if (lines == 0) return;
+  const char* words = run.language.language == Language::kEnglish ? "English" : "Russian";
   ConsoleWarning("0 calls in " + std::to_string(lines) + (lines == 1 ? " line" : " lines") +
-                 " of the window: check LANGUAGE and that LOG is the mailer's log");
+                 " of the window: check LANGUAGE (the log is read with the " + words + " words) and that LOG (" +
+                 run.settings.log.value + ") is the mailer's log");
 }
 
 // A log whose newest line lies after tomorrow (the clock behind the mailer's)
@@ -259,7 +263,8 @@ HistoryAddition AddNewLines(HistoryStore& store, const RunSettings& run, const C
 // The analysis of the window, from the store when there is one, a failure named by what it hit.
 WindowModel ModelOfTheWindow(const RunSettings& run, HistoryStore* store, std::uint64_t storedTo) {
   try {
-    return store != nullptr ? AnalyseStoredWindow(run, *store, storedTo) : AnalyseLog(run, BrowserWanted(run));
+    return store != nullptr ? AnalyseStoredWindow(run, *store, storedTo, BrowserWanted(run))
+                            : AnalyseLog(run, BrowserWanted(run));
   } catch (const HostError& error) {
     std::optional<std::string> what = DoingWith(run, error, "Keeping the window's lines");
     if (!what) throw;
@@ -337,7 +342,7 @@ int RunSteps(std::string_view commandTail, const CivilDate& today, const Configu
   WarnOfDaysNotHeld(run, store ? &*store : nullptr);
   const WindowModel model = ModelOfTheWindow(run, store ? &*store : nullptr, addition.storedTo);
   const bool lateNewestSaid = WarnOfALateNewestLine(run, model.lateNewest, store ? &addition : nullptr, run.days.first);
-  if (!crAlone) WarnOfAWindowWithoutCalls(model);  // a log of one line has no calls: the form said why
+  if (!crAlone) WarnOfAWindowWithoutCalls(model, run);  // a log of one line has no calls: the form said why
   WriteOutputs(model, run, store ? &*store : nullptr);
 
   if (BrowserWanted(run)) {
@@ -394,8 +399,17 @@ int CheckSteps(std::string_view commandTail, const CivilDate& today, const Confi
   if (!run.settings.allStat.value.empty()) add(run.settings.allStat.value);
   if (!run.pageName.empty()) add(run.pageName);
   const long long days = run.days.count;
-  ConsoleLine("would read " + log + " for " + std::to_string(days) + (days == 1 ? " day" : " days") + " to " +
-              run.reportDay);
+  const std::string window = std::to_string(days) + (days == 1 ? " day" : " days") + " to " + run.reportDay;
+  // With a history store the window comes from the store, after the log's new
+  // lines went in: a first run makes the store, which a new sysop should hear of.
+  if (const std::string& store = run.settings.history.value; store.empty()) {
+    ConsoleLine("would read " + log + " for " + window);
+  } else if (FileExists(store)) {
+    ConsoleLine("would add the new lines of " + log + " to the history store " + store + ", and read " + window +
+                " from it");
+  } else {
+    ConsoleLine("would start the history store " + store + " from " + log + ", and read " + window + " from it");
+  }
   ConsoleLine(outputs.empty() ? std::string("would write no report") : "would write " + outputs);
   if (const std::string made = SiteDirectoryToMake(run); !made.empty()) {
     ConsoleLine("would create the directory " + made + " for HTMLSTAT");
@@ -414,11 +428,16 @@ int CheckSteps(std::string_view commandTail, const CivilDate& today, const Confi
                 (plan.cutDays == 1 ? " day: " : " days: ") + GroupDigits(plan.cutLines) + " of " +
                 GroupDigits(plan.lines) + " lines go" + (plan.archive ? ", into the archive" : ""));
   }
-  if (plan.archive) {
+  // No old line makes no dated file, and the archiver is not run for it.
+  if (plan.archive && plan.archivedLines == 0) {
+    ConsoleLine("would archive no line into " + plan.archiveFile + ": none is old enough to go");
+  } else if (plan.archive) {
     ConsoleLine("would archive " + GroupDigits(plan.archivedLines) + " lines into " + plan.archiveFile + " as " +
                 run.dateTag + ".log with " + plan.archiverProgram);
   }
-  if (!plan.cut && !plan.archive) ConsoleLine("would leave " + log + " as it is");
+  if ((!plan.cut || plan.cutLines == 0) && (!plan.archive || plan.archivedLines == 0)) {
+    ConsoleLine("would leave " + log + " as it is");
+  }
   for (const std::string& warning : plan.warnings) ConsoleWarning(warning);
   return kExitDone;
 }
@@ -461,11 +480,13 @@ WindowModel AnalyseLog(const RunSettings& run, bool keepLines) {
       DepthOfRun(run), rewind);
 }
 
-WindowModel AnalyseStoredWindow(const RunSettings& run, HistoryStore& store, std::uint64_t storedTo) {
+WindowModel AnalyseStoredWindow(const RunSettings& run, HistoryStore& store, std::uint64_t storedTo, bool keepLines) {
   StoredLines lines = ReadStoredLines(store, run.days.first, run.days.last, run.settings.log.value, storedTo);
+  std::function<void()> rewind;
+  if (!keepLines) rewind = [&lines] { lines.Rewind(); };
   return AnalyseLines(
       run, [&lines](std::string_view& block) { return lines.Next(block); }, run.days.first, run.days.last,
-      [&lines] { return lines.handed; }, DepthOfRun(run));
+      [&lines] { return lines.handed; }, DepthOfRun(run), rewind);
 }
 
 WindowModel AnalyseLines(const RunSettings& run, const LineBlocks& lines, long long first, long long last,

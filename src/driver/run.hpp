@@ -33,8 +33,10 @@ enum ExitStatus : int {
 WindowModel AnalyseLog(const RunSettings& run, bool keepLines = true);
 
 /// The same analysis over the lines of the window's days that the store holds,
-/// followed by the log's lines from `storedTo` on, which it does not hold yet.
-WindowModel AnalyseStoredWindow(const RunSettings& run, HistoryStore& store, std::uint64_t storedTo);
+/// followed by the log's lines from `storedTo` on, which it does not hold yet;
+/// without `keepLines` they are read again from there when they are needed again.
+WindowModel AnalyseStoredWindow(const RunSettings& run, HistoryStore& store, std::uint64_t storedTo,
+                                bool keepLines = true);
 
 /// The analysis over the lines handed over, for the days from `first` to `last`:
 /// the lines are dated by their order in the log (LogDating), or by the store's

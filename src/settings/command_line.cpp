@@ -125,7 +125,7 @@ Arguments ReadWords(const std::vector<std::string>& words) {
       if (std::find(std::begin(kAloneModes), std::end(kAloneModes), word) != std::end(kAloneModes)) {
         return Refused(word + " takes no other word");
       }
-      if (word == "--export") return Refused("--export comes first");
+      if (word == "--export") return Refused("--export comes first: only -c FILE may stand before it");
       return Refused("unknown switch " + word);
     } else if (IsSwitch(word) && word != "/V" && word != "/v") {
       return Refused("unknown switch " + word);

@@ -199,6 +199,16 @@ void SetLanguage(Settings& s, const Value& value) {
   Take(s.language, value, language);
 }
 
+// VIEWER YES or a blank after ON reads as off: said, since nothing else shows
+// that the browser was wanted.
+void SetViewer(Settings& s, const Value& value) {
+  const std::string word = UpperAscii(value.text);
+  if (!word.empty() && word != "ON" && word != "OFF") {
+    value.Warn("VIEWER " + Quoted(value.text) + " is not ON: the call browser stays closed");
+  }
+  Take(s.viewer, value, word == "ON");
+}
+
 // "1 3 5+" puts reports 1 and 3 on the index page and report 5 on a page of its
 // own; NONE puts none on the site; no value leaves the choice to OUTSTAT1..7.
 SiteReports ReadSiteReports(const Value& value) {
@@ -250,7 +260,7 @@ const Keyword kKeywords[] = {
     {"ARCLOG", [](Settings& s, const Value& v) { Take(s.arcLog, v, ReadDays(v, "nothing is archived", true)); }},
     {"ARCFILE", [](Settings& s, const Value& v) { SetName(s.arcFile, v); }},
     {"ARCPATH", [](Settings& s, const Value& v) { SetText(s.arcPath, v); }},
-    {"VIEWER", [](Settings& s, const Value& v) { Take(s.viewer, v, UpperAscii(v.text) == "ON"); }},
+    {"VIEWER", SetViewer},
     {"ARC", [](Settings& s, const Value& v) { Take(s.arc, v, ReadArchiverKind(v.text)); }},
     {"DAYS",
      [](Settings& s, const Value& v) {

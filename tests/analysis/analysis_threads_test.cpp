@@ -52,6 +52,7 @@ std::string ModelText(const WindowModel& model) {
     for (const FileRow& row : link.transfers.rows) {
       number(row.day);
       number(row.time);
+      number(row.wholeName);
       text += row.direction + std::string(row.name.data(), row.name.size()) + std::string(row.rate.data(), 4) + " ";
       number(row.size);
     }
@@ -95,7 +96,7 @@ std::map<std::string, std::string> OutputsOf(const fs::path& log, bool english, 
 
 // Parts of a few lines each, begun on more lines than they hold, on fewer, or
 // on none; the links' transfer lines read a few links at a time.
-const AnalysisThreads kParted[] = {{4, 200, 2000, 2}, {3, 700, 150, 1}, {2, 1, 0, 3}};
+const AnalysisThreads kParted[] = {{4, 200, 2000, 2}, {3, 700, 150, 1}, {2, 1, 0, 3}, {3, 48, 200, 1}};
 
 void ExpectTheSameOnThreads(const fs::path& log, bool english, int days, bool reports = true) {
   const std::map<std::string, std::string> serial = OutputsOf(log, english, days, AnalysisThreads{}, reports);
@@ -160,6 +161,11 @@ TEST(AnalysisThreads, CallsOverManyPartsAndALogOfOneCall) {
     transfers += "02 Mar 10:00:" + std::to_string(10 + i % 50) + " * RECV: [FILE" + std::to_string(i) +
                  ".ZIP] 1000 OK: 00:01, 1000 cps\r\n";
     if (i % 37 == 0) transfers += "\r\n02 Mar\r\n";
+    // A name longer than the report's column, which the site shows whole.
+    if (i % 41 == 0) {
+      transfers +=
+          "02 Mar 10:01:00 * RECV: [A_NAME_OF_MORE_THAN_EIGHTEEN_" + std::to_string(i) + ".ZIP] 5 OK: 00:01, 5 cps\r\n";
+    }
   }
   lines +=
       "02 Mar 10:00:00 + Incoming call: 33600\r\n02 Mar 10:00:01 * Establishing EMSI session\r\n"

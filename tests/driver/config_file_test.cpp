@@ -64,7 +64,10 @@ TEST(ConfigurationFile, ARunFromAnotherDirectoryTakesItsNamesFromTheFilesDirecto
     // Every mode reads the same file, wherever the switch stands.
     RunResult check = RunQuiloIn(elsewhere.path / "cwd", {"--check", option, "../nodes/node1/node1.cfg"});
     EXPECT_EQ(check.status, 0) << check.err;
-    EXPECT_NE(check.out.find("would read bt.log for 3 days to 02 Mar"), std::string::npos) << check.out;
+    EXPECT_NE(
+        check.out.find("would add the new lines of bt.log to the history store quilo.db, and read 3 days to 02 Mar"),
+        std::string::npos)
+        << check.out;
     RunResult history = RunQuiloIn(elsewhere.path / "cwd", {option, "../nodes/node1/node1.cfg", "--history"});
     EXPECT_EQ(history.status, 0) << history.err;
     EXPECT_EQ(history.out.rfind("History store quilo.db\n", 0), 0u) << history.out;

@@ -234,9 +234,10 @@ TEST(FailureLines, SayWhatTheRunWasDoingAndNameTheSetting) {
       // The window's lines are kept in TEMP for the call browser.
       {"a full TEMP", "TEMP tmp\r\nVIEWER ON\r\n", fullDirectory("tmp"),
        "Keeping the window's lines in TEMP (tmp): No space left on device"},
-      {"a full TEMP for the store", "TEMP tmp\r\nHISTORY quilo.db\r\n", fullDirectory("tmp"),
-       "Adding the new lines to the history store (HISTORY quilo.db): keeping its calls in TEMP (tmp): No space left "
-       "on device"},
+      // The store counts the days it adds with their lines in memory; the window read from it is kept in TEMP
+      // for the call browser.
+      {"a full TEMP with a store", "TEMP tmp\r\nHISTORY quilo.db\r\nVIEWER ON\r\n", fullDirectory("tmp"),
+       "Keeping the window's lines in TEMP (tmp): No space left on device"},
       // An empty window: the cut is the first to write there.
       {"a full TEMP for the cut", "DAYS 0\r\nTEMP tmp\r\nCUTLOG 3\r\n", fullDirectory("tmp"),
        "Cutting the log (LOG bt.log), its working files in TEMP (tmp): No space left on device"},

@@ -166,7 +166,9 @@ TEST(SettingsRun, AWindowWithLinesButNoCallSaysWhatToCheck) {
   Node node("LOG bt.log\r\nLANGUAGE RUS\r\nDAYS 3\r\n");
   RunResult result = RunQuiloIn(node.dir.path, {});
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "0 calls in 8 lines of the window: check LANGUAGE and that LOG is the mailer's log\n");
+  EXPECT_EQ(result.err,
+            "0 calls in 8 lines of the window: check LANGUAGE (the log is read with the Russian words) and that LOG "
+            "(bt.log) is the mailer's log\n");
   Node empty("LOG bt.log\r\nLANGUAGE ENG\r\nDAYS 0\r\n");
   EXPECT_EQ(RunQuiloIn(empty.dir.path, {}).err, "");
 }
@@ -249,7 +251,9 @@ TEST(CommandLine, SortsSwitchesFromOffsets) {
       {{"--help", "x"}, Mode::kRefused, false, "--help takes no other word"},
       {{"1", "--history"}, Mode::kRefused, false, "--history takes no other word"},
       {{"-q", "--version"}, Mode::kRefused, false, "--version takes no other word"},
-      {{"--check", "--export", "csv"}, Mode::kRefused, false, "--export comes first"},
+      {{"--check", "--export", "csv"}, Mode::kRefused, false, "--export comes first: only -c FILE may stand before it"},
+      // Its output is stdout itself: a -q before it (as in a cron line) is named, not taken.
+      {{"-q", "--export", "summary"}, Mode::kRefused, false, "--export comes first: only -c FILE may stand before it"},
       {{"--check"}, Mode::kCheck, false, ""},
       {{"--check", "1"}, Mode::kCheck, false, "1"},
       {{"-q", "--check"}, Mode::kCheck, true, ""},
@@ -402,6 +406,32 @@ TEST(SettingsRun, CheckSaysWhatARunWouldDoAndTouchesNothing) {
             "would cut bt.log to 1 day: 3 of 8 lines go, into the archive\n"
             "would archive 3 lines into old.arj as 20260301.log with bin/arj\n");
   EXPECT_EQ(TreeOf(node.dir.path), before);
+
+  // No line old enough: no dated file is made and the archiver is not run, so the log stays as it is.
+  Node young(kSound + "ARCLOG 30\r\nARC ARJ\r\nARCPATH bin\r\nARCFILE old.arj\r\n");
+  young.Archiver("arj", 0);
+  RunResult nothing = RunQuiloIn(young.dir.path, {"--check"}, "2026-03-02");
+  EXPECT_EQ(nothing.status, 0) << nothing.err;
+  EXPECT_EQ(nothing.out.substr(nothing.out.find("would archive")),
+            "would archive no line into old.arj: none is old enough to go\n"
+            "would leave bt.log as it is\n");
+
+  // The example's HISTORY line with its ";" taken away: the first run makes the store, later ones add to it.
+  std::string settings = ReadBytes(example / "QUILO.CFG");
+  const std::size_t history = settings.find(";HISTORY quilo.db");
+  ASSERT_NE(history, std::string::npos);
+  WriteBytes(example / "QUILO.CFG", settings.erase(history, 1));
+  before = TreeOf(example.path);
+  RunResult first = RunQuiloIn(example.path, {"--check"}, "2026-03-02");
+  EXPECT_EQ(first.status, 0) << first.err;
+  EXPECT_EQ(first.out.substr(0, first.out.find('\n')),
+            "would start the history store quilo.db from english.log, and read 365 days to 02 Mar from it");
+  EXPECT_EQ(TreeOf(example.path), before);
+  ASSERT_EQ(RunQuiloIn(example.path, {"-q"}, "2026-03-02").status, 0);
+  RunResult later = RunQuiloIn(example.path, {"--check", "1"}, "2026-03-02");
+  EXPECT_EQ(later.out.substr(0, later.out.find('\n')),
+            "would add the new lines of english.log to the history store quilo.db, and read 365 days to 01 Mar from "
+            "it");
 }
 
 }  // namespace quilo

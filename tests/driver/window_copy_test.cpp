@@ -1,12 +1,13 @@
 // A run that opens no call browser keeps no copy of the window's lines; where
-// the analysis needs them again after all, the log is read a second time. The
-// model comes out the same either way.
+// the analysis needs them again after all, the log (or the history store) is
+// read a second time. The model comes out the same either way.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "driver/run.hpp"
+#include "history/history_store.hpp"
 #include "settings/report_window.hpp"
 #include "support/scratch.hpp"
 #include "support/settings_text.hpp"
@@ -115,6 +116,19 @@ TEST(WindowCopy, IsMadeOnlyWhenTheAnalysisNeedsTheLinesAgainAndChangesNothing) {
         EXPECT_EQ(ReadCallLines(made, made.calls[i], CallLineForm::kAsLogged),
                   ReadCallLines(kept, kept.calls[i], CallLineForm::kAsLogged));
     }
+    // The window read from a history store, whose days are read again from it when needed.
+    HistoryStore store((dir / "quilo.db").string(), HistoryStore::Access::kAdd, 1);
+    const HistoryAddition addition = AddToHistory(store, run, run.today);
+    const WindowModel keptStored = AnalyseStoredWindow(run, store, addition.storedTo, true);
+    const WindowModel madeStored = AnalyseStoredWindow(run, store, addition.storedTo, false);
+    EXPECT_TRUE(keptStored.windowCopied);
+    if (!c.readAgain) {
+      EXPECT_FALSE(madeStored.windowCopied);
+    }
+    if (c.log == kShortLines) {
+      EXPECT_TRUE(madeStored.windowCopied);
+    }
+    EXPECT_EQ(Fingerprint(madeStored), Fingerprint(keptStored));
   }
 }
 

@@ -166,8 +166,8 @@ bool SameLink(const Link& a, const Link& b) {
   }
   for (std::size_t i = 0; i < a.transfers.rows.size(); ++i) {
     const FileRow &r = a.transfers.rows[i], &q = b.transfers.rows[i];
-    if (r.day != q.day || r.time != q.time || r.direction != q.direction || r.name != q.name || r.size != q.size ||
-        r.rate != q.rate) {
+    if (r.day != q.day || r.time != q.time || r.wholeName != q.wholeName || r.direction != q.direction ||
+        r.name != q.name || r.size != q.size || r.rate != q.rate) {
       return false;
     }
   }

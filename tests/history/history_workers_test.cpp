@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "analysis/stored_window.hpp"
+#include "analysis/window_analysis.hpp"
 #include "history/history_adding.hpp"
 #include "history/history_store.hpp"
 #include "support/call_lines.hpp"
@@ -61,7 +64,72 @@ void AddOnWorkers(const ScratchDir& dir, unsigned workers, bool onTheWay) {
   store.Commit();
 }
 
+// What a day's row of the store says of its calls, counted as the window of the
+// day and the next read together: "day|dials|sessions|in|out|calls|open".
+std::string CountedTogether(HistoryStore& store, long long day, const LogLanguage& language,
+                            const std::string& scratchDir) {
+  std::vector<std::pair<long long, std::string>> texts;
+  for (long long each : {day, day + 1}) {
+    if (std::optional<std::string> lines = store.DayLines(each); lines && !lines->empty()) {
+      texts.emplace_back(each, *lines);
+    }
+  }
+  std::size_t next = 0;
+  std::optional<long long> handed;
+  const WindowModel model = AnalyseWindow(
+      [&](std::string_view& block) {
+        if (next == texts.size()) return handed.reset(), false;
+        handed = texts[next].first;
+        block = texts[next++].second;
+        return true;
+      },
+      WindowDays{day, day + 1, day + 2, [&handed] { return handed; }}, language, scratchDir, AnalysisDepth::kCalls);
+  long long dials = 0, sessions = 0, in = 0, out = 0;
+  bool open = false;
+  for (const auto& [dialDay, count] : model.dialsByDay) dials += dialDay == day ? count : 0;
+  for (const Call& call : model.calls) {
+    if (model.DayOf(call) != day) continue;
+    open = open || !call.closed;
+    if (!call.closed) continue;
+    ++sessions;
+    in += call.bytesIn;
+    out += call.bytesOut;
+  }
+  return std::to_string(day) + "|" + std::to_string(dials) + "|" + std::to_string(sessions) + "|" + std::to_string(in) +
+         "|" + std::to_string(out) + "|" + std::to_string(sessions) + "|" + (open ? "1" : "0") + "\n";
+}
+
 }  // namespace
+
+TEST(IndexStoredDays, CountsADayAsItsLinesAndTheNextDaysReadTogetherGive) {
+  // Calls over midnight, one open for a whole day, calls of short lines whose
+  // word slots the window's last lines fill (the next day's), a dial before a
+  // call that ends the next day.
+  const std::string log =
+      IncomingCallLines("01 Mar", "2:5020/1", 1, 100) +
+      CrLfLines(
+          {"01 Mar 23:59:00 + Dialing node, 2:5020/2, -Unpublished-", "01 Mar 23:59:30 + Outgoing call: 2:5020/2",
+           "02 Mar 00:01:00 * # 2:5020/2 [10/20] 00:01:30, avg 0 cps", "", "02 Mar 08:00:00 + Incoming call: 9600",
+           "02 Mar 08:00:05 * # 3:3/3", "02 Mar 09:00:00 + Outgoing call: 4:4/4", "02 Mar 09:00:05 * # 4:4/4",
+           "02 Mar 23:00:00 + Incoming call: 9600", "03 Mar 10:00:00 * 5:5/5, using Skiff",
+           "04 Mar 01:00:00 * # 5:5/5 [7/8] 26:00:00, avg 0 cps", "04 Mar 09:30:00 * one two three four five six"}) +
+      IncomingCallLines("04 Mar", "2:5020/9", 9, 900) + IncomingCallLines("05 Mar", "2:5020/1", 5, 500) +
+      CrLfLines({"06 Mar 08:00:00 + Incoming call: 9600", "06 Mar 08:00:05 * # 3:3/3",
+                 "07 Mar 09:30:00 * # 7:7/7 [77/88] 00:00:05, avg 1 cps"});
+  ScratchDir dir;
+  WriteBytes(dir / "bt.log", log);
+  AddOnWorkers(dir, 2, true);
+  HistoryStore store((dir / "quilo.db").string(), HistoryStore::Access::kRead, 1);
+  const LogLanguage language = LogLanguageOf(Language::kEnglish);
+  std::string together;
+  for (long long day : store.DaysBetween(0, DaysFromCivil(CivilDate{2027, 1, 1}))) {
+    together += CountedTogether(store, day, language, (dir / "").string());
+  }
+  EXPECT_EQ(StoreSql(dir / "quilo.db",
+                     "SELECT day, calls, sessions, bytes_in, bytes_out, call_count, open_call FROM days ORDER BY day"),
+            together);
+  EXPECT_EQ(std::count(together.begin(), together.end(), '\n'), 7);
+}
 
 TEST(AddNewLogLines, OnWorkersStoresAndCountsEveryDayAsOneThreadDoes) {
   namespace fs = std::filesystem;

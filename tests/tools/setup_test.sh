@@ -74,7 +74,7 @@ expect() { # what value expected
 build="cmake ninja-build g++ libgtest-dev libncurses-dev libzip-dev zlib1g-dev libsqlite3-dev libzstd-dev pkg-config"
 test="$build faketime tmux zip unzip arj mandoc man-db dpkg-dev tidy chromium libpng-dev clang-format-14"
 ci="$test clang libclang-rt-14-dev lintian"
-bench="$build faketime mawk time"
+bench="$build faketime mawk time zip"
 
 case="a machine that has everything stays silent"
 machine "$ci mawk time" "" 1000 "apt-get sudo"

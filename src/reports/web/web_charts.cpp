@@ -1,6 +1,7 @@
 #include "reports/web/web_charts.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -46,9 +47,10 @@ struct ChartFrame {
 };
 
 std::string Coordinate(double value) {
+  // Thousands of link pages draw their bars: formatted without the locale's printf.
   char text[32];
-  std::snprintf(text, sizeof text, "%.1f", value);
-  std::string out(text);
+  const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 1).ptr;
+  std::string out(text, end);
   if (out.size() > 2 && out.compare(out.size() - 2, 2, ".0") == 0) out.resize(out.size() - 2);
   return out;
 }

@@ -70,7 +70,8 @@ struct SiteWriter {
   const SiteFiles& ours;   ///< the files that the site held the night before, with what they were made of
   std::string build;       ///< this build of Quilo with the index page's name: what every page is made with
   std::set<std::string> written;
-  SiteFiles prints;  ///< this night's pages with what they are made of, where it is known
+  SiteFiles prints;                       ///< this night's pages with what they are made of, where it is known
+  std::vector<std::uint64_t> callPrints;  ///< by call: what its history row is made of (CallPrints)
   std::vector<std::pair<std::string, std::string>> replacements;  ///< new file, its place
 
   void Write(const std::string& name, std::string_view bytes) {
@@ -104,11 +105,19 @@ struct SiteWriter {
   bool KeepsWithItsPages(const std::string& name, const Fingerprint& print) {
     if (!Keeps(name, print)) return false;
     const std::string stem = name.substr(0, name.size() - 5) + "_";
+    std::vector<SiteFiles::const_iterator> pages;
     for (auto page = ours.lower_bound(stem); page != ours.end() && page->first.starts_with(stem); ++page) {
       std::string_view rest = std::string_view(page->first).substr(stem.size());
       if (rest.starts_with("f_")) rest.remove_prefix(2);
       if (rest.size() < 2 || (rest[0] != 'm' && rest[0] != 'd') || rest[1] < '0' || rest[1] > '9') continue;
-      if (KindOf(dir + "/" + page->first) != EntryKind::kFile) continue;
+      // One that has gone from the disk is made again, with the page that links to it.
+      if (KindOf(dir + "/" + page->first) != EntryKind::kFile) {
+        written.erase(name);
+        return false;
+      }
+      pages.push_back(page);
+    }
+    for (const auto& page : pages) {
       written.insert(page->first);
       prints[page->first] = page->second;
     }
@@ -216,32 +225,41 @@ Html WriteDatedTable(SiteWriter& site, const DatedTable& table, long long firstD
   return list + Html::Markup("</ul>\n");
 }
 
-// Calls or file rows by the day of the window they fall on, from its first day.
+// Calls or file rows by the day of the window they fall on, from its first day,
+// held in one list: a link's page groups its rows by the days of a whole year.
 struct ByDay {
   long long firstDay = 0;
-  std::vector<std::vector<std::size_t>> items;
+  std::vector<std::size_t> starts;  ///< by day of the window: where its items begin; one more for the end
+  std::vector<std::size_t> items;   ///< the items day by day, each day's in the order given
+
+  // Groups the items by their days (days since 1970), a day outside the window taken as its nearest.
+  ByDay(long long first, long long days, const std::vector<std::size_t>& all, const std::vector<long long>& dayOf)
+      : firstDay(first), starts(static_cast<std::size_t>(std::max(1LL, days)) + 1, 0), items(all.size()) {
+    std::vector<std::size_t> slot(all.size());
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      slot[i] = static_cast<std::size_t>(std::clamp(dayOf[i] - first, 0LL, std::max(1LL, days) - 1));
+      ++starts[slot[i] + 1];
+    }
+    for (std::size_t day = 1; day < starts.size(); ++day) starts[day] += starts[day - 1];
+    std::vector<std::size_t> next(starts.begin(), starts.end() - 1);
+    for (std::size_t i = 0; i < all.size(); ++i) items[next[slot[i]]++] = all[i];
+  }
   std::vector<std::size_t> Counts() const {
-    std::vector<std::size_t> counts;
-    for (const auto& day : items) counts.push_back(day.size());
+    std::vector<std::size_t> counts(starts.size() - 1);
+    for (std::size_t day = 0; day < counts.size(); ++day) counts[day] = starts[day + 1] - starts[day];
     return counts;
   }
   std::vector<std::size_t> Between(long long from, long long to) const {
-    std::vector<std::size_t> all;
-    for (long long day = from; day <= to; ++day) {
-      const auto& these = items[static_cast<std::size_t>(day - firstDay)];
-      all.insert(all.end(), these.begin(), these.end());
-    }
-    return all;
+    const auto begin = items.begin() + static_cast<std::ptrdiff_t>(starts[static_cast<std::size_t>(from - firstDay)]);
+    const auto end = items.begin() + static_cast<std::ptrdiff_t>(starts[static_cast<std::size_t>(to - firstDay) + 1]);
+    return {begin, end};
   }
 };
 
 ByDay CallsByDay(const SiteIndex& index, const std::vector<std::size_t>& calls, long long firstDay, long long days) {
-  ByDay byDay{firstDay, std::vector<std::vector<std::size_t>>(static_cast<std::size_t>(std::max(1LL, days)))};
-  for (std::size_t call : calls) {
-    long long day = std::clamp(index.callDays[call] - firstDay, 0LL, std::max(1LL, days) - 1);
-    byDay.items[static_cast<std::size_t>(day)].push_back(call);
-  }
-  return byDay;
+  std::vector<long long> dayOf(calls.size());
+  for (std::size_t i = 0; i < calls.size(); ++i) dayOf[i] = index.callDays[calls[i]];
+  return ByDay(firstDay, days, calls, dayOf);
 }
 
 std::vector<std::size_t> AllCalls(const WindowModel& model) {
@@ -259,17 +277,18 @@ struct FileItems {
 
 FileItems FilesByDay(const PageLinks& links, const std::vector<std::size_t>& linkList, long long firstDay,
                      long long days) {
-  FileItems files{{firstDay, std::vector<std::vector<std::size_t>>(static_cast<std::size_t>(std::max(1LL, days)))}, 1};
-  for (std::size_t k : linkList) files.stride = std::max(files.stride, links.model.links[k].transfers.rows.size());
+  std::size_t stride = 1;
+  for (std::size_t k : linkList) stride = std::max(stride, links.model.links[k].transfers.rows.size());
+  std::vector<std::size_t> items;
+  std::vector<long long> dayOf;
   for (std::size_t k : linkList) {
     const auto& rows = links.model.links[k].transfers.rows;
     for (std::size_t r = 0; r < rows.size(); ++r) {
-      long long day =
-          std::clamp(StampDay(links.site, links.model.Text(rows[r].day)) - firstDay, 0LL, std::max(1LL, days) - 1);
-      files.byDay.items[static_cast<std::size_t>(day)].push_back(k * files.stride + r);
+      items.push_back(k * stride + r);
+      dayOf.push_back(StampDay(links.site, links.model.Text(rows[r].day)));
     }
   }
-  return files;
+  return {ByDay(firstDay, days, items, dayOf), stride};
 }
 
 std::vector<FileEntry> EntriesOf(const FileItems& files, const std::vector<std::size_t>& items) {
@@ -279,22 +298,44 @@ std::vector<FileEntry> EntriesOf(const FileItems& files, const std::vector<std::
   return entries;
 }
 
-// What the history rows of the calls are made of: every field of each call,
-// its day and its link's page.
-void AddCallInputs(Fingerprint& print, const PageLinks& links, const std::vector<std::size_t>& calls) {
-  const WindowModel& model = links.model;
-  for (std::size_t i : calls) {
+// A digest of every field of each call and its day, by call: what its history
+// row is made of, reckoned once for the pages that show it. The texts are
+// reckoned once each, as many calls share them.
+std::vector<std::uint64_t> CallPrints(const WindowModel& model, const SiteIndex& site) {
+  std::vector<std::uint64_t> texts(model.texts.starts.empty() ? 0 : model.texts.starts.size() - 1, 0);
+  auto text = [&](TextId id) {
+    if (id >= texts.size()) return std::uint64_t{0};
+    if (texts[id] == 0) {
+      Fingerprint print;
+      print.Add(model.Text(id));
+      texts[id] = print.value | 1;
+    }
+    return texts[id];
+  };
+  std::vector<std::uint64_t> prints(model.calls.size());
+  for (std::size_t i = 0; i < prints.size(); ++i) {
     const Call& call = model.calls[i];
-    for (TextId text : {call.address, call.sysop, call.phone, call.protocol, call.startTime, call.endTime,
-                        call.onlineTime, call.mailer, call.station, call.startDay, call.startClock}) {
-      print.Add(model.Text(text));
+    Fingerprint print;
+    for (TextId id : {call.address, call.sysop, call.phone, call.protocol, call.startTime, call.endTime,
+                      call.onlineTime, call.mailer, call.station, call.startDay, call.startClock}) {
+      print.Add(static_cast<long long>(text(id)));
     }
     for (long long number :
          {call.bytesIn, call.bytesOut, static_cast<long long>(call.cps), static_cast<long long>(call.aborted),
           static_cast<long long>(call.direction), static_cast<long long>(call.protectedMark),
-          static_cast<long long>(call.closed), links.site.callDays[i]}) {
+          static_cast<long long>(call.closed), site.callDays[i]}) {
       print.Add(number);
     }
+    prints[i] = print.value;
+  }
+  return prints;
+}
+
+// What the history rows of the calls are made of: each call's digest and its link's page.
+void AddCallInputs(Fingerprint& print, const SiteWriter& site, const PageLinks& links,
+                   const std::vector<std::size_t>& calls) {
+  for (std::size_t i : calls) {
+    print.Add(static_cast<long long>(site.callPrints[i]));
     const std::size_t link = links.site.callLink[i];
     print.Add(link < links.site.linkPages.size() ? std::string_view(links.site.linkPages[link]) : "");
   }
@@ -394,7 +435,9 @@ Html DatedCalls(SiteWriter& site, const PageLinks& links, const std::vector<std:
   return WriteDatedTable(
       site, table, window.firstDay, byDay.Counts(),
       [&](long long from, long long to) { return HistoryTable(links, byDay.Between(from, to), withAddress); },
-      [&](Fingerprint& print, long long from, long long to) { AddCallInputs(print, links, byDay.Between(from, to)); });
+      [&](Fingerprint& print, long long from, long long to) {
+        AddCallInputs(print, site, links, byDay.Between(from, to));
+      });
 }
 
 // What a link's page is made of, its month and day pages too: its calls, its
@@ -402,8 +445,8 @@ Html DatedCalls(SiteWriter& site, const PageLinks& links, const std::vector<std:
 // day of the run (a chart that ends on it marks the day not over). A link's page
 // shows nothing else; what it comes to show goes in here too, or a page may stay
 // as it was when it changed.
-Fingerprint LinkPageInputs(const PageLinks& links, std::size_t k, const Window& window, const CivilDate& today,
-                           bool showFailedCalls) {
+Fingerprint LinkPageInputs(const SiteWriter& site, const PageLinks& links, std::size_t k, const Window& window,
+                           const CivilDate& today, bool showFailedCalls) {
   const WindowModel& model = links.model;
   const Link& link = model.links[k];
   Fingerprint print;
@@ -418,7 +461,7 @@ Fingerprint LinkPageInputs(const PageLinks& links, std::size_t k, const Window& 
                            static_cast<long long>(showFailedCalls), static_cast<long long>(link.transfers.logged)}) {
     print.Add(number);
   }
-  AddCallInputs(print, links, links.site.linkCalls[k]);
+  AddCallInputs(print, site, links, links.site.linkCalls[k]);
   AddFileInputs(print, links, AllFileEntries(model, {k}, true, true));
   std::vector<std::size_t> failed;
   for (std::size_t row = links.site.failedRows[k].first; row < links.site.failedRows[k].second; ++row)
@@ -500,12 +543,13 @@ Html FailedCallsBody(SiteWriter& site, const PageLinks& links, const Window& win
   if (rows.size() <= kMostRowsOfAPage) return ScrollHtml(AllFailedCallsTable(links));
   const Html title = Html::Utf8(ReportTitle(kFailedCallsReport, links.words));
   const Html back = Html::Markup(" \u203a ") + HtmlLink(ReportPageName(kFailedCallsReport), title);
-  const long long days = std::max(1LL, window.days);
-  ByDay byDay{window.firstDay, std::vector<std::vector<std::size_t>>(static_cast<std::size_t>(days))};
+  std::vector<std::size_t> all(rows.size());
+  std::vector<long long> dayOf(rows.size());
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    const long long day = std::clamp(FailedRowDay(links.site, links.model, rows[i]) - window.firstDay, 0LL, days - 1);
-    byDay.items[static_cast<std::size_t>(day)].push_back(i);
+    all[i] = i;
+    dayOf[i] = FailedRowDay(links.site, links.model, rows[i]);
   }
+  const ByDay byDay(window.firstDay, window.days, all, dayOf);
   return WriteDatedTable(
       site, {"report-" + std::to_string(kFailedCallsReport), title, back, {}}, window.firstDay, byDay.Counts(),
       [&](long long from, long long to) {
@@ -726,6 +770,7 @@ void WriteWebSite(const WindowModel& model, const RunSettings& run, const std::s
                   ProgramBuild() + "\n" + indexPath + "\n" + std::string(words.htmlLang.view()),
                   {},
                   {},
+                  {},
                   {}};
   try {
     site.Write(std::string(kStyleFile), SiteStyle());
@@ -735,6 +780,7 @@ void WriteWebSite(const WindowModel& model, const RunSettings& run, const std::s
     SiteIndex index = IndexSite(model, LinkPageNames(model.links, reserved), run.endDay, run.reportWindow);
     Window window{run.days.first, run.days.count};
 
+    site.callPrints = CallPrints(model, index);
     std::vector<int> pageReports;
     std::string indexPage = IndexPage(model, run, options, words, index, dirName + "/", pageReports);
 
@@ -743,7 +789,7 @@ void WriteWebSite(const WindowModel& model, const RunSettings& run, const std::s
     for (std::size_t k = 0; k < model.links.size(); ++k) {
       // A link without a call on the days that changed keeps its pages as they are.
       if (site.KeepsWithItsPages(index.linkPages[k],
-                                 LinkPageInputs(links, k, window, options.today, showFailedCalls))) {
+                                 LinkPageInputs(site, links, k, window, options.today, showFailedCalls))) {
         continue;
       }
       site.WritePage(index.linkPages[k], LinkTitle(model.links[k].address, words), {},

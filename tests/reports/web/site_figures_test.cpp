@@ -4,6 +4,7 @@
 // the reports' own pages alike.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -156,6 +157,37 @@ std::map<std::string, std::vector<std::string>> SummaryRows(const std::string& i
   return rows;
 }
 
+// The calls of a page of the call history, by their rows and their bytes in.
+struct HistoryRows {
+  long long rows = 0;
+  long long bytesIn = 0;
+  long long bytesOut = 0;
+};
+
+// The rows of the history's page (its tables of the class), or of the pages it lists, each
+// as many as the list says.
+HistoryRows HistoryRowsOf(const fs::path& page, const std::string& cls = "r2") {
+  const std::string html = ReadBytes(page);
+  HistoryRows sum;
+  for (const Table& table : TablesOf(html, cls)) {
+    for (const auto& call : table.body) {
+      sum.bytesIn += NumberOf(table.Of(call, "In"));
+      sum.bytesOut += NumberOf(table.Of(call, "Out"));
+      ++sum.rows;
+    }
+  }
+  static const std::regex kListed(R"re(<li><a href="([^"]+)">[^<]*</a> \(([0-9,]+) rows\)</li>)re");
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), kListed); it != std::sregex_iterator(); ++it) {
+    if ((*it)[1].str().find("_f_") != std::string::npos) continue;  // a link's files by month
+    const HistoryRows part = HistoryRowsOf(page.parent_path() / (*it)[1].str(), cls);
+    EXPECT_EQ(part.rows, NumberOf((*it)[2])) << (*it)[1];
+    sum.rows += part.rows;
+    sum.bytesIn += part.bytesIn;
+    sum.bytesOut += part.bytesOut;
+  }
+  return sum;
+}
+
 // Checks every page of the site at www/index.html against the index.
 void ExpectOneNumberForOneThing(const fs::path& www) {
   const std::string index = ReadBytes(www / "index.html");
@@ -177,11 +209,17 @@ void ExpectOneNumberForOneThing(const fs::path& www) {
   EXPECT_FALSE(summaryRows.empty());
   // A link's page: its cards are its row of report 1, its calls add up to its sessions and
   // bytes, its failed calls are its rows of report 8.
-  const std::vector<Table> failedOnIndex = TablesOf(index, "r8");
+  // Report 8 on the index, or on its page and the pages of its months.
+  std::vector<Table> failedOfSite = TablesOf(index, "r8");
+  for (const auto& entry : fs::directory_iterator(www / "index")) {
+    if (entry.path().filename().string().rfind("report-8", 0) != 0) continue;
+    for (Table& table : TablesOf(ReadBytes(entry.path()), "r8")) failedOfSite.push_back(std::move(table));
+  }
   std::size_t linkPages = 0;
   for (const auto& entry : fs::directory_iterator(www / "index")) {
     const std::string page = ReadBytes(entry.path());
-    static const std::regex kLinkTitle("<h1>Link ([^<]*)</h1>");
+    // A link's own page, not one of the pages of its months.
+    static const std::regex kLinkTitle("<h1>Link ([^<,]*)</h1>");
     std::smatch title;
     if (!std::regex_search(page, title, kLinkTitle)) continue;
     const std::string address = title[1];
@@ -196,26 +234,22 @@ void ExpectOneNumberForOneThing(const fs::path& www) {
         EXPECT_EQ(figure, inSummary) << label;
       }
     }
-    const std::vector<Table> calls = TablesOf(page, "r2 own");
-    ASSERT_EQ(calls.size(), 1u);
-    long long bytesIn = 0, bytesOut = 0;
-    for (const auto& call : calls[0].body) {
-      bytesIn += NumberOf(calls[0].Of(call, "In"));
-      bytesOut += NumberOf(calls[0].Of(call, "Out"));
-    }
-    EXPECT_EQ(static_cast<long long>(calls[0].body.size()),
-              NumberOf(linkCards.at("Outgoing sessions")) + NumberOf(linkCards.at("Incoming sessions")));
-    EXPECT_EQ(bytesIn, NumberOf(linkCards.at("In")));
-    EXPECT_EQ(bytesOut, NumberOf(linkCards.at("Out")));
-    EXPECT_EQ(TablesOf(page, "r4 own").at(0).head.at(1), "Duration");
+    const HistoryRows calls = HistoryRowsOf(entry.path(), "r2 own");
+    EXPECT_EQ(calls.rows, NumberOf(linkCards.at("Outgoing sessions")) + NumberOf(linkCards.at("Incoming sessions")));
+    EXPECT_EQ(calls.bytesIn, NumberOf(linkCards.at("In")));
+    EXPECT_EQ(calls.bytesOut, NumberOf(linkCards.at("Out")));
+    for (const Table& files : TablesOf(page, "r4 own")) EXPECT_EQ(files.head.at(1), "Duration");
     std::vector<std::vector<std::string>> failedRows;
     for (const Table& table : TablesOf(page, "r8")) failedRows = table.body;
     std::vector<std::vector<std::string>> failedOfLink;
-    for (const Table& table : failedOnIndex) {
+    for (const Table& table : failedOfSite) {
       for (const auto& failed : table.body) {
         if (!failed.empty() && failed[0] == address) failedOfLink.push_back(failed);
       }
     }
+    // The pages of report 8's months come in any order.
+    std::sort(failedRows.begin(), failedRows.end());
+    std::sort(failedOfLink.begin(), failedOfLink.end());
     EXPECT_EQ(failedRows, failedOfLink);
   }
   EXPECT_EQ(linkPages, summaryRows.size());
@@ -259,21 +293,14 @@ void ExpectOneNumberForOneThing(const fs::path& www) {
   EXPECT_EQ(dayIn, NumberOf(cards.at("In")));
   EXPECT_EQ(dayOut, NumberOf(cards.at("Out")));
 
-  // The call history's page holds a row for each call, which add up to the window's bytes.
-  const std::string history = ReadBytes(www / "index" / "report-2.html");
-  const std::vector<Table> historyTables = TablesOf(history, "r2");
-  if (!historyTables.empty()) {
-    long long bytesIn = 0, rows = 0;
-    for (const auto& call : historyTables[0].body) {
-      bytesIn += NumberOf(historyTables[0].Of(call, "In"));
-      ++rows;
-    }
-    EXPECT_EQ(bytesIn, NumberOf(cards.at("In")));
-    static const std::regex kRows(R"(report-2\.html">2\. [^<]*</a> \(([0-9,]+) rows\))");
-    std::smatch count;
-    ASSERT_TRUE(std::regex_search(index, count, kRows));
-    EXPECT_EQ(rows, NumberOf(count[1]));
-  }
+  // The call history's pages hold a row for each call, which add up to the window's bytes: its page,
+  // or the pages of its months (and of a long month's days) that it lists with their rows.
+  const HistoryRows history = HistoryRowsOf(www / "index" / "report-2.html");
+  EXPECT_EQ(history.bytesIn, NumberOf(cards.at("In")));
+  static const std::regex kRows(R"(report-2\.html">2\. [^<]*</a> \(([0-9,]+) rows\))");
+  std::smatch count;
+  ASSERT_TRUE(std::regex_search(index, count, kRows));
+  EXPECT_EQ(history.rows, NumberOf(count[1]));
 }
 
 // A run over the log in bt.log with a site, the DAYS given and the settings in `more`,
@@ -316,6 +343,19 @@ TEST(SiteFigures, AGeneratedLogOfWeeksGivesOneNumberForOneThingOnEveryPage) {
   ASSERT_EQ(std::system(generate.c_str()), 0);
   const std::string index = RunAndCheckSite(dir, "14", "HISTORY quilo.db\r\n");
   EXPECT_NE(index.find("<h3 id=\"window-before\">"), std::string::npos);
+}
+
+TEST(SiteFigures, TheMonthsAndDaysOfALongHistoryAddUpToItsCalls) {
+  SKIP_WITHOUT_FAKETIME();
+  ScratchDir dir;
+  // Some 13,000 calls in 20 days: February's more than 3,000 go to a page a day.
+  const std::string generate = std::string(QUILO_LOGGEN) +
+                               " --size 4M --days 20 --links 40 --end 2026-03-02 --seed 3 > '" +
+                               (dir / "bt.log").string() + "'";
+  ASSERT_EQ(std::system(generate.c_str()), 0);
+  RunAndCheckSite(dir, "20");
+  EXPECT_TRUE(fs::is_regular_file(dir / "www" / "index" / "report-2_m2026-02.html"));
+  EXPECT_TRUE(fs::is_regular_file(dir / "www" / "index" / "report-2_d2026-02-20.html"));
 }
 
 TEST(SiteFigures, AddressesAndNamesStandWholeWhereTheReportsCutThem) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/call_lines.hpp"
 #include "support/programs.hpp"
 #include "support/scratch.hpp"
 
@@ -15,15 +16,6 @@ namespace quilo {
 namespace fs = std::filesystem;
 
 namespace {
-
-// One incoming call of a link on a day at a minute of the day.
-void AddCall(std::vector<std::string>& log, const std::string& day, int minute, const std::string& address) {
-  char clock[16];
-  std::snprintf(clock, sizeof clock, "%02d:%02d", minute / 60 % 24, minute % 60);
-  log.push_back(day + " " + clock + ":00 + Incoming call: 33600/ARQ/V34");
-  log.push_back(day + " " + clock + ":02 * " + address + "@fidonet, using Skiff 2.51/386");
-  log.push_back(day + " " + clock + ":30 * # " + address + " [100/200] 00:00:28, avg 10 cps");
-}
 
 RunResult Night(const ScratchDir& dir, const std::vector<std::string>& log, const std::string& today,
                 const std::string& page = "www/index.html") {
@@ -162,13 +154,19 @@ TEST(SiteFiles, ANightWritesOnlyThePagesThatChangedAndAFullDiskLeavesTheOldSite)
             (std::vector<std::string>{"2-5020-1.html", "2-5020-1_m2026-03.html", "quilo-files.txt", "report-2.html"}));
   EXPECT_EQ(before.count("2-5020-1_m2026-02.html"), 1u);
 
+  // A month's page that went from the disk is made again, though nothing of it changed.
+  fs::remove(site / "2-5020-1_m2026-02.html");
+  ASSERT_EQ(Night(dir, log, "2026-03-02").status, 0);
+  EXPECT_TRUE(fs::exists(site / "2-5020-1_m2026-02.html"));
+
   // A day more that changes one page, on a disk too full for it: every file stays as it was.
   const std::string index = ReadBytes(dir / "www" / "index.html");
+  const auto whole = Files(site);
   for (int minute = 0; minute < 400; ++minute) AddCall(log, "03 Mar", minute, "2:5020/2");
   WriteBytes(dir / "bt.log", CrLfLines(log));
   RunResult full = RunQuiloWithFileSizeLimit(dir.path, 60000, "2026-03-03");
   EXPECT_EQ(full.status, 255);
-  EXPECT_EQ(Files(site), after);
+  EXPECT_EQ(Files(site), whole);
   EXPECT_EQ(ReadBytes(dir / "www" / "index.html"), index);
   EXPECT_EQ(DirectoryEntries(dir / "www"), (std::vector<std::string>{"index", "index.html"}));
 }

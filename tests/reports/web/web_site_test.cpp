@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "reports/web/web_history.hpp"
+#include "support/call_lines.hpp"
 #include "support/programs.hpp"
 #include "support/scratch.hpp"
 #include "text/cp866.hpp"
@@ -54,15 +55,6 @@ const std::vector<std::string> kPointLog = {
     "02 Mar 18:31:00 - Session aborted",
     "02 Mar 18:31:00 * # 2:5020/1.7 [1000/0] 00:01:00, avg 16 cps",
 };
-
-// One incoming call of a link on a day at a minute of the day.
-void AddCall(std::vector<std::string>& log, const std::string& day, int minute, const std::string& address) {
-  char clock[16];
-  std::snprintf(clock, sizeof clock, "%02d:%02d", minute / 60 % 24, minute % 60);
-  log.push_back(day + " " + clock + ":00 + Incoming call: 33600/ARQ/V34");
-  log.push_back(day + " " + clock + ":02 * " + address + "@fidonet, using Skiff 2.51/386");
-  log.push_back(day + " " + clock + ":30 * # " + address + " [100/200] 00:00:28, avg 10 cps");
-}
 
 RunResult RunSite(const ScratchDir& dir, const std::vector<std::string>& log, const std::string& more = "") {
   WriteBytes(dir / "bt.log", CrLfLines(log));
