@@ -398,6 +398,13 @@ int CheckSteps(std::string_view commandTail, const CivilDate& today, const Confi
   }
   if (!run.settings.allStat.value.empty()) add(run.settings.allStat.value);
   if (!run.pageName.empty()) add(run.pageName);
+  // With -c from another directory every name below is taken from the file's
+  // directory, not from the one the sysop stands in: said first.
+  const std::string& shown = run.configuration.shown;
+  if (shown.size() > run.configuration.name.size()) {
+    ConsoleLine("would run in " + shown.substr(0, shown.size() - run.configuration.name.size()) +
+                ", the directory of " + shown);
+  }
   const long long days = run.days.count;
   const std::string window = std::to_string(days) + (days == 1 ? " day" : " days") + " to " + run.reportDay;
   // With a history store the window comes from the store, after the log's new
