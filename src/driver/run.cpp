@@ -398,6 +398,13 @@ int CheckSteps(std::string_view commandTail, const CivilDate& today, const Confi
   }
   if (!run.settings.allStat.value.empty()) add(run.settings.allStat.value);
   if (!run.pageName.empty()) add(run.pageName);
+  // With -c from another directory every name below is taken from the file's
+  // directory, not from the one the sysop stands in: said first.
+  const std::string& shown = run.configuration.shown;
+  if (shown.size() > run.configuration.name.size()) {
+    ConsoleLine("would run in " + shown.substr(0, shown.size() - run.configuration.name.size()) +
+                ", the directory of " + shown);
+  }
   const long long days = run.days.count;
   const std::string window = std::to_string(days) + (days == 1 ? " day" : " days") + " to " + run.reportDay;
   // With a history store the window comes from the store, after the log's new
@@ -428,11 +435,16 @@ int CheckSteps(std::string_view commandTail, const CivilDate& today, const Confi
                 (plan.cutDays == 1 ? " day: " : " days: ") + GroupDigits(plan.cutLines) + " of " +
                 GroupDigits(plan.lines) + " lines go" + (plan.archive ? ", into the archive" : ""));
   }
-  if (plan.archive) {
+  // No old line makes no dated file, and the archiver is not run for it.
+  if (plan.archive && plan.archivedLines == 0) {
+    ConsoleLine("would archive no line into " + plan.archiveFile + ": none is old enough to go");
+  } else if (plan.archive) {
     ConsoleLine("would archive " + GroupDigits(plan.archivedLines) + " lines into " + plan.archiveFile + " as " +
                 run.dateTag + ".log with " + plan.archiverProgram);
   }
-  if (!plan.cut && !plan.archive) ConsoleLine("would leave " + log + " as it is");
+  if ((!plan.cut || plan.cutLines == 0) && (!plan.archive || plan.archivedLines == 0)) {
+    ConsoleLine("would leave " + log + " as it is");
+  }
   for (const std::string& warning : plan.warnings) ConsoleWarning(warning);
   return kExitDone;
 }

@@ -139,8 +139,11 @@ void ExpectSameFile(const std::string& target, const LogReader& log) {
 // Copies what appends that were under way at the rename still bring to the old
 // file, line by line between the lines that writers add to the new log, until
 // the old file has been quiet for a while; then its last bytes as they stand.
-// An unfinished line whose writer still holds the old file is waited for, up to
-// kUnfinishedWait: its writer finishes it there, and it goes over whole.
+// While another process still holds the old file open for writing, up to
+// kUnfinishedWait, it is waited for: an unfinished line is finished there and
+// goes over whole, and a per-line writer that opened the log just before the
+// rename and was slow to get to its write (a loaded machine) still writes its
+// line there, with nothing of the old file left untaken meanwhile.
 std::uint64_t DrainOldLog(int old, std::uint64_t offset, std::string_view log, int placed) {
   const FileIdentity identity = IdentityOfOpen(old, log);
   const auto start = std::chrono::steady_clock::now();
@@ -153,8 +156,7 @@ std::uint64_t DrainOldLog(int old, std::uint64_t offset, std::string_view log, i
     if (std::uint64_t size = SizeOf(old, log); size != seen) {
       seen = size;
       quietSince = now;
-    } else if (now - quietSince >= kQuiet &&
-               (seen == offset || now - start >= kUnfinishedWait || !HeldOpenForWriting(identity))) {
+    } else if (now - quietSince >= kQuiet && (now - start >= kUnfinishedWait || !HeldOpenForWriting(identity))) {
       break;
     }
   }

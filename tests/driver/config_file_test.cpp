@@ -64,6 +64,9 @@ TEST(ConfigurationFile, ARunFromAnotherDirectoryTakesItsNamesFromTheFilesDirecto
     // Every mode reads the same file, wherever the switch stands.
     RunResult check = RunQuiloIn(elsewhere.path / "cwd", {"--check", option, "../nodes/node1/node1.cfg"});
     EXPECT_EQ(check.status, 0) << check.err;
+    // The names it goes on to give are the file's directory's, not the current one's.
+    EXPECT_EQ(check.out.rfind("would run in ../nodes/node1/, the directory of ../nodes/node1/node1.cfg\n", 0), 0u)
+        << check.out;
     EXPECT_NE(
         check.out.find("would add the new lines of bt.log to the history store quilo.db, and read 3 days to 02 Mar"),
         std::string::npos)

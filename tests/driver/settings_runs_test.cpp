@@ -407,6 +407,15 @@ TEST(SettingsRun, CheckSaysWhatARunWouldDoAndTouchesNothing) {
             "would archive 3 lines into old.arj as 20260301.log with bin/arj\n");
   EXPECT_EQ(TreeOf(node.dir.path), before);
 
+  // No line old enough: no dated file is made and the archiver is not run, so the log stays as it is.
+  Node young(kSound + "ARCLOG 30\r\nARC ARJ\r\nARCPATH bin\r\nARCFILE old.arj\r\n");
+  young.Archiver("arj", 0);
+  RunResult nothing = RunQuiloIn(young.dir.path, {"--check"}, "2026-03-02");
+  EXPECT_EQ(nothing.status, 0) << nothing.err;
+  EXPECT_EQ(nothing.out.substr(nothing.out.find("would archive")),
+            "would archive no line into old.arj: none is old enough to go\n"
+            "would leave bt.log as it is\n");
+
   // The example's HISTORY line with its ";" taken away: the first run makes the store, later ones add to it.
   std::string settings = ReadBytes(example / "QUILO.CFG");
   const std::size_t history = settings.find(";HISTORY quilo.db");

@@ -388,12 +388,14 @@ TEST(LogSafety, ALineFinishedAfterTheRenameEndsUpWhole) {
   // begun in the old log is finished after the rename by a writer that opens
   // the log by its name, by one whose open descriptor this run cannot see, and
   // by a mailer process that holds the old log open while another writer adds
-  // a whole line to the new log between its two writes; and a line carried
-  // over waits for one that a mailer process is writing in two into the new log.
+  // a whole line to the new log between its two writes; a line carried over
+  // waits for one that a mailer process is writing in two into the new log; and
+  // a mailer process that opened the old log before the rename and is slow to
+  // write its line (a loaded machine) still has it carried over.
   const std::string kBeginning = "20 Mar 11:59:59 * partial li";
   const std::string kRest = "ne finished\r\n";
   const std::string kNext = "20 Mar 12:00:00 * the next line\r\n";
-  enum class Writer { kByName, kUnseen, kOtherProcess, kIntoTheNewLog };
+  enum class Writer { kByName, kUnseen, kOtherProcess, kIntoTheNewLog, kSlowAfterOpening };
   struct SwitchCase {
     const char* name;
     Writer writer;
@@ -404,6 +406,7 @@ TEST(LogSafety, ALineFinishedAfterTheRenameEndsUpWhole) {
       {"keep-open writer of this process", Writer::kUnseen, kBeginning + kRest},
       {"mailer process between its two writes", Writer::kOtherProcess, kNext + kBeginning + kRest},
       {"mailer process writing the new log", Writer::kIntoTheNewLog, kBeginning + kRest + kNext},
+      {"mailer process slow to write after opening", Writer::kSlowAfterOpening, kNext},
   };
   for (const SwitchCase& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -416,6 +419,9 @@ TEST(LogSafety, ALineFinishedAfterTheRenameEndsUpWhole) {
     std::optional<HalfWrittenLine> mailer;
     if (c.writer == Writer::kOtherProcess) {
       mailer.emplace(log, kBeginning, kRest);
+      ASSERT_GT(mailer->pid, 0);
+    } else if (c.writer == Writer::kSlowAfterOpening) {
+      mailer.emplace(log, "", kNext);  // open, with nothing written yet
       ASSERT_GT(mailer->pid, 0);
     } else if (c.writer != Writer::kIntoTheNewLog) {
       ASSERT_EQ(write(kept, kBeginning.data(), kBeginning.size()), static_cast<ssize_t>(kBeginning.size()));
@@ -443,8 +449,20 @@ TEST(LogSafety, ALineFinishedAfterTheRenameEndsUpWhole) {
         carrying.join();
         break;
       }
+      case Writer::kSlowAfterOpening: {
+        // Its line comes after the old log has been quiet for longer than the
+        // carrying waits for appends under way: as long as the mailer holds the
+        // old log open, a line may still come through it.
+        std::thread carrying([&] { CarryOverLateLines(*sorted.log, placed); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        EXPECT_TRUE(mailer->Finish());
+        carrying.join();
+        break;
+      }
     }
-    if (c.writer != Writer::kIntoTheNewLog) CarryOverLateLines(*sorted.log, placed);
+    if (c.writer != Writer::kIntoTheNewLog && c.writer != Writer::kSlowAfterOpening) {
+      CarryOverLateLines(*sorted.log, placed);
+    }
     close(kept);
     EXPECT_EQ(ReadBytes(log), KeptPart(kLog) + c.after);
   }

@@ -344,8 +344,10 @@ TEST(WebPage, TheStyleSheetTakesACellsLookFromItsClassNotFromItsPlace) {
   const std::string_view style = SiteStyle();
   EXPECT_EQ(style.find("nth-child"), std::string_view::npos);
   EXPECT_EQ(style.find("td+td"), std::string_view::npos);
-  EXPECT_NE(style.find("td.n{text-align:right}"), std::string_view::npos);
-  EXPECT_NE(style.find("td.c{font-family:"), std::string_view::npos);
+  // A cell takes its look from its own class, or from the table's when it has none.
+  EXPECT_NE(style.find("td.n,.fn td{text-align:right}"), std::string_view::npos);
+  EXPECT_NE(style.find(".fn td.t,.fn td.c{text-align:left}"), std::string_view::npos);
+  EXPECT_NE(style.find("td.c,.fc td{font-family:"), std::string_view::npos);
 }
 
 }  // namespace quilo
