@@ -52,10 +52,12 @@ Arguments ReadArguments(const std::vector<std::string>& given) {
       period.push_back(word);
       period.push_back(given[++i]);
     } else if (word == "--month" || word == "--week") {
-      // The value is optional: a month ("2026-02", or a word that tries to be one) or "last".
+      // The value is optional: a month ("2026-02", or a word that tries to be one) or "last". A
+      // word of letters ("feb", "next") tries to be one too: as an offset beside the period it
+      // would only be refused, with a reason that does not say what the period takes.
       const std::string next = last ? std::string() : given[i + 1];
-      const bool valued = next == "last" || (word == "--month" && !next.empty() && next[0] >= '0' && next[0] <= '9' &&
-                                             next.find('-') != std::string::npos);
+      const bool dated = !next.empty() && next[0] >= '0' && next[0] <= '9' && next.find('-') != std::string::npos;
+      const bool valued = next == "last" || dated || (!next.empty() && IsAsciiLetter(next[0]));
       period.push_back(word);
       period.push_back(valued ? given[++i] : std::string());
     } else {

@@ -333,10 +333,9 @@ TEST(HistoryRun, SumsAtTheTopOfTheirTypesHoldThroughTheStoreTheExportAndTheSite)
     const char* shown;  ///< the site's month row from its bytes in on
   };
   const TopCase kCases[] = {
-      {"99999999999999999999/4096", "99999999999999999999", kMost, "9,223,372,036,854,775,807<td class=\"n\">8,192"},
-      {"4611686018427387904/4096", "4611686018427387904", kMost, "9,223,372,036,854,775,807<td class=\"n\">8,192"},
-      {"-99999999999999999999/4096", "-99999999999999999999", -kMost,
-       "-9,223,372,036,854,775,807<td class=\"n\">8,192"},
+      {"99999999999999999999/4096", "99999999999999999999", kMost, "9,223,372,036,854,775,807<td>8,192"},
+      {"4611686018427387904/4096", "4611686018427387904", kMost, "9,223,372,036,854,775,807<td>8,192"},
+      {"-99999999999999999999/4096", "-99999999999999999999", -kMost, "-9,223,372,036,854,775,807<td>8,192"},
   };
   for (const TopCase& c : kCases) {
     SCOPED_TRACE(c.bytes);
@@ -370,9 +369,7 @@ TEST(HistoryRun, SumsAtTheTopOfTheirTypesHoldThroughTheStoreTheExportAndTheSite)
     // a call's files in, files out, file bytes in and file bytes out end its row
     EXPECT_NE(rows[1].find(",2,0," + std::to_string(c.in) + ",0"), std::string::npos) << rows[1];
     const std::string page = ReadBytes(dir / "quilo.html");
-    EXPECT_NE(
-        page.find("<tr><td>March 2026<td class=\"n\">0<td class=\"n\">2<td class=\"n\">" + std::string(c.shown) + "\n"),
-        std::string::npos);
+    EXPECT_NE(page.find("<tr><td class=t>March 2026<td>0<td>2<td>" + std::string(c.shown) + "\n"), std::string::npos);
   }
 }
 

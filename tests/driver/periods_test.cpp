@@ -180,6 +180,9 @@ TEST(Periods, APeriodThatNamesNoDaysTouchesNothing) {
       {{"--from", "2024-03-05"}, "quilo: --from 2024-03-05 comes after today, 2024-03-02"},
       {{"--month", "2024-13"}, "quilo: --month '2024-13' is no month: write it yyyy-mm, or last"},
       {{"--month", "2023-02-29"}, "quilo: --month '2023-02-29' is no month: write it yyyy-mm, or last"},
+      {{"--month", "feb"}, "quilo: --month 'feb' is no month: write it yyyy-mm, or last"},
+      {{"--week", "next"}, "quilo: --week 'next': only last follows it"},
+      {{"--week", "2024-09"}, "quilo: --week '2024-09': only last follows it"},
       {{"--from", "2023-02-29"}, "quilo: --from '2023-02-29' is no day: write it yyyy-mm-dd"},
       {{"--check", "--from", "1924-03-02"},
        "quilo: --from 1924-03-02: a period of 36,526 days; at most 3,660 (ten years)"},
@@ -201,12 +204,8 @@ TEST(Periods, APeriodThatNamesNoDaysTouchesNothing) {
     EXPECT_EQ(TreeOf(dir.path), before);
   }
   // Two windows at once, or a period for a mode without a window: the usage follows.
-  for (const std::vector<std::string>& arguments :
-       std::vector<std::vector<std::string>>{{"--month", "2024-02", "1"},
-                                             {"1", "--week"},
-                                             {"--week", "next"},
-                                             {"--from"},
-                                             {"--export", "csv", "--month"}}) {
+  for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+           {"--month", "2024-02", "1"}, {"1", "--week"}, {"--week", "1"}, {"--from"}, {"--export", "csv", "--month"}}) {
     ScratchDir dir;
     MakeNode(dir.path, 3, false, false);
     const auto before = TreeOf(dir.path);

@@ -64,8 +64,10 @@ table{border-collapse:separate;border-spacing:0;font-size:.9rem;font-variant-num
 th,td{padding:2px 8px;text-align:left;white-space:nowrap;border-bottom:1px solid var(--grid)}
 th{position:sticky;top:0;background:var(--card)}
 tfoot td{font-weight:600}
-td.n{text-align:right}
-td.c{font-family:"DejaVu Sans Mono","Liberation Mono",Menlo,Consolas,monospace;white-space:pre}
+td.n,.fn td{text-align:right}
+.fn td.t,.fn td.c{text-align:left}
+td.c,.fc td{font-family:"DejaVu Sans Mono","Liberation Mono",Menlo,Consolas,monospace;white-space:pre}
+.fc td.t,.fc td.n{font-family:inherit;white-space:nowrap}
 .r4 tr.group td{border-top:1px solid var(--line)}
 pre.codes{font-size:12px;margin:0 0 8px}
 .months,.linklist{columns:12em}

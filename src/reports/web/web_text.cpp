@@ -203,45 +203,71 @@ Html TotalsList(std::span<const Total> totals, std::string_view id) {
   return list + Html::Markup("</ul>\n");
 }
 
-void HtmlTable::Open(std::string_view cls) {
+void HtmlTable::Open(std::string_view cls, CellLook usual) {
   html_ = Html::Markup("<table class=\"");
   html_.AppendUtf8(cls);
+  switch (usual) {
+    case CellLook::kFigure: html_ += Html::Markup(" fn"); break;
+    case CellLook::kCode: html_ += Html::Markup(" fc"); break;
+    case CellLook::kText: break;
+  }
   html_ += Html::Markup("\">\n<thead><tr>");
+  usual_ = usual;
 }
 
 namespace {
 
-// The start of a column's cells: its look's class, and "m" for a column that a phone leaves out.
-Html::Literal CellOpening(const HtmlColumn& column) {
-  switch (column.look) {
-    case CellLook::kFigure:
-      return column.minor ? Html::Literal("<td class=\"n m\">") : Html::Literal("<td class=\"n\">");
-    case CellLook::kCode: return column.minor ? Html::Literal("<td class=\"c m\">") : Html::Literal("<td class=\"c\">");
+// The look most of the columns have (text when none has more columns than it): the table's class
+// gives it to their cells, which then carry no class of their own. The long tables' cells are
+// mostly figures, and a class a cell costs ten bytes.
+CellLook UsualLook(std::span<const HtmlColumn> columns) {
+  std::size_t count[3] = {};
+  for (const HtmlColumn& column : columns) ++count[static_cast<int>(column.look)];
+  CellLook usual = CellLook::kText;
+  for (CellLook look : {CellLook::kFigure, CellLook::kCode}) {
+    if (count[static_cast<int>(look)] > count[static_cast<int>(usual)]) usual = look;
+  }
+  return usual;
+}
+
+// The start of a column's cells in a table whose cells mostly have the look `usual`: the class
+// of its look where that differs, and "m" for a column that a phone leaves out. A class of one
+// word goes without quotes, as HTML lets it: two bytes a cell of the long tables.
+Html::Literal CellOpening(const HtmlColumn& column, CellLook usual) {
+  CellLook look = column.look == usual ? CellLook::kText : column.look;
+  if (column.look == CellLook::kText && usual != CellLook::kText) {
+    return column.minor ? Html::Literal("<td class=\"t m\">") : Html::Literal("<td class=t>");
+  }
+  switch (look) {
+    case CellLook::kFigure: return column.minor ? Html::Literal("<td class=\"n m\">") : Html::Literal("<td class=n>");
+    case CellLook::kCode: return column.minor ? Html::Literal("<td class=\"c m\">") : Html::Literal("<td class=c>");
     case CellLook::kText: break;
   }
-  return column.minor ? Html::Literal("<td class=\"m\">") : Html::Literal("<td>");
+  return column.minor ? Html::Literal("<td class=m>") : Html::Literal("<td>");
 }
 
 }  // namespace
 
 HtmlTable::HtmlTable(std::string_view cls, std::span<const HtmlColumn> columns) {
-  Open(cls);
+  const CellLook usual = UsualLook(columns);
+  Open(cls, usual);
   for (const HtmlColumn& column : columns) {
     html_ += (column.minor ? Html::Markup("<th class=\"m\">") : Html::Markup("<th>")) + column.head;
-    opens_.push_back(CellOpening(column));
+    opens_.push_back(CellOpening(column, usual));
   }
   html_ += Html::Markup("</thead>\n<tbody>\n");
 }
 
 HtmlTable::HtmlTable(std::string_view cls, std::initializer_list<Html> head) {
-  Open(cls);
+  Open(cls, CellLook::kText);
   for (const Html& cell : head) html_ += Html::Markup("<th>") + cell;
   opens_.assign(head.size(), Html::Literal("<td>"));
   html_ += Html::Markup("</thead>\n<tbody>\n");
 }
 
 void HtmlTable::NoRows(PageWord words) {
-  html_ += Html::Markup("<tr><td colspan=\"");
+  // The words are text whatever the table's usual cell.
+  html_ += usual_ == CellLook::kText ? Html::Markup("<tr><td colspan=\"") : Html::Markup("<tr><td class=t colspan=\"");
   html_.AppendUtf8(std::to_string(opens_.size()));
   html_ += Html::Markup("\">") + Html::Word(words) + Html::Markup("\n");
 }

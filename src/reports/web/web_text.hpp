@@ -125,8 +125,11 @@ inline Html TotalsList(std::initializer_list<Total> totals, std::string_view id 
   return TotalsList(std::span<const Total>(totals.begin(), totals.size()), id);
 }
 
-/// How the cells of a table's column stand: as text, as figures (aligned on
-/// the right, class "n"), or as codes in the font of the screen (class "c").
+/// How the cells of a table's column stand: as text (class "t"), as figures
+/// (aligned on the right, class "n"), or as codes in the font of the screen
+/// (class "c"). A table gives the look most of its columns have to every cell
+/// by a class of its own ("fn" figures, "fc" codes), and only the cells of
+/// another look carry theirs.
 enum class CellLook { kText, kFigure, kCode };
 
 /// A column of a table: its head cell and how its cells stand.
@@ -151,7 +154,7 @@ class HtmlTable {
   /// Begins a row; `group` marks the first row of a group of rows.
   void Row(bool group = false) {
     if (group) {
-      html_ += "<tr class=\"group\">";
+      html_ += "<tr class=group>";
     } else {
       html_ += "<tr>";
     }
@@ -178,11 +181,12 @@ class HtmlTable {
   Html Close() &&;
 
  private:
-  void Open(std::string_view cls);
+  void Open(std::string_view cls, CellLook usual);
   Html html_;
   std::vector<Html::Literal> opens_;  ///< by column: the start of its cells
   std::size_t cell_ = 0;              ///< the cells of the row begun so far
   bool footed_ = false;
+  CellLook usual_ = CellLook::kText;  ///< the look that the table's class gives its cells
 };
 
 }  // namespace quilo
