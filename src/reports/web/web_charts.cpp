@@ -147,7 +147,9 @@ Html Text(std::string_view cls, double x, double y, std::string_view anchor, con
   return out + Html::Markup(">") + text + Html::Markup("</text>\n");
 }
 
-// A rectangle between two corners in any order: never a negative width or height.
+// A rectangle between two corners in any order (never a negative width or height): a bar's part or
+// a legend's square. A path is shorter than a rect's four attributes (a link page's chart draws a
+// hundred of them); a part of no length draws nothing and is left out.
 Html Rect(std::string_view cls, double x, double y, double width, double height) {
   if (width < 0) {
     x += width;
@@ -157,9 +159,12 @@ Html Rect(std::string_view cls, double x, double y, double width, double height)
     y += height;
     height = -height;
   }
-  return Html::Markup("<rect class=\"") + Html::Utf8(cls) + Html::Markup("\" x=\"") + Number(x) +
-         Html::Markup("\" y=\"") + Number(y) + Html::Markup("\" width=\"") + Number(width) +
-         Html::Markup("\" height=\"") + Number(height) + Html::Markup("\"/>");
+  const Html shownWidth = Number(width);
+  const Html shownHeight = Number(height);
+  if (shownWidth.str() == "0" || shownHeight.str() == "0") return {};
+  return Html::Markup("<path class=\"") + Html::Utf8(cls) + Html::Markup("\" d=\"M") + Number(x) + Html::Markup(" ") +
+         Number(y) + Html::Markup("h") + shownWidth + Html::Markup("v") + shownHeight + Html::Markup("h-") +
+         shownWidth + Html::Markup("\"/>");
 }
 
 Html Line(std::string_view cls, double x1, double y1, double x2, double y2) {

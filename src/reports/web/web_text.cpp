@@ -231,19 +231,19 @@ CellLook UsualLook(std::span<const HtmlColumn> columns) {
 }
 
 // The start of a column's cells in a table whose cells mostly have the look `usual`: the class
-// of its look where that differs, and "m" for a column that a phone leaves out.
+// of its look where that differs, and "m" for a column that a phone leaves out. A class of one
+// word goes without quotes, as HTML lets it: two bytes a cell of the long tables.
 Html::Literal CellOpening(const HtmlColumn& column, CellLook usual) {
   CellLook look = column.look == usual ? CellLook::kText : column.look;
   if (column.look == CellLook::kText && usual != CellLook::kText) {
-    return column.minor ? Html::Literal("<td class=\"t m\">") : Html::Literal("<td class=\"t\">");
+    return column.minor ? Html::Literal("<td class=\"t m\">") : Html::Literal("<td class=t>");
   }
   switch (look) {
-    case CellLook::kFigure:
-      return column.minor ? Html::Literal("<td class=\"n m\">") : Html::Literal("<td class=\"n\">");
-    case CellLook::kCode: return column.minor ? Html::Literal("<td class=\"c m\">") : Html::Literal("<td class=\"c\">");
+    case CellLook::kFigure: return column.minor ? Html::Literal("<td class=\"n m\">") : Html::Literal("<td class=n>");
+    case CellLook::kCode: return column.minor ? Html::Literal("<td class=\"c m\">") : Html::Literal("<td class=c>");
     case CellLook::kText: break;
   }
-  return column.minor ? Html::Literal("<td class=\"m\">") : Html::Literal("<td>");
+  return column.minor ? Html::Literal("<td class=m>") : Html::Literal("<td>");
 }
 
 }  // namespace
@@ -267,8 +267,7 @@ HtmlTable::HtmlTable(std::string_view cls, std::initializer_list<Html> head) {
 
 void HtmlTable::NoRows(PageWord words) {
   // The words are text whatever the table's usual cell.
-  html_ +=
-      usual_ == CellLook::kText ? Html::Markup("<tr><td colspan=\"") : Html::Markup("<tr><td class=\"t\" colspan=\"");
+  html_ += usual_ == CellLook::kText ? Html::Markup("<tr><td colspan=\"") : Html::Markup("<tr><td class=t colspan=\"");
   html_.AppendUtf8(std::to_string(opens_.size()));
   html_ += Html::Markup("\">") + Html::Word(words) + Html::Markup("\n");
 }

@@ -154,7 +154,7 @@ class HtmlTable {
   /// Begins a row; `group` marks the first row of a group of rows.
   void Row(bool group = false) {
     if (group) {
-      html_ += "<tr class=\"group\">";
+      html_ += "<tr class=group>";
     } else {
       html_ += "<tr>";
     }

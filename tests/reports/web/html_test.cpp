@@ -67,7 +67,7 @@ TEST(Html, ATableSpansItsHeadsColumnsWhenItHasNoRows) {
   footed.Cell(Html::Word(w.total));
   footed.EndRow();
   EXPECT_EQ(std::move(footed).Close().str(),
-            "<table class=\"r9\">\n<thead><tr><th>Address</thead>\n<tbody>\n<tr class=\"group\"><td>2:5020/1\n"
+            "<table class=\"r9\">\n<thead><tr><th>Address</thead>\n<tbody>\n<tr class=group><td>2:5020/1\n"
             "</tbody>\n<tfoot>\n<tr><td>Total\n</tfoot>\n</table>\n");
 }
 
@@ -91,8 +91,8 @@ TEST(Html, EachCellTakesTheLookOfItsColumnInTheBodyAndTheFoot) {
   table.EndRow();
   EXPECT_EQ(std::move(table).Close().str(),
             "<table class=\"r9\">\n<thead><tr><th>Address<th><th>Size</thead>\n<tbody>\n"
-            "<tr><td>a<td class=\"c\"> i<td class=\"n\">1,024\n</tbody>\n<tfoot>\n"
-            "<tr><td>a<td class=\"c\"> i<td class=\"n\">1,024\n<tr><td>b\n</tfoot>\n</table>\n");
+            "<tr><td>a<td class=c> i<td class=n>1,024\n</tbody>\n<tfoot>\n"
+            "<tr><td>a<td class=c> i<td class=n>1,024\n<tr><td>b\n</tfoot>\n</table>\n");
 }
 
 }  // namespace quilo

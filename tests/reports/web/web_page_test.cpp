@@ -107,9 +107,10 @@ TEST(WebCharts, HoursStackIncomingUnderOutgoingOnARoundAxis) {
   // plot starts under the title (40) and the busiest bar's value (24).
   EXPECT_EQ(Count(svg, "<line class=\"grid\""), 5u);
   EXPECT_NE(svg.find(">40</text>"), std::string::npos);
-  EXPECT_NE(svg.find("<rect class=\"in\" x=\"79.2\" y=\"105.1\" width=\"16.4\" height=\"124.5\"/>"), std::string::npos)
-      << svg;
-  EXPECT_NE(svg.find("<rect class=\"out\" x=\"79.2\" y=\"63.6\" width=\"16.4\" height=\"41.5\"/>"), std::string::npos);
+  EXPECT_NE(svg.find("<path class=\"in\" d=\"M79.2 105.1h16.4v124.5h-16.4\"/>"), std::string::npos) << svg;
+  EXPECT_NE(svg.find("<path class=\"out\" d=\"M79.2 63.6h16.4v41.5h-16.4\"/>"), std::string::npos);
+  // An hour without a call draws no part of no height.
+  EXPECT_EQ(svg.find("v0h"), std::string::npos);
   EXPECT_NE(svg.find("<title>00:00: Incoming 30, Outgoing 10</title>"), std::string::npos);
   EXPECT_NE(svg.find("<title>23:00: Incoming 0, Outgoing 1</title>"), std::string::npos);
 }
@@ -145,11 +146,13 @@ TEST(WebCharts, MonthsUnderTheAxisNameTheirWholeYear) {
 // The y of a bar's top and of the text that follows it in the chart ("mark" or "value").
 std::pair<double, double> TopAndTextAfter(const std::string& svg, std::string_view tip, std::string_view cls) {
   std::size_t bar = svg.find(tip);
-  std::size_t top = svg.find(" y=\"", svg.find("<rect class=\"out", bar));
+  // The bar's last part stands on the others: its path starts at the bar's top, "M x y".
+  std::size_t last = svg.rfind("<path ", svg.find("</g>", bar));
+  std::size_t top = svg.find(' ', svg.find(" d=\"M", last) + 5) + 1;
   std::size_t text = svg.find("<text class=\"" + std::string(cls) + "\"", bar);
   // A mark says its y; a value, written upwards, is moved there: "translate(x y)".
   std::size_t y = cls == "mark" ? svg.find(" y=\"", text) + 4 : svg.find(' ', svg.find("translate(", text)) + 1;
-  return {std::stod(svg.substr(top + 4)), std::stod(svg.substr(y))};
+  return {std::stod(svg.substr(top)), std::stod(svg.substr(y))};
 }
 
 TEST(WebCharts, APartialBarCarriesItsMarkOnItsTopUnderItsValue) {
