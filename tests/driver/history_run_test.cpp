@@ -369,7 +369,7 @@ TEST(HistoryRun, SumsAtTheTopOfTheirTypesHoldThroughTheStoreTheExportAndTheSite)
     // a call's files in, files out, file bytes in and file bytes out end its row
     EXPECT_NE(rows[1].find(",2,0," + std::to_string(c.in) + ",0"), std::string::npos) << rows[1];
     const std::string page = ReadBytes(dir / "quilo.html");
-    EXPECT_NE(page.find("<tr><td class=t>March 2026<td>0<td>2<td>" + std::string(c.shown) + "\n"), std::string::npos);
+    EXPECT_NE(page.find("<tr><td>March 2026<td>0<td>2<td>" + std::string(c.shown) + "\n"), std::string::npos);
   }
 }
 

@@ -67,7 +67,8 @@ tfoot td{font-weight:600}
 td.n,.fn td{text-align:right}
 .fn td.t,.fn td.c{text-align:left}
 td.c,.fc td{font-family:"DejaVu Sans Mono","Liberation Mono",Menlo,Consolas,monospace;white-space:pre}
-.fc td.t,.fc td.n{font-family:inherit;white-space:nowrap}
+.fc td.t,.fc td.n,.ft td:first-child{font-family:inherit;white-space:nowrap}
+.ft td:first-child{text-align:left}
 .r4 tr.group td{border-top:1px solid var(--line)}
 pre.codes{font-size:12px;margin:0 0 8px}
 .months,.linklist{columns:12em}

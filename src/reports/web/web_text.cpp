@@ -203,7 +203,7 @@ Html TotalsList(std::span<const Total> totals, std::string_view id) {
   return list + Html::Markup("</ul>\n");
 }
 
-void HtmlTable::Open(std::string_view cls, CellLook usual) {
+void HtmlTable::Open(std::string_view cls, CellLook usual, bool firstText) {
   html_ = Html::Markup("<table class=\"");
   html_.AppendUtf8(cls);
   switch (usual) {
@@ -211,6 +211,7 @@ void HtmlTable::Open(std::string_view cls, CellLook usual) {
     case CellLook::kCode: html_ += Html::Markup(" fc"); break;
     case CellLook::kText: break;
   }
+  if (firstText) html_ += Html::Markup(" ft");
   html_ += Html::Markup("\">\n<thead><tr>");
   usual_ = usual;
 }
@@ -233,9 +234,9 @@ CellLook UsualLook(std::span<const HtmlColumn> columns) {
 // The start of a column's cells in a table whose cells mostly have the look `usual`: the class
 // of its look where that differs, and "m" for a column that a phone leaves out. A class of one
 // word goes without quotes, as HTML lets it: two bytes a cell of the long tables.
-Html::Literal CellOpening(const HtmlColumn& column, CellLook usual) {
+Html::Literal CellOpening(const HtmlColumn& column, CellLook usual, bool firstText) {
   CellLook look = column.look == usual ? CellLook::kText : column.look;
-  if (column.look == CellLook::kText && usual != CellLook::kText) {
+  if (column.look == CellLook::kText && usual != CellLook::kText && !firstText) {
     return column.minor ? Html::Literal("<td class=\"t m\">") : Html::Literal("<td class=t>");
   }
   switch (look) {
@@ -250,16 +251,19 @@ Html::Literal CellOpening(const HtmlColumn& column, CellLook usual) {
 
 HtmlTable::HtmlTable(std::string_view cls, std::span<const HtmlColumn> columns) {
   const CellLook usual = UsualLook(columns);
-  Open(cls, usual);
+  // The first column, the address or the date, is mostly text where the others are not: the
+  // table's class "ft" says so once, for its cells in every row.
+  const bool firstText = usual != CellLook::kText && !columns.empty() && columns.front().look == CellLook::kText;
+  Open(cls, usual, firstText);
   for (const HtmlColumn& column : columns) {
     html_ += (column.minor ? Html::Markup("<th class=\"m\">") : Html::Markup("<th>")) + column.head;
-    opens_.push_back(CellOpening(column, usual));
+    opens_.push_back(CellOpening(column, usual, firstText && opens_.empty()));
   }
   html_ += Html::Markup("</thead>\n<tbody>\n");
 }
 
 HtmlTable::HtmlTable(std::string_view cls, std::initializer_list<Html> head) {
-  Open(cls, CellLook::kText);
+  Open(cls, CellLook::kText, false);
   for (const Html& cell : head) html_ += Html::Markup("<th>") + cell;
   opens_.assign(head.size(), Html::Literal("<td>"));
   html_ += Html::Markup("</thead>\n<tbody>\n");

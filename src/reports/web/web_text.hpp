@@ -129,7 +129,8 @@ inline Html TotalsList(std::initializer_list<Total> totals, std::string_view id 
 /// (aligned on the right, class "n"), or as codes in the font of the screen
 /// (class "c"). A table gives the look most of its columns have to every cell
 /// by a class of its own ("fn" figures, "fc" codes), and only the cells of
-/// another look carry theirs.
+/// another look carry theirs; "ft" gives the first column's cells the look of
+/// text in such a table.
 enum class CellLook { kText, kFigure, kCode };
 
 /// A column of a table: its head cell and how its cells stand.
@@ -181,7 +182,7 @@ class HtmlTable {
   Html Close() &&;
 
  private:
-  void Open(std::string_view cls, CellLook usual);
+  void Open(std::string_view cls, CellLook usual, bool firstText);
   Html html_;
   std::vector<Html::Literal> opens_;  ///< by column: the start of its cells
   std::size_t cell_ = 0;              ///< the cells of the row begun so far

@@ -95,4 +95,39 @@ TEST(Html, EachCellTakesTheLookOfItsColumnInTheBodyAndTheFoot) {
             "<tr><td>a<td class=c> i<td class=n>1,024\n<tr><td>b\n</tfoot>\n</table>\n");
 }
 
+// A table of mostly figures says so once by its class: only the cells of another look carry one,
+// and its first column of text needs none either (the style sheet's ".ft td:first-child").
+TEST(Html, ATableOfMostlyFiguresGivesOnlyItsOtherCellsAClass) {
+  const PageWords& w = WordsOf(Language::kEnglish);
+  const HtmlColumn columns[] = {{Html::Word(w.date)},
+                                {Html::Word(w.time)},
+                                {Html{}, CellLook::kCode},
+                                {Html::Word(w.bytesIn), CellLook::kFigure},
+                                {Html::Word(w.bytesOut), CellLook::kFigure},
+                                {Html::Word(w.cps), CellLook::kFigure, true}};
+  HtmlTable table("r9", columns);
+  table.Row();
+  for (const char* cell : {"01 Mar 2026", "09:00-09:01", " oZ", "2,048", "0", "918"}) table.Cell(Html::Utf8(cell));
+  table.EndRow();
+  EXPECT_EQ(std::move(table).Close().str(),
+            "<table class=\"r9 fn ft\">\n<thead><tr><th>Date<th>Time<th><th>In<th>Out<th class=\"m\">CPS</thead>\n"
+            "<tbody>\n<tr><td>01 Mar 2026<td class=t>09:00-09:01<td class=c> oZ<td>2,048<td>0<td class=m>918\n"
+            "</tbody>\n</table>\n");
+  // With no rows the words stand as text, not as a figure.
+  HtmlTable empty("r9", columns);
+  empty.NoRows(w.noRows);
+  EXPECT_NE(std::move(empty).Close().str().find("<tr><td class=t colspan=\"6\">nothing in the window\n"),
+            std::string::npos);
+  // A first column of figures keeps the table's look: no "ft".
+  const HtmlColumn figuresFirst[] = {
+      {Html::Word(w.size), CellLook::kFigure}, {Html::Word(w.cps), CellLook::kFigure}, {Html::Word(w.address)}};
+  HtmlTable counts("r9", figuresFirst);
+  counts.Row();
+  for (const char* cell : {"1", "2", "2:5020/1"}) counts.Cell(Html::Utf8(cell));
+  EXPECT_NE(
+      std::move(counts).Close().str().find("<table class=\"r9 fn\">\n<thead><tr><th>Size<th>CPS<th>Address</thead>"
+                                           "\n<tbody>\n<tr><td>1<td>2<td class=t>2:5020/1"),
+      std::string::npos);
+}
+
 }  // namespace quilo

@@ -87,11 +87,11 @@ std::vector<std::string> CellsOf(const std::string& row, const std::string& tag)
 // Every table of the class on the page, in their order.
 std::vector<Table> TablesOf(const std::string& page, const std::string& cls) {
   std::vector<Table> tables;
-  // The class is the report's, then the look most of its cells have when that is not text.
+  // The class is the report's, then the looks of its cells ("fn", "ft") when they are not text.
   const std::string open = "<table class=\"" + cls;
   for (std::size_t at = page.find(open); at != std::string::npos; at = page.find(open, at + 1)) {
-    const std::string_view rest = std::string_view(page).substr(at + open.size(), 5);
-    if (!rest.starts_with("\">") && !rest.starts_with(" fn\">") && !rest.starts_with(" fc\">")) continue;
+    const std::string_view rest = std::string_view(page).substr(at + open.size(), 2);
+    if (!rest.starts_with("\"") && rest != " f") continue;
     const std::string html = page.substr(at, page.find("</table>", at) - at);
     Table table;
     std::size_t head = html.find("<thead>");

@@ -65,7 +65,7 @@ TEST(WebPageRun, ADatedSiteHoldsTheReportsThatAreOnWithALinkPageForEachLink) {
             std::string::npos);
   // The short reports stand on the index, the files list on a page of its own.
   // The aborted sessions and the rate are the columns that a phone leaves out ("m").
-  EXPECT_NE(page.find("<td class=t><a href=\"20260302/2-5020-52.7.html\">2:5020/52.7</a><td>0<td>0<td>"
+  EXPECT_NE(page.find("<td><a href=\"20260302/2-5020-52.7.html\">2:5020/52.7</a><td>0<td>0<td>"
                       "1<td class=m>0<td>300<td>102,400<td>"
                       "00:01:27<td class=m>1180\n"),
             std::string::npos);

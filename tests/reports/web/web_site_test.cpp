@@ -117,9 +117,9 @@ TEST(WebSite, ALinkPageHoldsItsFiguresItsCallsAndItsFiles) {
   EXPECT_NE(page.find("<title>02 Mar 2026 (partial day, so far): In 1,000, Out 0</title>"), std::string::npos);
   // Its calls: protected outgoing ZedZap, then unprotected incoming Hydra, aborted.
   // The rate is a column that a phone leaves out ("m").
-  EXPECT_NE(page.find("<tr><td class=t>01 Mar 2026<td class=t>09:00-09:01<td class=c> oZ\u00B7<td>2,048<td>"
+  EXPECT_NE(page.find("<tr><td>01 Mar 2026<td class=t>09:00-09:01<td class=c> oZ\u00B7<td>2,048<td>"
                       "51,200<td>00:00:58<td class=m>918\n"
-                      "<tr><td class=t>02 Mar 2026<td class=t>18:30-18:31<td class=c>!ih\u25BA<td>1,000<td>"
+                      "<tr><td>02 Mar 2026<td class=t>18:30-18:31<td class=c>!ih\u25BA<td>1,000<td>"
                       "0<td>00:01:00<td class=m>16\n</tbody>"),
             std::string::npos)
       << page;
@@ -264,15 +264,15 @@ TEST(WebSite, ALongHistoryGoesToAPagePerMonthAndALongMonthToAPagePerDay) {
   EXPECT_NE(february.find("<li><a href=\"report-2_d2026-02-27.html\">27 Feb 2026</a> (1,600 rows)</li>\n"
                           "<li><a href=\"report-2_d2026-02-28.html\">28 Feb 2026</a> (1,600 rows)</li>"),
             std::string::npos);
-  EXPECT_EQ(Count(ReadBytes(site / "report-2_d2026-02-28.html"), "<tr><td class=t>28 Feb 2026"), 1600u);
-  EXPECT_EQ(Count(ReadBytes(site / "report-2_m2026-03.html"), "<tr><td class=t>01 Mar 2026"), 5u);
+  EXPECT_EQ(Count(ReadBytes(site / "report-2_d2026-02-28.html"), "<tr><td>28 Feb 2026"), 1600u);
+  EXPECT_EQ(Count(ReadBytes(site / "report-2_m2026-03.html"), "<tr><td>01 Mar 2026"), 5u);
   // A link's calls go by month the same way; a link of few calls has them on its page.
   EXPECT_NE(ReadBytes(site / "2-5020-1_m2026-02.html")
                 .find("<a href=\"2-5020-1_d2026-02-28.html\">28 Feb 2026</a> (1,599 rows)"),
             std::string::npos);
-  EXPECT_EQ(Count(ReadBytes(site / "2-5020-1_d2026-02-27.html"), "<tr><td class=t>27 Feb 2026"), 1600u);
-  EXPECT_EQ(Count(ReadBytes(site / "2-5020-1_m2026-03.html"), "<tr><td class=t>01 Mar 2026"), 5u);
-  EXPECT_EQ(Count(ReadBytes(site / "2-5020-2.html"), "<tr><td class=t>28 Feb 2026"), 1u);
+  EXPECT_EQ(Count(ReadBytes(site / "2-5020-1_d2026-02-27.html"), "<tr><td>27 Feb 2026"), 1600u);
+  EXPECT_EQ(Count(ReadBytes(site / "2-5020-1_m2026-03.html"), "<tr><td>01 Mar 2026"), 5u);
+  EXPECT_EQ(Count(ReadBytes(site / "2-5020-2.html"), "<tr><td>28 Feb 2026"), 1u);
   // The index stays small however long the window's reports are.
   EXPECT_LT(fs::file_size(dir / "www" / "index.html"), 60000u);
 }
@@ -348,16 +348,16 @@ TEST(WebSite, WithAHistoryStoreTheSiteShowsItsMonthsAndTheWindowAgainstTheOneBef
   EXPECT_NE(index.find("<h2 id=\"history\">History</h2>"), std::string::npos);
   EXPECT_NE(index.find(">Traffic by month</text>"), std::string::npos);
   EXPECT_NE(index.find("<title>March 2026: In 3,058, Out 51,220</title>"), std::string::npos);
-  EXPECT_NE(index.find("<tr><td class=t>March 2026<td>1<td>3<td>3,058<td>51,220\n"), std::string::npos);
+  EXPECT_NE(index.find("<tr><td>March 2026<td>1<td>3<td>3,058<td>51,220\n"), std::string::npos);
   // 02 Mar against 01 Mar.
-  for (const char* row : {"<tr><td class=t>All dials<td>0<td>1<td>-100.0\u00A0%\n",
-                          "<tr><td class=t>Sessions<td>2<td>1<td>+100.0\u00A0%\n",
-                          "<tr><td class=t>In<td><span title=\"1,010\">1.01\u00A0kB</span><td><span "
-                          "title=\"2,048\">2.05\u00A0kB</span>"
-                          "<td>-50.7\u00A0%\n",
-                          "<tr><td class=t>Out<td><span title=\"20\">20\u00A0B</span><td><span "
-                          "title=\"51,200\">51.2\u00A0kB</span>"
-                          "<td>-100.0\u00A0%\n"}) {
+  for (const char* row :
+       {"<tr><td>All dials<td>0<td>1<td>-100.0\u00A0%\n", "<tr><td>Sessions<td>2<td>1<td>+100.0\u00A0%\n",
+        "<tr><td>In<td><span title=\"1,010\">1.01\u00A0kB</span><td><span "
+        "title=\"2,048\">2.05\u00A0kB</span>"
+        "<td>-50.7\u00A0%\n",
+        "<tr><td>Out<td><span title=\"20\">20\u00A0B</span><td><span "
+        "title=\"51,200\">51.2\u00A0kB</span>"
+        "<td>-100.0\u00A0%\n"}) {
     EXPECT_NE(index.find(row), std::string::npos) << row;
   }
 }
