@@ -208,14 +208,26 @@ TEST(HandOver, AKillAtAnyMomentLeavesEveryOldLineOnceAfterTheNextRun) {
   SKIP_WITHOUT_PROGRAM("zip", "zip");
   SKIP_WITHOUT_PROGRAM("unzip", "unzip");
   const std::string kLog = MarchLog(3000);
+  auto setUp = [&kLog](const ScratchDir& dir) {
+    WriteSetup(dir, "ZIP", "old.zip", "OUTSTAT1 OFF\r\nOUTSTAT2 OFF\r\nOUTSTAT3 OFF\r\nOUTSTAT4 OFF\r\n");
+    WriteBytes(dir / "fido.log", kLog);
+  };
+  // A whole run first: the kills fall anywhere in one, on an idle machine (about
+  // 0.2 s) as on a loaded one or in a sanitizer build.
+  std::chrono::milliseconds whole{};
+  {
+    ScratchDir dir;
+    setUp(dir);
+    RunResult first = TimedRunQuiloIn(dir.path, {}, "2026-03-20", whole);
+    ASSERT_EQ(first.status, 0) << first.err;
+  }
   std::mt19937 random(2026);
   for (int trial = 0; trial < 16; ++trial) {
     SCOPED_TRACE(trial);
     ScratchDir dir;
-    WriteSetup(dir, "ZIP", "old.zip", "OUTSTAT1 OFF\r\nOUTSTAT2 OFF\r\nOUTSTAT3 OFF\r\nOUTSTAT4 OFF\r\n");
-    WriteBytes(dir / "fido.log", kLog);
+    setUp(dir);
     BackgroundRun run = StartQuiloIn(dir.path, {}, "2026-03-20");
-    std::this_thread::sleep_for(std::chrono::milliseconds(random() % 250));  // a run takes about 0.2 s
+    std::this_thread::sleep_for(std::chrono::milliseconds(random() % (whole.count() * 5 / 4 + 1)));
     KillQuilo(run);
     FinishQuilo(run);
     RunResult next = RunQuiloIn(dir.path, {}, "2026-03-20");

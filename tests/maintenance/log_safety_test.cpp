@@ -147,16 +147,28 @@ TEST(LogSafety, ALogRotatedDuringTheRunIsNotOverwritten) {
   SKIP_WITHOUT_FAKETIME();
   // logrotate's default: the log is moved away and a new one created while the run works.
   const std::string kLog = MarchLog(20000);
+  auto setUp = [&kLog](const ScratchDir& dir) {
+    fs::create_directory(dir / "tmp");
+    WriteBytes(dir / "QUILO.CFG", "LOG fido.log\r\nTEMP tmp\r\nDAYS 1\r\nCUTLOG 9\r\n");
+    WriteBytes(dir / "fido.log", kLog);
+  };
+  // A whole run first: the rotations fall anywhere in one, however long a run
+  // takes on this machine now.
+  std::chrono::milliseconds whole{};
+  {
+    ScratchDir dir;
+    setUp(dir);
+    RunResult first = TimedRunQuiloIn(dir.path, {}, "2026-03-20", whole);
+    ASSERT_EQ(first.status, 1) << first.err;
+  }
   std::mt19937 random(7);
   int rotatedBefore = 0;
   for (int trial = 0; trial < 10; ++trial) {
     SCOPED_TRACE(trial);
     ScratchDir dir;
-    fs::create_directory(dir / "tmp");
-    WriteBytes(dir / "QUILO.CFG", "LOG fido.log\r\nTEMP tmp\r\nDAYS 1\r\nCUTLOG 9\r\n");
-    WriteBytes(dir / "fido.log", kLog);
+    setUp(dir);
     BackgroundRun run = StartQuiloIn(dir.path, {}, "2026-03-20");
-    std::this_thread::sleep_for(std::chrono::milliseconds(random() % 400));
+    std::this_thread::sleep_for(std::chrono::milliseconds(random() % (whole.count() * 5 / 4 + 1)));
     fs::rename(dir / "fido.log", dir / "fido.log.1");
     const std::string kNew = "20 Mar 12:00:00  BINKD the new log's first line\r\n";
     WriteBytes(dir / "fido.log", kNew);

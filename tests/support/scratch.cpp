@@ -114,6 +114,14 @@ RunResult RunQuiloIn(const std::filesystem::path& dir, const std::vector<std::st
   return RunProgramIn(dir, QuiloCommand(arguments, today));
 }
 
+RunResult TimedRunQuiloIn(const std::filesystem::path& dir, const std::vector<std::string>& arguments,
+                          std::string_view today, std::chrono::milliseconds& took) {
+  const auto start = std::chrono::steady_clock::now();
+  RunResult result = RunQuiloIn(dir, arguments, today);
+  took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  return result;
+}
+
 namespace {
 
 BackgroundRun StartCommandIn(const std::filesystem::path& dir, const std::vector<std::string>& command) {

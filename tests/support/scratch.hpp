@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -52,6 +53,12 @@ RunResult RunProgramIn(const std::filesystem::path& dir, const std::vector<std::
 /// that calls it starts with SKIP_WITHOUT_FAKETIME().
 RunResult RunQuiloIn(const std::filesystem::path& dir, const std::vector<std::string>& arguments,
                      std::string_view today = "2026-03-02");
+
+/// RunQuiloIn, and in `took` how long the run lasted: a test that disturbs runs
+/// at random moments draws them from a whole run's length, so that they fall all
+/// over a run however slowly a loaded machine or a sanitizer build lets it go.
+RunResult TimedRunQuiloIn(const std::filesystem::path& dir, const std::vector<std::string>& arguments,
+                          std::string_view today, std::chrono::milliseconds& took);
 
 /// A run of the built quilo started in the background, in a process group of its own.
 struct BackgroundRun {
