@@ -29,13 +29,8 @@ first=2026-01-01
 nights=60
 
 command -v zip >/dev/null || { echo "bench: zip is needed (Debian package zip)" >&2; exit 2; }
-. "$root/bench/faketime.sh"
-[ -x /usr/bin/time ] || { echo "bench: /usr/bin/time is needed (Debian package time)" >&2; exit 2; }
+. "$root/bench/common.sh"
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" --target quilo quilo_loggen >/dev/null
-quilo=$build/quilo
-mkdir -p "$data"
 if [ $quick = 1 ]; then size_n=3M; size_b=20M; size_i=100M; else size_n=33M; size_b=200M; size_i=1G; fi
 
 day_of() { date -d "$first + $(($1 - 1)) days" +%F; }

@@ -36,14 +36,8 @@ data=${1:-$build/data}
 runs=${RUNS:-5}
 today=2026-03-02
 
-. "$root/bench/faketime.sh"
 command -v mawk >/dev/null || { echo "bench: mawk is needed (Debian package mawk)" >&2; exit 2; }
-[ -x /usr/bin/time ] || { echo "bench: /usr/bin/time is needed (Debian package time)" >&2; exit 2; }
-
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" --target quilo quilo_loggen >/dev/null
-quilo=$build/quilo
-mkdir -p "$data"
+. "$root/bench/common.sh"
 
 if [ $quick = 1 ]; then size_a=20M; size_g=100M; size_c=200M; else size_a=200M; size_g=1G; size_c=2G; fi
 log_a=$data/year-$size_a.log

@@ -21,13 +21,8 @@ build=$root/build-bench
 data=${1:-$build/data}
 runs=${RUNS:-3}
 
-. "$root/bench/faketime.sh"
-[ -x /usr/bin/time ] || { echo "bench: /usr/bin/time is needed (Debian package time)" >&2; exit 2; }
+. "$root/bench/common.sh"
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" --target quilo quilo_loggen >/dev/null
-quilo=$build/quilo
-mkdir -p "$data"
 log=$data/site-$size.log
 [ -s "$log" ] || "$build/bench/quilo_loggen" --size "$size" --days 358 --links 3000 --end 2026-03-02 --seed 1 >"$log"
 # The log without its last day: the night before.
