@@ -28,7 +28,7 @@ log=$data/site-$size.log
 # The log without its last day: the night before.
 before=$data/site-$size-before.log
 if [ ! -s "$before" ]; then
-  last=$(tail -n 1 "$log" | cut -c1-6)
+  last=$(grep -a '^[0-3][0-9] [A-Z][a-z][a-z] ' "$log" | tail -n 1 | cut -c1-6) # the last stamp, not a day's heading
   awk -v last="$last" 'substr($0, 1, 6) == last { exit } { print }' "$log" >"$before"
 fi
 
