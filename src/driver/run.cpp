@@ -560,7 +560,8 @@ std::vector<OutputJob> ReportJobs(const WindowModel& model, const RunSettings& r
     const std::string& file = run.reportName[static_cast<std::size_t>(row->number)];
     auto write = [&model, &run, row, &file](StagedOutputs* staged) {
       try {
-        row->write(model, ReportFrame{run.reportDay, std::string(kBanner), staged, row->caption}, file);
+        row->write(model, ReportFrame{run.reportDay, std::string(kBanner), staged, row->caption, ThreadsOfRun(run)},
+                   file);
       } catch (const HostError& error) {
         FailDoing("Writing report " + std::to_string(row->number) + " (" + std::string(row->keyword) + " " +
                       ShownName(file) + ")",
