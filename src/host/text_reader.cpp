@@ -148,15 +148,18 @@ void TextReader::Seek(std::uint64_t offset) {
 
 std::string TextReader::ReadAt(std::uint64_t offset, std::size_t length) {
   std::string bytes(length, '\0');
+  bytes.resize(ReadInto(offset, bytes.data(), length));
+  return bytes;
+}
+
+std::size_t TextReader::ReadInto(std::uint64_t offset, char* into, std::size_t length) {
   std::size_t done = 0;
   while (done < length) {
-    std::size_t got =
-        ReadOrFail(fd_, bytes.data() + done, length - done, name_, static_cast<std::int64_t>(offset + done));
+    std::size_t got = ReadOrFail(fd_, into + done, length - done, name_, static_cast<std::int64_t>(offset + done));
     if (got == 0) break;
     done += got;
   }
-  bytes.resize(done);
-  return bytes;
+  return done;
 }
 
 std::string ReadWholeFile(std::string_view name) {

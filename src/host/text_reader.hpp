@@ -44,6 +44,8 @@ class TextReader {
   /// The `length` bytes from `offset` on (fewer at the end of the file), read at
   /// once and apart from the lines: for a reader that takes a file in parts.
   std::string ReadAt(std::uint64_t offset, std::size_t length);
+  /// The same into `into`, which holds `length` bytes; gives how many were read.
+  std::size_t ReadInto(std::uint64_t offset, char* into, std::size_t length);
   const std::string& Name() const { return name_; }
   int Descriptor() const { return fd_; }
 
