@@ -124,15 +124,17 @@ long long StampDay(const SiteIndex& site, std::string_view stamp) {
 }
 
 Html PageLinks::Address(std::string_view address, std::size_t link) const {
-  Html text = Html::Log(address);
-  if (link >= site.linkPages.size()) return text;
-  return HtmlLink(prefix + site.linkPages[link], text);
+  if (link >= site.linkPages.size()) return Html::Log(address);
+  Html html;
+  html.AppendLogLink(prefix, site.linkPages[link], address);
+  return html;
 }
 
 std::string BytesFigure(long long bytes, const PageWords& words) { return GroupedNumber(bytes, words); }
 
-Html SummaryTable(const PageLinks& links) {
-  const PageWords& w = links.words;
+namespace {
+
+std::vector<HtmlColumn> SummaryHead(const PageWords& w) {
   std::vector<HtmlColumn> head;
   for (std::size_t column : SummarySiteOrder()) {
     const SummaryColumn& declared = SummaryColumns()[column];
@@ -141,7 +143,77 @@ Html SummaryTable(const PageLinks& links) {
                       MinorOnAPhone(pageHead)});
     }
   }
-  HtmlTable table("r1", head);
+  return head;
+}
+
+std::vector<HtmlColumn> FailedHead(const PageWords& w) {
+  return {{Html::Word(w.address)},
+          {Html::Word(w.date)},
+          {Html::Word(w.dials), CellLook::kFigure},
+          {Html::Word(w.busy), CellLook::kFigure},
+          {Html::Word(w.noAnswer), CellLook::kFigure},
+          {Html::Word(w.noCarrier), CellLook::kFigure},
+          {Html::Word(w.noDialTone), CellLook::kFigure},
+          {Html::Word(w.noReason), CellLook::kFigure},
+          {Html::Word(w.abortedSessions), CellLook::kFigure},
+          {Html::Word(w.lastGoodCall)}};
+}
+
+std::vector<HtmlColumn> FileTypesHead(const PageWords& w) {
+  std::vector<HtmlColumn> head = {{Html::Word(w.address)}};
+  for (const FileTypeColumn& column : FileTypeColumns())
+    head.push_back({KindHead(w.*column.kind, w.*column.direction, w), CellLook::kFigure});
+  return head;
+}
+
+std::vector<HtmlColumn> TopTenHead(const PageWords& w) {
+  std::vector<HtmlColumn> head;
+  for (const TopTenColumn& column : TopTenColumns()) {
+    head.push_back({Html::Word(w.*column.pageHead), column.figure == nullptr ? CellLook::kText : CellLook::kFigure});
+  }
+  return head;
+}
+
+// The classes of the call history's and the files list's tables: a link's page leaves out their address.
+std::string_view HistoryClass(bool withAddress) { return withAddress ? "r2" : "r2-own"; }
+std::string_view FilesClass(bool withAddress) { return withAddress ? "r4" : "r4-own"; }
+
+}  // namespace
+
+std::vector<HtmlColumn> PeriodColumns(const PageWords& w, bool byQuarter) {
+  return {{Html::Word(byQuarter ? w.quarterAxis : w.monthAxis)},
+          {Html::Word(w.allDials), CellLook::kFigure},
+          {Html::Word(w.sessions), CellLook::kFigure},
+          {Html::Word(w.bytesIn), CellLook::kFigure},
+          {Html::Word(w.bytesOut), CellLook::kFigure}};
+}
+
+std::vector<HtmlColumn> WindowColumns(const PageWords& w) {
+  return {{Html{}},
+          {Html::Word(w.thisWindow), CellLook::kFigure},
+          {Html::Word(w.windowBefore), CellLook::kFigure},
+          {Html::Word(w.change), CellLook::kFigure}};
+}
+
+Html SiteTablesStyle() {
+  // The looks are those of the words of any language.
+  const PageWords& w = WordsOf(Language::kEnglish);
+  Html style = TableStyle("r1", SummaryHead(w));
+  style += TableStyle("r3", FileTypesHead(w));
+  style += TableStyle("r5", TopTenHead(w));
+  style += TableStyle("r8", FailedHead(w));
+  style += TableStyle("hp", PeriodColumns(w, false));
+  style += TableStyle("hw", WindowColumns(w));
+  for (bool withAddress : {true, false}) {
+    style += TableStyle(HistoryClass(withAddress), SiteHead(HistoryColumns(), w, withAddress));
+    style += TableStyle(FilesClass(withAddress), SiteHead(FilesColumns(), w, withAddress));
+  }
+  return style;
+}
+
+Html SummaryTable(const PageLinks& links) {
+  const PageWords& w = links.words;
+  HtmlTable table("r1", SummaryHead(w));
   auto row = [&](const Html& address, const LinkTotals& t, long long cps) {
     table.Row();
     for (std::size_t column : SummarySiteOrder()) {
@@ -173,17 +245,7 @@ namespace {
 // `link` is the link of them all on its page.
 Html FailedRowsTable(const PageLinks& links, std::span<const std::size_t> shown, std::optional<std::size_t> link) {
   const PageWords& w = links.words;
-  const HtmlColumn head[] = {{Html::Word(w.address)},
-                             {Html::Word(w.date)},
-                             {Html::Word(w.dials), CellLook::kFigure},
-                             {Html::Word(w.busy), CellLook::kFigure},
-                             {Html::Word(w.noAnswer), CellLook::kFigure},
-                             {Html::Word(w.noCarrier), CellLook::kFigure},
-                             {Html::Word(w.noDialTone), CellLook::kFigure},
-                             {Html::Word(w.noReason), CellLook::kFigure},
-                             {Html::Word(w.abortedSessions), CellLook::kFigure},
-                             {Html::Word(w.lastGoodCall)}};
-  HtmlTable table("r8", head);
+  HtmlTable table("r8", FailedHead(w));
   std::unordered_map<std::string_view, std::size_t> linkOf;
   if (!link) {
     for (std::size_t k = 0; k < links.model.links.size(); ++k) linkOf.emplace(links.model.links[k].address, k);
@@ -233,10 +295,7 @@ long long FailedRowDay(const SiteIndex& site, const WindowModel& model, const Fa
 
 Html FileTypesTable(const PageLinks& links) {
   const PageWords& w = links.words;
-  std::vector<HtmlColumn> head = {{Html::Word(w.address)}};
-  for (const FileTypeColumn& column : FileTypeColumns())
-    head.push_back({KindHead(w.*column.kind, w.*column.direction, w), CellLook::kFigure});
-  HtmlTable table("r3", head);
+  HtmlTable table("r3", FileTypesHead(w));
   long long totals[6] = {};
   for (std::size_t k = 0; k < links.model.links.size(); ++k) {
     const Link& link = links.model.links[k];
@@ -260,10 +319,7 @@ Html FileTypesTable(const PageLinks& links) {
 Html TopTensTables(const PageLinks& links) {
   const PageWords& w = links.words;
   const std::array<std::vector<RankedLink>, 4> rankings = TopTenRankings(links.model);
-  std::vector<HtmlColumn> head;
-  for (const TopTenColumn& column : TopTenColumns()) {
-    head.push_back({Html::Word(w.*column.pageHead), column.figure == nullptr ? CellLook::kText : CellLook::kFigure});
-  }
+  const std::vector<HtmlColumn> head = TopTenHead(w);
   Html html;
   for (std::size_t block = 0; block < 4; ++block) {
     html += Html::Markup("<h4>") + Html::Word(w.topTenCaptions[block]) + Html::Markup("</h4>\n");
@@ -322,7 +378,7 @@ Html SessionCodesNote() {
 
 Html HistoryTable(const PageLinks& links, const std::vector<std::size_t>& calls, bool withAddress) {
   const PageWords& w = links.words;
-  HtmlTable table(withAddress ? "r2" : "r2 own", SiteHead(HistoryColumns(), w, withAddress));
+  HtmlTable table(HistoryClass(withAddress), SiteHead(HistoryColumns(), w, withAddress));
   table.Body().Reserve(table.Body().str().size() + calls.size() * 190);
   long long shownDay = -1;
   Html day;
@@ -365,7 +421,7 @@ std::size_t FileRowsOf(const Link& link) {
 Html FilesTable(const PageLinks& links, const std::vector<FileEntry>& entries, bool withAddress) {
   const PageWords& w = links.words;
   const Html blank;
-  HtmlTable table(withAddress ? "r4" : "r4 own", SiteHead(FilesColumns(), w, withAddress));
+  HtmlTable table(FilesClass(withAddress), SiteHead(FilesColumns(), w, withAddress));
   const PageWord kKinds[3] = {w.netmail, w.arcmail, w.tics};
   std::size_t lastLink = SiteIndex::kNoLink;
   TextId lastStamp = TextPool::kAbsent;
@@ -374,7 +430,7 @@ Html FilesTable(const PageLinks& links, const std::vector<FileEntry>& entries, b
     const Link& link = links.model.links[entry.link];
     bool first = entry.link != lastLink;
     lastLink = entry.link;
-    table.Row(first && withAddress);
+    table.Row();
     if (withAddress) table.Cell(first ? links.Address(link.address, entry.link) : blank);
     if (entry.row >= FileEntry::kMail) {
       const MailSum& sum = link.transfers.mail[entry.row - FileEntry::kMail];
