@@ -62,13 +62,15 @@ Html KindHead(PageWord kind, PageWord direction, const PageWords& w) {
 bool MinorOnAPhone(PageWord PageWords::*head) { return head == &PageWords::abortedSessions || head == &PageWords::cps; }
 
 // The site's columns of a report's columns as it declares them; `withAddress` false (a link's page) leaves out the
-// address.
+// address. A table of the call history by address says each day once, in a heading row: it has no date column.
 template <class Declared>
-std::vector<HtmlColumn> SiteHead(std::span<const Declared> columns, const PageWords& w, bool withAddress) {
+std::vector<HtmlColumn> SiteHead(std::span<const Declared> columns, const PageWords& w, bool withAddress,
+                                 bool dayHeadings = false) {
   std::vector<HtmlColumn> head;
   for (const Declared& column : columns) {
     for (const SiteColumn& site : column.site) {
       if (site.address && !withAddress) continue;
+      if (site.head == &PageWords::date && dayHeadings) continue;
       head.push_back({site.head == nullptr ? Html() : Html::Word(w.*site.head), site.look, MinorOnAPhone(site.head)});
     }
   }
@@ -205,7 +207,7 @@ Html SiteTablesStyle() {
   style += TableStyle("hp", PeriodColumns(w, false));
   style += TableStyle("hw", WindowColumns(w));
   for (bool withAddress : {true, false}) {
-    style += TableStyle(HistoryClass(withAddress), SiteHead(HistoryColumns(), w, withAddress));
+    style += TableStyle(HistoryClass(withAddress), SiteHead(HistoryColumns(), w, withAddress, withAddress));
     style += TableStyle(FilesClass(withAddress), SiteHead(FilesColumns(), w, withAddress));
   }
   return style;
@@ -378,19 +380,24 @@ Html SessionCodesNote() {
 
 Html HistoryTable(const PageLinks& links, const std::vector<std::size_t>& calls, bool withAddress) {
   const PageWords& w = links.words;
-  HtmlTable table(HistoryClass(withAddress), SiteHead(HistoryColumns(), w, withAddress));
-  table.Body().Reserve(table.Body().str().size() + calls.size() * 190);
+  // Report 2's calls come a day after another, many a day: a heading row says the day once. A
+  // link's page has a few calls a day: its rows name their day, the first of them alone.
+  const bool dayHeadings = withAddress;
+  HtmlTable table(HistoryClass(withAddress), SiteHead(HistoryColumns(), w, withAddress, dayHeadings));
+  table.Body().Reserve(table.Body().str().size() + calls.size() * 100);
   long long shownDay = -1;
   Html day;
   for (std::size_t i : calls) {
     const Call& call = links.model.calls[i];
-    if (links.site.callDays[i] != shownDay) {
+    const bool newDay = links.site.callDays[i] != shownDay;
+    if (newDay) {
       shownDay = links.site.callDays[i];
       day = Html::Utf8(PageDate(CivilFromDays(shownDay), w));
+      if (dayHeadings) table.Heading(day);
     }
     // Hundreds of thousands of rows: the cells go straight into the table.
     table.Row();
-    table.Cell(day);
+    if (!dayHeadings) table.Cell(newDay ? day : Html());
     table.OpenCell().AppendLog(CallTimeSpan(links.model, call));
     table.OpenCell().AppendText(SessionCodes(links.model, call));
     if (withAddress) {
@@ -425,11 +432,16 @@ Html FilesTable(const PageLinks& links, const std::vector<FileEntry>& entries, b
   const PageWord kKinds[3] = {w.netmail, w.arcmail, w.tics};
   std::size_t lastLink = SiteIndex::kNoLink;
   TextId lastStamp = TextPool::kAbsent;
+  long long dayOfStamp = -1;
   Html date;
+  // A link's files say its address and each day once, on the first of their rows, as the text report
+  // says the address.
+  long long shownDay = -1;
   for (const FileEntry& entry : entries) {
     const Link& link = links.model.links[entry.link];
     bool first = entry.link != lastLink;
     lastLink = entry.link;
+    if (first) shownDay = -1;
     table.Row();
     if (withAddress) table.Cell(first ? links.Address(link.address, entry.link) : blank);
     if (entry.row >= FileEntry::kMail) {
@@ -445,10 +457,12 @@ Html FilesTable(const PageLinks& links, const std::vector<FileEntry>& entries, b
       const FileRow& row = link.transfers.rows[entry.row];
       if (row.day != lastStamp) {
         lastStamp = row.day;
-        date = Html::Utf8(PageDate(CivilFromDays(StampDay(links.site, links.model.Text(row.day))), w));
+        dayOfStamp = StampDay(links.site, links.model.Text(row.day));
+        date = Html::Utf8(PageDate(CivilFromDays(dayOfStamp), w));
       }
       // A busy node's files run to hundreds of thousands of rows: the cells go straight into the table.
-      table.Cell(date);
+      table.Cell(dayOfStamp != shownDay ? date : blank);
+      shownDay = dayOfStamp;
       table.OpenCell().AppendLog(links.model.Text(row.time));
       table.OpenCell().AppendUtf8(row.direction == 'i' ? w.received : w.sent);
       table.OpenCell().AppendLog(row.wholeName == TextPool::kAbsent

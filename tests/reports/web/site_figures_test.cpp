@@ -102,7 +102,11 @@ std::vector<Table> TablesOf(const std::string& page, const std::string& cls) {
       std::size_t end = html.find('\n', line + 1);
       const std::string text = html.substr(line + 1, end == std::string::npos ? end : end - line - 1);
       if (text == "<tfoot>") rows = &table.foot;
-      if (text.rfind("<tr>", 0) == 0 || text.rfind("<tr class=", 0) == 0) rows->push_back(CellsOf(text, "td"));
+      // A heading row (the day of the rows after it) holds no figures.
+      const bool heading = text.rfind("<tr><th", 0) == 0;
+      if (!heading && (text.rfind("<tr>", 0) == 0 || text.rfind("<tr class=", 0) == 0)) {
+        rows->push_back(CellsOf(text, "td"));
+      }
       line = end;
     }
     tables.push_back(std::move(table));

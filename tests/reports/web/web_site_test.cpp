@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -265,14 +266,24 @@ TEST(WebSite, ALongHistoryGoesToAPagePerMonthAndALongMonthToAPagePerDay) {
   EXPECT_NE(february.find("<li><a href=\"report-2_d2026-02-27.html\">27 Feb 2026</a> (1,600 rows)</li>\n"
                           "<li><a href=\"report-2_d2026-02-28.html\">28 Feb 2026</a> (1,600 rows)</li>"),
             std::string::npos);
-  EXPECT_EQ(Count(ReadBytes(site / "report-2_d2026-02-28.html"), "<tr><td>28 Feb 2026"), 1600u);
-  EXPECT_EQ(Count(ReadBytes(site / "report-2_m2026-03.html"), "<tr><td>01 Mar 2026"), 5u);
-  // A link's calls go by month the same way; a link of few calls has them on its page.
+  // Report 2 says the day once, in a heading row over its calls.
+  for (const auto& [page, day, rows] : {std::tuple{"report-2_d2026-02-28.html", "28 Feb 2026", 1600u},
+                                        std::tuple{"report-2_m2026-03.html", "01 Mar 2026", 5u}}) {
+    const std::string html = ReadBytes(site / page);
+    EXPECT_EQ(Count(html, std::string("<tr><th colspan=7>") + day + "\n<tr><td>"), 1u) << page;
+    EXPECT_EQ(Count(html, "<tr><td>"), rows) << page;
+  }
+  // A link's calls go by month the same way; a link of few calls has them on its page. Its rows
+  // name their day, the first of a day's alone.
   EXPECT_NE(ReadBytes(site / "2-5020-1_m2026-02.html")
                 .find("<a href=\"2-5020-1_d2026-02-28.html\">28 Feb 2026</a> (1,599 rows)"),
             std::string::npos);
-  EXPECT_EQ(Count(ReadBytes(site / "2-5020-1_d2026-02-27.html"), "<tr><td>27 Feb 2026"), 1600u);
-  EXPECT_EQ(Count(ReadBytes(site / "2-5020-1_m2026-03.html"), "<tr><td>01 Mar 2026"), 5u);
+  for (const auto& [page, day, rows] : {std::tuple{"2-5020-1_d2026-02-27.html", "27 Feb 2026", 1600u},
+                                        std::tuple{"2-5020-1_m2026-03.html", "01 Mar 2026", 5u}}) {
+    const std::string html = ReadBytes(site / page);
+    EXPECT_EQ(Count(html, std::string("<tr><td>") + day + "<td>"), 1u) << page;
+    EXPECT_EQ(Count(html, "<tr><td><td>"), rows - 1) << page;
+  }
   EXPECT_EQ(Count(ReadBytes(site / "2-5020-2.html"), "<tr><td>28 Feb 2026"), 1u);
   // The index stays small however long the window's reports are.
   EXPECT_LT(fs::file_size(dir / "www" / "index.html"), 60000u);
