@@ -148,17 +148,20 @@ std::vector<HtmlColumn> SummaryHead(const PageWords& w) {
   return head;
 }
 
-std::vector<HtmlColumn> FailedHead(const PageWords& w) {
-  return {{Html::Word(w.address)},
-          {Html::Word(w.date)},
-          {Html::Word(w.dials), CellLook::kFigure},
-          {Html::Word(w.busy), CellLook::kFigure},
-          {Html::Word(w.noAnswer), CellLook::kFigure},
-          {Html::Word(w.noCarrier), CellLook::kFigure},
-          {Html::Word(w.noDialTone), CellLook::kFigure},
-          {Html::Word(w.noReason), CellLook::kFigure},
-          {Html::Word(w.abortedSessions), CellLook::kFigure},
-          {Html::Word(w.lastGoodCall)}};
+// Report 8's columns; a link's page leaves out the address, which is its own.
+std::vector<HtmlColumn> FailedHead(const PageWords& w, bool withAddress) {
+  std::vector<HtmlColumn> head = {{Html::Word(w.address)},
+                                  {Html::Word(w.date)},
+                                  {Html::Word(w.dials), CellLook::kFigure},
+                                  {Html::Word(w.busy), CellLook::kFigure},
+                                  {Html::Word(w.noAnswer), CellLook::kFigure},
+                                  {Html::Word(w.noCarrier), CellLook::kFigure},
+                                  {Html::Word(w.noDialTone), CellLook::kFigure},
+                                  {Html::Word(w.noReason), CellLook::kFigure},
+                                  {Html::Word(w.abortedSessions), CellLook::kFigure},
+                                  {Html::Word(w.lastGoodCall)}};
+  if (!withAddress) head.erase(head.begin());
+  return head;
 }
 
 std::vector<HtmlColumn> FileTypesHead(const PageWords& w) {
@@ -179,6 +182,7 @@ std::vector<HtmlColumn> TopTenHead(const PageWords& w) {
 // The classes of the call history's and the files list's tables: a link's page leaves out their address.
 std::string_view HistoryClass(bool withAddress) { return withAddress ? "r2" : "r2-own"; }
 std::string_view FilesClass(bool withAddress) { return withAddress ? "r4" : "r4-own"; }
+std::string_view FailedClass(bool withAddress) { return withAddress ? "r8" : "r8-own"; }
 
 }  // namespace
 
@@ -203,12 +207,12 @@ Html SiteTablesStyle() {
   Html style = TableStyle("r1", SummaryHead(w));
   style += TableStyle("r3", FileTypesHead(w));
   style += TableStyle("r5", TopTenHead(w));
-  style += TableStyle("r8", FailedHead(w));
   style += TableStyle("hp", PeriodColumns(w, false));
   style += TableStyle("hw", WindowColumns(w));
   for (bool withAddress : {true, false}) {
     style += TableStyle(HistoryClass(withAddress), SiteHead(HistoryColumns(), w, withAddress, withAddress));
     style += TableStyle(FilesClass(withAddress), SiteHead(FilesColumns(), w, withAddress));
+    style += TableStyle(FailedClass(withAddress), FailedHead(w, withAddress));
   }
   return style;
 }
@@ -247,15 +251,15 @@ namespace {
 // `link` is the link of them all on its page.
 Html FailedRowsTable(const PageLinks& links, std::span<const std::size_t> shown, std::optional<std::size_t> link) {
   const PageWords& w = links.words;
-  HtmlTable table("r8", FailedHead(w));
+  HtmlTable table(FailedClass(!link), FailedHead(w, !link));
   std::unordered_map<std::string_view, std::size_t> linkOf;
   if (!link) {
     for (std::size_t k = 0; k < links.model.links.size(); ++k) linkOf.emplace(links.model.links[k].address, k);
   }
-  auto row = [&](const Html& where, std::string_view day, const FailedCallCounts& c, std::string_view lastGood) {
+  auto row = [&](const Html& where, const Html& day, const FailedCallCounts& c, std::string_view lastGood) {
     table.Row();
-    table.Cell(where);
-    table.Cell(Html::Log(day));
+    if (!link) table.Cell(where);
+    table.Cell(day);
     for (long long count : {c.dials, c.busy, c.noAnswer, c.noCarrier, c.noDialTone, c.other, c.aborted})
       table.Cell(Count(count, w));
     table.Cell(Html::Log(lastGood));
@@ -266,12 +270,17 @@ Html FailedRowsTable(const PageLinks& links, std::span<const std::size_t> shown,
     const FailedCallsRow& failed = links.model.failed.rows[i];
     const auto found = linkOf.find(failed.address);
     const std::size_t rowLink = link ? *link : found == linkOf.end() ? links.model.links.size() : found->second;
-    row(links.Address(failed.address, rowLink), failed.day, failed.counts, failed.lastGoodCall);
+    row(links.Address(failed.address, rowLink), Html::Log(failed.day), failed.counts, failed.lastGoodCall);
     sums.Add(failed.counts);
   }
   if (shown.empty()) table.NoRows(w.noRows);
   table.Foot();
-  row(Html::Word(w.total), "", sums, "");
+  // The sums' row says what it holds in its first column, the date's on a link's page.
+  if (link) {
+    row(Html(), Html::Word(w.total), sums, "");
+  } else {
+    row(Html::Word(w.total), Html(), sums, "");
+  }
   return std::move(table).Close();
 }
 

@@ -249,7 +249,9 @@ void ExpectOneNumberForOneThing(const fs::path& www) {
     EXPECT_EQ(calls.bytesOut, NumberOf(linkCards.at("Out")));
     for (const Table& files : TablesOf(page, "r4-own")) EXPECT_EQ(files.head.at(1), "Duration");
     std::vector<std::vector<std::string>> failedRows;
-    for (const Table& table : TablesOf(page, "r8")) failedRows = table.body;
+    // A link's page leaves out the address of its rows, its own.
+    for (const Table& table : TablesOf(page, "r8-own")) failedRows = table.body;
+    for (auto& failed : failedRows) failed.insert(failed.begin(), address);
     std::vector<std::vector<std::string>> failedOfLink;
     for (const Table& table : failedOfSite) {
       for (const auto& failed : table.body) {
