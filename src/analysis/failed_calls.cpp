@@ -77,7 +77,12 @@ void DialScorer::Failure(const Place& at, DialEventKind kind) {
   const std::uint32_t day = DayOf(at);
   dialLines_.push_back(at.offset);
   if (!counting_) return;
-  FailedCallCounts& counts = CountsOf(open_ ? static_cast<std::uint32_t>(*open_ >> 32) : lastDialled_, day);
+  // Each failure is one of the dials it counts with, so that no count of a row
+  // exceeds its dials: the answer to the open dial counts on the dial's own day
+  // (also past midnight), and a failure that answers no dial line is a redial
+  // that the mailer wrote no line for, of the address dialled last.
+  FailedCallCounts& counts = open_ ? counts_[*open_] : CountsOf(lastDialled_, day);
+  if (!open_) ++counts.dials;
   open_.reset();
   if (kind == DialEventKind::kBusy) ++counts.busy;
   if (kind == DialEventKind::kNoAnswer) ++counts.noAnswer;

@@ -53,7 +53,8 @@ class DialScorer {
 
   /// A dial attempt of the address.
   void Dial(const Place& at, std::string_view address);
-  /// A line that tells why the open dial failed (a failure kind of DialEventKind).
+  /// A line that tells why the open dial failed (a failure kind of DialEventKind); with
+  /// no dial open, a dial of the address dialled last that failed so.
   void Failure(const Place& at, DialEventKind kind);
   /// A call began: an outgoing one is the open dial's session, an incoming one leaves it without one.
   void CallStart(const Place& at, bool outgoing);
@@ -62,7 +63,7 @@ class DialScorer {
   /// time; empty when the window's lines were not dated.
   std::vector<std::pair<long long, long long>> DialsByDay(const WindowModel& model) const;
   /// The failed calls of the window, with its calls (which began where CallStart was told).
-  /// A failure line that follows no open dial counts for the address dialled last
+  /// A failure line that follows no open dial counts as a dial of the address dialled last
   /// (none before the window's first dial). It spends the scorer: what it held is in the rows.
   FailedCalls Score(const WindowModel& model);
   /// Takes over what a scorer that does not count noted of the window's lines

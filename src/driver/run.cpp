@@ -177,12 +177,15 @@ bool IsOwnWorkingFile(const std::string& file) {
 
 // A log that cannot be read ends the run as a failure, before any file is
 // touched: the reports of an earlier run stay as they are, and a cron chain
-// that goes on after a good run does not take them for today's.
-void EnsureTheLogCanBeRead(const std::string& log, const ConfigurationFile& configuration) {
-  if (log.empty()) throw SettingsError(configuration.shown + ": no LOG line names the mailer's log");
-  std::string unreadable = UnreadableReason(log);
-  if (unreadable.empty() && !FileExists(log)) unreadable = "no such file";
-  if (!unreadable.empty()) throw HostError("Cannot read the log", ShownName(log), unreadable);
+// that goes on after a good run does not take them for today's. The failure
+// names the LOG line, as the findings do: the sysop sees which line to mend.
+void EnsureTheLogCanBeRead(const Setting<std::string>& log, const ConfigurationFile& configuration) {
+  if (log.value.empty()) throw SettingsError(configuration.shown + ": no LOG line names the mailer's log");
+  std::string unreadable = UnreadableReason(log.value);
+  if (unreadable.empty() && !FileExists(log.value)) unreadable = "no such file";
+  if (unreadable.empty()) return;
+  const std::string reason = "Cannot read the log (LOG " + ShownName(log.value) + "): " + unreadable;
+  throw HostError(FindingLine({Finding::Kind::kRefusal, log.line, reason}, configuration.shown));
 }
 
 namespace {
@@ -327,7 +330,7 @@ int RunSteps(std::string_view commandTail, const CivilDate& today, const Configu
   ConsoleLine("");
   ConsoleLine(kBanner);
   const std::string& log = run.settings.log.value;
-  EnsureTheLogCanBeRead(log, run.configuration);
+  EnsureTheLogCanBeRead(run.settings.log, run.configuration);
   const bool crAlone = WarnOfLinesEndedByCrAlone(log);
   ConsoleLine("Reading " + log + "...");
   // With a history store the log's new lines are stored first, and the window
@@ -387,7 +390,7 @@ int CheckSteps(std::string_view commandTail, const CivilDate& today, const Confi
   if (checked.refused) return kExitFailure;
   const RunSettings& run = checked.run;
   const std::string& log = run.settings.log.value;
-  EnsureTheLogCanBeRead(log, run.configuration);
+  EnsureTheLogCanBeRead(run.settings.log, run.configuration);
   WarnOfLinesEndedByCrAlone(log);
   WarnOfDaysNotHeld(run, nullptr);
 

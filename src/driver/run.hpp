@@ -107,8 +107,8 @@ int RunCommand(const std::function<int()>& command, const ConfigurationFile& con
 MaintenanceSettings MaintenanceSettingsOf(const RunSettings& run);
 
 /// Throws when the log cannot be read (no LOG line in `configuration`, no such
-/// file, no right to read it), before any file is touched.
-void EnsureTheLogCanBeRead(const std::string& log, const ConfigurationFile& configuration);
+/// file, no right to read it), before any file is touched; the message names LOG's line.
+void EnsureTheLogCanBeRead(const Setting<std::string>& log, const ConfigurationFile& configuration);
 
 /// The settings of a command other than a run: the file of settings read and its findings
 /// printed as a run prints them; nothing when one of them refuses the command.

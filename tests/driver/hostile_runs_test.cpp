@@ -98,7 +98,7 @@ TEST(HostileRun, NamesIntoMissingDirectories) {
   WriteBytes(logDir / "QUILO.CFG", "LOG nowhere\\bt.log\r\nDAYS 3\r\n");
   RunResult missingLog = RunQuiloIn(logDir.path, {});
   EXPECT_EQ(missingLog.status, 255);
-  EXPECT_EQ(missingLog.err, "Cannot read the log: nowhere/bt.log (no such file)\n");
+  EXPECT_EQ(missingLog.err, "QUILO.CFG:1: Cannot read the log (LOG nowhere/bt.log): no such file\n");
   EXPECT_EQ(DirectoryEntries(logDir.path), std::vector<std::string>{"QUILO.CFG"});
 
   // TEMP in a directory that does not exist is refused before anything is touched.
@@ -157,8 +157,8 @@ TEST(HostileRun, ALogThatIsADirectoryOrAFifoIsNoLogFile) {
     WriteBytes(dir / "QUILO.CFG", "LOG bt.log\r\nDAYS 3\r\nCUTLOG 1\r\nARCLOG 1\r\nARC ZIP\r\nARCFILE old.zip\r\n");
     RunResult result = RunQuiloIn(dir.path, {});
     EXPECT_EQ(result.status, 255);
-    EXPECT_EQ(result.err, std::string("Cannot read the log: bt.log (") +
-                              (fifo ? "it is no regular file" : "it is a directory") + ")\n");
+    EXPECT_EQ(result.err, std::string("QUILO.CFG:1: Cannot read the log (LOG bt.log): ") +
+                              (fifo ? "it is no regular file" : "it is a directory") + "\n");
     EXPECT_EQ(DirectoryEntries(dir.path), (std::vector<std::string>{"QUILO.CFG", "bt.log"}));
   }
 }

@@ -330,7 +330,7 @@ std::string RunAndCheckSite(const ScratchDir& dir, const std::string& days, cons
 TEST(SiteFigures, DialsToAddressesThatNeverAnsweredAreNotTheOutgoingCallsOfTheLinks) {
   SKIP_WITHOUT_FAKETIME();
   ScratchDir dir;
-  // 2:5020/2 is dialled four times and never answers: the store counts those dials, the links do not.
+  // 2:5020/2 is dialled five times and never answers: the store counts those dials, the links do not.
   fs::copy_file(kFixtures / "failed_calls" / "english.log", dir / "bt.log");
   const std::string index = RunAndCheckSite(dir, "3", "HISTORY quilo.db\r\n");
   EXPECT_NE(index.find("Outgoing calls</span><span class=\"figure\">4<"), std::string::npos);
@@ -342,9 +342,9 @@ TEST(SiteFigures, DialsToAddressesThatNeverAnsweredAreNotTheOutgoingCallsOfTheLi
     if (table.head.size() > 1 && table.head[1] == "This window") windowRows = table.body;
   }
   ASSERT_FALSE(windowRows.empty());
-  EXPECT_EQ(windowRows[0], (std::vector<std::string>{"All dials", "8", "0", "\u2014"}));
+  EXPECT_EQ(windowRows[0], (std::vector<std::string>{"All dials", "9", "0", "\u2014"}));
   // The store holds the window's days alone: its one month is the window.
-  EXPECT_EQ(monthRows, (std::vector<std::vector<std::string>>{{"March 2026", "8", "3", "115", "225"}}));
+  EXPECT_EQ(monthRows, (std::vector<std::vector<std::string>>{{"March 2026", "9", "3", "115", "225"}}));
 }
 
 TEST(SiteFigures, AGeneratedLogOfWeeksGivesOneNumberForOneThingOnEveryPage) {
