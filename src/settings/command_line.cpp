@@ -135,6 +135,9 @@ Arguments ReadWords(const std::vector<std::string>& words) {
       kept.push_back(word);
     }
   }
+  // An offset and /V are all that a run reads: a third word (a DAYS meant for
+  // the window, a report's name) would otherwise be dropped without a word.
+  if (kept.size() > 2) return Refused("\"" + std::string(kept[2]) + "\" is a word too many: a run takes OFFSET and /V");
   for (std::size_t i = 0; i < kept.size(); ++i) {
     if (i > 0) arguments.tail += ' ';
     arguments.tail += kept[i];

@@ -53,6 +53,13 @@ std::string BytesFigure(long long bytes, const PageWords& words);
 /// A table in a box that scrolls sideways on a narrow screen.
 Html ScrollHtml(const Html& table);
 
+/// The columns of the history's table of months (or quarters), and of this window against the one before.
+std::vector<HtmlColumn> PeriodColumns(const PageWords& words, bool byQuarter);
+std::vector<HtmlColumn> WindowColumns(const PageWords& words);
+
+/// The style sheet's rules that give the cells of every table of the site the looks of their columns.
+Html SiteTablesStyle();
+
 /// Report 1: the summary link statistics, one row per link, with the totals.
 Html SummaryTable(const PageLinks& links);
 

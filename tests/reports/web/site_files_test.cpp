@@ -163,7 +163,7 @@ TEST(SiteFiles, ANightWritesOnlyThePagesThatChangedAndAFullDiskLeavesTheOldSite)
   // A day more that changes one page, on a disk too full for it: every file stays as it was.
   const std::string index = ReadBytes(dir / "www" / "index.html");
   const auto whole = Files(site);
-  for (int minute = 0; minute < 400; ++minute) AddCall(log, "03 Mar", minute, "2:5020/2");
+  for (int minute = 0; minute < 800; ++minute) AddCall(log, "03 Mar", minute, "2:5020/2");
   WriteBytes(dir / "bt.log", CrLfLines(log));
   RunResult full = RunQuiloWithFileSizeLimit(dir.path, 60000, "2026-03-03");
   EXPECT_EQ(full.status, 255);
