@@ -185,13 +185,14 @@ TEST(WholeRun, FailedDialsInBothWordingsGiveTheFailedCallsReport) {
     ExpectSameFile(dir / "quilo8.out", kFixtures / "failed_calls" / "quilo8.out");
     const std::string index = ReadBytes(dir / "index.htm");
     EXPECT_NE(index.find("<section class=\"report\" id=\"report-8\">"), std::string::npos);
-    // Its counts stand as figures ("n"), on the right.
-    EXPECT_NE(index.find("2:5020/3</a><td class=t>02 Mar<td>3<td>2<td>0<td>0<td>1"), std::string::npos) << index;
+    EXPECT_NE(index.find("2:5020/3</a><td>02 Mar<td>3<td>2<td>0<td>0<td>1"), std::string::npos) << index;
     // A link's page shows its own rows only; 2:5020/2 never connected, so it has no page.
     const std::string page = ReadBytes(dir / "index" / "2-5020-1.html");
     EXPECT_NE(page.find("<h2 id=\"failed-calls\">"), std::string::npos);
-    EXPECT_NE(page.find("2:5020/1</a><td class=t>02 Mar<td>1<td>0<td>0<td>0<td>"
-                        "0<td>0<td>1<td class=t>01 Mar 01:05"),
+    // Its own address is not among the cells.
+    EXPECT_NE(page.find("<table class=\"r8-own\">"), std::string::npos) << page;
+    EXPECT_NE(page.find("<tr><td>02 Mar<td>1<td>0<td>0<td>0<td>"
+                        "0<td>0<td>1<td>01 Mar 01:05"),
               std::string::npos)
         << page;
     EXPECT_EQ(page.find("2:5020/3<td>"), std::string::npos);
