@@ -42,21 +42,95 @@ std::uint64_t StampKey(std::string_view text) {
 // none of them is shorter, even once its CR is taken off.
 bool RunsByBytes(std::uint64_t key) { return key >> 56 == kStampLength && static_cast<char>(key >> 40) != '\r'; }
 
-// The line feeds among the 64 bytes from `at`: bit i for byte at + i.
-std::uint64_t LineFeeds(const char* at) {
+// The bytes `c` among the 64 bytes from `at`: bit i for byte at + i.
+std::uint64_t BytesOf(const char* at, char c) {
 #if defined(__SSE2__)
-  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i wanted = _mm_set1_epi8(c);
   std::uint64_t mask = 0;
   for (int part = 0; part < 4; ++part) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * part));
-    mask |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)))} << (16 * part);
+    mask |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted)))} << (16 * part);
   }
   return mask;
 #else
   std::uint64_t mask = 0;
-  for (int i = 0; i < 64; ++i) mask |= std::uint64_t{at[i] == '\n'} << i;
+  for (int i = 0; i < 64; ++i) mask |= std::uint64_t{at[i] == c} << i;
   return mask;
 #endif
+}
+
+// The line feeds among the 64 bytes from `at`: bit i for byte at + i.
+std::uint64_t LineFeeds(const char* at) { return BytesOf(at, '\n'); }
+
+// What the kept lines of a stretch of whole lines (each with its line end, but
+// the log's very last one may lack it) put into the window file: how many there
+// are and their bytes without line ends. An empty line is not kept when `emptyOut`.
+struct KeptCount {
+  std::uint64_t lines = 0;
+  std::uint64_t bytes = 0;
+};
+
+KeptCount CountKept(std::string_view stretch, bool emptyOut) {
+  std::uint64_t feeds = 0, crLfs = 0, empty = 0;
+  // What the byte before each 64 carries into them: a line begins after it, it is a CR, it is a CR that begins a line.
+  std::uint64_t startIn = 1, crIn = 0, startCrIn = 0;
+  char tail[64];
+  for (std::size_t at = 0; at < stretch.size(); at += 64) {
+    const char* bytes = stretch.data() + at;
+    if (at + 64 > stretch.size()) {
+      std::memset(tail, 0, sizeof tail);
+      std::memcpy(tail, bytes, stretch.size() - at);
+      bytes = tail;
+    }
+    const std::uint64_t lf = BytesOf(bytes, '\n');
+    const std::uint64_t cr = BytesOf(bytes, '\r');
+    const std::uint64_t starts = lf << 1 | startIn;  // bit i: a line begins at byte i
+    const std::uint64_t startCr = cr & starts;
+    feeds += static_cast<std::uint64_t>(std::popcount(lf));
+    crLfs += static_cast<std::uint64_t>(std::popcount(lf & (cr << 1 | crIn)));
+    empty += static_cast<std::uint64_t>(std::popcount((lf & starts) | (lf & (startCr << 1 | startCrIn))));
+    startIn = lf >> 63;
+    crIn = cr >> 63;
+    startCrIn = startCr >> 63;
+  }
+  const std::uint64_t lines = feeds + (!stretch.empty() && stretch.back() != '\n' ? 1 : 0);
+  // An empty line has no bytes left once its line end is off.
+  return KeptCount{emptyOut ? lines - empty : lines, stretch.size() - feeds - crLfs};
+}
+
+// The kept lines of a stretch as ForEachKeptLine gives them, from the last back
+// for as long as `take(line)` asks for more.
+template <typename Take>
+void ForEachKeptLineBack(std::string_view stretch, bool emptyOut, Take&& take) {
+  std::size_t end = stretch.size();  // the end of the line in hand, its line end with it
+  while (end > 0) {
+    const bool fed = stretch[end - 1] == '\n';
+    const std::size_t textEnd = fed ? end - 1 : end;
+    const void* lf = textEnd > 0 ? memrchr(stretch.data(), '\n', textEnd) : nullptr;
+    const std::size_t start =
+        lf == nullptr ? 0 : static_cast<std::size_t>(static_cast<const char*>(lf) - stretch.data()) + 1;
+    std::string_view line = stretch.substr(start, textEnd - start);
+    if (fed && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+    end = start;
+    if (line.empty() && emptyOut) continue;
+    if (!take(line)) return;
+  }
+}
+
+// Each kept line of a stretch (as CountKept counts them), without its line end,
+// as the lines are taken one at a time: the CR before an LF is dropped.
+template <typename Take>
+void ForEachKeptLine(std::string_view stretch, bool emptyOut, Take&& take) {
+  std::size_t start = 0;
+  while (start < stretch.size()) {
+    const char* lf = static_cast<const char*>(std::memchr(stretch.data() + start, '\n', stretch.size() - start));
+    const std::size_t end = lf == nullptr ? stretch.size() : static_cast<std::size_t>(lf - stretch.data());
+    std::string_view line = stretch.substr(start, end - start);
+    start = lf == nullptr ? end : end + 1;
+    if (lf != nullptr && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.empty() && emptyOut) continue;
+    take(line);
+  }
 }
 
 // The lines of a day lie in runs, often with an empty line after each call.
@@ -183,20 +257,30 @@ struct LastLines {
   };
   std::vector<Held> held;               ///< oldest first, each reaching more slots than every line after it
   std::vector<std::string_view> block;  ///< the window's lines of the block in hand
+  /// Or the block's stretches of the window's lines (LineWalk::NextStretch), empty lines not kept when `emptyOut`.
+  std::vector<std::string_view> stretches;
+  bool emptyOut = true;
 
   // Before the block in hand is given up.
   void EndBlock() {
     std::vector<Held> newer;  // newest first
     int reached = 0;
-    for (auto line = block.rbegin(); line != block.rend() && reached < kWordsRead; ++line) {
+    auto look = [&newer, &reached](std::string_view line) {
       const int words =
-          static_cast<int>(std::min<std::ptrdiff_t>(kWordsRead, 1 + std::count(line->begin(), line->end(), ' ')));
+          static_cast<int>(std::min<std::ptrdiff_t>(kWordsRead, 1 + std::count(line.begin(), line.end(), ' ')));
       if (words > reached) {
         reached = words;
-        newer.push_back({words, std::string(*line)});
+        newer.push_back({words, std::string(line)});
       }
+      return reached < kWordsRead;
+    };
+    for (auto line = block.rbegin(); line != block.rend() && look(*line); ++line) {
+    }
+    for (auto stretch = stretches.rbegin(); stretch != stretches.rend() && reached < kWordsRead; ++stretch) {
+      ForEachKeptLineBack(*stretch, emptyOut, look);
     }
     block.clear();
+    stretches.clear();
     while (!held.empty() && held.back().words <= reached) held.pop_back();
     for (auto line = newer.rbegin(); line != newer.rend(); ++line) held.push_back(std::move(*line));
   }
@@ -254,6 +338,18 @@ class LineWalk {
       if (RunsByBytes(key)) start_ = PastRun(block_, start_, key, emptyOut_);
     }
     return false;
+  }
+
+  /// The next stretch of the window's lines: whole lines of one run of a
+  /// stamp, each with its line end, among which lie only empty lines that are
+  /// not of the window; a view that holds until the next call; false at the end.
+  bool NextStretch(std::string_view& stretch) {
+    std::string_view line;
+    if (!Next(line)) return false;
+    const std::size_t from = static_cast<std::size_t>(line.data() - block_.data());
+    if (RunsByBytes(lastKey_) && start_ > from + line.size()) start_ = PastRun(block_, start_, lastKey_, emptyOut_);
+    stretch = Mid(block_, from + 1, start_ - from);
+    return true;
   }
 
   /// The bytes handed over so far.
@@ -412,24 +508,72 @@ CarriedState CarriedOf(const CallSplitter& splitter) {
   return state;
 }
 
+// A stretch of the window's kept lines as LineWalk::NextStretch hands it
+// over, with where its kept lines begin and end in the window file and the
+// dated run they are of.
+struct KeptStretch {
+  std::string_view bytes;
+  std::uint64_t written = 0;
+  std::uint64_t writtenEnd = 0;
+  std::size_t run = 0;
+};
+
 // A part of the window's kept lines, to be analysed on a worker thread. It
 // begins with lines of the part before it, read only to find what the
-// analysis carries into its own lines.
+// analysis carries into its own lines. The run's own thread hands it over as
+// stretches of the log's bytes; the worker cuts them into lines.
 struct Part {
-  std::string bytes;  ///< the lines as the analysis takes them (AnalysedLine), one after the other
-  struct Line {
+  std::string raw;  ///< the stretches' bytes as the log has them, one after the other
+  struct Stretch {
     std::size_t at = 0;
+    std::size_t size = 0;
+    std::uint64_t written = 0;
+    std::uint64_t writtenEnd = 0;
+    std::size_t run = 0;
+  };
+  std::vector<Stretch> stretches;
+  std::size_t warmStretches = 0;  ///< the stretches of the part before
+  bool emptyOut = true;
+
+  std::string masked;  ///< the lines that the analysis takes masked (AnalysedLine), one after the other
+  struct Line {
+    std::size_t at = 0;  ///< in `raw`, or in `masked` for a masked line
     std::size_t size = 0;
     std::uint64_t offset = 0;
     std::uint64_t end = 0;
     std::size_t run = 0;
+    bool isMasked = false;
   };
   std::vector<Line> lines;
   std::size_t warmUp = 0;  ///< the lines of the part before
 
+  void Add(std::string_view bytes, std::uint64_t written, std::uint64_t writtenEnd, std::size_t run) {
+    stretches.push_back(Stretch{raw.size(), bytes.size(), written, writtenEnd, run});
+    raw.append(bytes);
+  }
+
+  // The stretches cut into the lines as the analysis takes them.
+  void Cut() {
+    std::string each;
+    for (std::size_t i = 0; i < stretches.size(); ++i) {
+      const Stretch& stretch = stretches[i];
+      if (i == warmStretches) warmUp = lines.size();
+      std::uint64_t written = stretch.written;
+      ForEachKeptLine(std::string_view(raw).substr(stretch.at, stretch.size), emptyOut, [&](std::string_view line) {
+        const std::string_view text = AnalysedLine(line, each);
+        const bool isMasked = text.data() != line.data();
+        const std::size_t at = isMasked ? masked.size() : static_cast<std::size_t>(line.data() - raw.data());
+        if (isMasked) masked.append(text);
+        lines.push_back(Line{at, text.size(), written, written + line.size() + 2, stretch.run, isMasked});
+        written += line.size() + 2;
+      });
+    }
+  }
+
   KeptLine operator[](std::size_t i) const {
     const Line& line = lines[i];
-    return KeptLine{std::string_view(bytes).substr(line.at, line.size), line.offset, line.end, line.run};
+    return KeptLine{std::string_view(line.isMasked ? masked : raw).substr(line.at, line.size), line.offset, line.end,
+                    line.run};
   }
 };
 
@@ -566,38 +710,72 @@ void JoinPart(CallSplitter& splitter, PartMade& made) {
 // analysis of all the lines before carries indeed, the part's results join in
 // the log's order as they are, and otherwise its lines are taken again here,
 // after those before them: the results are those of one thread either way.
-template <typename NextKept>
-void AnalyseInParts(NextKept&& nextKept, CallSplitter& splitter, const Vocabulary& vocabulary, int sysopColumn,
-                    const std::string& scratchDir, const AnalysisThreads& parallel) {
+// The run's own thread only finds the stretches of the window's lines and
+// copies them into the parts; the lines are cut and masked on the workers.
+template <typename NextStretch>
+void AnalyseInParts(NextStretch&& nextStretch, bool emptyOut, CallSplitter& splitter, const Vocabulary& vocabulary,
+                    int sysopColumn, const std::string& scratchDir, const AnalysisThreads& parallel) {
   const unsigned workers = parallel.threads - 1;
-  std::string masked;
-  Part warm;  // the last lines of the part before, for the next
+  Part warm;                         // the last lines of the part before, for the next
+  std::optional<KeptStretch> ahead;  // what the part before left of the stretch it ended in
   auto next = [&]() -> std::optional<Part> {
     Part part = std::move(warm);
     warm = Part();
-    part.warmUp = part.lines.size();
+    part.emptyOut = emptyOut;
+    part.warmStretches = part.stretches.size();
     std::size_t own = 0;
-    KeptLine line;
-    while (own < parallel.partBytes && nextKept(line)) {
-      const std::string_view text = AnalysedLine(line.text, masked);
-      part.lines.push_back(Part::Line{part.bytes.size(), text.size(), line.offset, line.end, line.run});
-      part.bytes.append(text);
-      own += text.size() + 1;
+    while (own < parallel.partBytes) {
+      if (!ahead) {
+        KeptStretch stretch;
+        if (!nextStretch(stretch)) break;
+        ahead = stretch;
+      }
+      KeptStretch stretch = *ahead;
+      ahead.reset();
+      const std::size_t room = parallel.partBytes - own;
+      if (stretch.bytes.size() > room) {
+        // The part ends at the first line end past its size; the rest begins the next part.
+        const char* data = stretch.bytes.data();
+        const void* lf = std::memchr(data + room - 1, '\n', stretch.bytes.size() - (room - 1));
+        const std::size_t cut = lf == nullptr ? stretch.bytes.size() : static_cast<const char*>(lf) - data + 1;
+        if (cut < stretch.bytes.size()) {
+          const KeptCount head = CountKept(stretch.bytes.substr(0, cut), emptyOut);
+          const std::uint64_t at = stretch.written + head.bytes + 2 * head.lines;
+          ahead = KeptStretch{stretch.bytes.substr(cut), at, stretch.writtenEnd, stretch.run};
+          stretch = KeptStretch{stretch.bytes.substr(0, cut), stretch.written, at, stretch.run};
+        }
+      }
+      part.Add(stretch.bytes, stretch.written, stretch.writtenEnd, stretch.run);
+      own += stretch.bytes.size();
     }
-    if (part.lines.size() == part.warmUp) return std::nullopt;
-    std::size_t first = part.lines.size();
+    if (part.stretches.size() == part.warmStretches) return std::nullopt;
+    // The next part begins on the last whole lines of this one, up to warmUpBytes of them.
+    std::size_t first = part.stretches.size();
     std::size_t bytes = 0;
-    while (first > 0 && bytes + part.lines[first - 1].size + 1 <= parallel.warmUpBytes) {
-      bytes += part.lines[--first].size + 1;
+    while (first > 0 && bytes + part.stretches[first - 1].size <= parallel.warmUpBytes) {
+      bytes += part.stretches[--first].size;
     }
-    for (std::size_t i = first; i < part.lines.size(); ++i) {
-      const KeptLine kept = part[i];
-      warm.lines.push_back(Part::Line{warm.bytes.size(), kept.text.size(), kept.offset, kept.end, kept.run});
-      warm.bytes.append(kept.text);
+    if (first > 0 && bytes < parallel.warmUpBytes) {
+      const Part::Stretch& cutOne = part.stretches[first - 1];
+      const std::size_t end = cutOne.at + cutOne.size;
+      const std::size_t from = end - (parallel.warmUpBytes - bytes);  // after the stretch's first byte
+      const void* lf = std::memchr(part.raw.data() + from - 1, '\n', end - (from - 1));
+      const std::size_t start = lf == nullptr ? end : static_cast<const char*>(lf) - part.raw.data() + 1;
+      if (start < end) {
+        const std::string_view tail = std::string_view(part.raw).substr(start, end - start);
+        const KeptCount count = CountKept(tail, emptyOut);
+        warm.Add(tail, cutOne.writtenEnd - count.bytes - 2 * count.lines, cutOne.writtenEnd, cutOne.run);
+      }
+    }
+    for (std::size_t i = first; i < part.stretches.size(); ++i) {
+      const Part::Stretch& stretch = part.stretches[i];
+      warm.Add(std::string_view(part.raw).substr(stretch.at, stretch.size), stretch.written, stretch.writtenEnd,
+               stretch.run);
     }
     return part;
   };
   auto work = [&vocabulary, sysopColumn, &scratchDir](Part& part) {
+    part.Cut();
     return AnalysePart(part, vocabulary, sysopColumn, scratchDir);
   };
   auto take = [&splitter](PartMade& made) {
@@ -761,6 +939,20 @@ Window Extract(const LineBlocks& nextBlock, const ScratchFile& windowFile, const
     if (keyPerBlock) dater.NewBlock();
   };
   LineWalk walk(nextBlock, EmptyLinesOut(stamps), keyPerBlock, newKey, endBlock);
+  const bool emptyOut = EmptyLinesOut(stamps);
+  last.emptyOut = emptyOut;
+  auto nextStretch = [&](KeptStretch& stretch) {
+    std::string_view bytes;
+    if (!walk.NextStretch(bytes)) return false;
+    const KeptCount count = CountKept(bytes, emptyOut);
+    // The window file keeps the lines as the log has them, for the call viewer.
+    if (kept) ForEachKeptLine(bytes, emptyOut, [&kept](std::string_view line) { kept->WriteLine(line); });
+    last.stretches.push_back(bytes);
+    window.lineCount += count.lines;
+    stretch = KeptStretch{bytes, written, written + count.bytes + 2 * count.lines, dater.dating.Runs().size()};
+    written = stretch.writtenEnd;
+    return true;
+  };
   auto nextKept = [&](KeptLine& line) {
     std::string_view text;
     if (!walk.Next(text)) return false;
@@ -774,7 +966,7 @@ Window Extract(const LineBlocks& nextBlock, const ScratchFile& windowFile, const
   };
   // The failed calls are counted in the log's order alone.
   if (parallel.threads > 1 && !scoreFailedCalls && keepCalls) {
-    AnalyseInParts(nextKept, splitter, vocabulary, sysopColumn, scratchDir, parallel);
+    AnalyseInParts(nextStretch, emptyOut, splitter, vocabulary, sysopColumn, scratchDir, parallel);
   } else {
     std::string masked;
     KeptLine line;

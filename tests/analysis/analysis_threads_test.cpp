@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -70,9 +71,12 @@ std::string ModelText(const WindowModel& model) {
   return text;
 }
 
-// The model and every report of a run over the log on 02 Mar 2026, the lines analysed as `parallel` says.
+// The model and every report of a run over the log on 02 Mar 2026, the lines
+// analysed as `parallel` says; with `rereadable` the log can be read again, so
+// that no window copy is made as the lines go by.
 std::map<std::string, std::string> OutputsOf(const fs::path& log, bool english, int days,
-                                             const AnalysisThreads& parallel, bool reports = true) {
+                                             const AnalysisThreads& parallel, bool reports = true,
+                                             bool rereadable = false) {
   ScratchDir dir;
   const std::string at = dir.path.string() + "/";
   std::string config = "LOG " + log.string() + "\nTEMP " + at + "\nLANGUAGE " + (english ? "ENG" : "RUS") + "\nDAYS " +
@@ -82,9 +86,12 @@ std::map<std::string, std::string> OutputsOf(const fs::path& log, bool english, 
   }
   const RunSettings run = SettleRun(SettingsOf(config), "", CivilDate{2026, 3, 2});
   TextReader reader(log.string());
-  const WindowModel model = AnalyseWindow([&reader](std::string_view& block) { return reader.NextBlock(block); },
-                                          WindowDays{run.days.first, run.days.last, DaysFromCivil(run.today) + 1, {}},
-                                          run.language, ScratchName(run, ""), DepthOfRun(run), parallel);
+  std::function<void()> rewind;
+  if (rereadable) rewind = [&reader] { reader.Seek(0); };
+  const WindowModel model =
+      AnalyseWindow([&reader](std::string_view& block) { return reader.NextBlock(block); },
+                    WindowDays{run.days.first, run.days.last, DaysFromCivil(run.today) + 1, {}, rewind}, run.language,
+                    ScratchName(run, ""), DepthOfRun(run), parallel);
   std::map<std::string, std::string> outputs{{"model", ModelText(model)}};
   if (!reports) return outputs;
   WriteOutputs(model, run, nullptr);
@@ -101,13 +108,15 @@ const AnalysisThreads kParted[] = {{4, 200, 2000, 2}, {3, 700, 150, 1}, {2, 1, 0
 void ExpectTheSameOnThreads(const fs::path& log, bool english, int days, bool reports = true) {
   const std::map<std::string, std::string> serial = OutputsOf(log, english, days, AnalysisThreads{}, reports);
   for (const AnalysisThreads& parallel : kParted) {
-    SCOPED_TRACE(std::to_string(parallel.threads) + " threads, parts of " + std::to_string(parallel.partBytes) +
-                 " bytes");
-    const std::map<std::string, std::string> parted = OutputsOf(log, english, days, parallel, reports);
-    ASSERT_EQ(parted.size(), serial.size());
-    for (const auto& [name, bytes] : serial) {
-      SCOPED_TRACE(name);
-      EXPECT_TRUE(parted.at(name) == bytes);
+    for (bool rereadable : {false, true}) {
+      SCOPED_TRACE(std::to_string(parallel.threads) + " threads, parts of " + std::to_string(parallel.partBytes) +
+                   " bytes" + (rereadable ? ", the log read again" : ""));
+      const std::map<std::string, std::string> parted = OutputsOf(log, english, days, parallel, reports, rereadable);
+      ASSERT_EQ(parted.size(), serial.size());
+      for (const auto& [name, bytes] : serial) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(parted.at(name) == bytes);
+      }
     }
   }
 }
