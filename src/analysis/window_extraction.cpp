@@ -293,6 +293,112 @@ struct LastLines {
   }
 };
 
+// Where a line begins whose key differs from that of the last non-empty line
+// before it: between two of them every line has the key of the first or is empty.
+struct KeyChange {
+  std::uint64_t offset = 0;
+  std::uint64_t key = 0;
+};
+
+// The key changes of a file's lines, as far as its lines were whole when looked over.
+struct KeyChanges {
+  std::vector<KeyChange> changes;
+  std::uint64_t end = 0;  ///< the end of the last whole line looked over
+};
+
+using ReadAt = std::function<std::size_t(std::uint64_t at, char* into, std::size_t length)>;
+
+// The key changes of the lines that begin from `from` to before `to` (a line
+// begins at the start of the file or after an LF), among the file's first
+// `size` bytes; the first non-empty line counts as a change. A last line
+// without its LF is not looked at: the file may be growing.
+KeyChanges ScanKeyChanges(const ReadAt& readAt, std::uint64_t from, std::uint64_t to, std::uint64_t size,
+                          std::size_t block) {
+  KeyChanges scanned;
+  std::vector<char> buffer(std::max<std::size_t>(block, 1));
+  std::uint64_t bufferAt = from > 0 ? from - 1 : 0;  // the file's offset of buffer[0]
+  std::size_t filled = 0;
+  // Keeps the bytes from `keep` on and reads more after them; false at the end.
+  auto more = [&](std::size_t keep) {
+    std::memmove(buffer.data(), buffer.data() + keep, filled - keep);
+    bufferAt += keep;
+    filled -= keep;
+    if (filled == buffer.size()) buffer.resize(buffer.size() * 2);
+    const std::uint64_t at = bufferAt + filled;
+    if (at >= size) return false;
+    const std::size_t got =
+        readAt(at, buffer.data() + filled,
+               static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size() - filled, size - at)));
+    filled += got;
+    return got > 0;
+  };
+  std::size_t at = 0;
+  if (from > 0) {
+    // The first line that begins at or after `from`: the one after the first LF from the byte before.
+    for (;;) {
+      const void* lf = filled > at ? std::memchr(buffer.data() + at, '\n', filled - at) : nullptr;
+      if (lf != nullptr) {
+        at = static_cast<std::size_t>(static_cast<const char*>(lf) - buffer.data()) + 1;
+        break;
+      }
+      if (!more(filled)) return scanned;
+      at = 0;
+    }
+  }
+  std::uint64_t last = ~std::uint64_t{0};
+  while (bufferAt + at < to) {
+    const void* lf = filled > at ? std::memchr(buffer.data() + at, '\n', filled - at) : nullptr;
+    if (lf == nullptr) {
+      if (!more(at)) break;
+      at = 0;
+      continue;
+    }
+    const std::size_t end = static_cast<std::size_t>(static_cast<const char*>(lf) - buffer.data());
+    std::string_view line(buffer.data() + at, end - at);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    std::size_t next = end + 1;
+    if (!line.empty()) {
+      const std::uint64_t key = StampKey(line);
+      if (key != last) scanned.changes.push_back(KeyChange{bufferAt + at, key});
+      last = key;
+      if (RunsByBytes(key)) next = PastRun(std::string_view(buffer.data(), filled), next, key, true);
+    }
+    at = next;
+    scanned.end = bufferAt + at;
+  }
+  return scanned;
+}
+
+// The key changes of the file's first `size` bytes, looked over in parts on the threads.
+KeyChanges ScanKeyChanges(const ReadAt& readAt, std::uint64_t size, const AnalysisThreads& parallel) {
+  const unsigned threads = parallel.threads;
+  // Parts of a few blocks, so that a thread that is slowed does not hold up the rest.
+  const std::uint64_t partBytes =
+      parallel.scanPartBytes > 0
+          ? parallel.scanPartBytes
+          : std::max<std::uint64_t>(4 * parallel.scanBlockBytes, size / (8 * std::max(threads, 1u)) + 1);
+  std::uint64_t nextFrom = 0;
+  auto next = [&]() -> std::optional<std::pair<std::uint64_t, std::uint64_t>> {
+    if (nextFrom >= size) return std::nullopt;
+    const std::uint64_t from = nextFrom;
+    nextFrom = std::min(size, from + partBytes);
+    return std::make_pair(from, nextFrom);
+  };
+  auto work = [&readAt, size, block = parallel.scanBlockBytes](std::pair<std::uint64_t, std::uint64_t>& part) {
+    return ScanKeyChanges(readAt, part.first, part.second, size, block);
+  };
+  KeyChanges all;
+  auto take = [&all](KeyChanges& part) {
+    // A part's first change is none when the part before ended on that key.
+    for (const KeyChange& change : part.changes) {
+      if (all.changes.empty() || all.changes.back().key != change.key) all.changes.push_back(change);
+    }
+    all.end = std::max(all.end, part.end);
+  };
+  WorkInOrder(threads > 1 ? threads - 1 : 0, std::size_t{threads} + 2, next, work, take);
+  return all;
+}
+
 // Goes through the lines handed over, a block at a time. A line whose key
 // differs from the line before it goes to `newKey(line, key, at)` (`at` where it
 // begins in what was handed over), which says whether the lines of that key
@@ -335,6 +441,10 @@ class LineWalk {
         inWindow_ = newKey_(line, key, blockAt_ + static_cast<std::uint64_t>(line.data() - block_.data()));
       }
       if (inWindow_) return true;
+      if (changes_ != nullptr && !line.empty() &&
+          Jump(blockAt_ + static_cast<std::uint64_t>(line.data() - block_.data()))) {
+        continue;
+      }
       if (RunsByBytes(key)) start_ = PastRun(block_, start_, key, emptyOut_);
     }
     return false;
@@ -355,6 +465,14 @@ class LineWalk {
   /// The bytes handed over so far.
   std::uint64_t Handed() const { return blockAt_; }
 
+  /// From a line of another key than the window's, goes on at the next line of
+  /// the window by the key changes, through `seek` when that lies past the
+  /// block in hand: the lines between are not read. Empty lines must be out.
+  void UseKeyChanges(const KeyChanges& changes, std::function<void(std::uint64_t)> seek) {
+    changes_ = &changes;
+    seek_ = std::move(seek);
+  }
+
  private:
   const LineBlocks& nextBlock_;
   bool emptyOut_;
@@ -368,6 +486,44 @@ class LineWalk {
   bool inWindow_ = false;
   bool begun_ = false;
   bool ended_ = false;
+  const KeyChanges* changes_ = nullptr;
+  std::size_t change_ = 0;  // the first key change not yet passed
+  std::function<void(std::uint64_t)> seek_;
+
+  // From the line at `here`, not of the window and not empty: every line up to
+  // the next key change has its key or is empty, so the lines go on at the
+  // first change to a key of the window, each change before it taken as the
+  // line that makes it would be. False when the changes know nothing past `here`.
+  bool Jump(std::uint64_t here) {
+    const std::vector<KeyChange>& changes = changes_->changes;
+    while (change_ < changes.size() && changes[change_].offset <= here) ++change_;
+    if (here >= changes_->end) return false;
+    std::uint64_t target = changes_->end;
+    while (change_ < changes.size()) {
+      const KeyChange& change = changes[change_++];
+      char text[kStampLength] = {};
+      const std::size_t size = static_cast<std::size_t>(change.key >> 56);
+      for (std::size_t i = 0; i < size; ++i) text[i] = static_cast<char>(change.key >> (8 * i));
+      lastKey_ = change.key;
+      inWindow_ = newKey_(std::string_view(text, size), change.key, change.offset);
+      if (inWindow_) {
+        target = change.offset;
+        break;
+      }
+    }
+    if (target < blockAt_ + block_.size()) {
+      start_ = static_cast<std::size_t>(target - blockAt_);
+      return true;
+    }
+    // Past the block in hand: the bytes up to the line are not read.
+    endBlock_();
+    block_ = {};
+    start_ = 0;
+    begun_ = false;
+    blockAt_ = target;
+    seek_(target);
+    return true;
+  }
 };
 
 // LineWalk with each line of the window handed to `take(line)`. Returns the bytes handed over.
@@ -940,6 +1096,13 @@ Window Extract(const LineBlocks& nextBlock, const ScratchFile& windowFile, const
   };
   LineWalk walk(nextBlock, EmptyLinesOut(stamps), keyPerBlock, newKey, endBlock);
   const bool emptyOut = EmptyLinesOut(stamps);
+  // A log read from its start is first looked over on the threads for where its
+  // stamps change: the runs of the stamps outside the window are then not read.
+  KeyChanges changes;
+  if (parallel.threads > 1 && dater.days.seek && dater.days.readAt && !keyPerBlock && emptyOut) {
+    changes = ScanKeyChanges(dater.days.readAt, dater.days.size, parallel);
+    walk.UseKeyChanges(changes, dater.days.seek);
+  }
   last.emptyOut = emptyOut;
   auto nextStretch = [&](KeptStretch& stretch) {
     std::string_view bytes;
