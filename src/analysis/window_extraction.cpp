@@ -764,18 +764,23 @@ void ForgetMade(Window& window, const std::string& scratchDir) {
   summariser.result.transfers = TransferLines(scratchDir);
   summariser.result.transfers.unsettledAddress = std::move(unsettled);
   summariser.currentGroup = group ? summariser.result.transfers.GroupOf(*group) : TransferLines::kUnsettled;
-  window.dials = DialScorer();
-  window.dials.StopCounting();
+  window.dials.Forget();
   window.dialled.clear();
   window.dialsByStamp.clear();
 }
 
-PartMade AnalysePart(Part& part, const Vocabulary& vocabulary, int sysopColumn, const std::string& scratchDir) {
+PartMade AnalysePart(Part& part, const Vocabulary& vocabulary, int sysopColumn, const std::string& scratchDir,
+                     bool scoreFailedCalls) {
   PartMade made;
   made.window = std::make_unique<Window>(
       Window{ScratchFile(), {}, {}, {}, {}, CallSummariser(vocabulary, sysopColumn, scratchDir), {}, {}});
   Window& window = *made.window;
-  window.dials.StopCounting();
+  // The failed calls are counted in the log's order: the part's dial events wait to be counted as it joins.
+  if (scoreFailedCalls) {
+    window.dials.Record();
+  } else {
+    window.dials.StopCounting();
+  }
   CallSplitter splitter{vocabulary, window, {}, {}, {}, false, {}, 0};
   for (std::size_t i = 0; i < part.lines.size(); ++i) {
     if (i == part.warmUp) {
@@ -930,9 +935,9 @@ void AnalyseInParts(NextStretch&& nextStretch, bool emptyOut, CallSplitter& spli
     }
     return part;
   };
-  auto work = [&vocabulary, sysopColumn, &scratchDir](Part& part) {
+  auto work = [&vocabulary, sysopColumn, &scratchDir, score = splitter.window.dials.Counting()](Part& part) {
     part.Cut();
-    return AnalysePart(part, vocabulary, sysopColumn, scratchDir);
+    return AnalysePart(part, vocabulary, sysopColumn, scratchDir, score);
   };
   auto take = [&splitter](PartMade& made) {
     if (CarriedOf(splitter) == made.carriedIn) {
@@ -1127,8 +1132,7 @@ Window Extract(const LineBlocks& nextBlock, const ScratchFile& windowFile, const
     written = line.end;
     return true;
   };
-  // The failed calls are counted in the log's order alone.
-  if (parallel.threads > 1 && !scoreFailedCalls && keepCalls) {
+  if (parallel.threads > 1 && keepCalls) {
     AnalyseInParts(nextStretch, emptyOut, splitter, vocabulary, sysopColumn, scratchDir, parallel);
   } else {
     std::string masked;

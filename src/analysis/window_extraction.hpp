@@ -77,8 +77,8 @@ TextList StampsOfDays(long long first, long long last);
 /// another year are the kept lines gone through again without it. Without
 /// `scoreFailedCalls` the dials are noted but not counted for the failed calls.
 /// Without `keepCalls` the calls are only followed, not kept (Window::keepCalls).
-/// When the dials are not counted and the calls are kept, the kept lines are
-/// analysed on `parallel.threads` threads.
+/// When the calls are kept, the kept lines are analysed on `parallel.threads`
+/// threads, the dials counted in the log's order as the parts join.
 Window ExtractDatedWindow(const LineBlocks& nextBlock, const ScratchFile& windowFile, const WindowDays& days,
                           const LogLanguage& language, std::string scratchDir, bool scoreFailedCalls = true,
                           bool keepCalls = true, const AnalysisThreads& parallel = {});

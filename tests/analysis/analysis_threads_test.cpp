@@ -76,16 +76,18 @@ std::string ModelText(const WindowModel& model) {
 // for where its stamps change; or looked over so, with the window copy made.
 enum class LogSource { kLines, kRereadAndScanned, kScanned };
 
-// The model and every report of a run over the log on 02 Mar 2026, the lines
-// analysed as `parallel` says, the log handed over as `source` says.
+// The model and every report of a run over the log on 02 Mar 2026 (the failed calls
+// too), the lines analysed and the reports written on as many threads as `parallel`
+// says, the log handed over as `source` says.
 std::map<std::string, std::string> OutputsOf(const fs::path& log, bool english, int days,
                                              const AnalysisThreads& parallel, bool reports = true,
                                              LogSource source = LogSource::kLines) {
   ScratchDir dir;
   const std::string at = dir.path.string() + "/";
   std::string config = "LOG " + log.string() + "\nTEMP " + at + "\nLANGUAGE " + (english ? "ENG" : "RUS") + "\nDAYS " +
-                       std::to_string(days) + "\nALLSTAT " + at + "all.out\n";
-  for (int report = 1; report <= 7; ++report) {
+                       std::to_string(days) + "\nALLSTAT " + at + "all.out\nTHREADS " +
+                       std::to_string(parallel.threads) + "\n";
+  for (int report = 1; report <= 8; ++report) {
     config += "OUTSTAT" + std::to_string(report) + " " + at + "quilo" + std::to_string(report) + ".out\n";
   }
   const RunSettings run = SettleRun(SettingsOf(config), "", CivilDate{2026, 3, 2});
