@@ -169,7 +169,7 @@ std::string DayText(TextReader& file, const std::vector<std::pair<std::uint64_t,
     // Each range is read where its lines go, and its lines close up there.
     const std::size_t length = static_cast<std::size_t>(to - from);
     char* const bytes = text.data() + kept;
-    if (file.ReadInto(from, bytes, length) != length)
+    if (file.ReadAt(from, bytes, length) != length)
       throw HostError("Cannot read", file.Name(), "the file was shortened while read");
     // Every range ends with a line's LF; a CR before an LF goes.
     for (std::size_t at = 0; at < length;) {
