@@ -62,7 +62,18 @@ void DialScorer::CloseOpen() {
   open_.reset();
 }
 
+void DialScorer::Forget() {
+  DialScorer fresh;
+  fresh.counting_ = counting_;
+  fresh.recording_ = recording_;
+  *this = std::move(fresh);
+}
+
 void DialScorer::Dial(const Place& at, std::string_view address) {
+  if (recording_) {
+    events_.push_back({DialEventKind::kDial, at.offset, at.run, std::string(at.stamp), std::string(address)});
+    return;
+  }
   const std::uint32_t day = DayOf(at);
   dialLines_.push_back(at.offset);
   ++days_[day].dials;
@@ -74,10 +85,19 @@ void DialScorer::Dial(const Place& at, std::string_view address) {
 }
 
 void DialScorer::Failure(const Place& at, DialEventKind kind) {
+  if (recording_) {
+    events_.push_back({kind, at.offset, at.run, std::string(at.stamp), {}});
+    return;
+  }
   const std::uint32_t day = DayOf(at);
   dialLines_.push_back(at.offset);
   if (!counting_) return;
-  FailedCallCounts& counts = CountsOf(open_ ? static_cast<std::uint32_t>(*open_ >> 32) : lastDialled_, day);
+  // Each failure is one of the dials it counts with, so that no count of a row
+  // exceeds its dials: the answer to the open dial counts on the dial's own day
+  // (also past midnight), and a failure that answers no dial line is a redial
+  // that the mailer wrote no line for, of the address dialled last.
+  FailedCallCounts& counts = open_ ? counts_[*open_] : CountsOf(lastDialled_, day);
+  if (!open_) ++counts.dials;
   open_.reset();
   if (kind == DialEventKind::kBusy) ++counts.busy;
   if (kind == DialEventKind::kNoAnswer) ++counts.noAnswer;
@@ -86,6 +106,14 @@ void DialScorer::Failure(const Place& at, DialEventKind kind) {
 }
 
 void DialScorer::CallStart(const Place& at, bool outgoing) {
+  if (recording_) {
+    events_.push_back({outgoing ? DialEventKind::kOutgoingCall : DialEventKind::kIncomingCall,
+                       at.offset,
+                       at.run,
+                       std::string(at.stamp),
+                       {}});
+    return;
+  }
   DayOf(at);
   if (!counting_) return;
   if (outgoing) {
@@ -108,6 +136,20 @@ std::vector<std::pair<long long, long long>> DialScorer::DialsByDay(const Window
 }
 
 void DialScorer::Append(DialScorer&& later) {
+  if (later.recording_) {
+    for (const Event& event : later.events_) {
+      const Place at{event.offset, event.stamp, event.run};
+      if (event.kind == DialEventKind::kDial) {
+        Dial(at, event.address);
+      } else if (event.kind == DialEventKind::kOutgoingCall || event.kind == DialEventKind::kIncomingCall) {
+        CallStart(at, event.kind == DialEventKind::kOutgoingCall);
+      } else {
+        Failure(at, event.kind);
+      }
+    }
+    later.events_.clear();
+    return;
+  }
   std::size_t from = 0;
   // The later lines' first day goes on with this one's last when a line of it would have.
   if (!days_.empty() && !later.days_.empty() && later.days_.front().run == lastRun_ &&

@@ -50,10 +50,19 @@ class DialScorer {
   /// Keeps no counts from here on: no output of the run reads the failed calls.
   /// The dial lines and the dials by day are still noted, for the call browser and the store.
   void StopCounting() { counting_ = false; }
+  /// Keeps the lines' dial events as they come, and no more: a part of the
+  /// window's lines read on a worker, whose events a scorer that counts takes in
+  /// the log's order by Append, with what the lines before them left open.
+  void Record() { recording_ = true; }
+  /// True when it counts (or records for a scorer that counts) the failed calls.
+  bool Counting() const { return counting_ || recording_; }
+  /// Forgets what it noted, keeping how it notes.
+  void Forget();
 
   /// A dial attempt of the address.
   void Dial(const Place& at, std::string_view address);
-  /// A line that tells why the open dial failed (a failure kind of DialEventKind).
+  /// A line that tells why the open dial failed (a failure kind of DialEventKind); with
+  /// no dial open, a dial of the address dialled last that failed so.
   void Failure(const Place& at, DialEventKind kind);
   /// A call began: an outgoing one is the open dial's session, an incoming one leaves it without one.
   void CallStart(const Place& at, bool outgoing);
@@ -62,12 +71,13 @@ class DialScorer {
   /// time; empty when the window's lines were not dated.
   std::vector<std::pair<long long, long long>> DialsByDay(const WindowModel& model) const;
   /// The failed calls of the window, with its calls (which began where CallStart was told).
-  /// A failure line that follows no open dial counts for the address dialled last
+  /// A failure line that follows no open dial counts as a dial of the address dialled last
   /// (none before the window's first dial). It spends the scorer: what it held is in the rows.
   FailedCalls Score(const WindowModel& model);
   /// Takes over what a scorer that does not count noted of the window's lines
   /// after this one's (its dial lines and days), as if this one had noted them
-  /// too. Neither counts.
+  /// too, neither counting; or the events that a scorer recorded of them, taken
+  /// as if they came here one after the other.
   void Append(DialScorer&& later);
   /// The dial lines alone, for a run that scores no failed calls. It spends the scorer.
   FailedCalls DialLinesOnly();
@@ -79,6 +89,14 @@ class DialScorer {
     std::string stamp;
     long long dials = 0;
     std::size_t run = 0;  ///< the dated run of the window's lines
+  };
+  // A line's dial event as a recording scorer keeps it.
+  struct Event {
+    DialEventKind kind = DialEventKind::kDial;
+    std::uint64_t offset = 0;
+    std::size_t run = 0;
+    std::string stamp;
+    std::string address;  ///< of a dial
   };
   struct Hash {
     using is_transparent = void;
@@ -100,6 +118,8 @@ class DialScorer {
   std::uint32_t lastDialled_ = 0;
   std::vector<std::uint64_t> dialLines_;
   bool counting_ = true;
+  bool recording_ = false;
+  std::vector<Event> events_;  ///< while recording
 };
 
 }  // namespace quilo

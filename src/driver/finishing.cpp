@@ -49,28 +49,34 @@ std::string JoinedName(const RunSettings& run) {
   return allStat;
 }
 
-}  // namespace
-
-void FinishOutputFiles(const RunSettings& run, StagedOutputs* staged) {
+// The joined file is written under a new name and takes its place when closed,
+// so ALLSTAT may name a report that is read into it. A report on a device or a
+// FIFO has no part, as one switched off: what it took cannot be read back
+// (/dev/null kept nothing, a FIFO's reader took it away). With `reports`, each
+// report is read from where its new text waits, and the joined file waits in
+// `into`. A report that is off unless named (the failed calls) has no part while
+// it is off, so that the joined file of a QUILO.CFG that does not name it stays as it was.
+void JoinReports(const RunSettings& run, const StagedOutputs* reports, StagedOutputs* into) {
   if (run.settings.allStat.value.empty()) return;
-  // The joined file is written under a new name and takes its place when closed,
-  // so ALLSTAT may name a report that is read into it. A report on a device or a
-  // FIFO has no part, as one switched off: what it took cannot be read back
-  // (/dev/null kept nothing, a FIFO's reader took it away). With `staged`, each
-  // report is read from where its new text waits. A report that is off unless
-  // named (the failed calls) has no part while it is off, so that the joined
-  // file of a QUILO.CFG that does not name it stays as it was.
-  TextWriter joined(JoinedName(run), staged);
+  TextWriter joined(JoinedName(run), into);
   for (const ReportKey& report : kReportKeys) {
     if (!report.onWhenAbsent && ReportSwitchedOff(run.settings, report.number)) continue;
     const std::string& name = run.reportName[static_cast<std::size_t>(report.number)];
     if (!ReportSwitchedOff(run.settings, report.number) && !WrittenInPlace(name)) {
-      TextReader file(staged != nullptr ? staged->Current(name) : name);
+      TextReader file(reports != nullptr ? reports->Current(name) : name);
       CopyReportLines(file, joined);
     }
     joined.Write("\r\n");
   }
   joined.Close();
+}
+
+}  // namespace
+
+void FinishOutputFiles(const RunSettings& run, StagedOutputs* staged) { JoinReports(run, staged, staged); }
+
+void FinishOutputFiles(const RunSettings& run, const StagedOutputs& reports, StagedOutputs& into) {
+  JoinReports(run, &reports, &into);
 }
 
 }  // namespace quilo

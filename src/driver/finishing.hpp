@@ -12,4 +12,8 @@ namespace quilo {
 /// scratch files have no names to remove: each is unlinked as it is made.
 void FinishOutputFiles(const RunSettings& run, StagedOutputs* staged = nullptr);
 
+/// The same from the reports that wait in `reports`, ALLSTAT to wait in `into`
+/// (apart from them, to follow outputs that are still being written).
+void FinishOutputFiles(const RunSettings& run, const StagedOutputs& reports, StagedOutputs& into);
+
 }  // namespace quilo

@@ -73,7 +73,7 @@ int ExportHistory(const std::vector<std::string_view>& words, const CivilDate& t
   long long first = days[0] ? *days[0] : last - run->days.count + 1;
   if (first > last) return usage("FROM comes after TO");
   const std::string& log = run->settings.log.value;
-  EnsureTheLogCanBeRead(log, configuration);
+  EnsureTheLogCanBeRead(run->settings.log, configuration);
   // The lines of the days: from the store when there is one, the log's new lines
   // added to it first; else from the log.
   std::optional<HistoryStore> store;

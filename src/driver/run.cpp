@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <limits>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -27,6 +28,8 @@
 #include "host/log_file.hpp"
 #include "host/ordered_work.hpp"
 #include "host/process.hpp"
+#include "host/site_files.hpp"
+#include "host/text_writer.hpp"
 #include "host/working_files.hpp"
 #include "host/write_places.hpp"
 #include "maintenance/archive_contents.hpp"
@@ -177,12 +180,15 @@ bool IsOwnWorkingFile(const std::string& file) {
 
 // A log that cannot be read ends the run as a failure, before any file is
 // touched: the reports of an earlier run stay as they are, and a cron chain
-// that goes on after a good run does not take them for today's.
-void EnsureTheLogCanBeRead(const std::string& log, const ConfigurationFile& configuration) {
-  if (log.empty()) throw SettingsError(configuration.shown + ": no LOG line names the mailer's log");
-  std::string unreadable = UnreadableReason(log);
-  if (unreadable.empty() && !FileExists(log)) unreadable = "no such file";
-  if (!unreadable.empty()) throw HostError("Cannot read the log", ShownName(log), unreadable);
+// that goes on after a good run does not take them for today's. The failure
+// names the LOG line, as the findings do: the sysop sees which line to mend.
+void EnsureTheLogCanBeRead(const Setting<std::string>& log, const ConfigurationFile& configuration) {
+  if (log.value.empty()) throw SettingsError(configuration.shown + ": no LOG line names the mailer's log");
+  std::string unreadable = UnreadableReason(log.value);
+  if (unreadable.empty() && !FileExists(log.value)) unreadable = "no such file";
+  if (unreadable.empty()) return;
+  const std::string reason = "Cannot read the log (LOG " + ShownName(log.value) + "): " + unreadable;
+  throw HostError(FindingLine({Finding::Kind::kRefusal, log.line, reason}, configuration.shown));
 }
 
 namespace {
@@ -327,7 +333,7 @@ int RunSteps(std::string_view commandTail, const CivilDate& today, const Configu
   ConsoleLine("");
   ConsoleLine(kBanner);
   const std::string& log = run.settings.log.value;
-  EnsureTheLogCanBeRead(log, run.configuration);
+  EnsureTheLogCanBeRead(run.settings.log, run.configuration);
   const bool crAlone = WarnOfLinesEndedByCrAlone(log);
   ConsoleLine("Reading " + log + "...");
   // With a history store the log's new lines are stored first, and the window
@@ -387,7 +393,7 @@ int CheckSteps(std::string_view commandTail, const CivilDate& today, const Confi
   if (checked.refused) return kExitFailure;
   const RunSettings& run = checked.run;
   const std::string& log = run.settings.log.value;
-  EnsureTheLogCanBeRead(log, run.configuration);
+  EnsureTheLogCanBeRead(run.settings.log, run.configuration);
   WarnOfLinesEndedByCrAlone(log);
   WarnOfDaysNotHeld(run, nullptr);
 
@@ -480,11 +486,14 @@ bool WarnOfALateNewestLine(const RunSettings& run, const std::optional<LateNewes
 
 WindowModel AnalyseLog(const RunSettings& run, bool keepLines) {
   TextReader log(run.settings.log.value);
-  std::function<void()> rewind;
-  if (!keepLines) rewind = [&log] { log.Seek(0); };
-  return AnalyseLines(
-      run, [&log](std::string_view& block) { return log.NextBlock(block); }, run.days.first, run.days.last, {},
-      DepthOfRun(run), rewind);
+  WindowDays days{run.days.first, run.days.last, DaysFromCivil(run.today) + 1, {}};
+  if (!keepLines) days.rewind = [&log] { log.Seek(0); };
+  // The log's lines outside the window are passed over by where their stamps change.
+  days.seek = [&log](std::uint64_t at) { log.Seek(at); };
+  days.readAt = [&log](std::uint64_t at, char* into, std::size_t length) { return log.ReadAt(at, into, length); };
+  days.size = log.SizeWhenOpened();
+  return AnalyseWindow([&log](std::string_view& block) { return log.NextBlock(block); }, days, run.language,
+                       ScratchName(run, ""), DepthOfRun(run), AnalysisThreads{ThreadsOfRun(run)});
 }
 
 WindowModel AnalyseStoredWindow(const RunSettings& run, HistoryStore& store, std::uint64_t storedTo, bool keepLines) {
@@ -537,23 +546,87 @@ AnalysisDepth DepthOfRun(const RunSettings& run) {
   return read ? AnalysisDepth::kWhole : AnalysisDepth::kWithoutFailedCalls;
 }
 
-void WriteReports(const WindowModel& model, const RunSettings& run, StagedOutputs* staged) {
-  ConsoleLine("Generating statistics, wait...");
-  ReportFrame frame{run.reportDay, std::string(kBanner), staged};
+namespace {
+
+// One of the run's results to write (a report, the web site): on a worker into
+// outputs of its own, or in its turn on the run's own thread.
+struct OutputJob {
+  std::function<void(StagedOutputs*)> write;  ///< a failure named by what the run was doing
+  bool inTurn = false;                        ///< written when every output before it was written whole
+};
+
+// The reports switched on, in the order they are written. A report switched off
+// is not written at all, so a file named by its digit stays as it is; one on a
+// device or a FIFO is written there as it goes, and what it took cannot be taken
+// back: it waits until the reports before it were written whole.
+std::vector<OutputJob> ReportJobs(const WindowModel& model, const RunSettings& run) {
+  std::vector<OutputJob> jobs;
   for (const ReportRow* row : ReportsInWritingOrder()) {
-    // A report switched off is not written at all, so a file named by its digit stays as it is.
     if (ReportSwitchedOff(run.settings, row->number)) continue;
     const std::string& file = run.reportName[static_cast<std::size_t>(row->number)];
-    frame.caption = row->caption;
-    try {
-      row->write(model, frame, file);
-    } catch (const HostError& error) {
-      FailDoing("Writing report " + std::to_string(row->number) + " (" + std::string(row->keyword) + " " +
-                    ShownName(file) + ")",
-                error);
+    auto write = [&model, &run, row, &file](StagedOutputs* staged) {
+      try {
+        row->write(model, ReportFrame{run.reportDay, std::string(kBanner), staged, row->caption, ThreadsOfRun(run)},
+                   file);
+      } catch (const HostError& error) {
+        FailDoing("Writing report " + std::to_string(row->number) + " (" + std::string(row->keyword) + " " +
+                      ShownName(file) + ")",
+                  error);
+      }
+    };
+    jobs.push_back({std::move(write), WrittenInPlace(file)});
+  }
+  return jobs;
+}
+
+// The workers that write the run's results beside its own thread: THREADS counts
+// the run's own thread; unset, one for each core, but never more than there are results.
+unsigned OutputWorkers(const RunSettings& run, std::size_t jobs) {
+  const unsigned most = jobs > 1 ? static_cast<unsigned>(jobs - 1) : 0;
+  const long long threads = run.settings.threads.value;
+  return threads > 0 ? std::min(static_cast<unsigned>(threads - 1), most) : WorkerThreads(most);
+}
+
+// Writes the jobs side by side on `workers` threads and adds what each left
+// waiting to `staged` in the jobs' order, so that the files, the failure said
+// and what is left on a failure are those of writing them one after the other:
+// the first failure in that order is thrown, and what a later job wrote goes.
+// `afterJob` is called on the run's own thread once the first `after` jobs are in `staged`.
+void WriteSideBySide(const std::vector<OutputJob>& jobs, unsigned workers, StagedOutputs& staged, std::size_t after = 0,
+                     const std::function<void()>& afterJob = {}) {
+  std::size_t given = 0, taken = 0;
+  auto next = [&]() -> std::optional<std::size_t> {
+    if (given == jobs.size()) return std::nullopt;
+    return given++;
+  };
+  auto work = [&](std::size_t job) {
+    std::unique_ptr<StagedOutputs> own;
+    if (jobs[job].inTurn) return own;
+    own = std::make_unique<StagedOutputs>();
+    jobs[job].write(own.get());
+    return own;
+  };
+  auto take = [&](std::unique_ptr<StagedOutputs>& own) {
+    if (own) {
+      staged.Take(*own);
+    } else {
+      jobs[taken].write(&staged);
     }
+    if (++taken == after && afterJob) afterJob();
+  };
+  WorkInOrder(workers, jobs.size(), next, work, take);
+}
+
+// Joins the reports into ALLSTAT (when it is named) from the reports that wait in `reports`, into `into`.
+void JoinTheReports(const RunSettings& run, StagedOutputs& reports, StagedOutputs& into) {
+  try {
+    FinishOutputFiles(run, reports, into);
+  } catch (const HostError& error) {
+    FailDoing("Writing the joined report (ALLSTAT " + ShownName(run.settings.allStat.value) + ")", error);
   }
 }
+
+}  // namespace
 
 namespace {
 
@@ -582,25 +655,10 @@ SiteHistory HistoryOfStore(HistoryStore& store, const RunSettings& run) {
 
 }  // namespace
 
-void WriteOutputs(const WindowModel& model, const RunSettings& run, HistoryStore* store) {
-  StagedOutputs staged;
-  WriteReports(model, run, &staged);
-  try {
-    WriteWebPageIfNamed(model, run, store, &staged);
-  } catch (const HostError& error) {
-    FailDoing("Writing the web site (HTMLSTAT " + ShownName(run.pageName) + ")", error);
-  }
-  try {
-    FinishOutputFiles(run, &staged);
-  } catch (const HostError& error) {
-    FailDoing("Writing the joined report (ALLSTAT " + ShownName(run.settings.allStat.value) + ")", error);
-  }
-  staged.PutInPlace();
-}
+namespace {
 
-void WriteWebPageIfNamed(const WindowModel& model, const RunSettings& run, HistoryStore* store, StagedOutputs* staged) {
-  const std::string& page = run.pageName;
-  if (page.empty()) return;
+// How the web site is shown: its title, where each report goes, the store's months.
+SiteOptions SiteOptionsOf(const RunSettings& run, HistoryStore* store) {
   SiteOptions options;
   options.title =
       TrimBlanks(run.settings.htmlTitle.value).empty() ? run.settings.log.value : run.settings.htmlTitle.value;
@@ -620,7 +678,62 @@ void WriteWebPageIfNamed(const WindowModel& model, const RunSettings& run, Histo
   if (store != nullptr) options.history = HistoryOfStore(*store, run);
   options.made = LocalNow();
   options.today = run.today;
-  WriteWebSite(model, run, page, options, WordsOf(run.language.language), staged);
+  return options;
+}
+
+// Writes the web site, a failure named by HTMLSTAT.
+void WriteTheSite(const WindowModel& model, const RunSettings& run, const SiteOptions& options, StagedOutputs* staged) {
+  try {
+    WriteWebSite(model, run, run.pageName, options, WordsOf(run.language.language), staged);
+  } catch (const HostError& error) {
+    FailDoing("Writing the web site (HTMLSTAT " + ShownName(run.pageName) + ")", error);
+  }
+}
+
+// The site is written beside the reports only into a directory of its that is
+// there already: one that it makes (or the directories above it) would stay
+// behind when a report fails, and a report could find a directory made for it.
+bool SiteWrittenApart(const RunSettings& run) {
+  return SiteDirectoryToMake(run).empty() && !WrittenInPlace(run.pageName) &&
+         KindOf(SiteDirectoryOfIndex(run.pageName)) == EntryKind::kDirectory;
+}
+
+}  // namespace
+
+void WriteOutputs(const WindowModel& model, const RunSettings& run, HistoryStore* store) {
+  ConsoleLine("Generating statistics, wait...");
+  StagedOutputs staged;
+  std::vector<OutputJob> jobs = ReportJobs(model, run);
+  const std::size_t reports = jobs.size();
+  if (!run.pageName.empty()) {
+    // The store is read on the run's own thread, which alone touches it.
+    auto write = [&model, &run, options = SiteOptionsOf(run, store)](StagedOutputs* into) {
+      WriteTheSite(model, run, options, into);
+    };
+    jobs.push_back({std::move(write), !SiteWrittenApart(run)});
+  }
+  const unsigned workers = OutputWorkers(run, jobs.size());
+  // On workers, ALLSTAT is joined from the reports while the site is still being
+  // written; it waits apart, to follow the site's outputs, and its failure is
+  // said when the site was written, as one after the other would say it.
+  StagedOutputs joined;
+  std::exception_ptr joinFailure;
+  const bool joinEarly = workers > 0 && reports > 0 && jobs.size() > reports && !run.settings.allStat.value.empty();
+  auto join = [&] {
+    try {
+      JoinTheReports(run, staged, joined);
+    } catch (...) {
+      joinFailure = std::current_exception();
+    }
+  };
+  WriteSideBySide(jobs, workers, staged, joinEarly ? reports : 0, joinEarly ? std::function<void()>(join) : nullptr);
+  if (joinFailure) std::rethrow_exception(joinFailure);
+  if (joinEarly) {
+    staged.Take(joined);
+  } else {
+    JoinTheReports(run, staged, staged);
+  }
+  staged.PutInPlace();
 }
 
 namespace {

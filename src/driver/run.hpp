@@ -72,18 +72,11 @@ HistoryAddition AddToHistory(HistoryStore& store, const RunSettings& run, const 
 bool WarnOfALateNewestLine(const RunSettings& run, const std::optional<LateNewest>& windowLate,
                            const HistoryAddition* addition, long long first);
 
-/// The seven reports over the model, each that is switched on into its file
-/// (with `staged`, to wait there for the run's other results).
-void WriteReports(const WindowModel& model, const RunSettings& run, StagedOutputs* staged = nullptr);
-
-/// The web page over the model and the reports that are switched on, when HTMLSTAT names one.
-/// With a history store, the site shows its months and the window against the one before.
-void WriteWebPageIfNamed(const WindowModel& model, const RunSettings& run, HistoryStore* store = nullptr,
-                         StagedOutputs* staged = nullptr);
-
 /// The reports, the web site and ALLSTAT, each written whole under a name of its own
 /// and put in place together once all of them were written: a run that fails on the
-/// way leaves the whole set of the night before.
+/// way leaves the whole set of the night before. They are written side by side on
+/// THREADS threads, and the files, the messages and what a failure leaves are those
+/// of writing them one after the other, as THREADS 1 does.
 void WriteOutputs(const WindowModel& model, const RunSettings& run, HistoryStore* store);
 
 /// One whole run in the current directory with the given command tail and today's
@@ -107,8 +100,8 @@ int RunCommand(const std::function<int()>& command, const ConfigurationFile& con
 MaintenanceSettings MaintenanceSettingsOf(const RunSettings& run);
 
 /// Throws when the log cannot be read (no LOG line in `configuration`, no such
-/// file, no right to read it), before any file is touched.
-void EnsureTheLogCanBeRead(const std::string& log, const ConfigurationFile& configuration);
+/// file, no right to read it), before any file is touched; the message names LOG's line.
+void EnsureTheLogCanBeRead(const Setting<std::string>& log, const ConfigurationFile& configuration);
 
 /// The settings of a command other than a run: the file of settings read and its findings
 /// printed as a run prints them; nothing when one of them refuses the command.

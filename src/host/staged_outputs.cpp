@@ -40,6 +40,13 @@ std::string StagedOutputs::Current(std::string_view name) const {
   return std::string(name);
 }
 
+void StagedOutputs::Take(StagedOutputs& other) {
+  outputs_.reserve(outputs_.size() + other.outputs_.size() - other.placed_);
+  for (std::size_t i = other.placed_; i < other.outputs_.size(); ++i) outputs_.push_back(std::move(other.outputs_[i]));
+  other.outputs_.clear();
+  other.placed_ = 0;
+}
+
 void StagedOutputs::PutInPlace() {
   while (placed_ < outputs_.size()) {
     outputs_[placed_].putInPlace();

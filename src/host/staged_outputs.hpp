@@ -25,6 +25,9 @@ class StagedOutputs {
   void AddStep(std::function<void()> putInPlace, std::function<void()> drop);
   /// The file that holds the new text of `name` while it waits; `name` itself when none waits.
   std::string Current(std::string_view name) const;
+  /// Takes over what `other` holds and has not put in place, after what this holds:
+  /// the outputs written apart (on a worker, say) join the run's in their order.
+  void Take(StagedOutputs& other);
   /// Puts everything in place, in the order it was added.
   void PutInPlace();
 

@@ -32,15 +32,13 @@ void WriteHistoryReport(const WindowModel& model, const ReportFrame& frame, cons
   report.WriteLine(BoxRule(RuleKind::kTop, kTable));
   report.WriteLine(BoxHead(kTable, kHeads));
   report.WriteLine(BoxRule(RuleKind::kMiddle, kTable));
-  // The row is put together in one text that every call of the window reuses.
-  std::string row;
-  for (const Call& call : model.calls) {
+  WriteRows(report, frame, model.calls.size(), [&model](std::size_t i, std::string& row) {
+    const Call& call = model.calls[i];
     // Times that a call without its end line left short are filled out, so that the frame stays in line.
     BoxRow(row, kTable,
            {CallTimeSpan(model, call), SessionCodes(model, call), model.Text(call.address), call.bytesIn, call.bytesOut,
             CallOnlineText(model, call), call.cps});
-    report.WriteLine(row);
-  }
+  });
   report.WriteLine(BoxRule(RuleKind::kBottom, kTable));
   CloseReport(report, frame);
 }

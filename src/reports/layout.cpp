@@ -1,5 +1,10 @@
 #include "reports/layout.hpp"
 
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+#include "host/ordered_work.hpp"
 #include "text/cp866.hpp"
 
 namespace quilo {
@@ -13,6 +18,48 @@ void CloseReport(TextWriter& report, const ReportFrame& frame) {
   report.WriteLine("");
   report.WriteLine(frame.banner);
   report.Close();
+}
+
+namespace {
+
+// Writes the blocks of `count` parts in their order, parts `from` to `to` made by
+// `make(from, to)` on the frame's threads.
+template <typename Make>
+void WriteBlocks(TextWriter& report, const ReportFrame& frame, std::size_t count, std::size_t partsABlock, Make make) {
+  std::size_t from = 0;
+  auto next = [&]() -> std::optional<std::pair<std::size_t, std::size_t>> {
+    if (from == count) return std::nullopt;
+    const std::size_t to = std::min(count, from + partsABlock);
+    return std::pair{std::exchange(from, to), to};
+  };
+  auto work = [&make](const std::pair<std::size_t, std::size_t>& parts) { return make(parts.first, parts.second); };
+  const unsigned workers = frame.threads > 1 ? frame.threads - 1 : 0;
+  WorkInOrder(workers, std::size_t{workers} + 2, next, work,
+              [&report](const std::string& block) { report.Write(block); });
+}
+
+}  // namespace
+
+void WriteInBlocks(TextWriter& report, const ReportFrame& frame, std::size_t count, std::size_t partsABlock,
+                   const std::function<void(std::size_t, std::string&)>& linesOf) {
+  WriteBlocks(report, frame, count, partsABlock, [&linesOf](std::size_t from, std::size_t to) {
+    std::string block;
+    for (std::size_t i = from; i < to; ++i) linesOf(i, block);
+    return block;
+  });
+}
+
+void WriteRows(TextWriter& report, const ReportFrame& frame, std::size_t count,
+               const std::function<void(std::size_t, std::string&)>& rowOf) {
+  WriteBlocks(report, frame, count, 8192, [&rowOf](std::size_t from, std::size_t to) {
+    std::string block, row;
+    for (std::size_t i = from; i < to; ++i) {
+      rowOf(i, row);
+      block += row;
+      block += "\r\n";
+    }
+    return block;
+  });
 }
 
 std::string CountLegendLine(std::size_t k, std::size_t count, std::string_view name) {

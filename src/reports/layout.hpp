@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -23,6 +24,7 @@ struct ReportFrame {
   std::string banner;
   StagedOutputs* staged = nullptr;  ///< where the report waits for the run's other results; none: put in place at once
   std::string_view caption = {};    ///< the report's own, from its row of the report table
+  unsigned threads = 1;             ///< the threads that make the rows of a report of many (1: this one alone)
 };
 
 /// Writes the title line "> caption (ReportDay)" and the empty line under it.
@@ -30,6 +32,17 @@ void WriteReportTitle(TextWriter& report, const ReportFrame& frame);
 
 /// Writes the closing lines (an empty line and the banner) and closes the report.
 void CloseReport(TextWriter& report, const ReportFrame& frame);
+
+/// Writes the lines of `count` parts in their order, part i's lines ended by CR LF
+/// as `linesOf(i, block)` adds them to the block: in blocks of `partsABlock`
+/// parts made side by side on `frame.threads` threads, each written whole when its turn comes.
+void WriteInBlocks(TextWriter& report, const ReportFrame& frame, std::size_t count, std::size_t partsABlock,
+                   const std::function<void(std::size_t, std::string&)>& linesOf);
+
+/// Writes `count` rows in their order, row i as `rowOf(i, row)` makes it (into a
+/// text of its own that it may reuse), in blocks as WriteInBlocks makes them.
+void WriteRows(TextWriter& report, const ReportFrame& frame, std::size_t count,
+               const std::function<void(std::size_t, std::string&)>& rowOf);
 
 /// A line of the legend above a table whose first column holds `count` numbers
 /// of four characters each: a bar down each of the first `k` numbers, a corner

@@ -30,6 +30,7 @@ struct Arguments {
 /// command line of that one word, --export by its first word; any other word
 /// that begins with "--", a word that begins with "-" and a letter, or with "/"
 /// and anything but V or Q, is no offset and refuses the run; "-1" and "X" stay offsets.
+/// Two words are left for the offset and /V: a third refuses the run.
 /// `-c FILE` or `--config FILE`, anywhere, names the file of settings for every mode;
 /// the period words (--from, --to, --days, --month, --week), anywhere, choose the
 /// window of a run or --check, an offset beside them only with --days.

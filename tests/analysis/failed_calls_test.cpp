@@ -40,10 +40,13 @@ void ExpectRows(const FailedCalls& failed, const std::vector<Expected>& expected
 TEST(DialScorer, EachDialCountsByTheLineThatAnswersIt) {
   // An undated window: the days are the stamps' places in the file's order.
   DialScorer scorer;
+  // A failure that answers no dial line is a redial of the address dialled last: a dial and its failure.
   scorer.Failure({0, "01 Mar", 0}, DialEventKind::kBusy);  // no dial before it: the empty address
   scorer.Dial({10, "01 Mar", 0}, "2:5020/1");
   scorer.Failure({20, "01 Mar", 0}, DialEventKind::kBusy);
   scorer.Failure({30, "01 Mar", 0}, DialEventKind::kBusy);  // no open dial: the address dialled last
+  scorer.Dial({32, "01 Mar", 0}, "3:3/3");
+  scorer.Failure({36, "02 Mar", 0}, DialEventKind::kBusy);  // past midnight: on the dial's own day
   scorer.Dial({40, "02 Mar", 0}, "2:5020/1");
   scorer.CallStart({50, "02 Mar", 0}, true);  // the dial connected
   scorer.Dial({60, "02 Mar", 0}, "1:1/1");
@@ -52,12 +55,16 @@ TEST(DialScorer, EachDialCountsByTheLineThatAnswersIt) {
   const WindowModel model;
   EXPECT_EQ(scorer.DialsByDay(model), (std::vector<std::pair<long long, long long>>{}));
   const FailedCalls failed = scorer.Score(model);
-  ExpectRows(failed, {{"", "01 Mar", 0, 0, 1, 0},
+  ExpectRows(failed, {{"", "01 Mar", 0, 1, 1, 0},
                       {"1:1/1", "01 Mar", 0, 1, 0, 1},  // still open at the window's end
                       {"1:1/1", "02 Mar", 1, 1, 0, 1},
-                      {"2:5020/1", "01 Mar", 0, 1, 2, 0}});
-  EXPECT_EQ(failed.totals.busy, 3);
-  EXPECT_EQ(failed.dialLines, (std::vector<std::uint64_t>{0, 10, 20, 30, 40, 60, 80}));
+                      {"2:5020/1", "01 Mar", 0, 2, 2, 0},
+                      {"3:3/3", "01 Mar", 0, 1, 1, 0}});
+  EXPECT_EQ(failed.totals.busy, 4);
+  EXPECT_EQ(failed.totals.dials, 6);
+  // No row counts more failures than dials.
+  for (const FailedCallsRow& row : failed.rows) EXPECT_LE(row.counts.Failed(), row.counts.dials) << row.address;
+  EXPECT_EQ(failed.dialLines, (std::vector<std::uint64_t>{0, 10, 20, 30, 32, 36, 40, 60, 80}));
 }
 
 TEST(DialScorer, OneStampOfTwoYearsIsTwoDaysOfADatedWindow) {

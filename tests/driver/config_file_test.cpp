@@ -94,6 +94,7 @@ TEST(ConfigurationFile, FindingsNameTheFileAsWritten) {
       {"LOG bt.log\r\nDAYS 3\r\nOUTSTAT2 NODE1.CFG\r\n", 255,
        "node/node1.cfg:3: OUTSTAT2 (NODE1.CFG) and node/node1.cfg (node1.cfg) name the same file; nothing was written"},
       {"DAYS 3\r\n", 255, "node/node1.cfg: no LOG line names the mailer's log"},
+      {"DAYS 3\r\nLOG gone.log\r\n", 255, "node/node1.cfg:2: Cannot read the log (LOG gone.log): no such file"},
   };
   for (const FindingCase& c : kCases) {
     SCOPED_TRACE(c.line);

@@ -66,7 +66,12 @@ TEST(ExitStatus, EachEndOfARunHasItsOwnStatus) {
       {"-q keeps the status", kSound + "DAYZ 7\r\n", kLog, {"-q"}, 1, "QUILO.CFG:4: unknown keyword 'DAYZ'"},
       {"an unknown switch", kSound, kLog, {"-x"}, 2, "quilo: unknown switch -x"},
       {"--export of no format", kSound, kLog, {"--export", "xml"}, 2, "quilo --export: \"xml\" is none of"},
-      {"a log that is not there", "LOG gone.log\r\nDAYS 3\r\n", kLog, {}, 255, "Cannot read the log: gone.log"},
+      {"a log that is not there",
+       "LOG gone.log\r\nDAYS 3\r\n",
+       kLog,
+       {},
+       255,
+       "QUILO.CFG:1: Cannot read the log (LOG gone.log): no such file"},
       {"a refused setting", kSound + "ARCLOG 9\r\n", kLog, {}, 255, "QUILO.CFG:4: ARCLOG 9 archives old lines"},
       {"--check of a refusal", kSound + "ARCLOG 9\r\n", kLog, {"--check"}, 255, "QUILO.CFG:4: ARCLOG 9"},
   };

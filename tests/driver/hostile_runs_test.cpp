@@ -98,7 +98,7 @@ TEST(HostileRun, NamesIntoMissingDirectories) {
   WriteBytes(logDir / "QUILO.CFG", "LOG nowhere\\bt.log\r\nDAYS 3\r\n");
   RunResult missingLog = RunQuiloIn(logDir.path, {});
   EXPECT_EQ(missingLog.status, 255);
-  EXPECT_EQ(missingLog.err, "Cannot read the log: nowhere/bt.log (no such file)\n");
+  EXPECT_EQ(missingLog.err, "QUILO.CFG:1: Cannot read the log (LOG nowhere/bt.log): no such file\n");
   EXPECT_EQ(DirectoryEntries(logDir.path), std::vector<std::string>{"QUILO.CFG"});
 
   // TEMP in a directory that does not exist is refused before anything is touched.
@@ -157,8 +157,8 @@ TEST(HostileRun, ALogThatIsADirectoryOrAFifoIsNoLogFile) {
     WriteBytes(dir / "QUILO.CFG", "LOG bt.log\r\nDAYS 3\r\nCUTLOG 1\r\nARCLOG 1\r\nARC ZIP\r\nARCFILE old.zip\r\n");
     RunResult result = RunQuiloIn(dir.path, {});
     EXPECT_EQ(result.status, 255);
-    EXPECT_EQ(result.err, std::string("Cannot read the log: bt.log (") +
-                              (fifo ? "it is no regular file" : "it is a directory") + ")\n");
+    EXPECT_EQ(result.err, std::string("QUILO.CFG:1: Cannot read the log (LOG bt.log): ") +
+                              (fifo ? "it is no regular file" : "it is a directory") + "\n");
     EXPECT_EQ(DirectoryEntries(dir.path), (std::vector<std::string>{"QUILO.CFG", "bt.log"}));
   }
 }
@@ -248,7 +248,9 @@ TEST(HostileRun, AFileSizeLimitIsAWriteError) {
 }
 
 // A report that cannot be written whole (the disk full, here a file size limit)
-// leaves last night's report as it was, and nothing of its own beside it.
+// leaves last night's report as it was, and nothing of its own beside it. The
+// reports are written side by side, yet the failure said is the first in their
+// writing order (4 before 5), whatever failed first on the workers.
 TEST(HostileRun, AReportThatCannotBeWrittenWholeLeavesTheOldOne) {
   SKIP_WITHOUT_FAKETIME();
   // One call with 3,000 files: report 4 outgrows the limit, the window file does not.
@@ -260,19 +262,20 @@ TEST(HostileRun, AReportThatCannotBeWrittenWholeLeavesTheOldOne) {
   lines.push_back("02 Mar 10:00:05 * # 2:50/7 [300000/0] 00:00:05, avg 20 cps");
   const std::string log = CrLfLines(lines);
   ASSERT_LT(log.size(), 200u * 1024);
-  ScratchDir dir;
-  WriteBytes(dir / "QUILO.CFG", "LOG bt.log\r\nLANGUAGE ENG\r\nDAYS 3\r\n");
-  WriteBytes(dir / "bt.log", log);
-  for (const std::string& report : Reports()) WriteBytes(dir / report, "last night's " + report + "\r\n");
-  RunResult result = RunQuiloWithFileSizeLimit(dir.path, 200 * 1024);
-  ExpectCleanFailure(result, dir / "bt.log", log);
-  EXPECT_EQ(result.err, "Writing report 4 (OUTSTAT4 quilo4.out): File too large\n");
-  EXPECT_EQ(ReadBytes(dir / "quilo4.out"), "last night's quilo4.out\r\n");
-  // Written before it, but put in place only with the whole set.
-  EXPECT_EQ(ReadBytes(dir / "quilo2.out"), "last night's quilo2.out\r\n");
-  EXPECT_EQ(ReadBytes(dir / "quilo3.out"), "last night's quilo3.out\r\n");  // not written
-  for (const std::string& entry : DirectoryEntries(dir.path))
-    EXPECT_NE(entry.front(), '.') << entry;  // no new file left
+  for (const char* threads : {"THREADS 1\r\n", "THREADS 4\r\n", "THREADS 4\r\nOUTSTAT5 /dev/full\r\n"}) {
+    SCOPED_TRACE(threads);
+    ScratchDir dir;
+    WriteBytes(dir / "QUILO.CFG", std::string("LOG bt.log\r\nLANGUAGE ENG\r\nDAYS 3\r\n") + threads);
+    WriteBytes(dir / "bt.log", log);
+    for (const std::string& report : Reports()) WriteBytes(dir / report, "last night's " + report + "\r\n");
+    RunResult result = RunQuiloWithFileSizeLimit(dir.path, 200 * 1024);
+    ExpectCleanFailure(result, dir / "bt.log", log);
+    EXPECT_EQ(result.err, "Writing report 4 (OUTSTAT4 quilo4.out): File too large\n");
+    // Written before it or beside it, but put in place only with the whole set.
+    for (const std::string& report : Reports()) EXPECT_EQ(ReadBytes(dir / report), "last night's " + report + "\r\n");
+    for (const std::string& entry : DirectoryEntries(dir.path))
+      EXPECT_NE(entry.front(), '.') << entry;  // no new file left
+  }
 }
 
 TEST(HostileRun, ByteCountsBeyondTheRangeHoldAtItsEnd) {

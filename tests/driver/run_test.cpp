@@ -56,7 +56,7 @@ TEST(Run, MissingLogIsAFailureAndChangesNothing) {
   RunResult result = RunQuiloIn(dir.path, {});
   EXPECT_EQ(result.status, 255);
   EXPECT_EQ(OutputLines(result.out), (std::vector<std::string>{"", kBannerLine}));
-  EXPECT_EQ(result.err, "Cannot read the log: bt.log (no such file)\n");
+  EXPECT_EQ(result.err, "QUILO.CFG:1: Cannot read the log (LOG bt.log): no such file\n");
   EXPECT_EQ(DirectoryEntries(dir.path), (std::vector<std::string>{"quilo.cfg"}));
 }
 

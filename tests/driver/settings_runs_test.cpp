@@ -180,8 +180,8 @@ TEST(SettingsRun, ALogThatCannotBeReadFailsAndLeavesLastNightsReports) {
     const char* line;
   };
   const LogCase kCases[] = {
-      {"missing", "Cannot read the log: bt.log (no such file)"},
-      {"directory", "Cannot read the log: bt.log (it is a directory)"},
+      {"missing", "QUILO.CFG:1: Cannot read the log (LOG bt.log): no such file"},
+      {"directory", "QUILO.CFG:1: Cannot read the log (LOG bt.log): it is a directory"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -226,7 +226,7 @@ TEST(SettingsRun, AnUnreadableLogFailsAndLeavesLastNightsReports) {
   const auto before = TreeOf(node.dir.path);
   RunResult result = RunQuiloAs(node.dir.path, "65534", {});
   EXPECT_EQ(result.status, 255);
-  EXPECT_EQ(result.err, "Cannot read the log: bt.log (Permission denied)\n");
+  EXPECT_EQ(result.err, "QUILO.CFG:1: Cannot read the log (LOG bt.log): Permission denied\n");
   EXPECT_EQ(TreeOf(node.dir.path), before);
 }
 
@@ -267,6 +267,14 @@ TEST(CommandLine, SortsSwitchesFromOffsets) {
       {{"/V", "2"}, Mode::kRun, false, "/V 2"},
       {{"2", "/v"}, Mode::kRun, false, "2 /v"},
       {{"-q", "/V", ""}, Mode::kRun, true, "/V "},
+      // A second word that is not /V is read and passed over, as the offset's rule has it; a third is refused.
+      {{"1", "2"}, Mode::kRun, false, "1 2"},
+      {{"--check", "1", "/V", "3"}, Mode::kRefused, false, "\"3\" is a word too many: a run takes OFFSET and /V"},
+      {{"-q", "/V", "", ""}, Mode::kRefused, false, "\"\" is a word too many: a run takes OFFSET and /V"},
+      {{"--days", "7", "1", "2", "/V"}, Mode::kRefused, false, "\"/V\" is a word too many: a run takes OFFSET and /V"},
+      // A word with blanks in it splits as the offset's rule reads the words.
+      {{"2 /V"}, Mode::kRun, false, "2 /V"},
+      {{"1 /V 7 8"}, Mode::kRefused, false, "\"7\" is a word too many: a run takes OFFSET and /V"},
       {{"-v"}, Mode::kRefused, false, "unknown switch -v"},
       {{"-help"}, Mode::kRefused, false, "unknown switch -help"},
       {{"-Q"}, Mode::kRefused, false, "unknown switch -Q"},
@@ -315,24 +323,30 @@ TEST(SettingsRun, HelpAndRefusedSwitchesTouchNothing) {
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(TreeOf(node.dir.path), before);
   }
-  for (const std::vector<std::string>& words : {std::vector<std::string>{"-v"},
-                                                {"-help"},
-                                                {"/x", "1"},
-                                                {"1", "-x"},
-                                                {"--dry-run"},
-                                                {"--"},
-                                                {"-q", "--check=yes"},
-                                                {"--help", "1"}}) {
-    SCOPED_TRACE(words[0]);
+  struct RefusedCase {
+    std::vector<std::string> words;
+    std::string firstLine;
+  };
+  const RefusedCase kRefused[] = {
+      {{"-v"}, "quilo: unknown switch -v"},
+      {{"-help"}, "quilo: unknown switch -help"},
+      {{"/x", "1"}, "quilo: unknown switch /x"},
+      {{"1", "-x"}, "quilo: unknown switch -x"},
+      {{"--dry-run"}, "quilo: unknown switch --dry-run"},
+      {{"--"}, "quilo: unknown switch --"},
+      {{"-q", "--check=yes"}, "quilo: unknown switch --check=yes"},
+      {{"--help", "1"}, "quilo: --help takes no other word"},
+      // A DAYS meant for the window after the offset and /V would have been dropped, and the night run.
+      {{"1", "/V", "7"}, "quilo: \"7\" is a word too many: a run takes OFFSET and /V"},
+  };
+  for (const RefusedCase& c : kRefused) {
+    SCOPED_TRACE(c.firstLine);
     Node node(kCutting);
     const auto before = TreeOf(node.dir.path);
-    RunResult result = RunQuiloIn(node.dir.path, words);
+    RunResult result = RunQuiloIn(node.dir.path, c.words);
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(
-        result.err.rfind(words[0] == "--help" ? "quilo: --help takes no other word\n" : "quilo: unknown switch ", 0),
-        0u)
-        << result.err;
+    EXPECT_EQ(result.err.rfind(c.firstLine + "\n", 0), 0u) << result.err;
     EXPECT_NE(result.err.find("\nUsage: quilo [-c FILE] [-q] [/V] [OFFSET]\n"), std::string::npos) << result.err;
     EXPECT_EQ(TreeOf(node.dir.path), before);
   }

@@ -17,7 +17,7 @@ const char* const kBannerLine = "> Quilo 1.403 - mailer log statistics";
 void WriteMissingLogConfiguration(const ScratchDir& dir) { WriteBytes(dir / "QUILO.CFG", "LOG bt.log\r\n"); }
 
 const std::string kOrdinaryRun = std::string("\n") + kBannerLine + "\n";
-const std::string kMissingLog = "Cannot read the log: bt.log (no such file)\n";
+const std::string kMissingLog = "QUILO.CFG:1: Cannot read the log (LOG bt.log): no such file\n";
 
 }  // namespace
 

@@ -167,7 +167,9 @@ TEST(WholeRun, LeavesTempAsItFoundIt) {
 
 // The failed dials in either wording give one report: busy, no answer, no
 // carrier, no dial tone, a dial that an incoming call cut short, an aborted
-// session, and a second "busy" that follows no open dial. OUTSTAT8 is off
+// session, a "no answer" past midnight (on its dial's day), and a second
+// "busy" and a "no dial tone" that follow no open dial (redials that the mailer
+// wrote no dial line for: no row has more failures than dials). OUTSTAT8 is off
 // unless named, and empty names quilo8.out; the site shows the report too.
 TEST(WholeRun, FailedDialsInBothWordingsGiveTheFailedCallsReport) {
   SKIP_WITHOUT_FAKETIME();
@@ -183,13 +185,14 @@ TEST(WholeRun, FailedDialsInBothWordingsGiveTheFailedCallsReport) {
     ExpectSameFile(dir / "quilo8.out", kFixtures / "failed_calls" / "quilo8.out");
     const std::string index = ReadBytes(dir / "index.htm");
     EXPECT_NE(index.find("<section class=\"report\" id=\"report-8\">"), std::string::npos);
-    // Its counts stand as figures ("n"), on the right.
-    EXPECT_NE(index.find("2:5020/3</a><td class=t>02 Mar<td>1<td>2<td>0"), std::string::npos) << index;
+    EXPECT_NE(index.find("2:5020/3</a><td>02 Mar<td>3<td>2<td>0<td>0<td>1"), std::string::npos) << index;
     // A link's page shows its own rows only; 2:5020/2 never connected, so it has no page.
     const std::string page = ReadBytes(dir / "index" / "2-5020-1.html");
     EXPECT_NE(page.find("<h2 id=\"failed-calls\">"), std::string::npos);
-    EXPECT_NE(page.find("2:5020/1</a><td class=t>02 Mar<td>1<td>0<td>0<td>0<td>"
-                        "0<td>0<td>1<td class=t>01 Mar 01:05"),
+    // Its own address is not among the cells.
+    EXPECT_NE(page.find("<table class=\"r8-own\">"), std::string::npos) << page;
+    EXPECT_NE(page.find("<tr><td>02 Mar<td>1<td>0<td>0<td>0<td>"
+                        "0<td>0<td>1<td>01 Mar 01:05"),
               std::string::npos)
         << page;
     EXPECT_EQ(page.find("2:5020/3<td>"), std::string::npos);

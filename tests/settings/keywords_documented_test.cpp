@@ -110,4 +110,19 @@ TEST(SettingsKeywords, AreTheSameInReadmeManualPageAndExample) {
   EXPECT_EQ(KeywordsOfExample(), read) << "examples/QUILO.CFG";
 }
 
+// The example keeps the CR LF line ends of a node's files of settings: an
+// editor or a checkout that turned them into LF would go unseen, since the
+// reader takes both.
+TEST(SettingsKeywords, TheExampleEndsEveryLineInCrLf) {
+  const std::string example = ReadBytes(std::filesystem::path(QUILO_EXAMPLES) / "QUILO.CFG");
+  ASSERT_TRUE(example.ends_with("\r\n"));
+  std::size_t lines = 0, crLf = 0;
+  for (std::size_t i = 0; i < example.size(); ++i) {
+    if (example[i] != '\n') continue;
+    ++lines;
+    if (i > 0 && example[i - 1] == '\r') ++crLf;
+  }
+  EXPECT_EQ(crLf, lines);
+}
+
 }  // namespace quilo

@@ -65,6 +65,24 @@ TEST(Configuration, KnowsTheLineOfEveryValue) {
   EXPECT_EQ(settings.temp.line, 0);
 }
 
+TEST(Configuration, ReadsLinesEndedInCrLfAndInLfAlike) {
+  const std::string kCrLf = "LOG bt.log\r\nDAYZ 7\r\n\r\nTEMP\r\nDAYS 3\r\nLOG fido.log";
+  std::string lf = kCrLf;
+  std::erase(lf, '\r');
+  for (const std::string& text : {kCrLf, lf}) {
+    const ReadSettings read = ParseConfiguration(LinesOfText(text));
+    EXPECT_EQ(read.settings.log.value, "fido.log");
+    EXPECT_EQ(read.settings.log.line, 6);
+    EXPECT_EQ(read.settings.temp.text, "");
+    EXPECT_EQ(read.settings.temp.line, 4);
+    EXPECT_EQ(read.settings.days.value, 3);
+    std::vector<std::string> findings;
+    for (const Finding& finding : read.findings) findings.push_back(FindingLine(finding));
+    EXPECT_EQ(findings, (std::vector<std::string>{"QUILO.CFG:2: unknown keyword 'DAYZ': the line sets nothing",
+                                                  "QUILO.CFG:6: LOG is set again: this line wins over line 1"}));
+  }
+}
+
 TEST(Configuration, IgnoresUnknownIndentedAndEmptyLines) {
   Settings settings = SettingsOf(" LOG x.log\n; LOG y.log\n\nLOGFILE z\nLOG a.log\nLOG b.log\n");
   EXPECT_EQ(settings.log.value, "b.log");

@@ -5,6 +5,7 @@
 
 #include "reports/web/web_charts.hpp"
 #include "reports/web/web_page.hpp"
+#include "reports/web/web_tables.hpp"
 #include "reports/web/web_text.hpp"
 #include "text/numbers.hpp"
 
@@ -30,12 +31,7 @@ std::string HistorySection(const SiteHistory& history, const PageWords& words) {
   Html chart = PeriodChart(history.periods, words);
   Html html = Html::Markup("<div class=\"scroll\">\n");
   auto count = [&](long long value) { return Html::Utf8(GroupedNumber(value, words)); };
-  const HtmlColumn periodColumns[] = {{Html::Word(byQuarter ? words.quarterAxis : words.monthAxis)},
-                                      {Html::Word(words.allDials), CellLook::kFigure},
-                                      {Html::Word(words.sessions), CellLook::kFigure},
-                                      {Html::Word(words.bytesIn), CellLook::kFigure},
-                                      {Html::Word(words.bytesOut), CellLook::kFigure}};
-  HtmlTable periods("r1", periodColumns);
+  HtmlTable periods("hp", PeriodColumns(words, byQuarter));
   for (const PeriodTotals& period : history.periods) {
     periods.Row();
     periods.Cell(Html::Utf8(PeriodName(period, words)));
@@ -46,11 +42,7 @@ std::string HistorySection(const SiteHistory& history, const PageWords& words) {
   // This window against as many days before it.
   html += Html::Markup("<h3 id=\"window-before\">") + Html::Word(words.thisWindow) + Html::Markup(" / ") +
           Html::Word(words.windowBefore) + Html::Markup("</h3>\n<div class=\"scroll\">\n");
-  const HtmlColumn windowColumns[] = {{Html{}},
-                                      {Html::Word(words.thisWindow), CellLook::kFigure},
-                                      {Html::Word(words.windowBefore), CellLook::kFigure},
-                                      {Html::Word(words.change), CellLook::kFigure}};
-  HtmlTable windows("r1", windowColumns);
+  HtmlTable windows("hw", WindowColumns(words));
   struct Row {
     PageWord label;
     long long now, before;

@@ -1,6 +1,7 @@
 #include "reports/web/web_page.hpp"
 
 #include "reports/web/web_charts.hpp"
+#include "reports/web/web_tables.hpp"
 #include "reports/web/web_text.hpp"
 #include "text/clock_text.hpp"
 #include "text/dates.hpp"
@@ -62,14 +63,11 @@ svg .partial{opacity:.55}
 .scroll td:first-child,.scroll th:first-child{position:sticky;left:0;z-index:1;background:var(--cover)}
 table{border-collapse:separate;border-spacing:0;font-size:.9rem;font-variant-numeric:tabular-nums}
 th,td{padding:2px 8px;text-align:left;white-space:nowrap;border-bottom:1px solid var(--grid)}
-th{position:sticky;top:0;background:var(--card)}
+thead th{position:sticky;top:0;background:var(--card)}
+tbody th{padding-top:6px;border-bottom-color:var(--line)}
 tfoot td{font-weight:600}
-td.n,.fn td{text-align:right}
-.fn td.t,.fn td.c{text-align:left}
-td.c,.fc td{font-family:"DejaVu Sans Mono","Liberation Mono",Menlo,Consolas,monospace;white-space:pre}
-.fc td.t,.fc td.n,.ft td:first-child{font-family:inherit;white-space:nowrap}
-.ft td:first-child{text-align:left}
-.r4 tr.group td{border-top:1px solid var(--line)}
+/* A link's files begin on the row that names it. */
+.r4 tr:has(>td:first-child:not(:empty)) td{border-top:1px solid var(--line)}
 pre.codes{font-size:12px;margin:0 0 8px}
 .months,.linklist{columns:12em}
 .info{display:grid;grid-template-columns:max-content 1fr;gap:2px 12px;margin:8px 0}
@@ -78,12 +76,15 @@ pre.codes{font-size:12px;margin:0 0 8px}
 p.nav{margin:0}
 /* A phone: charts keep a size their text can be read at; tables are set closer, their heads wrap and
    their minor columns go. */
-@media (max-width:700px){figure{overflow-x:auto}table{font-size:.8rem}th,td{padding:2px 5px}th{white-space:normal}.m{display:none}svg.chart,.plot{min-width:640px}.swipe{display:block;color:var(--muted);font-size:.85rem}}
+@media (max-width:700px){figure{overflow-x:auto}table{font-size:.8rem}th,td{padding:2px 5px}th{white-space:normal}svg.chart,.plot{min-width:640px}.swipe{display:block;color:var(--muted);font-size:.85rem}}
 )";
 
 }  // namespace
 
-std::string_view SiteStyle() { return {kStyle, sizeof kStyle - 1}; }
+const std::string& SiteStyle() {
+  static const std::string style = (Html::Markup(kStyle) + SiteTablesStyle()).str();
+  return style;
+}
 
 std::string PageOpen(const Html& title, const PageWords& words, bool inlineStyle) {
   Html page = Html::Markup("<!DOCTYPE html>\n<html lang=\"") + Html::Word(words.htmlLang) +
@@ -91,7 +92,7 @@ std::string PageOpen(const Html& title, const PageWords& words, bool inlineStyle
               Html::Markup("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n") +
               Html::Markup("<title>") + title + Html::Markup("</title>\n");
   if (inlineStyle) {
-    page += Html::Markup("<style>\n") + Html::Markup(kStyle) + Html::Markup("</style>\n");
+    page += Html::Markup("<style>\n") + Html::Markup(kStyle) + SiteTablesStyle() + Html::Markup("</style>\n");
   } else {
     page += HtmlStylesheet(kStyleFile) + Html::Markup("\n");
   }

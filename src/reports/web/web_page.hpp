@@ -16,7 +16,7 @@ namespace quilo {
 
 /// The site's style sheet: the index page holds it inline, the pages of the
 /// directory read it from its own file there.
-std::string_view SiteStyle();
+const std::string& SiteStyle();
 
 /// The style sheet's file in the site's directory.
 inline constexpr std::string_view kStyleFile = "quilo.css";

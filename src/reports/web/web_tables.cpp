@@ -62,13 +62,15 @@ Html KindHead(PageWord kind, PageWord direction, const PageWords& w) {
 bool MinorOnAPhone(PageWord PageWords::*head) { return head == &PageWords::abortedSessions || head == &PageWords::cps; }
 
 // The site's columns of a report's columns as it declares them; `withAddress` false (a link's page) leaves out the
-// address.
+// address. A table of the call history by address says each day once, in a heading row: it has no date column.
 template <class Declared>
-std::vector<HtmlColumn> SiteHead(std::span<const Declared> columns, const PageWords& w, bool withAddress) {
+std::vector<HtmlColumn> SiteHead(std::span<const Declared> columns, const PageWords& w, bool withAddress,
+                                 bool dayHeadings = false) {
   std::vector<HtmlColumn> head;
   for (const Declared& column : columns) {
     for (const SiteColumn& site : column.site) {
       if (site.address && !withAddress) continue;
+      if (site.head == &PageWords::date && dayHeadings) continue;
       head.push_back({site.head == nullptr ? Html() : Html::Word(w.*site.head), site.look, MinorOnAPhone(site.head)});
     }
   }
@@ -124,15 +126,17 @@ long long StampDay(const SiteIndex& site, std::string_view stamp) {
 }
 
 Html PageLinks::Address(std::string_view address, std::size_t link) const {
-  Html text = Html::Log(address);
-  if (link >= site.linkPages.size()) return text;
-  return HtmlLink(prefix + site.linkPages[link], text);
+  if (link >= site.linkPages.size()) return Html::Log(address);
+  Html html;
+  html.AppendLogLink(prefix, site.linkPages[link], address);
+  return html;
 }
 
 std::string BytesFigure(long long bytes, const PageWords& words) { return GroupedNumber(bytes, words); }
 
-Html SummaryTable(const PageLinks& links) {
-  const PageWords& w = links.words;
+namespace {
+
+std::vector<HtmlColumn> SummaryHead(const PageWords& w) {
   std::vector<HtmlColumn> head;
   for (std::size_t column : SummarySiteOrder()) {
     const SummaryColumn& declared = SummaryColumns()[column];
@@ -141,7 +145,81 @@ Html SummaryTable(const PageLinks& links) {
                       MinorOnAPhone(pageHead)});
     }
   }
-  HtmlTable table("r1", head);
+  return head;
+}
+
+// Report 8's columns; a link's page leaves out the address, which is its own.
+std::vector<HtmlColumn> FailedHead(const PageWords& w, bool withAddress) {
+  std::vector<HtmlColumn> head = {{Html::Word(w.address)},
+                                  {Html::Word(w.date)},
+                                  {Html::Word(w.dials), CellLook::kFigure},
+                                  {Html::Word(w.busy), CellLook::kFigure},
+                                  {Html::Word(w.noAnswer), CellLook::kFigure},
+                                  {Html::Word(w.noCarrier), CellLook::kFigure},
+                                  {Html::Word(w.noDialTone), CellLook::kFigure},
+                                  {Html::Word(w.noReason), CellLook::kFigure},
+                                  {Html::Word(w.abortedSessions), CellLook::kFigure},
+                                  {Html::Word(w.lastGoodCall)}};
+  if (!withAddress) head.erase(head.begin());
+  return head;
+}
+
+std::vector<HtmlColumn> FileTypesHead(const PageWords& w) {
+  std::vector<HtmlColumn> head = {{Html::Word(w.address)}};
+  for (const FileTypeColumn& column : FileTypeColumns())
+    head.push_back({KindHead(w.*column.kind, w.*column.direction, w), CellLook::kFigure});
+  return head;
+}
+
+std::vector<HtmlColumn> TopTenHead(const PageWords& w) {
+  std::vector<HtmlColumn> head;
+  for (const TopTenColumn& column : TopTenColumns()) {
+    head.push_back({Html::Word(w.*column.pageHead), column.figure == nullptr ? CellLook::kText : CellLook::kFigure});
+  }
+  return head;
+}
+
+// The classes of the call history's and the files list's tables: a link's page leaves out their address.
+std::string_view HistoryClass(bool withAddress) { return withAddress ? "r2" : "r2-own"; }
+std::string_view FilesClass(bool withAddress) { return withAddress ? "r4" : "r4-own"; }
+std::string_view FailedClass(bool withAddress) { return withAddress ? "r8" : "r8-own"; }
+
+}  // namespace
+
+std::vector<HtmlColumn> PeriodColumns(const PageWords& w, bool byQuarter) {
+  return {{Html::Word(byQuarter ? w.quarterAxis : w.monthAxis)},
+          {Html::Word(w.allDials), CellLook::kFigure},
+          {Html::Word(w.sessions), CellLook::kFigure},
+          {Html::Word(w.bytesIn), CellLook::kFigure},
+          {Html::Word(w.bytesOut), CellLook::kFigure}};
+}
+
+std::vector<HtmlColumn> WindowColumns(const PageWords& w) {
+  return {{Html{}},
+          {Html::Word(w.thisWindow), CellLook::kFigure},
+          {Html::Word(w.windowBefore), CellLook::kFigure},
+          {Html::Word(w.change), CellLook::kFigure}};
+}
+
+Html SiteTablesStyle() {
+  // The looks are those of the words of any language.
+  const PageWords& w = WordsOf(Language::kEnglish);
+  Html style = TableStyle("r1", SummaryHead(w));
+  style += TableStyle("r3", FileTypesHead(w));
+  style += TableStyle("r5", TopTenHead(w));
+  style += TableStyle("hp", PeriodColumns(w, false));
+  style += TableStyle("hw", WindowColumns(w));
+  for (bool withAddress : {true, false}) {
+    style += TableStyle(HistoryClass(withAddress), SiteHead(HistoryColumns(), w, withAddress, withAddress));
+    style += TableStyle(FilesClass(withAddress), SiteHead(FilesColumns(), w, withAddress));
+    style += TableStyle(FailedClass(withAddress), FailedHead(w, withAddress));
+  }
+  return style;
+}
+
+Html SummaryTable(const PageLinks& links) {
+  const PageWords& w = links.words;
+  HtmlTable table("r1", SummaryHead(w));
   auto row = [&](const Html& address, const LinkTotals& t, long long cps) {
     table.Row();
     for (std::size_t column : SummarySiteOrder()) {
@@ -170,28 +248,19 @@ Html SummaryTable(const PageLinks& links) {
 namespace {
 
 // The failed calls' rows given (indices into the model's, in their order), with their sums;
-// `link` is the link of them all on its page.
-Html FailedRowsTable(const PageLinks& links, std::span<const std::size_t> shown, std::optional<std::size_t> link) {
+// `link` is the link of them all on its page. Without `withRows`, the sums alone.
+Html FailedRowsTable(const PageLinks& links, std::span<const std::size_t> shown, std::optional<std::size_t> link,
+                     bool withRows = true) {
   const PageWords& w = links.words;
-  const HtmlColumn head[] = {{Html::Word(w.address)},
-                             {Html::Word(w.date)},
-                             {Html::Word(w.dials), CellLook::kFigure},
-                             {Html::Word(w.busy), CellLook::kFigure},
-                             {Html::Word(w.noAnswer), CellLook::kFigure},
-                             {Html::Word(w.noCarrier), CellLook::kFigure},
-                             {Html::Word(w.noDialTone), CellLook::kFigure},
-                             {Html::Word(w.noReason), CellLook::kFigure},
-                             {Html::Word(w.abortedSessions), CellLook::kFigure},
-                             {Html::Word(w.lastGoodCall)}};
-  HtmlTable table("r8", head);
+  HtmlTable table(FailedClass(!link), FailedHead(w, !link));
   std::unordered_map<std::string_view, std::size_t> linkOf;
   if (!link) {
     for (std::size_t k = 0; k < links.model.links.size(); ++k) linkOf.emplace(links.model.links[k].address, k);
   }
-  auto row = [&](const Html& where, std::string_view day, const FailedCallCounts& c, std::string_view lastGood) {
+  auto row = [&](const Html& where, const Html& day, const FailedCallCounts& c, std::string_view lastGood) {
     table.Row();
-    table.Cell(where);
-    table.Cell(Html::Log(day));
+    if (!link) table.Cell(where);
+    table.Cell(day);
     for (long long count : {c.dials, c.busy, c.noAnswer, c.noCarrier, c.noDialTone, c.other, c.aborted})
       table.Cell(Count(count, w));
     table.Cell(Html::Log(lastGood));
@@ -200,30 +269,44 @@ Html FailedRowsTable(const PageLinks& links, std::span<const std::size_t> shown,
   FailedCallCounts sums;
   for (std::size_t i : shown) {
     const FailedCallsRow& failed = links.model.failed.rows[i];
+    sums.Add(failed.counts);
+    if (!withRows) continue;
     const auto found = linkOf.find(failed.address);
     const std::size_t rowLink = link ? *link : found == linkOf.end() ? links.model.links.size() : found->second;
-    row(links.Address(failed.address, rowLink), failed.day, failed.counts, failed.lastGoodCall);
-    sums.Add(failed.counts);
+    row(links.Address(failed.address, rowLink), Html::Log(failed.day), failed.counts, failed.lastGoodCall);
   }
   if (shown.empty()) table.NoRows(w.noRows);
   table.Foot();
-  row(Html::Word(w.total), "", sums, "");
+  // The sums' row says what it holds in its first column, the date's on a link's page.
+  if (link) {
+    row(Html(), Html::Word(w.total), sums, "");
+  } else {
+    row(Html::Word(w.total), Html(), sums, "");
+  }
   return std::move(table).Close();
+}
+
+// A link's rows, which stand together, or all of them.
+std::vector<std::size_t> FailedRowsOf(const PageLinks& links, std::optional<std::size_t> link) {
+  const auto [first, last] =
+      link ? links.site.failedRows[*link] : std::pair<std::size_t, std::size_t>{0, links.model.failed.rows.size()};
+  std::vector<std::size_t> shown(last - first);
+  for (std::size_t i = 0; i < shown.size(); ++i) shown[i] = first + i;
+  return shown;
 }
 
 }  // namespace
 
 Html FailedCallsTable(const PageLinks& links, std::optional<std::size_t> link) {
-  // A link's page shows its own rows, which stand together.
-  const auto [first, last] =
-      link ? links.site.failedRows[*link] : std::pair<std::size_t, std::size_t>{0, links.model.failed.rows.size()};
-  std::vector<std::size_t> shown(last - first);
-  for (std::size_t i = 0; i < shown.size(); ++i) shown[i] = first + i;
-  return FailedRowsTable(links, shown, link);
+  return FailedRowsTable(links, FailedRowsOf(links, link), link);
 }
 
-Html FailedCallsTable(const PageLinks& links, std::span<const std::size_t> rows) {
-  return FailedRowsTable(links, rows, std::nullopt);
+Html FailedCallsTable(const PageLinks& links, std::span<const std::size_t> rows, std::optional<std::size_t> link) {
+  return FailedRowsTable(links, rows, link);
+}
+
+Html FailedCallsSums(const PageLinks& links, std::size_t link) {
+  return FailedRowsTable(links, FailedRowsOf(links, link), link, false);
 }
 
 long long FailedRowDay(const SiteIndex& site, const WindowModel& model, const FailedCallsRow& row) {
@@ -233,10 +316,7 @@ long long FailedRowDay(const SiteIndex& site, const WindowModel& model, const Fa
 
 Html FileTypesTable(const PageLinks& links) {
   const PageWords& w = links.words;
-  std::vector<HtmlColumn> head = {{Html::Word(w.address)}};
-  for (const FileTypeColumn& column : FileTypeColumns())
-    head.push_back({KindHead(w.*column.kind, w.*column.direction, w), CellLook::kFigure});
-  HtmlTable table("r3", head);
+  HtmlTable table("r3", FileTypesHead(w));
   long long totals[6] = {};
   for (std::size_t k = 0; k < links.model.links.size(); ++k) {
     const Link& link = links.model.links[k];
@@ -260,10 +340,7 @@ Html FileTypesTable(const PageLinks& links) {
 Html TopTensTables(const PageLinks& links) {
   const PageWords& w = links.words;
   const std::array<std::vector<RankedLink>, 4> rankings = TopTenRankings(links.model);
-  std::vector<HtmlColumn> head;
-  for (const TopTenColumn& column : TopTenColumns()) {
-    head.push_back({Html::Word(w.*column.pageHead), column.figure == nullptr ? CellLook::kText : CellLook::kFigure});
-  }
+  const std::vector<HtmlColumn> head = TopTenHead(w);
   Html html;
   for (std::size_t block = 0; block < 4; ++block) {
     html += Html::Markup("<h4>") + Html::Word(w.topTenCaptions[block]) + Html::Markup("</h4>\n");
@@ -322,19 +399,24 @@ Html SessionCodesNote() {
 
 Html HistoryTable(const PageLinks& links, const std::vector<std::size_t>& calls, bool withAddress) {
   const PageWords& w = links.words;
-  HtmlTable table(withAddress ? "r2" : "r2 own", SiteHead(HistoryColumns(), w, withAddress));
-  table.Body().Reserve(table.Body().str().size() + calls.size() * 190);
+  // Report 2's calls come a day after another, many a day: a heading row says the day once. A
+  // link's page has a few calls a day: its rows name their day, the first of them alone.
+  const bool dayHeadings = withAddress;
+  HtmlTable table(HistoryClass(withAddress), SiteHead(HistoryColumns(), w, withAddress, dayHeadings));
+  table.Body().Reserve(table.Body().str().size() + calls.size() * 100);
   long long shownDay = -1;
   Html day;
   for (std::size_t i : calls) {
     const Call& call = links.model.calls[i];
-    if (links.site.callDays[i] != shownDay) {
+    const bool newDay = links.site.callDays[i] != shownDay;
+    if (newDay) {
       shownDay = links.site.callDays[i];
       day = Html::Utf8(PageDate(CivilFromDays(shownDay), w));
+      if (dayHeadings) table.Heading(day);
     }
     // Hundreds of thousands of rows: the cells go straight into the table.
     table.Row();
-    table.Cell(day);
+    if (!dayHeadings) table.Cell(newDay ? day : Html());
     table.OpenCell().AppendLog(CallTimeSpan(links.model, call));
     table.OpenCell().AppendText(SessionCodes(links.model, call));
     if (withAddress) {
@@ -365,16 +447,21 @@ std::size_t FileRowsOf(const Link& link) {
 Html FilesTable(const PageLinks& links, const std::vector<FileEntry>& entries, bool withAddress) {
   const PageWords& w = links.words;
   const Html blank;
-  HtmlTable table(withAddress ? "r4" : "r4 own", SiteHead(FilesColumns(), w, withAddress));
+  HtmlTable table(FilesClass(withAddress), SiteHead(FilesColumns(), w, withAddress));
   const PageWord kKinds[3] = {w.netmail, w.arcmail, w.tics};
   std::size_t lastLink = SiteIndex::kNoLink;
   TextId lastStamp = TextPool::kAbsent;
+  long long dayOfStamp = -1;
   Html date;
+  // A link's files say its address and each day once, on the first of their rows, as the text report
+  // says the address.
+  long long shownDay = -1;
   for (const FileEntry& entry : entries) {
     const Link& link = links.model.links[entry.link];
     bool first = entry.link != lastLink;
     lastLink = entry.link;
-    table.Row(first && withAddress);
+    if (first) shownDay = -1;
+    table.Row();
     if (withAddress) table.Cell(first ? links.Address(link.address, entry.link) : blank);
     if (entry.row >= FileEntry::kMail) {
       const MailSum& sum = link.transfers.mail[entry.row - FileEntry::kMail];
@@ -389,10 +476,12 @@ Html FilesTable(const PageLinks& links, const std::vector<FileEntry>& entries, b
       const FileRow& row = link.transfers.rows[entry.row];
       if (row.day != lastStamp) {
         lastStamp = row.day;
-        date = Html::Utf8(PageDate(CivilFromDays(StampDay(links.site, links.model.Text(row.day))), w));
+        dayOfStamp = StampDay(links.site, links.model.Text(row.day));
+        date = Html::Utf8(PageDate(CivilFromDays(dayOfStamp), w));
       }
       // A busy node's files run to hundreds of thousands of rows: the cells go straight into the table.
-      table.Cell(date);
+      table.Cell(dayOfStamp != shownDay ? date : blank);
+      shownDay = dayOfStamp;
       table.OpenCell().AppendLog(links.model.Text(row.time));
       table.OpenCell().AppendUtf8(row.direction == 'i' ? w.received : w.sent);
       table.OpenCell().AppendLog(row.wholeName == TextPool::kAbsent

@@ -174,10 +174,12 @@ Html HtmlStylesheet(std::string_view path) {
 }
 
 void Html::AppendLogLink(std::string_view folder, std::string_view name, std::string_view cp866) {
-  text_ += "<a href=\"";
+  // A path of a page, percent-encoded, holds nothing that would end an attribute's value: it goes
+  // without quotes, two bytes a row of the long tables.
+  text_ += "<a href=";
   quilo::AppendHref(text_, folder);
   quilo::AppendHref(text_, name);
-  text_ += "\">";
+  text_ += ">";
   AppendLog(cp866);
   text_ += "</a>";
 }
@@ -203,78 +205,33 @@ Html TotalsList(std::span<const Total> totals, std::string_view id) {
   return list + Html::Markup("</ul>\n");
 }
 
-void HtmlTable::Open(std::string_view cls, CellLook usual, bool firstText) {
+void HtmlTable::Open(std::string_view cls) {
   html_ = Html::Markup("<table class=\"");
   html_.AppendUtf8(cls);
-  switch (usual) {
-    case CellLook::kFigure: html_ += Html::Markup(" fn"); break;
-    case CellLook::kCode: html_ += Html::Markup(" fc"); break;
-    case CellLook::kText: break;
-  }
-  if (firstText) html_ += Html::Markup(" ft");
   html_ += Html::Markup("\">\n<thead><tr>");
-  usual_ = usual;
 }
 
-namespace {
-
-// The look most of the columns have (text when none has more columns than it): the table's class
-// gives it to their cells, which then carry no class of their own. The long tables' cells are
-// mostly figures, and a class a cell costs ten bytes.
-CellLook UsualLook(std::span<const HtmlColumn> columns) {
-  std::size_t count[3] = {};
-  for (const HtmlColumn& column : columns) ++count[static_cast<int>(column.look)];
-  CellLook usual = CellLook::kText;
-  for (CellLook look : {CellLook::kFigure, CellLook::kCode}) {
-    if (count[static_cast<int>(look)] > count[static_cast<int>(usual)]) usual = look;
-  }
-  return usual;
-}
-
-// The start of a column's cells in a table whose cells mostly have the look `usual`: the class
-// of its look where that differs, and "m" for a column that a phone leaves out. A class of one
-// word goes without quotes, as HTML lets it: two bytes a cell of the long tables.
-Html::Literal CellOpening(const HtmlColumn& column, CellLook usual, bool firstText) {
-  CellLook look = column.look == usual ? CellLook::kText : column.look;
-  if (column.look == CellLook::kText && usual != CellLook::kText && !firstText) {
-    return column.minor ? Html::Literal("<td class=\"t m\">") : Html::Literal("<td class=t>");
-  }
-  switch (look) {
-    case CellLook::kFigure: return column.minor ? Html::Literal("<td class=\"n m\">") : Html::Literal("<td class=n>");
-    case CellLook::kCode: return column.minor ? Html::Literal("<td class=\"c m\">") : Html::Literal("<td class=c>");
-    case CellLook::kText: break;
-  }
-  return column.minor ? Html::Literal("<td class=m>") : Html::Literal("<td>");
-}
-
-}  // namespace
-
-HtmlTable::HtmlTable(std::string_view cls, std::span<const HtmlColumn> columns) {
-  const CellLook usual = UsualLook(columns);
-  // The first column, the address or the date, is mostly text where the others are not: the
-  // table's class "ft" says so once, for its cells in every row.
-  const bool firstText = usual != CellLook::kText && !columns.empty() && columns.front().look == CellLook::kText;
-  Open(cls, usual, firstText);
-  for (const HtmlColumn& column : columns) {
-    html_ += (column.minor ? Html::Markup("<th class=\"m\">") : Html::Markup("<th>")) + column.head;
-    opens_.push_back(CellOpening(column, usual, firstText && opens_.empty()));
-  }
+HtmlTable::HtmlTable(std::string_view cls, std::span<const HtmlColumn> columns) : columns_(columns.size()) {
+  Open(cls);
+  for (const HtmlColumn& column : columns) html_ += Html::Markup("<th>") + column.head;
   html_ += Html::Markup("</thead>\n<tbody>\n");
 }
 
-HtmlTable::HtmlTable(std::string_view cls, std::initializer_list<Html> head) {
-  Open(cls, CellLook::kText, false);
+HtmlTable::HtmlTable(std::string_view cls, std::initializer_list<Html> head) : columns_(head.size()) {
+  Open(cls);
   for (const Html& cell : head) html_ += Html::Markup("<th>") + cell;
-  opens_.assign(head.size(), Html::Literal("<td>"));
   html_ += Html::Markup("</thead>\n<tbody>\n");
 }
 
-void HtmlTable::NoRows(PageWord words) {
-  // The words are text whatever the table's usual cell.
-  html_ += usual_ == CellLook::kText ? Html::Markup("<tr><td colspan=\"") : Html::Markup("<tr><td class=t colspan=\"");
-  html_.AppendUtf8(std::to_string(opens_.size()));
-  html_ += Html::Markup("\">") + Html::Word(words) + Html::Markup("\n");
+void HtmlTable::Spanning(Html::Literal open, const Html& content) {
+  html_ += open;
+  html_.AppendUtf8(std::to_string(columns_));
+  html_ += Html::Markup(">") + content + Html::Markup("\n");
 }
+
+void HtmlTable::Heading(const Html& content) { Spanning("<tr><th colspan=", content); }
+
+void HtmlTable::NoRows(PageWord words) { Spanning("<tr><td colspan=", Html::Word(words)); }
 
 void HtmlTable::Foot() {
   html_ += Html::Markup("</tbody>\n<tfoot>\n");
@@ -284,6 +241,33 @@ void HtmlTable::Foot() {
 Html HtmlTable::Close() && {
   html_ += footed_ ? Html::Markup("</tfoot>\n</table>\n") : Html::Markup("</tbody>\n</table>\n");
   return std::move(html_);
+}
+
+Html TableStyle(std::string_view cls, std::span<const HtmlColumn> columns) {
+  // One rule per look, naming the columns that have it: ".r2 td:nth-child(4),.r2 td:nth-child(5){…}".
+  auto rule = [&](auto holds, bool heads, Html::Literal declarations) {
+    const Html::Literal cells[] = {" td:nth-child(", " th:nth-child("};
+    Html selectors;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      if (!holds(columns[i])) continue;
+      for (std::size_t cell = 0; cell < (heads ? 2u : 1u); ++cell) {
+        if (!selectors.str().empty()) selectors += Html::Markup(",");
+        selectors += Html::Markup(".");
+        selectors.AppendUtf8(cls);
+        selectors += cells[cell];
+        selectors.AppendUtf8(std::to_string(i + 1));
+        selectors += Html::Markup(")");
+      }
+    }
+    if (selectors.str().empty()) return Html();
+    return selectors + Html::Markup("{") + Html::Markup(declarations) + Html::Markup("}\n");
+  };
+  Html style = rule([](const HtmlColumn& c) { return c.look == CellLook::kFigure; }, false, "text-align:right");
+  style += rule([](const HtmlColumn& c) { return c.look == CellLook::kCode; }, false,
+                "font-family:\"DejaVu Sans Mono\",\"Liberation Mono\",Menlo,Consolas,monospace;white-space:pre");
+  const Html minor = rule([](const HtmlColumn& c) { return c.minor; }, true, "display:none");
+  if (!minor.str().empty()) style += Html::Markup("@media (max-width:700px){") + minor + Html::Markup("}\n");
+  return style;
 }
 
 }  // namespace quilo

@@ -87,8 +87,8 @@ class Html {
   void AppendText(std::string_view cp866) { AppendHtmlText(text_, cp866); }
   void AppendLog(std::string_view cp866) { AppendLogText(text_, cp866); }
   void AppendUtf8(std::string_view utf8);
-  /// A link to the page at `folder` then `name`, to a text of the log: HtmlLink(folder + name, Log(cp866))
-  /// written in place.
+  /// A link to the page at `folder` then `name` (not both empty), to a text of the log, written in place:
+  /// HtmlLink(folder + name, Log(cp866)) with the path unquoted.
   void AppendLogLink(std::string_view folder, std::string_view name, std::string_view cp866);
   void Reserve(std::size_t bytes) { text_.reserve(bytes); }
 
@@ -125,25 +125,27 @@ inline Html TotalsList(std::initializer_list<Total> totals, std::string_view id 
   return TotalsList(std::span<const Total>(totals.begin(), totals.size()), id);
 }
 
-/// How the cells of a table's column stand: as text (class "t"), as figures
-/// (aligned on the right, class "n"), or as codes in the font of the screen
-/// (class "c"). A table gives the look most of its columns have to every cell
-/// by a class of its own ("fn" figures, "fc" codes), and only the cells of
-/// another look carry theirs; "ft" gives the first column's cells the look of
-/// text in such a table.
+/// How the cells of a table's column stand: as text, as figures (aligned on the
+/// right), or as codes in the font of the screen. No cell says it: the style
+/// sheet gives each column of a table's class its look (TableStyle), so that a
+/// row of the long tables is its figures and little else.
 enum class CellLook { kText, kFigure, kCode };
 
 /// A column of a table: its head cell and how its cells stand.
 struct HtmlColumn {
   Html head;
   CellLook look = CellLook::kText;
-  bool minor = false;  ///< left out on a phone's screen (class "m"), so that the main figures stay in view
+  bool minor = false;  ///< left out on a phone's screen, so that the main figures stay in view
 };
 
+/// The style sheet's rules that give the cells of each column of the tables of
+/// class `cls` (one word) the look of its column, and hide the minor ones on a phone.
+Html TableStyle(std::string_view cls, std::span<const HtmlColumn> columns);
+
 /// A table of a report: its head gives the count of its columns, which a row
-/// that says there are no rows spans, and how each column's cells stand, which
-/// each cell of a row takes from its column. Rows leave out the end tags that
-/// HTML lets them leave out; each row ends with a new line.
+/// that says there are no rows and a heading row span. Rows leave out the end
+/// tags that HTML lets them leave out and carry no attributes; each row ends
+/// with a new line.
 class HtmlTable {
  public:
   /// `<table class="cls">` with a head cell for each column.
@@ -151,16 +153,9 @@ class HtmlTable {
   /// A table whose columns all hold text.
   HtmlTable(std::string_view cls, std::initializer_list<Html> head);
 
-  std::size_t Columns() const { return opens_.size(); }
-  /// Begins a row; `group` marks the first row of a group of rows.
-  void Row(bool group = false) {
-    if (group) {
-      html_ += "<tr class=group>";
-    } else {
-      html_ += "<tr>";
-    }
-    cell_ = 0;
-  }
+  std::size_t Columns() const { return columns_; }
+  /// Begins a row.
+  void Row() { html_ += "<tr>"; }
   /// Appends a cell to the row begun.
   void Cell(const Html& content) {
     OpenCell();
@@ -168,11 +163,12 @@ class HtmlTable {
   }
   /// Begins a cell whose content the caller appends to Body().
   Html& OpenCell() {
-    html_ += cell_ < opens_.size() ? opens_[cell_] : Html::Literal("<td>");
-    ++cell_;
+    html_ += "<td>";
     return html_;
   }
   void EndRow() { html_ += "\n"; }
+  /// A row across every column that heads the rows after it: the day they share, said once.
+  void Heading(const Html& content);
   /// A row across every column that says the table has no rows.
   void NoRows(PageWord words);
   /// Ends the body; the rows that follow are the foot's.
@@ -182,12 +178,11 @@ class HtmlTable {
   Html Close() &&;
 
  private:
-  void Open(std::string_view cls, CellLook usual, bool firstText);
+  void Open(std::string_view cls);
+  void Spanning(Html::Literal open, const Html& content);
   Html html_;
-  std::vector<Html::Literal> opens_;  ///< by column: the start of its cells
-  std::size_t cell_ = 0;              ///< the cells of the row begun so far
+  std::size_t columns_ = 0;
   bool footed_ = false;
-  CellLook usual_ = CellLook::kText;  ///< the look that the table's class gives its cells
 };
 
 }  // namespace quilo

@@ -30,13 +30,14 @@ TEST(Html, ALinksPathIsPercentEncodedAndItsContentKeptAsItIs) {
   EXPECT_EQ(HtmlLink("\x94.htm", Html::Text("\x94")).str(), "<a href=\"%94.htm\">\u0424</a>");
 }
 
-TEST(Html, ALinkWrittenInPlaceIsTheLinkThatHtmlLinkMakes) {
+TEST(Html, ALinkWrittenInPlaceIsTheLinkThatHtmlLinkMakesWithoutTheQuotes) {
   // A link's page under the index's folder, to an address of the log with a control byte in it.
   Html cell = Html::Markup("<td>");
   cell.AppendLogLink("index dir/", "2-5020-1%\x94.html", "2:5020/1\x01<");
-  EXPECT_EQ(cell.str(),
-            (Html::Markup("<td>") + HtmlLink("index dir/2-5020-1%\x94.html", Html::Log("2:5020/1\x01<"))).str());
-  EXPECT_EQ(cell.str(), "<td><a href=\"index%20dir/2-5020-1%25%94.html\">2:5020/1?&lt;</a>");
+  std::string made = HtmlLink("index dir/2-5020-1%\x94.html", Html::Log("2:5020/1\x01<")).str();
+  std::erase(made, '"');
+  EXPECT_EQ(cell.str(), "<td>" + made);
+  EXPECT_EQ(cell.str(), "<td><a href=index%20dir/2-5020-1%25%94.html>2:5020/1?&lt;</a>");
 }
 
 TEST(Html, ATotalsListHasAnItemPerTotalAndTheIdGiven) {
@@ -49,17 +50,18 @@ TEST(Html, ATotalsListHasAnItemPerTotalAndTheIdGiven) {
   EXPECT_EQ(TotalsList({}).str(), "<ul class=\"totals\">\n</ul>\n");
 }
 
-TEST(Html, ATableSpansItsHeadsColumnsWhenItHasNoRows) {
+TEST(Html, ATableSpansItsHeadsColumnsWhenItHasNoRowsAndWithAHeadingRow) {
   const PageWords& w = WordsOf(Language::kEnglish);
   HtmlTable empty("r9", {Html::Word(w.date), Html{}, Html::Word(w.size)});
   EXPECT_EQ(empty.Columns(), 3u);
   empty.NoRows(w.noRows);
   EXPECT_EQ(std::move(empty).Close().str(),
             "<table class=\"r9\">\n<thead><tr><th>Date<th><th>Size</thead>\n<tbody>\n"
-            "<tr><td colspan=\"3\">nothing in the window\n</tbody>\n</table>\n");
+            "<tr><td colspan=3>nothing in the window\n</tbody>\n</table>\n");
 
-  HtmlTable footed("r9", {Html::Word(w.address)});
-  footed.Row(true);
+  HtmlTable footed("r9", {Html::Word(w.address), Html::Word(w.size)});
+  footed.Heading(Html::Utf8("01 Mar 2026"));
+  footed.Row();
   footed.Cell(Html::Log("2:5020/1"));
   footed.EndRow();
   footed.Foot();
@@ -67,67 +69,40 @@ TEST(Html, ATableSpansItsHeadsColumnsWhenItHasNoRows) {
   footed.Cell(Html::Word(w.total));
   footed.EndRow();
   EXPECT_EQ(std::move(footed).Close().str(),
-            "<table class=\"r9\">\n<thead><tr><th>Address</thead>\n<tbody>\n<tr class=group><td>2:5020/1\n"
-            "</tbody>\n<tfoot>\n<tr><td>Total\n</tfoot>\n</table>\n");
+            "<table class=\"r9\">\n<thead><tr><th>Address<th>Size</thead>\n<tbody>\n<tr><th colspan=2>01 Mar 2026\n"
+            "<tr><td>2:5020/1\n</tbody>\n<tfoot>\n<tr><td>Total\n</tfoot>\n</table>\n");
 }
 
-TEST(Html, EachCellTakesTheLookOfItsColumnInTheBodyAndTheFoot) {
+// A row is its cells and nothing else; the style sheet gives each column of the table's class
+// its look, and hides the minor columns on a phone, head cells too.
+TEST(Html, ACellCarriesNoAttributeAndTheStyleGivesEachColumnItsLook) {
   const PageWords& w = WordsOf(Language::kEnglish);
-  const HtmlColumn columns[] = {
-      {Html::Word(w.address)}, {Html{}, CellLook::kCode}, {Html::Word(w.size), CellLook::kFigure}};
-  HtmlTable table("r9", columns);
-  EXPECT_EQ(table.Columns(), 3u);
-  for (bool foot : {false, true}) {
-    if (foot) table.Foot();
-    table.Row();
-    table.Cell(Html::Utf8("a"));
-    table.OpenCell().AppendText(" i");
-    table.Cell(Html::Utf8("1,024"));
-    table.EndRow();
-  }
-  // A row shorter than the head leaves the next row's cells in their columns.
-  table.Row();
-  table.Cell(Html::Utf8("b"));
-  table.EndRow();
-  EXPECT_EQ(std::move(table).Close().str(),
-            "<table class=\"r9\">\n<thead><tr><th>Address<th><th>Size</thead>\n<tbody>\n"
-            "<tr><td>a<td class=c> i<td class=n>1,024\n</tbody>\n<tfoot>\n"
-            "<tr><td>a<td class=c> i<td class=n>1,024\n<tr><td>b\n</tfoot>\n</table>\n");
-}
-
-// A table of mostly figures says so once by its class: only the cells of another look carry one,
-// and its first column of text needs none either (the style sheet's ".ft td:first-child").
-TEST(Html, ATableOfMostlyFiguresGivesOnlyItsOtherCellsAClass) {
-  const PageWords& w = WordsOf(Language::kEnglish);
-  const HtmlColumn columns[] = {{Html::Word(w.date)},
-                                {Html::Word(w.time)},
+  const HtmlColumn columns[] = {{Html::Word(w.time)},
                                 {Html{}, CellLook::kCode},
                                 {Html::Word(w.bytesIn), CellLook::kFigure},
                                 {Html::Word(w.bytesOut), CellLook::kFigure},
                                 {Html::Word(w.cps), CellLook::kFigure, true}};
   HtmlTable table("r9", columns);
-  table.Row();
-  for (const char* cell : {"01 Mar 2026", "09:00-09:01", " oZ", "2,048", "0", "918"}) table.Cell(Html::Utf8(cell));
-  table.EndRow();
+  EXPECT_EQ(table.Columns(), 5u);
+  for (bool foot : {false, true}) {
+    if (foot) table.Foot();
+    table.Row();
+    for (const char* cell : {"09:00-09:01", " oZ", "2,048", "0"}) table.Cell(Html::Utf8(cell));
+    table.OpenCell().AppendUtf8("918");
+    table.EndRow();
+  }
   EXPECT_EQ(std::move(table).Close().str(),
-            "<table class=\"r9 fn ft\">\n<thead><tr><th>Date<th>Time<th><th>In<th>Out<th class=\"m\">CPS</thead>\n"
-            "<tbody>\n<tr><td>01 Mar 2026<td class=t>09:00-09:01<td class=c> oZ<td>2,048<td>0<td class=m>918\n"
-            "</tbody>\n</table>\n");
-  // With no rows the words stand as text, not as a figure.
-  HtmlTable empty("r9", columns);
-  empty.NoRows(w.noRows);
-  EXPECT_NE(std::move(empty).Close().str().find("<tr><td class=t colspan=\"6\">nothing in the window\n"),
-            std::string::npos);
-  // A first column of figures keeps the table's look: no "ft".
-  const HtmlColumn figuresFirst[] = {
-      {Html::Word(w.size), CellLook::kFigure}, {Html::Word(w.cps), CellLook::kFigure}, {Html::Word(w.address)}};
-  HtmlTable counts("r9", figuresFirst);
-  counts.Row();
-  for (const char* cell : {"1", "2", "2:5020/1"}) counts.Cell(Html::Utf8(cell));
-  EXPECT_NE(
-      std::move(counts).Close().str().find("<table class=\"r9 fn\">\n<thead><tr><th>Size<th>CPS<th>Address</thead>"
-                                           "\n<tbody>\n<tr><td>1<td>2<td class=t>2:5020/1"),
-      std::string::npos);
+            "<table class=\"r9\">\n<thead><tr><th>Time<th><th>In<th>Out<th>CPS</thead>\n<tbody>\n"
+            "<tr><td>09:00-09:01<td> oZ<td>2,048<td>0<td>918\n</tbody>\n<tfoot>\n"
+            "<tr><td>09:00-09:01<td> oZ<td>2,048<td>0<td>918\n</tfoot>\n</table>\n");
+  EXPECT_EQ(TableStyle("r9", columns).str(),
+            ".r9 td:nth-child(3),.r9 td:nth-child(4),.r9 td:nth-child(5){text-align:right}\n"
+            ".r9 td:nth-child(2){font-family:\"DejaVu Sans Mono\",\"Liberation Mono\",Menlo,Consolas,monospace;"
+            "white-space:pre}\n"
+            "@media (max-width:700px){.r9 td:nth-child(5),.r9 th:nth-child(5){display:none}\n}\n");
+  // A table of text alone needs no rule.
+  const HtmlColumn text[] = {{Html::Word(w.address)}, {Html::Word(w.mailer)}};
+  EXPECT_EQ(TableStyle("r7", text).str(), "");
 }
 
 }  // namespace quilo

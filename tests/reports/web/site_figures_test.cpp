@@ -102,7 +102,11 @@ std::vector<Table> TablesOf(const std::string& page, const std::string& cls) {
       std::size_t end = html.find('\n', line + 1);
       const std::string text = html.substr(line + 1, end == std::string::npos ? end : end - line - 1);
       if (text == "<tfoot>") rows = &table.foot;
-      if (text.rfind("<tr>", 0) == 0 || text.rfind("<tr class=", 0) == 0) rows->push_back(CellsOf(text, "td"));
+      // A heading row (the day of the rows after it) holds no figures.
+      const bool heading = text.rfind("<tr><th", 0) == 0;
+      if (!heading && (text.rfind("<tr>", 0) == 0 || text.rfind("<tr class=", 0) == 0)) {
+        rows->push_back(CellsOf(text, "td"));
+      }
       line = end;
     }
     tables.push_back(std::move(table));
@@ -138,6 +142,8 @@ Named WindowFigures(const std::string& index) {
         }
       }
     }
+  }
+  for (const Table& table : TablesOf(index, "hw")) {
     if (table.head.size() > 1 && table.head[1] == "This window") {
       for (const auto& row : table.body) {
         if (row.size() > 1) AddNamed(named, row[0], row[1]);
@@ -198,7 +204,7 @@ void ExpectOneNumberForOneThing(const fs::path& www) {
   const std::map<std::string, std::string> cards = CardsOf(index);
   EXPECT_FALSE(cards.empty());
   // The store's sessions of the window are the sessions of the head, both ways.
-  for (const Table& table : TablesOf(index, "r1")) {
+  for (const Table& table : TablesOf(index, "hw")) {
     if (table.head.size() < 2 || table.head[1] != "This window") continue;
     for (const auto& row : table.body) {
       if (row.size() > 1 && row[0] == "Sessions") {
@@ -237,13 +243,15 @@ void ExpectOneNumberForOneThing(const fs::path& www) {
         EXPECT_EQ(figure, inSummary) << label;
       }
     }
-    const HistoryRows calls = HistoryRowsOf(entry.path(), "r2 own");
+    const HistoryRows calls = HistoryRowsOf(entry.path(), "r2-own");
     EXPECT_EQ(calls.rows, NumberOf(linkCards.at("Outgoing sessions")) + NumberOf(linkCards.at("Incoming sessions")));
     EXPECT_EQ(calls.bytesIn, NumberOf(linkCards.at("In")));
     EXPECT_EQ(calls.bytesOut, NumberOf(linkCards.at("Out")));
-    for (const Table& files : TablesOf(page, "r4 own")) EXPECT_EQ(files.head.at(1), "Duration");
+    for (const Table& files : TablesOf(page, "r4-own")) EXPECT_EQ(files.head.at(1), "Duration");
     std::vector<std::vector<std::string>> failedRows;
-    for (const Table& table : TablesOf(page, "r8")) failedRows = table.body;
+    // A link's page leaves out the address of its rows, its own.
+    for (const Table& table : TablesOf(page, "r8-own")) failedRows = table.body;
+    for (auto& failed : failedRows) failed.insert(failed.begin(), address);
     std::vector<std::vector<std::string>> failedOfLink;
     for (const Table& table : failedOfSite) {
       for (const auto& failed : table.body) {
@@ -322,19 +330,21 @@ std::string RunAndCheckSite(const ScratchDir& dir, const std::string& days, cons
 TEST(SiteFigures, DialsToAddressesThatNeverAnsweredAreNotTheOutgoingCallsOfTheLinks) {
   SKIP_WITHOUT_FAKETIME();
   ScratchDir dir;
-  // 2:5020/2 is dialled four times and never answers: the store counts those dials, the links do not.
+  // 2:5020/2 is dialled five times and never answers: the store counts those dials, the links do not.
   fs::copy_file(kFixtures / "failed_calls" / "english.log", dir / "bt.log");
   const std::string index = RunAndCheckSite(dir, "3", "HISTORY quilo.db\r\n");
   EXPECT_NE(index.find("Outgoing calls</span><span class=\"figure\">4<"), std::string::npos);
   std::vector<std::vector<std::string>> windowRows, monthRows;
-  for (const Table& table : TablesOf(index, "r1")) {
-    if (table.head.size() > 1 && table.head[1] == "This window") windowRows = table.body;
+  for (const Table& table : TablesOf(index, "hp")) {
     if (!table.head.empty() && table.head[0] == "Month") monthRows = table.body;
   }
+  for (const Table& table : TablesOf(index, "hw")) {
+    if (table.head.size() > 1 && table.head[1] == "This window") windowRows = table.body;
+  }
   ASSERT_FALSE(windowRows.empty());
-  EXPECT_EQ(windowRows[0], (std::vector<std::string>{"All dials", "8", "0", "\u2014"}));
+  EXPECT_EQ(windowRows[0], (std::vector<std::string>{"All dials", "9", "0", "\u2014"}));
   // The store holds the window's days alone: its one month is the window.
-  EXPECT_EQ(monthRows, (std::vector<std::vector<std::string>>{{"March 2026", "8", "3", "115", "225"}}));
+  EXPECT_EQ(monthRows, (std::vector<std::vector<std::string>>{{"March 2026", "9", "3", "115", "225"}}));
 }
 
 TEST(SiteFigures, AGeneratedLogOfWeeksGivesOneNumberForOneThingOnEveryPage) {

@@ -38,12 +38,12 @@ std::string Decoded(std::string_view href) {
   return bytes;
 }
 
-// Every href of the page that is not a link within it.
+// Every href of the page that is not a link within it, quoted or (a table row's) not.
 std::vector<std::string> PageLinksOf(const std::string& page) {
-  static const std::regex kHref("href=\"([^\"]*)\"");
+  static const std::regex kHref("href=(?:\"([^\"]*)\"|([^\"\\s>]+))");
   std::vector<std::string> links;
   for (auto it = std::sregex_iterator(page.begin(), page.end(), kHref); it != std::sregex_iterator(); ++it) {
-    std::string href = (*it)[1];
+    std::string href = (*it)[1].matched ? (*it)[1] : (*it)[2];
     if (href.empty() || href[0] == '#') continue;
     links.push_back(href.substr(0, href.find('#')));
   }

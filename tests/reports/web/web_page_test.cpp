@@ -342,15 +342,16 @@ TEST(WebCharts, DamagedByteCountsAreDrawnInsideThePlotWithReadableLabels) {
   EXPECT_NE(TopLinksChart(figures, English()).str().find(">1\u00A0PB / 0\u00A0B</text>"), std::string::npos);
 }
 
-TEST(WebPage, TheStyleSheetTakesACellsLookFromItsClassNotFromItsPlace) {
-  // The tables' columns change with the report and the page (a link's page has no address column).
-  const std::string_view style = SiteStyle();
-  EXPECT_EQ(style.find("nth-child"), std::string_view::npos);
-  EXPECT_EQ(style.find("td+td"), std::string_view::npos);
-  // A cell takes its look from its own class, or from the table's when it has none.
-  EXPECT_NE(style.find("td.n,.fn td{text-align:right}"), std::string_view::npos);
-  EXPECT_NE(style.find(".fn td.t,.fn td.c{text-align:left}"), std::string_view::npos);
-  EXPECT_NE(style.find("td.c,.fc td{font-family:"), std::string_view::npos);
+TEST(WebPage, TheStyleSheetGivesEachColumnOfEachTableItsLook) {
+  // Each table's class has its rules, made from its columns: a link's page has no address column,
+  // report 2 and 4 no date column (a heading row says the day).
+  const std::string& style = SiteStyle();
+  EXPECT_NE(style.find(".r2 td:nth-child(4),.r2 td:nth-child(5),.r2 td:nth-child(6),.r2 td:nth-child(7)"
+                       "{text-align:right}"),
+            std::string::npos);
+  EXPECT_NE(style.find(".r2-own td:nth-child(3){font-family:"), std::string::npos);
+  EXPECT_NE(style.find(".r1 td:nth-child(5),.r1 th:nth-child(5),.r1 td:nth-child(9),.r1 th:nth-child(9){display:none}"),
+            std::string::npos);
 }
 
 }  // namespace quilo

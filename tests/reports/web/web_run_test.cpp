@@ -64,10 +64,9 @@ TEST(WebPageRun, ADatedSiteHoldsTheReportsThatAreOnWithALinkPageForEachLink) {
                       "</li>"),
             std::string::npos);
   // The short reports stand on the index, the files list on a page of its own.
-  // The aborted sessions and the rate are the columns that a phone leaves out ("m").
-  EXPECT_NE(page.find("<td><a href=\"20260302/2-5020-52.7.html\">2:5020/52.7</a><td>0<td>0<td>"
-                      "1<td class=m>0<td>300<td>102,400<td>"
-                      "00:01:27<td class=m>1180\n"),
+  EXPECT_NE(page.find("<td><a href=20260302/2-5020-52.7.html>2:5020/52.7</a><td>0<td>0<td>"
+                      "1<td>0<td>300<td>102,400<td>"
+                      "00:01:27<td>1180\n"),
             std::string::npos);
   EXPECT_NE(page.find("<a href=\"20260302/report-4.html\">"), std::string::npos);
   EXPECT_EQ(page.find("id=\"report-2\""), std::string::npos);

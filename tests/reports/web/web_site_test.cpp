@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -116,32 +117,33 @@ TEST(WebSite, ALinkPageHoldsItsFiguresItsCallsAndItsFiles) {
   EXPECT_NE(page.find("<title>01 Mar 2026: In 2,048, Out 51,200</title>"), std::string::npos);
   EXPECT_NE(page.find("<title>02 Mar 2026 (partial day, so far): In 1,000, Out 0</title>"), std::string::npos);
   // Its calls: protected outgoing ZedZap, then unprotected incoming Hydra, aborted.
-  // The rate is a column that a phone leaves out ("m").
-  EXPECT_NE(page.find("<tr><td>01 Mar 2026<td class=t>09:00-09:01<td class=c> oZ\u00B7<td>2,048<td>"
-                      "51,200<td>00:00:58<td class=m>918\n"
-                      "<tr><td>02 Mar 2026<td class=t>18:30-18:31<td class=c>!ih\u25BA<td>1,000<td>"
-                      "0<td>00:01:00<td class=m>16\n</tbody>"),
+  // A row is its cells alone: the style sheet gives each column its look.
+  EXPECT_NE(page.find("<tr><td>01 Mar 2026<td>09:00-09:01<td> oZ\u00B7<td>2,048<td>"
+                      "51,200<td>00:00:58<td>918\n"
+                      "<tr><td>02 Mar 2026<td>18:30-18:31<td>!ih\u25BA<td>1,000<td>"
+                      "0<td>00:01:00<td>16\n</tbody>"),
             std::string::npos)
       << page;
   // Its files, then the netmail it exchanged summed.
-  EXPECT_NE(page.find("<tr><td>01 Mar 2026<td>00:00:40<td class=c>sent<td>FILES.LST<td class=n>51,200<td "
-                      "class=\"n m\">1280\n"
-                      "<tr><td>02 Mar 2026<td>00:00:01<td class=c>received<td>README.TXT<td class=n>1,000<td "
-                      "class=\"n m\">1000\n"
-                      "<tr><td><td>00:00:02<td class=c><td>netmail<td class=n>2,048<td class=\"n m\">1024\n"
+  EXPECT_NE(page.find("<tr><td>01 Mar 2026<td>00:00:40<td>sent<td>FILES.LST<td>51,200<td>1280\n"
+                      "<tr><td>02 Mar 2026<td>00:00:01<td>received<td>README.TXT<td>1,000<td>1000\n"
+                      "<tr><td><td>00:00:02<td><td>netmail<td>2,048<td>1024\n"
                       "</tbody>"),
             std::string::npos);
   // The other link's calls are not among them.
   EXPECT_EQ(page.find("07:00"), std::string::npos);
   // Every place that names the link links to its page.
   std::string index = ReadBytes(dir / "www" / "index.html");
+  // A table's row links without quotes around the path.
+  auto links = [](const std::string& page, const std::string& path) {
+    return Count(page, "<a href=\"" + path + "\">2:5020/1.7</a>") + Count(page, "<a href=" + path + ">2:5020/1.7</a>");
+  };
   // 1, 3, 5, 6, 7, 8 (its aborted session) and the list of links.
-  EXPECT_EQ(Count(index, "<a href=\"index/2-5020-1.7.html\">2:5020/1.7</a>"), 1u + 1u + 4u + 1u + 1u + 1u + 1u);
+  EXPECT_EQ(links(index, "index/2-5020-1.7.html"), 1u + 1u + 4u + 1u + 1u + 1u + 1u);
   EXPECT_EQ(Count(index, "<a class=\"hit\" href=\"index/2-5020-1.7.html\""), 1u);  // the top-ten chart
   std::string history = ReadBytes(dir / "www" / "index" / "report-2.html");
-  EXPECT_EQ(Count(history, "<a href=\"2-5020-1.7.html\">2:5020/1.7</a>"), 2u);
-  EXPECT_EQ(Count(ReadBytes(dir / "www" / "index" / "report-4.html"), "<a href=\"2-5020-1.7.html\">2:5020/1.7</a>"),
-            1u);
+  EXPECT_EQ(links(history, "2-5020-1.7.html"), 2u);
+  EXPECT_EQ(links(ReadBytes(dir / "www" / "index" / "report-4.html"), "2-5020-1.7.html"), 1u);
 }
 
 TEST(WebSite, ANewSiteTakesThePlaceOfTheOldAndItsStalePagesGo) {
@@ -264,14 +266,24 @@ TEST(WebSite, ALongHistoryGoesToAPagePerMonthAndALongMonthToAPagePerDay) {
   EXPECT_NE(february.find("<li><a href=\"report-2_d2026-02-27.html\">27 Feb 2026</a> (1,600 rows)</li>\n"
                           "<li><a href=\"report-2_d2026-02-28.html\">28 Feb 2026</a> (1,600 rows)</li>"),
             std::string::npos);
-  EXPECT_EQ(Count(ReadBytes(site / "report-2_d2026-02-28.html"), "<tr><td>28 Feb 2026"), 1600u);
-  EXPECT_EQ(Count(ReadBytes(site / "report-2_m2026-03.html"), "<tr><td>01 Mar 2026"), 5u);
-  // A link's calls go by month the same way; a link of few calls has them on its page.
+  // Report 2 says the day once, in a heading row over its calls.
+  for (const auto& [page, day, rows] : {std::tuple{"report-2_d2026-02-28.html", "28 Feb 2026", 1600u},
+                                        std::tuple{"report-2_m2026-03.html", "01 Mar 2026", 5u}}) {
+    const std::string html = ReadBytes(site / page);
+    EXPECT_EQ(Count(html, std::string("<tr><th colspan=7>") + day + "\n<tr><td>"), 1u) << page;
+    EXPECT_EQ(Count(html, "<tr><td>"), rows) << page;
+  }
+  // A link's calls go by month the same way; a link of few calls has them on its page. Its rows
+  // name their day, the first of a day's alone.
   EXPECT_NE(ReadBytes(site / "2-5020-1_m2026-02.html")
                 .find("<a href=\"2-5020-1_d2026-02-28.html\">28 Feb 2026</a> (1,599 rows)"),
             std::string::npos);
-  EXPECT_EQ(Count(ReadBytes(site / "2-5020-1_d2026-02-27.html"), "<tr><td>27 Feb 2026"), 1600u);
-  EXPECT_EQ(Count(ReadBytes(site / "2-5020-1_m2026-03.html"), "<tr><td>01 Mar 2026"), 5u);
+  for (const auto& [page, day, rows] : {std::tuple{"2-5020-1_d2026-02-27.html", "27 Feb 2026", 1600u},
+                                        std::tuple{"2-5020-1_m2026-03.html", "01 Mar 2026", 5u}}) {
+    const std::string html = ReadBytes(site / page);
+    EXPECT_EQ(Count(html, std::string("<tr><td>") + day + "<td>"), 1u) << page;
+    EXPECT_EQ(Count(html, "<tr><td><td>"), rows - 1) << page;
+  }
   EXPECT_EQ(Count(ReadBytes(site / "2-5020-2.html"), "<tr><td>28 Feb 2026"), 1u);
   // The index stays small however long the window's reports are.
   EXPECT_LT(fs::file_size(dir / "www" / "index.html"), 60000u);
@@ -332,9 +344,8 @@ TEST(WebSite, TheTitleAndTheReportsOfTheSiteAreChosenInQuiloCfg) {
   EXPECT_EQ(DirectoryEntries(dir / "www" / "index"),
             (std::vector<std::string>{"1-1-1.html", "2-5020-1.7.html", "quilo-files.txt", "quilo.css", "report-1.html",
                                       "report-4.html"}));
-  EXPECT_NE(
-      ReadBytes(dir / "www" / "index" / "report-1.html").find("<a href=\"2-5020-1.7.html\">2:5020/1.7</a><td>1<td>1"),
-      std::string::npos);
+  EXPECT_NE(ReadBytes(dir / "www" / "index" / "report-1.html").find("<a href=2-5020-1.7.html>2:5020/1.7</a><td>1<td>1"),
+            std::string::npos);
 }
 
 TEST(WebSite, WithAHistoryStoreTheSiteShowsItsMonthsAndTheWindowAgainstTheOneBefore) {
