@@ -486,11 +486,14 @@ bool WarnOfALateNewestLine(const RunSettings& run, const std::optional<LateNewes
 
 WindowModel AnalyseLog(const RunSettings& run, bool keepLines) {
   TextReader log(run.settings.log.value);
-  std::function<void()> rewind;
-  if (!keepLines) rewind = [&log] { log.Seek(0); };
-  return AnalyseLines(
-      run, [&log](std::string_view& block) { return log.NextBlock(block); }, run.days.first, run.days.last, {},
-      DepthOfRun(run), rewind);
+  WindowDays days{run.days.first, run.days.last, DaysFromCivil(run.today) + 1, {}};
+  if (!keepLines) days.rewind = [&log] { log.Seek(0); };
+  // The log's lines outside the window are passed over by where their stamps change.
+  days.seek = [&log](std::uint64_t at) { log.Seek(at); };
+  days.readAt = [&log](std::uint64_t at, char* into, std::size_t length) { return log.ReadAt(at, into, length); };
+  days.size = log.SizeWhenOpened();
+  return AnalyseWindow([&log](std::string_view& block) { return log.NextBlock(block); }, days, run.language,
+                       ScratchName(run, ""), DepthOfRun(run), AnalysisThreads{ThreadsOfRun(run)});
 }
 
 WindowModel AnalyseStoredWindow(const RunSettings& run, HistoryStore& store, std::uint64_t storedTo, bool keepLines) {

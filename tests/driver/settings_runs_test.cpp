@@ -272,6 +272,9 @@ TEST(CommandLine, SortsSwitchesFromOffsets) {
       {{"--check", "1", "/V", "3"}, Mode::kRefused, false, "\"3\" is a word too many: a run takes OFFSET and /V"},
       {{"-q", "/V", "", ""}, Mode::kRefused, false, "\"\" is a word too many: a run takes OFFSET and /V"},
       {{"--days", "7", "1", "2", "/V"}, Mode::kRefused, false, "\"/V\" is a word too many: a run takes OFFSET and /V"},
+      // A word with blanks in it splits as the offset's rule reads the words.
+      {{"2 /V"}, Mode::kRun, false, "2 /V"},
+      {{"1 /V 7 8"}, Mode::kRefused, false, "\"7\" is a word too many: a run takes OFFSET and /V"},
       {{"-v"}, Mode::kRefused, false, "unknown switch -v"},
       {{"-help"}, Mode::kRefused, false, "unknown switch -help"},
       {{"-Q"}, Mode::kRefused, false, "unknown switch -Q"},

@@ -128,11 +128,13 @@ void ExportAll(const WindowModel& model, const RunSettings& run, HistoryStore* h
   }
 }
 
-// The failed calls' sums are those of their rows, and every row has a failure or an aborted session.
+// The failed calls' sums are those of their rows, every row has a failure or an aborted session,
+// and no row more failures than dials.
 void ExpectFailedCallsAddUp(const FailedCalls& failed) {
   FailedCallCounts sums;
   for (const FailedCallsRow& row : failed.rows) {
     if (row.counts.Failed() == 0 && row.counts.aborted == 0) abort();
+    if (row.counts.Failed() > row.counts.dials) abort();
     sums.Add(row.counts);
   }
   const FailedCallCounts& t = failed.totals;

@@ -499,10 +499,13 @@ Html TrafficChartOf(const std::vector<DayTraffic>& traffic, bool byWeek, bool an
   return ColumnChart(frame, bars, bars.size() <= 31, words);
 }
 
-Html PeriodChart(const std::vector<PeriodTotals>& periods, const PageWords& words) {
+Html PeriodChart(const std::vector<PeriodTotals>& periods, const PageWords& words, std::string_view id,
+                 std::string_view title) {
   bool byQuarter = !periods.empty() && periods.front().months == 3;
-  ChartFrame frame{"history",
-                   byQuarter ? words.quarterTitle : words.monthTitle,
+  ChartFrame frame{id,
+                   !title.empty() ? title
+                   : byQuarter    ? words.quarterTitle.view()
+                                  : words.monthTitle.view(),
                    byQuarter ? words.quarterAxis : words.monthAxis,
                    words.bytesAxis,
                    {{"in", words.bytesIn}, {"out", words.bytesOut}},

@@ -25,8 +25,10 @@ Html TrafficChart(const WebFigures& figures, const PageWords& words);
 Html TrafficChartOf(const std::vector<DayTraffic>& traffic, bool byWeek, bool anyCall, std::string_view id,
                     std::string_view title, const PageWords& words);
 
-/// Bytes in and out stacked per month (or quarter) of a history store.
-Html PeriodChart(const std::vector<PeriodTotals>& periods, const PageWords& words);
+/// Bytes in and out stacked per month (or quarter) of a history store, or of
+/// a link's page (its own `id` and `title`).
+Html PeriodChart(const std::vector<PeriodTotals>& periods, const PageWords& words, std::string_view id = "history",
+                 std::string_view title = {});
 
 /// The top ten links by traffic as horizontal bars, in and out stacked.
 Html TopLinksChart(const WebFigures& figures, const PageWords& words);

@@ -101,14 +101,15 @@ struct SiteWriter {
   }
 
   // Keeps as Keeps does, and with the page the month and day pages of its
-  // tables ("2-5020-1_m2026-02.html", "2-5020-1_f_d2026-02-27.html"), which are made of less.
+  // tables ("2-5020-1_m2026-02.html", "2-5020-1_f_d2026-02-27.html", and
+  // "2-5020-1_n_m2026-02.html" of its failed calls), which are made of less.
   bool KeepsWithItsPages(const std::string& name, const Fingerprint& print) {
     if (!Keeps(name, print)) return false;
     const std::string stem = name.substr(0, name.size() - 5) + "_";
     std::vector<SiteFiles::const_iterator> pages;
     for (auto page = ours.lower_bound(stem); page != ours.end() && page->first.starts_with(stem); ++page) {
       std::string_view rest = std::string_view(page->first).substr(stem.size());
-      if (rest.starts_with("f_")) rest.remove_prefix(2);
+      if (rest.starts_with("f_") || rest.starts_with("n_")) rest.remove_prefix(2);
       if (rest.size() < 2 || (rest[0] != 'm' && rest[0] != 'd') || rest[1] < '0' || rest[1] > '9') continue;
       // One that has gone from the disk is made again, with the page that links to it.
       if (KindOf(dir + "/" + page->first) != EntryKind::kFile) {
@@ -440,6 +441,30 @@ Html DatedCalls(SiteWriter& site, const PageLinks& links, const std::vector<std:
       });
 }
 
+// Report 8's rows given (a link's, or all of them): whole when they are at
+// most the table's most rows, else by the month of their days on pages of
+// their own, under their sums on a link's page.
+Html DatedFailedCalls(SiteWriter& site, const PageLinks& links, const std::vector<std::size_t>& rows,
+                      const DatedTable& table, const Window& window, std::optional<std::size_t> link) {
+  if (rows.size() <= table.mostRows) return ScrollHtml(FailedCallsTable(links, rows, link));
+  std::vector<long long> dayOf(rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    dayOf[i] = FailedRowDay(links.site, links.model, links.model.failed.rows[rows[i]]);
+  const ByDay byDay(window.firstDay, window.days, rows, dayOf);
+  Html body = link ? ScrollHtml(FailedCallsSums(links, *link)) : Html();
+  return body + WriteDatedTable(
+                    site, table, window.firstDay, byDay.Counts(),
+                    [&](long long from, long long to) {
+                      // By address, then by day, as the report orders them.
+                      std::vector<std::size_t> shown = byDay.Between(from, to);
+                      std::sort(shown.begin(), shown.end());
+                      return FailedCallsTable(links, shown, link);
+                    },
+                    [&](Fingerprint& print, long long from, long long to) {
+                      AddFailedInputs(print, links, byDay.Between(from, to));
+                    });
+}
+
 // What a link's page is made of, its month and day pages too: its calls, its
 // files and mail, its totals and failed calls, the window's length and the
 // day of the run (a chart that ends on it marks the day not over). A link's page
@@ -487,9 +512,10 @@ std::string LinkPageBody(SiteWriter& site, const PageLinks& links, std::size_t k
                          Total{w.cps, Html::Utf8(std::to_string(std::min(link.totals.cps, 9999LL)))})
               .str();
 
-  // Its traffic by day, or by week, as the index draws the window's, over the
-  // days from its first call of the window to its last: a night on which the
-  // link did not call leaves its page as it was.
+  // Its traffic over the days from its first call of the window to its last,
+  // so that a night on which the link did not call leaves its page as it was:
+  // by day over a short span, else by month, so that a night's calls change the
+  // bar of their month and a closed month's bar stays as it was.
   const std::vector<std::size_t>& calls = links.site.linkCalls[k];
   long long firstCall = DaysFromCivil(links.site.endDay), lastCall = firstCall;
   if (!calls.empty()) {
@@ -500,21 +526,38 @@ std::string LinkPageBody(SiteWriter& site, const PageLinks& links, std::size_t k
     }
   }
   const long long span = std::min(window.days, lastCall - firstCall + 1);
-  const CivilDate endDay = CivilFromDays(lastCall);
-  std::vector<DayTraffic> traffic = TrafficSlots(span, endDay, today);
-  for (std::size_t i : calls) {
-    long long back = DaysFromCivil(endDay) - links.site.callDays[i];
-    std::size_t slot = SlotOfDaysBack(back, span);
-    if (back < 0 || slot >= traffic.size()) continue;
-    DayTraffic& bar = traffic[traffic.size() - 1 - slot];
-    bar.bytesIn = HeldSum(bar.bytesIn, model.calls[i].bytesIn);
-    bar.bytesOut = HeldSum(bar.bytesOut, model.calls[i].bytesOut);
+  Html chart;
+  if (span > kMostDailyBars) {
+    const CivilDate from = CivilFromDays(firstCall), to = CivilFromDays(lastCall);
+    std::vector<PeriodTotals> months;
+    for (int year = from.year, month = from.month; year < to.year || (year == to.year && month <= to.month);) {
+      months.push_back({year, month, 1, 0, 0, 0, 0});
+      if (++month > 12) {
+        month = 1;
+        ++year;
+      }
+    }
+    for (std::size_t i : calls) {
+      const CivilDate day = CivilFromDays(links.site.callDays[i]);
+      PeriodTotals& bar = months[static_cast<std::size_t>((day.year - from.year) * 12 + day.month - from.month)];
+      bar.bytesIn = HeldSum(bar.bytesIn, model.calls[i].bytesIn);
+      bar.bytesOut = HeldSum(bar.bytesOut, model.calls[i].bytesOut);
+    }
+    chart = PeriodChart(SitePeriods(months), w, "link-traffic", w.linkTraffic);
+  } else {
+    const CivilDate endDay = CivilFromDays(lastCall);
+    std::vector<DayTraffic> traffic = TrafficSlots(span, endDay, today);
+    for (std::size_t i : calls) {
+      long long back = DaysFromCivil(endDay) - links.site.callDays[i];
+      std::size_t slot = SlotOfDaysBack(back, span);
+      if (back < 0 || slot >= traffic.size()) continue;
+      DayTraffic& bar = traffic[traffic.size() - 1 - slot];
+      bar.bytesIn = HeldSum(bar.bytesIn, model.calls[i].bytesIn);
+      bar.bytesOut = HeldSum(bar.bytesOut, model.calls[i].bytesOut);
+    }
+    chart = TrafficChartOf(traffic, false, !calls.empty(), "link-traffic", w.linkTraffic, w);
   }
-  body += (Html::Markup("<div class=\"charts\">\n") +
-           ChartFigure(TrafficChartOf(traffic, span > kMostDailyBars, !calls.empty(), "link-traffic", w.linkTraffic, w),
-                       w) +
-           Html::Markup("</div>\n"))
-              .str();
+  body += (Html::Markup("<div class=\"charts\">\n") + ChartFigure(chart, w) + Html::Markup("</div>\n")).str();
 
   std::string pageStem(Mid(links.site.linkPages[k], 1, links.site.linkPages[k].size() - 5));
   const Html title = LinkTitle(link.address, w);
@@ -531,36 +574,28 @@ std::string LinkPageBody(SiteWriter& site, const PageLinks& links, std::size_t k
   const auto [firstFailed, lastFailed] = links.site.failedRows[k];
   if (showFailedCalls && firstFailed != lastFailed) {
     body += (Html::Markup("<h2 id=\"failed-calls\">") + Html::Utf8(ReportTitle(kFailedCallsReport, w)) +
-             Html::Markup("</h2>\n") + ScrollHtml(FailedCallsTable(links, k)))
+             Html::Markup("</h2>\n"))
                 .str();
+    std::vector<std::size_t> failed(lastFailed - firstFailed);
+    for (std::size_t i = 0; i < failed.size(); ++i) failed[i] = firstFailed + i;
+    const DatedTable failedPages{pageStem + "_n",
+                                 title + Html::Markup(", ") + Html::Utf8(ReportTitle(kFailedCallsReport, w)),
+                                 back,
+                                 {},
+                                 kMostRowsOfALinkPage};
+    body += DatedFailedCalls(site, links, failed, failedPages, window, k).str();
   }
   return body;
 }
 
 // The failed calls' own page: whole when short, else by the month of their days.
 Html FailedCallsBody(SiteWriter& site, const PageLinks& links, const Window& window) {
-  const std::vector<FailedCallsRow>& rows = links.model.failed.rows;
-  if (rows.size() <= kMostRowsOfAPage) return ScrollHtml(AllFailedCallsTable(links));
   const Html title = Html::Utf8(ReportTitle(kFailedCallsReport, links.words));
   const Html back = Html::Markup(" \u203a ") + HtmlLink(ReportPageName(kFailedCallsReport), title);
-  std::vector<std::size_t> all(rows.size());
-  std::vector<long long> dayOf(rows.size());
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    all[i] = i;
-    dayOf[i] = FailedRowDay(links.site, links.model, rows[i]);
-  }
-  const ByDay byDay(window.firstDay, window.days, all, dayOf);
-  return WriteDatedTable(
-      site, {"report-" + std::to_string(kFailedCallsReport), title, back, {}}, window.firstDay, byDay.Counts(),
-      [&](long long from, long long to) {
-        // By address, then by day, as the report orders them.
-        std::vector<std::size_t> shown = byDay.Between(from, to);
-        std::sort(shown.begin(), shown.end());
-        return FailedCallsTable(links, shown);
-      },
-      [&](Fingerprint& print, long long from, long long to) {
-        AddFailedInputs(print, links, byDay.Between(from, to));
-      });
+  std::vector<std::size_t> all(links.model.failed.rows.size());
+  for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
+  return DatedFailedCalls(site, links, all, {"report-" + std::to_string(kFailedCallsReport), title, back, {}}, window,
+                          std::nullopt);
 }
 
 // A long report's own page: the history by day, the files list by the day of its files.

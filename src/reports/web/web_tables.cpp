@@ -248,8 +248,9 @@ Html SummaryTable(const PageLinks& links) {
 namespace {
 
 // The failed calls' rows given (indices into the model's, in their order), with their sums;
-// `link` is the link of them all on its page.
-Html FailedRowsTable(const PageLinks& links, std::span<const std::size_t> shown, std::optional<std::size_t> link) {
+// `link` is the link of them all on its page. Without `withRows`, the sums alone.
+Html FailedRowsTable(const PageLinks& links, std::span<const std::size_t> shown, std::optional<std::size_t> link,
+                     bool withRows = true) {
   const PageWords& w = links.words;
   HtmlTable table(FailedClass(!link), FailedHead(w, !link));
   std::unordered_map<std::string_view, std::size_t> linkOf;
@@ -268,10 +269,11 @@ Html FailedRowsTable(const PageLinks& links, std::span<const std::size_t> shown,
   FailedCallCounts sums;
   for (std::size_t i : shown) {
     const FailedCallsRow& failed = links.model.failed.rows[i];
+    sums.Add(failed.counts);
+    if (!withRows) continue;
     const auto found = linkOf.find(failed.address);
     const std::size_t rowLink = link ? *link : found == linkOf.end() ? links.model.links.size() : found->second;
     row(links.Address(failed.address, rowLink), Html::Log(failed.day), failed.counts, failed.lastGoodCall);
-    sums.Add(failed.counts);
   }
   if (shown.empty()) table.NoRows(w.noRows);
   table.Foot();
@@ -284,19 +286,27 @@ Html FailedRowsTable(const PageLinks& links, std::span<const std::size_t> shown,
   return std::move(table).Close();
 }
 
-}  // namespace
-
-Html FailedCallsTable(const PageLinks& links, std::optional<std::size_t> link) {
-  // A link's page shows its own rows, which stand together.
+// A link's rows, which stand together, or all of them.
+std::vector<std::size_t> FailedRowsOf(const PageLinks& links, std::optional<std::size_t> link) {
   const auto [first, last] =
       link ? links.site.failedRows[*link] : std::pair<std::size_t, std::size_t>{0, links.model.failed.rows.size()};
   std::vector<std::size_t> shown(last - first);
   for (std::size_t i = 0; i < shown.size(); ++i) shown[i] = first + i;
-  return FailedRowsTable(links, shown, link);
+  return shown;
 }
 
-Html FailedCallsTable(const PageLinks& links, std::span<const std::size_t> rows) {
-  return FailedRowsTable(links, rows, std::nullopt);
+}  // namespace
+
+Html FailedCallsTable(const PageLinks& links, std::optional<std::size_t> link) {
+  return FailedRowsTable(links, FailedRowsOf(links, link), link);
+}
+
+Html FailedCallsTable(const PageLinks& links, std::span<const std::size_t> rows, std::optional<std::size_t> link) {
+  return FailedRowsTable(links, rows, link);
+}
+
+Html FailedCallsSums(const PageLinks& links, std::size_t link) {
+  return FailedRowsTable(links, FailedRowsOf(links, link), link, false);
 }
 
 long long FailedRowDay(const SiteIndex& site, const WindowModel& model, const FailedCallsRow& row) {

@@ -70,8 +70,13 @@ Html FileTypesTable(const PageLinks& links);
 /// the link's rows when one is given (a link's page).
 Html FailedCallsTable(const PageLinks& links, std::optional<std::size_t> link = std::nullopt);
 
-/// Report 8's rows given (indices into the model's, in their order), with their sums: a month's page.
-Html FailedCallsTable(const PageLinks& links, std::span<const std::size_t> rows);
+/// Report 8's rows given (indices into the model's, in their order), with their sums: a month's page
+/// (of a link's own rows when one is given).
+Html FailedCallsTable(const PageLinks& links, std::span<const std::size_t> rows,
+                      std::optional<std::size_t> link = std::nullopt);
+
+/// The sums of a link's rows of report 8 alone: its page when the rows are on pages by month.
+Html FailedCallsSums(const PageLinks& links, std::size_t link);
 
 /// The day of a row of report 8, as days since 1970.
 long long FailedRowDay(const SiteIndex& site, const WindowModel& model, const FailedCallsRow& row);

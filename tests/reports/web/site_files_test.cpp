@@ -10,6 +10,7 @@
 #include "support/call_lines.hpp"
 #include "support/programs.hpp"
 #include "support/scratch.hpp"
+#include "text/dates.hpp"
 
 namespace quilo {
 
@@ -169,6 +170,102 @@ TEST(SiteFiles, ANightWritesOnlyThePagesThatChangedAndAFullDiskLeavesTheOldSite)
   EXPECT_EQ(Files(site), whole);
   EXPECT_EQ(ReadBytes(dir / "www" / "index.html"), index);
   EXPECT_EQ(DirectoryEntries(dir / "www"), (std::vector<std::string>{"index", "index.html"}));
+}
+
+// A night's site on top of the nights before is, byte for byte, the site that
+// the same log makes from nothing: over nights that add a day, change a day in
+// the middle of the window and let a day with the only calls of a link leave it.
+TEST(SiteFiles, ANightOnTopOfTheNightsBeforeWritesTheSiteThatANewOneWrites) {
+  SKIP_WITHOUT_FAKETIME();
+  // Days 0..129 up to 2026-03-02: 2:5020/1 calls, sends a file and has a busy dial every day (more
+  // calls, files and failed calls than its page holds: they go by month), 2:5020/2 calls every
+  // tenth day, 1:1/1 on the first night's first day alone.
+  const CivilDate last{2026, 3, 2};
+  auto dayLines = [](const CivilDate& date, int extra) {
+    const std::string stamp = FormatDayStamp(date);
+    std::vector<std::string> lines = {stamp + " 09:00:00 + Dialing node, 2:5020/1, -Unpublished-",
+                                      stamp + " 09:00:30 : Busy"};
+    const std::string bytes = std::to_string(1000 + date.day);
+    for (const std::string& line :
+         std::vector<std::string>{" 10:00:00 + Incoming call: 9600/ARQ", " 10:00:02 * 2:5020/1, using Skiff",
+                                  " 10:00:03 * RECV: [NEWS.TXT] " + bytes + " OK: 00:01, " + bytes + " cps",
+                                  " 10:00:05 * # 2:5020/1 [" + bytes + "/0] 00:00:05, avg 200 cps"}) {
+      lines.push_back(stamp + line);
+    }
+    for (int minute = 0; minute < 2 + extra; ++minute) AddCall(lines, stamp, 660 + minute, "2:5020/1");
+    if (date.day % 10 == 0) AddCall(lines, stamp, 720, "2:5020/2");
+    if (date == AddDays(CivilDate{2026, 3, 2}, -127)) AddCall(lines, stamp, 780, "1:1/1");
+    return lines;
+  };
+  auto logUpTo = [&](const CivilDate& end, const CivilDate& changed) {
+    std::vector<std::string> log;
+    for (CivilDate date = AddDays(last, -129); DaysFromCivil(date) <= DaysFromCivil(end); date = AddDays(date, 1)) {
+      for (std::string& line : dayLines(date, date == changed ? 3 : 0)) log.push_back(std::move(line));
+    }
+    return log;
+  };
+  auto night = [](const ScratchDir& dir, const std::vector<std::string>& log, const CivilDate& today) {
+    WriteBytes(dir / "bt.log", CrLfLines(log));
+    WriteBytes(dir / "QUILO.CFG", "LOG bt.log\r\nLANGUAGE ENG\r\nDAYS 125\r\nHTMLSTAT www/index.html\r\n");
+    const RunResult result = RunQuiloIn(dir.path, {}, FormatIsoDate(today));
+    EXPECT_EQ(result.status, 0) << result.err;
+  };
+  auto bytesOf = [](const fs::path& www) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(www)) {
+      if (entry.is_regular_file()) files[fs::relative(entry.path(), www).string()] = ReadBytes(entry.path());
+    }
+    return files;
+  };
+  ScratchDir kept;
+  fs::create_directory(kept / "www");
+  const CivilDate noChange{1970, 1, 1};
+  struct NightCase {
+    CivilDate end;      ///< the log's last day, the run's day
+    CivilDate changed;  ///< a day of the window whose calls differ from the night before
+  };
+  const NightCase kNights[] = {{AddDays(last, -3), noChange},
+                               {AddDays(last, -2), noChange},
+                               {AddDays(last, -1), AddDays(last, -60)},
+                               {last, AddDays(last, -60)}};
+  std::map<std::string, std::pair<ino_t, long long>> first;
+  for (const NightCase& each : kNights) {
+    SCOPED_TRACE(FormatIsoDate(each.end));
+    const std::vector<std::string> log = logUpTo(each.end, each.changed);
+    night(kept, log, each.end);
+    ScratchDir anew;
+    fs::create_directory(anew / "www");
+    night(anew, log, each.end);
+    auto keptFiles = bytesOf(kept / "www");
+    const auto newFiles = bytesOf(anew / "www");
+    // The list of the site's files names a page that went until the night after: a night that
+    // ended before it was removed leaves no file that the next one takes for the sysop's.
+    std::string& list = keptFiles["index/quilo-files.txt"];
+    std::string listed;
+    for (std::size_t at = 0; at < list.size();) {
+      const std::size_t end = list.find('\n', at) + 1;
+      const std::string line = list.substr(at, end - at);
+      if (line[0] == '#' || fs::exists(kept / "www" / "index" / line.substr(0, line.find_first_of("\t\n"))))
+        listed += line;
+      at = end;
+    }
+    list = listed;
+    EXPECT_EQ(keptFiles.size(), newFiles.size());
+    for (const auto& [name, bytes] : newFiles) {
+      const auto found = keptFiles.find(name);
+      EXPECT_TRUE(found != keptFiles.end() && found->second == bytes) << name;
+    }
+    if (first.empty()) first = Files(kept / "www" / "index");
+  }
+  // The night did keep what had not changed: a closed month's pages of calls, files and failed calls.
+  const auto after = Files(kept / "www" / "index");
+  for (const char* page : {"2-5020-1_m2025-12.html", "2-5020-1_f_m2025-12.html", "2-5020-1_n_m2025-12.html"}) {
+    ASSERT_EQ(first.count(page), 1u) << page;
+    EXPECT_EQ(after.at(page), first.at(page)) << page;
+  }
+  // The link whose only calls left the window has no page any more.
+  EXPECT_EQ(after.count("1-1-1.html"), 0u);
+  EXPECT_EQ(first.count("1-1-1.html"), 1u);
 }
 
 }  // namespace quilo
