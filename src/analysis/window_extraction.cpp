@@ -789,6 +789,8 @@ PartMade AnalysePart(Part& part, const Vocabulary& vocabulary, int sysopColumn, 
     }
     TakeLine(splitter, part[i]);
   }
+  // The part's calls are joined by their blocks: the last one gives back its room here, not on the joining thread.
+  window.summariser.result.calls.Trim();
   made.inCall = splitter.inCall;
   made.call = splitter.call;
   made.word5 = std::move(splitter.word5);
@@ -815,13 +817,31 @@ void JoinPart(CallSplitter& splitter, PartMade& made) {
     if (known == TextPool::kAbsent) known = into.result.texts.Add(texts[id]);
     id = known;
   };
-  for (Call call : from.result.calls) {
-    for (TextId* id : {&call.address, &call.sysop, &call.phone, &call.protocol, &call.startTime, &call.endTime,
-                       &call.onlineTime, &call.mailer, &call.station, &call.startDay, &call.startClock}) {
-      enter(*id);
+  std::vector<TextId> remoteOf(texts.remotes.size(), TextPool::kAbsent);
+  remoteOf[0] = 0;
+  for (Call& call : from.result.calls) {
+    // The texts in the order one thread enters them: the address, the remote texts, the times.
+    enter(call.address);
+    TextId& remote = remoteOf[call.remote];
+    if (remote == TextPool::kAbsent) {
+      RemoteTexts own = texts.Remote(call.remote);
+      for (TextId* id : {&own.sysop, &own.phone, &own.protocol}) enter(*id);
+      enter(call.startTime);
+      enter(call.endTime);
+      enter(call.onlineTime);
+      for (TextId* id : {&own.mailer, &own.station}) enter(*id);
+      remote = into.result.texts.AddRemote(own);
+    } else {
+      enter(call.startTime);
+      enter(call.endTime);
+      enter(call.onlineTime);
     }
-    into.result.calls.push_back(call);
+    call.remote = remote;
+    enter(call.startDay);
+    enter(call.startClock);
   }
+  // The part's blocks of calls join the window's as they are.
+  into.result.calls.Append(std::move(from.result.calls));
   for (const auto& [call, words] : from.protectedLater) into.protectedLater.emplace_back(before + call, words);
   TransferLines& lines = from.result.transfers;
   TransferLines& intoLines = into.result.transfers;
@@ -1165,7 +1185,7 @@ CallSessions SummariseCalls(Window& window, const LogLanguage& language, std::st
   WindowLineReader file(window.file);
   std::string_view line;
   for (const Call& found : calls) {
-    const WindowCall call{found.lines, found.closed};
+    const WindowCall call{found.Lines(), found.closed != 0};
     const std::uint64_t end = call.lines.offset + call.lines.length;
     // Calls follow each other in the file; the lines between them belong to none.
     while (file.Offset() < call.lines.offset && file.Next(line)) {
