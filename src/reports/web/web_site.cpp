@@ -316,14 +316,15 @@ std::vector<std::uint64_t> CallPrints(const WindowModel& model, const SiteIndex&
   std::vector<std::uint64_t> prints(model.calls.size());
   for (std::size_t i = 0; i < prints.size(); ++i) {
     const Call& call = model.calls[i];
+    const RemoteTexts& remote = model.RemoteOf(call);
     Fingerprint print;
-    for (TextId id : {call.address, call.sysop, call.phone, call.protocol, call.startTime, call.endTime,
-                      call.onlineTime, call.mailer, call.station, call.startDay, call.startClock}) {
+    for (TextId id : {call.address, remote.sysop, remote.phone, remote.protocol, call.startTime, call.endTime,
+                      call.onlineTime, remote.mailer, remote.station, call.startDay, call.startClock}) {
       print.Add(static_cast<long long>(text(id)));
     }
     for (long long number :
          {call.bytesIn, call.bytesOut, static_cast<long long>(call.cps), static_cast<long long>(call.aborted),
-          static_cast<long long>(call.direction), static_cast<long long>(call.protectedMark),
+          static_cast<long long>(call.direction), static_cast<long long>(call.ProtectedMark()),
           static_cast<long long>(call.closed), site.callDays[i]}) {
       print.Add(number);
     }
@@ -500,7 +501,7 @@ std::string LinkPageBody(SiteWriter& site, const PageLinks& links, std::size_t k
   const WindowModel& model = links.model;
   const PageWords& w = links.words;
   const Link& link = model.links[k];
-  const Call& first = FirstCallOf(model, link);
+  const RemoteTexts& first = model.RemoteOf(FirstCallOf(model, link));
   Html info = Html::Markup("<dl class=\"info\">\n");
   for (auto [label, text] : {std::pair{w.sysop, first.sysop}, std::pair{w.phone, first.phone},
                              std::pair{w.station, first.station}, std::pair{w.mailer, first.mailer}}) {
