@@ -631,10 +631,6 @@ void JoinTheReports(const RunSettings& run, StagedOutputs& reports, StagedOutput
   }
 }
 
-}  // namespace
-
-namespace {
-
 // What the store holds by month, and the window's days against as many before them.
 SiteHistory HistoryOfStore(HistoryStore& store, const RunSettings& run) {
   SiteHistory history;
@@ -695,8 +691,8 @@ void WriteTheSite(const WindowModel& model, const RunSettings& run, const SiteOp
   }
 }
 
-// The site is written beside the reports only into a directory of its that is
-// there already: one that it makes (or the directories above it) would stay
+// The site is written beside the reports only into a directory of its own that
+// is there already: one that it makes (or the directories above it) would stay
 // behind when a report fails, and a report could find a directory made for it.
 bool SiteWrittenApart(const RunSettings& run) {
   return SiteDirectoryToMake(run).empty() && !WrittenInPlace(run.pageName) &&
