@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <set>
 #include <vector>
 
@@ -56,6 +57,16 @@ Html LinkTitle(std::string_view address, const PageWords& words) {
   return Html::Word(words.linkTitle) + Html::Markup(" ") + Html::Log(address);
 }
 
+// What each call's history row and each file row is made of, reckoned once
+// for every page that shows them: their fields, their day, their link and its
+// page. The texts are reckoned once each, as many rows share them.
+struct RowPrints {
+  std::vector<std::uint64_t> calls;               ///< by call
+  std::vector<std::uint64_t> links;               ///< by link: its address and page
+  std::vector<std::vector<std::uint64_t>> files;  ///< by link and file row
+  std::vector<std::vector<long long>> fileDays;   ///< by link and file row: its day, as DaysFromCivil
+};
+
 // The pages of the site's directory. A page whose text is the one on the disk
 // stays as it is; a changed or new one is written beside its place (as the
 // reports are: it keeps the owner and mode of the page it replaces, a new one
@@ -70,8 +81,8 @@ struct SiteWriter {
   const SiteFiles& ours;   ///< the files that the site held the night before, with what they were made of
   std::string build;       ///< this build of Quilo with the index page's name: what every page is made with
   std::set<std::string> written;
-  SiteFiles prints;                       ///< this night's pages with what they are made of, where it is known
-  std::vector<std::uint64_t> callPrints;  ///< by call: what its history row is made of (CallPrints)
+  SiteFiles prints;  ///< this night's pages with what they are made of, where it is known
+  RowPrints rows;    ///< what the rows of the tables are made of
   std::vector<std::pair<std::string, std::string>> replacements;  ///< new file, its place
 
   void Write(const std::string& name, std::string_view bytes) {
@@ -276,8 +287,8 @@ struct FileItems {
   std::size_t stride = 1;
 };
 
-FileItems FilesByDay(const PageLinks& links, const std::vector<std::size_t>& linkList, long long firstDay,
-                     long long days) {
+FileItems FilesByDay(const PageLinks& links, const std::vector<std::vector<long long>>& fileDays,
+                     const std::vector<std::size_t>& linkList, long long firstDay, long long days) {
   std::size_t stride = 1;
   for (std::size_t k : linkList) stride = std::max(stride, links.model.links[k].transfers.rows.size());
   std::vector<std::size_t> items;
@@ -286,7 +297,7 @@ FileItems FilesByDay(const PageLinks& links, const std::vector<std::size_t>& lin
     const auto& rows = links.model.links[k].transfers.rows;
     for (std::size_t r = 0; r < rows.size(); ++r) {
       items.push_back(k * stride + r);
-      dayOf.push_back(StampDay(links.site, links.model.Text(rows[r].day)));
+      dayOf.push_back(fileDays[k][r]);
     }
   }
   return {ByDay(firstDay, days, items, dayOf), stride};
@@ -299,11 +310,9 @@ std::vector<FileEntry> EntriesOf(const FileItems& files, const std::vector<std::
   return entries;
 }
 
-// A digest of every field of each call and its day, by call: what its history
-// row is made of, reckoned once for the pages that show it. The texts are
-// reckoned once each, as many calls share them.
-std::vector<std::uint64_t> CallPrints(const WindowModel& model, const SiteIndex& site) {
-  std::vector<std::uint64_t> texts(model.texts.starts.empty() ? 0 : model.texts.starts.size() - 1, 0);
+RowPrints PrintRows(const WindowModel& model, const SiteIndex& site) {
+  const std::size_t textCount = model.texts.starts.empty() ? 0 : model.texts.starts.size() - 1;
+  std::vector<std::uint64_t> texts(textCount, 0);
   auto text = [&](TextId id) {
     if (id >= texts.size()) return std::uint64_t{0};
     if (texts[id] == 0) {
@@ -313,54 +322,78 @@ std::vector<std::uint64_t> CallPrints(const WindowModel& model, const SiteIndex&
     }
     return texts[id];
   };
-  std::vector<std::uint64_t> prints(model.calls.size());
-  for (std::size_t i = 0; i < prints.size(); ++i) {
+  RowPrints prints;
+  prints.links.reserve(model.links.size());
+  for (std::size_t k = 0; k < model.links.size(); ++k) {
+    Fingerprint print;
+    print.Add(model.links[k].address);
+    print.Add(site.linkPages[k]);
+    prints.links.push_back(print.value);
+  }
+  prints.calls.resize(model.calls.size());
+  for (std::size_t i = 0; i < prints.calls.size(); ++i) {
     const Call& call = model.calls[i];
     Fingerprint print;
     for (TextId id : {call.address, call.sysop, call.phone, call.protocol, call.startTime, call.endTime,
                       call.onlineTime, call.mailer, call.station, call.startDay, call.startClock}) {
       print.Add(static_cast<long long>(text(id)));
     }
+    const std::size_t link = site.callLink[i];
     for (long long number :
          {call.bytesIn, call.bytesOut, static_cast<long long>(call.cps), static_cast<long long>(call.aborted),
           static_cast<long long>(call.direction), static_cast<long long>(call.protectedMark),
-          static_cast<long long>(call.closed), site.callDays[i]}) {
+          static_cast<long long>(call.closed), site.callDays[i],
+          static_cast<long long>(link < prints.links.size() ? prints.links[link] : 0)}) {
       print.Add(number);
     }
-    prints[i] = print.value;
+    prints.calls[i] = print.value;
+  }
+  // A row's day from its stamp, looked up once for each stamp.
+  std::vector<long long> days(textCount, std::numeric_limits<long long>::min());
+  prints.files.resize(model.links.size());
+  prints.fileDays.resize(model.links.size());
+  for (std::size_t k = 0; k < model.links.size(); ++k) {
+    const std::vector<FileRow>& rows = model.links[k].transfers.rows;
+    prints.files[k].reserve(rows.size());
+    prints.fileDays[k].reserve(rows.size());
+    for (const FileRow& row : rows) {
+      long long day = row.day < days.size() ? days[row.day] : std::numeric_limits<long long>::min();
+      if (day == std::numeric_limits<long long>::min()) {
+        day = StampDay(site, model.Text(row.day));
+        if (row.day < days.size()) days[row.day] = day;
+      }
+      Fingerprint print;
+      print.Add(std::string_view(row.name.data(), row.name.size()));
+      print.Add(std::string_view(row.rate.data(), row.rate.size()));
+      for (long long number :
+           {static_cast<long long>(text(row.day)), static_cast<long long>(text(row.time)),
+            static_cast<long long>(row.wholeName == TextPool::kAbsent ? 0 : text(row.wholeName)),
+            static_cast<long long>(row.direction), row.size, day, static_cast<long long>(prints.links[k])}) {
+        print.Add(number);
+      }
+      prints.files[k].push_back(print.value);
+      prints.fileDays[k].push_back(day);
+    }
   }
   return prints;
 }
 
-// What the history rows of the calls are made of: each call's digest and its link's page.
-void AddCallInputs(Fingerprint& print, const SiteWriter& site, const PageLinks& links,
-                   const std::vector<std::size_t>& calls) {
-  for (std::size_t i : calls) {
-    print.Add(static_cast<long long>(site.callPrints[i]));
-    const std::size_t link = links.site.callLink[i];
-    print.Add(link < links.site.linkPages.size() ? std::string_view(links.site.linkPages[link]) : "");
-  }
+// What the history rows of the calls are made of.
+void AddCallInputs(Fingerprint& print, const RowPrints& rows, const std::vector<std::size_t>& calls) {
+  for (std::size_t i : calls) print.Add(static_cast<long long>(rows.calls[i]));
 }
 
 // What the files list's rows are made of: each row's or mail sum's fields, its day, its link and the link's page.
-void AddFileInputs(Fingerprint& print, const PageLinks& links, const std::vector<FileEntry>& entries) {
+void AddFileInputs(Fingerprint& print, const RowPrints& rows, const PageLinks& links,
+                   const std::vector<FileEntry>& entries) {
   for (const FileEntry& entry : entries) {
-    const Link& link = links.model.links[entry.link];
-    print.Add(link.address);
-    print.Add(links.site.linkPages[entry.link]);
-    if (entry.row >= FileEntry::kMail) {
-      const MailSum& sum = link.transfers.mail[entry.row - FileEntry::kMail];
-      for (long long number : {static_cast<long long>(entry.row - FileEntry::kMail), sum.bytes, sum.seconds})
-        print.Add(number);
+    if (entry.row < FileEntry::kMail) {
+      print.Add(static_cast<long long>(rows.files[entry.link][entry.row]));
       continue;
     }
-    const FileRow& row = link.transfers.rows[entry.row];
-    print.Add(links.model.Text(row.day));
-    print.Add(links.model.Text(row.time));
-    print.Add(std::string_view(row.name.data(), row.name.size()));
-    print.Add(std::string_view(row.rate.data(), row.rate.size()));
-    for (long long number :
-         {static_cast<long long>(row.direction), row.size, StampDay(links.site, links.model.Text(row.day))})
+    const MailSum& sum = links.model.links[entry.link].transfers.mail[entry.row - FileEntry::kMail];
+    for (long long number : {static_cast<long long>(rows.links[entry.link]),
+                             static_cast<long long>(entry.row - FileEntry::kMail), sum.bytes, sum.seconds})
       print.Add(number);
   }
 }
@@ -416,7 +449,7 @@ Html DatedFiles(SiteWriter& site, const PageLinks& links, const std::vector<std:
   if (rows <= table.mostRows) {
     return ScrollHtml(FilesTable(links, AllFileEntries(model, linkList, true, true), withAddress));
   }
-  FileItems files = FilesByDay(links, linkList, window.firstDay, window.days);
+  FileItems files = FilesByDay(links, site.rows.fileDays, linkList, window.firstDay, window.days);
   Html body = ScrollHtml(FilesTable(links, AllFileEntries(model, linkList, false, true), withAddress));
   body += WriteDatedTable(
       site, table, window.firstDay, files.byDay.Counts(),
@@ -424,7 +457,7 @@ Html DatedFiles(SiteWriter& site, const PageLinks& links, const std::vector<std:
         return FilesTable(links, EntriesOf(files, files.byDay.Between(from, to)), withAddress);
       },
       [&](Fingerprint& print, long long from, long long to) {
-        AddFileInputs(print, links, EntriesOf(files, files.byDay.Between(from, to)));
+        AddFileInputs(print, site.rows, links, EntriesOf(files, files.byDay.Between(from, to)));
       });
   return body;
 }
@@ -437,7 +470,7 @@ Html DatedCalls(SiteWriter& site, const PageLinks& links, const std::vector<std:
       site, table, window.firstDay, byDay.Counts(),
       [&](long long from, long long to) { return HistoryTable(links, byDay.Between(from, to), withAddress); },
       [&](Fingerprint& print, long long from, long long to) {
-        AddCallInputs(print, site, links, byDay.Between(from, to));
+        AddCallInputs(print, site.rows, byDay.Between(from, to));
       });
 }
 
@@ -486,8 +519,8 @@ Fingerprint LinkPageInputs(const SiteWriter& site, const PageLinks& links, std::
                            static_cast<long long>(showFailedCalls), static_cast<long long>(link.transfers.logged)}) {
     print.Add(number);
   }
-  AddCallInputs(print, site, links, links.site.linkCalls[k]);
-  AddFileInputs(print, links, AllFileEntries(model, {k}, true, true));
+  AddCallInputs(print, site.rows, links.site.linkCalls[k]);
+  AddFileInputs(print, site.rows, links, AllFileEntries(model, {k}, true, true));
   std::vector<std::size_t> failed;
   for (std::size_t row = links.site.failedRows[k].first; row < links.site.failedRows[k].second; ++row)
     failed.push_back(row);
@@ -815,7 +848,7 @@ void WriteWebSite(const WindowModel& model, const RunSettings& run, const std::s
     SiteIndex index = IndexSite(model, LinkPageNames(model.links, reserved), run.endDay, run.reportWindow);
     Window window{run.days.first, run.days.count};
 
-    site.callPrints = CallPrints(model, index);
+    site.rows = PrintRows(model, index);
     std::vector<int> pageReports;
     std::string indexPage = IndexPage(model, run, options, words, index, dirName + "/", pageReports);
 
