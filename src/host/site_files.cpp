@@ -39,6 +39,37 @@ std::vector<std::string> EntriesOf(const std::string& dir) {
   return names;
 }
 
+bool HoldsEntries(const std::string& dir) {
+  DIR* handle = opendir(dir.c_str());
+  if (handle == nullptr) return false;
+  bool holds = false;
+  while (dirent* entry = readdir(handle)) {
+    std::string_view name = entry->d_name;
+    if (name != "." && name != "..") {
+      holds = true;
+      break;
+    }
+  }
+  closedir(handle);
+  return holds;
+}
+
+std::vector<std::string> FilesIn(const std::string& dir) {
+  std::vector<std::string> names;
+  DIR* handle = opendir(dir.c_str());
+  if (handle == nullptr) return names;
+  while (dirent* entry = readdir(handle)) {
+    // The kind comes with the name on most filesystems; where it does not, it is asked for.
+    if (entry->d_type == DT_REG ||
+        (entry->d_type == DT_UNKNOWN && KindOf(dir + "/" + entry->d_name) == EntryKind::kFile)) {
+      names.emplace_back(entry->d_name);
+    }
+  }
+  closedir(handle);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 void MakeDirectory(const std::string& path) {
   if (mkdir(path.c_str(), 0777) != 0) throw HostError("Cannot create directory", path, ErrnoReason());
 }
@@ -122,10 +153,12 @@ void RemoveLeftoversBeside(const std::string& parent, const std::string& name) {
   }
 }
 
-void RemoveReplacementLeftovers(const std::string& dir) {
-  for (const std::string& entry : EntriesOf(dir)) {
-    if (ReplacementOfARunGone(entry) && KindOf(dir + "/" + entry) == EntryKind::kFile) RemoveTree(dir + "/" + entry);
-  }
+void RemoveReplacementLeftovers(const std::string& dir, std::vector<std::string>& files) {
+  std::erase_if(files, [&dir](const std::string& name) {
+    if (!ReplacementOfARunGone(name)) return false;
+    RemoveTree(dir + "/" + name);
+    return true;
+  });
 }
 
 }  // namespace quilo

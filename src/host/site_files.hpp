@@ -19,6 +19,12 @@ EntryKind KindOf(const std::string& path);
 /// The names in a directory (without "." and ".."), sorted; none when it cannot be read.
 std::vector<std::string> EntriesOf(const std::string& dir);
 
+/// True when the directory holds an entry (besides "." and ".."); false when it cannot be read.
+bool HoldsEntries(const std::string& dir);
+
+/// The names of the regular files in a directory (a symbolic link is none), sorted.
+std::vector<std::string> FilesIn(const std::string& dir);
+
 /// Creates a directory; throws HostError when it cannot.
 void MakeDirectory(const std::string& path);
 
@@ -48,7 +54,8 @@ void RemoveTree(const std::string& path);
 /// that no longer run, as sites were once written.
 void RemoveLeftoversBeside(const std::string& parent, const std::string& name);
 
-/// Removes the new files that runs which ended half-way left in the directory (see ReplacementOfARunGone).
-void RemoveReplacementLeftovers(const std::string& dir);
+/// Removes the new files that runs which ended half-way left among the files of the directory
+/// (FilesIn: see ReplacementOfARunGone), and takes them out of the list.
+void RemoveReplacementLeftovers(const std::string& dir, std::vector<std::string>& files);
 
 }  // namespace quilo

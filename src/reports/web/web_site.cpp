@@ -79,11 +79,14 @@ struct SiteWriter {
   std::string like;        ///< the index page, host path: a new page takes its owner and mode
   std::string shownIndex;  ///< the index page as failures name it
   const SiteFiles& ours;   ///< the files that the site held the night before, with what they were made of
-  std::string build;       ///< this build of Quilo with the index page's name: what every page is made with
+  const std::vector<std::string>& onDisk;  ///< the files in the directory when the night began, sorted
+  std::string build;  ///< this build of Quilo with the index page's name: what every page is made with
   std::set<std::string> written;
   SiteFiles prints;  ///< this night's pages with what they are made of, where it is known
   RowPrints rows;    ///< what the rows of the tables are made of
   std::vector<std::pair<std::string, std::string>> replacements;  ///< new file, its place
+
+  bool OnDisk(const std::string& name) const { return std::binary_search(onDisk.begin(), onDisk.end(), name); }
 
   void Write(const std::string& name, std::string_view bytes) {
     const std::string path = dir + "/" + name;
@@ -106,7 +109,7 @@ struct SiteWriter {
     std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(print.value));
     prints[name] = hex;
     const auto old = ours.find(name);
-    if (old == ours.end() || old->second != hex || KindOf(dir + "/" + name) != EntryKind::kFile) return false;
+    if (old == ours.end() || old->second != hex || !OnDisk(name)) return false;
     written.insert(name);
     return true;
   }
@@ -123,7 +126,7 @@ struct SiteWriter {
       if (rest.starts_with("f_") || rest.starts_with("n_")) rest.remove_prefix(2);
       if (rest.size() < 2 || (rest[0] != 'm' && rest[0] != 'd') || rest[1] < '0' || rest[1] > '9') continue;
       // One that has gone from the disk is made again, with the page that links to it.
-      if (KindOf(dir + "/" + page->first) != EntryKind::kFile) {
+      if (!OnDisk(page->first)) {
         written.erase(name);
         return false;
       }
@@ -782,11 +785,8 @@ std::string SiteTargetProblem(const std::string& indexName) {
   if (kind != EntryKind::kDirectory) {
     return dir + ", where the site's directory goes, is not a directory: move it away or name another page";
   }
-  std::vector<std::string> entries = EntriesOf(dir);
-  auto holds = [&entries](std::string_view name) {
-    return std::binary_search(entries.begin(), entries.end(), std::string(name));
-  };
-  if (!entries.empty() && !holds(kStyleFile) && !holds(kSiteFiles)) {
+  auto holds = [&dir](std::string_view name) { return KindOf(dir + "/" + std::string(name)) != EntryKind::kNone; };
+  if (!holds(kStyleFile) && !holds(kSiteFiles) && HoldsEntries(dir)) {
     return "the directory " + dir + " is not a site made by Quilo: move it away or name another page";
   }
   return {};
@@ -823,10 +823,12 @@ void WriteWebSite(const WindowModel& model, const RunSettings& run, const std::s
   RemoveLeftoversBeside(ParentOf(dir), dirName);
   RemoveLeftoversBeside(ParentOf(indexPath), LastComponent(indexPath));
   const bool made = KindOf(dir) == EntryKind::kNone;
+  std::vector<std::string> onDisk;
   if (made) {
     MakeDirectoryLike(dir, indexPath);
   } else {
-    RemoveReplacementLeftovers(dir);
+    onDisk = FilesIn(dir);
+    RemoveReplacementLeftovers(dir, onDisk);
   }
   const SiteFiles ours = made ? SiteFiles{} : FilesOfTheSite(dir);
   SiteWriter site{dir,
@@ -835,6 +837,7 @@ void WriteWebSite(const WindowModel& model, const RunSettings& run, const std::s
                   indexPath,
                   ShownName(indexName),
                   ours,
+                  onDisk,
                   ProgramBuild() + "\n" + indexPath + "\n" + std::string(words.htmlLang.view()),
                   {},
                   {},
@@ -879,8 +882,7 @@ void WriteWebSite(const WindowModel& model, const RunSettings& run, const std::s
     // new index page no longer links to it.
     std::vector<std::string> stale;
     for (const auto& [name, print] : ours) {
-      if (site.written.count(name) == 0 && name != kSiteFiles && KindOf(dir + "/" + name) == EntryKind::kFile)
-        stale.push_back(name);
+      if (site.written.count(name) == 0 && name != kSiteFiles && site.OnDisk(name)) stale.push_back(name);
     }
     std::string list = "# The files that Quilo wrote for this site; the others are left as they are.\n";
     std::set<std::string> listed = site.written;
