@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <string>
 
 #include "host/descriptor.hpp"
@@ -112,20 +113,38 @@ bool HoldsBytes(const std::string& path, std::string_view bytes) {
   return got == bytes.size() && std::string_view(held.data(), got) == bytes;
 }
 
-std::string WriteReplacement(const std::string& target, std::string_view bytes, const std::string& like,
-                             std::string_view shown) {
-  std::string fresh;
-  Descriptor file(OpenReplacement(LinkTarget(target), shown, fresh, like));
+namespace {
+
+// Writes the bytes to the open file and closes it; the file goes when it fails.
+void WriteWhole(Descriptor& file, const std::string& path, std::string_view bytes, std::string_view shown) {
   try {
     WriteAll(file.fd, bytes.data(), bytes.size(), shown);
     const int closed = close(file.fd);
     file.fd = -1;
     if (closed != 0) throw HostError("Write error", shown, ErrnoReason());
   } catch (...) {
-    unlink(fresh.c_str());
+    unlink(path.c_str());
     throw;
   }
+}
+
+}  // namespace
+
+std::string WriteReplacement(const std::string& target, std::string_view bytes, const std::string& like,
+                             std::string_view shown) {
+  std::string fresh;
+  Descriptor file(OpenReplacement(LinkTarget(target), shown, fresh, like));
+  WriteWhole(file, fresh, bytes, shown);
   return fresh;
+}
+
+void WriteNewFile(const std::string& path, std::string_view bytes, const std::string& like, std::string_view shown) {
+  Descriptor file(OpenNewFile(path, shown, like));
+  WriteWhole(file, path, bytes, shown);
+}
+
+void RenameEntry(const std::string& from, const std::string& to, std::string_view shown) {
+  if (std::rename(from.c_str(), to.c_str()) != 0) throw HostError("Cannot replace", shown, ErrnoReason());
 }
 
 void RemoveTree(const std::string& path) {
@@ -137,6 +156,10 @@ void RemoveTree(const std::string& path) {
     return;
   }
   if (unlink(path.c_str()) != 0 && errno != ENOENT) throw HostError("Cannot remove", path, ErrnoReason());
+}
+
+std::string NewEntryBeside(const std::string& parent, const std::string& name) {
+  return parent + "." + name + ".new-" + std::to_string(getpid());
 }
 
 void RemoveLeftoversBeside(const std::string& parent, const std::string& name) {

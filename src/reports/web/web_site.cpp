@@ -81,6 +81,8 @@ struct SiteWriter {
   const SiteFiles& ours;   ///< the files that the site held the night before, with what they were made of
   const std::vector<std::string>& onDisk;  ///< the files in the directory when the night began, sorted
   std::string build;  ///< this build of Quilo with the index page's name: what every page is made with
+  /// A new site's directory while it is written, beside its place, which it takes whole; empty for a site there.
+  std::string building;
   std::set<std::string> written;
   SiteFiles prints;  ///< this night's pages with what they are made of, where it is known
   RowPrints rows;    ///< what the rows of the tables are made of
@@ -90,11 +92,15 @@ struct SiteWriter {
 
   void Write(const std::string& name, std::string_view bytes) {
     const std::string path = dir + "/" + name;
+    written.insert(name);
+    if (!building.empty()) {
+      WriteNewFile(building + "/" + name, bytes, like, path);
+      return;
+    }
     if (ours.count(name) == 0 && KindOf(path) != EntryKind::kNone) {
       throw HostError("Cannot write the web site", shownIndex,
                       path + " is not a file of the site's, and the site has a page of that name: move it away");
     }
-    written.insert(name);
     if (HoldsBytes(path, bytes)) return;
     replacements.emplace_back(WriteReplacement(path, bytes, like, path), LinkTarget(path));
   }
@@ -822,10 +828,14 @@ void WriteWebSite(const WindowModel& model, const RunSettings& run, const std::s
   // places, and whole directories of the time when the site was written anew.
   RemoveLeftoversBeside(ParentOf(dir), dirName);
   RemoveLeftoversBeside(ParentOf(indexPath), LastComponent(indexPath));
+  // A site made from nothing is written in a directory of this run's own beside
+  // its place, each page under its own name, and the directory takes its place
+  // whole with the night's other outputs: no page needs a name of its own while
+  // it is written, nor a rename of its own.
   const bool made = KindOf(dir) == EntryKind::kNone;
   std::vector<std::string> onDisk;
   if (made) {
-    MakeDirectoryLike(dir, indexPath);
+    MakeDirectoryLike(NewEntryBeside(ParentOf(dir), dirName), indexPath);
   } else {
     onDisk = FilesIn(dir);
     RemoveReplacementLeftovers(dir, onDisk);
@@ -839,6 +849,7 @@ void WriteWebSite(const WindowModel& model, const RunSettings& run, const std::s
                   ours,
                   onDisk,
                   ProgramBuild() + "\n" + indexPath + "\n" + std::string(words.htmlLang.view()),
+                  made ? NewEntryBeside(ParentOf(dir), dirName) : std::string(),
                   {},
                   {},
                   {},
@@ -892,7 +903,12 @@ void WriteWebSite(const WindowModel& model, const RunSettings& run, const std::s
       list += name + (print == site.prints.end() ? std::string() : "\t" + print->second) + "\n";
     }
     const std::string listPath = dir + "/" + std::string(kSiteFiles);
-    if (!HoldsBytes(listPath, list)) {
+    if (made) {
+      WriteNewFile(site.building + "/" + std::string(kSiteFiles), list, indexPath, listPath);
+      staged->AddStep([building = site.building, dir] { RenameEntry(building, dir, dir); },
+                      [building = site.building] { RemoveTree(building); });
+      site.building.clear();
+    } else if (!HoldsBytes(listPath, list)) {
       site.replacements.emplace(site.replacements.begin(), WriteReplacement(listPath, list, indexPath, listPath),
                                 LinkTarget(listPath));
     }
@@ -908,7 +924,7 @@ void WriteWebSite(const WindowModel& model, const RunSettings& run, const std::s
         [] {});
   } catch (...) {
     site.Drop();
-    if (made && EntriesOf(dir).empty()) RemoveTree(dir);
+    if (!site.building.empty()) RemoveTree(site.building);
     throw;
   }
 }
