@@ -68,10 +68,12 @@ struct DaysToCount {
 // day before's too, and unpacked once for both.
 constexpr std::size_t kDaysAtATime = 4;
 
-// The totals and the calls of `day`, from its lines and the day after's (`texts`, by day, empty: not stored).
+// Lines of the store's, by the day they are filed under.
+using DayBlock = std::pair<long long, std::string_view>;
+
 // The calls and dials of the lines of `blocks` (a day's, and the next day's), dated by their days.
-WindowModel AnalyseDay(long long day, const std::vector<const std::pair<long long, std::string>*>& blocks,
-                       const LogLanguage& language, const std::string& scratchDir) {
+WindowModel AnalyseDay(long long day, const std::vector<DayBlock>& blocks, const LogLanguage& language,
+                       const std::string& scratchDir) {
   std::size_t next = 0;
   std::optional<long long> handed;
   auto lines = [&blocks, &next, &handed](std::string_view& block) {
@@ -79,8 +81,8 @@ WindowModel AnalyseDay(long long day, const std::vector<const std::pair<long lon
       handed.reset();
       return false;
     }
-    handed = blocks[next]->first;
-    block = blocks[next++]->second;
+    handed = blocks[next].first;
+    block = blocks[next++].second;
     return true;
   };
   // The store's days date its lines: each lies on the day it is filed under. The
@@ -98,22 +100,29 @@ bool HasOpenCall(const WindowModel& model, long long day) {
                      [&model, day](const Call& call) { return model.DayOf(call) == day && !call.closed; });
 }
 
-DayIndex CountDay(long long day, const std::vector<std::pair<long long, std::string>>& texts,
-                  const LogLanguage& language, const std::string& scratchDir) {
-  std::vector<const std::pair<long long, std::string>*> blocks;
-  for (const auto& text : texts) {
-    if ((text.first == day || text.first == day + 1) && !text.second.empty()) blocks.push_back(&text);
-  }
+// The totals and the calls of `day`, from its lines (empty: not stored) and, when they need them, the day after's.
+DayIndex CountDay(long long day, std::string_view lines, const DayAfter& after, const LogLanguage& language,
+                  const std::string& scratchDir) {
   // When every call of the day ends on it, the lines after it change none of its
   // calls and dials, unless a call read a word that no line before it gave (it
   // then takes the words of the window's last lines, and the analysis reads the
-  // lines again): the day's lines alone give its count, in half the reading.
+  // lines again): the day's lines alone give its count, in half the reading, and
+  // the day after's are not even made.
   std::optional<WindowModel> model;
-  if (blocks.size() == 2) {
-    model = AnalyseDay(day, {blocks.front()}, language, scratchDir);
-    if (model->windowCopied || HasOpenCall(*model, day)) model.reset();
+  if (!lines.empty()) {
+    model = AnalyseDay(day, {{day, lines}}, language, scratchDir);
+    if (model->windowCopied || HasOpenCall(*model, day)) {
+      const std::string* next = after();
+      if (next != nullptr && !next->empty()) {
+        model = AnalyseDay(day, {{day, lines}, {day + 1, *next}}, language, scratchDir);
+      }
+    }
+  } else {
+    const std::string* next = after();
+    std::vector<DayBlock> blocks;
+    if (next != nullptr && !next->empty()) blocks.emplace_back(day + 1, *next);
+    model = AnalyseDay(day, blocks, language, scratchDir);
   }
-  if (!model) model = AnalyseDay(day, blocks, language, scratchDir);
   DayTotals totals{day, 0, 0, 0, 0};
   for (const auto& [dialDay, count] : model->dialsByDay) {
     if (dialDay == day) totals.calls = HeldSum(totals.calls, count);
@@ -139,13 +148,22 @@ std::vector<DayIndex> CountDays(const DaysToCount& job, const LogLanguage& langu
   std::vector<std::pair<long long, std::string>> texts;
   std::size_t unpacked = 0;
   std::vector<DayIndex> indexes;
+  auto textOf = [&texts](long long day) -> const std::string* {
+    for (const auto& [filed, text] : texts) {
+      if (filed == day) return &text;
+    }
+    return nullptr;
+  };
   for (long long day : job.days) {
     std::erase_if(texts, [day](const auto& text) { return text.first < day; });
     for (; unpacked < job.packed.size() && job.packed[unpacked].day <= day + 1; ++unpacked) {
       const PackedDay& packed = job.packed[unpacked];
       texts.emplace_back(packed.day, UnpackDay(packed));
     }
-    indexes.push_back(CountDay(day, texts, language, scratchDir));
+    const std::string* own = textOf(day);
+    indexes.push_back(CountDay(
+        day, own != nullptr ? std::string_view(*own) : std::string_view(), [&textOf, day] { return textOf(day + 1); },
+        language, scratchDir));
   }
   return indexes;
 }
@@ -153,8 +171,8 @@ std::vector<DayIndex> CountDays(const DaysToCount& job, const LogLanguage& langu
 }  // namespace
 
 DayCounter StoredDayCounter(const LogLanguage& language, const std::string& scratchDir) {
-  return [&language, scratchDir](long long day, const std::vector<std::pair<long long, std::string>>& lines) {
-    return CountDay(day, lines, language, scratchDir);
+  return [&language, scratchDir](long long day, const std::string& lines, const DayAfter& after) {
+    return CountDay(day, lines, after, language, scratchDir);
   };
 }
 

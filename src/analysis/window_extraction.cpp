@@ -42,21 +42,95 @@ std::uint64_t StampKey(std::string_view text) {
 // none of them is shorter, even once its CR is taken off.
 bool RunsByBytes(std::uint64_t key) { return key >> 56 == kStampLength && static_cast<char>(key >> 40) != '\r'; }
 
-// The line feeds among the 64 bytes from `at`: bit i for byte at + i.
-std::uint64_t LineFeeds(const char* at) {
+// The bytes `c` among the 64 bytes from `at`: bit i for byte at + i.
+std::uint64_t BytesOf(const char* at, char c) {
 #if defined(__SSE2__)
-  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i wanted = _mm_set1_epi8(c);
   std::uint64_t mask = 0;
   for (int part = 0; part < 4; ++part) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * part));
-    mask |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)))} << (16 * part);
+    mask |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted)))} << (16 * part);
   }
   return mask;
 #else
   std::uint64_t mask = 0;
-  for (int i = 0; i < 64; ++i) mask |= std::uint64_t{at[i] == '\n'} << i;
+  for (int i = 0; i < 64; ++i) mask |= std::uint64_t{at[i] == c} << i;
   return mask;
 #endif
+}
+
+// The line feeds among the 64 bytes from `at`: bit i for byte at + i.
+std::uint64_t LineFeeds(const char* at) { return BytesOf(at, '\n'); }
+
+// What the kept lines of a stretch of whole lines (each with its line end, but
+// the log's very last one may lack it) put into the window file: how many there
+// are and their bytes without line ends. An empty line is not kept when `emptyOut`.
+struct KeptCount {
+  std::uint64_t lines = 0;
+  std::uint64_t bytes = 0;
+};
+
+KeptCount CountKept(std::string_view stretch, bool emptyOut) {
+  std::uint64_t feeds = 0, crLfs = 0, empty = 0;
+  // What the byte before each 64 carries into them: a line begins after it, it is a CR, it is a CR that begins a line.
+  std::uint64_t startIn = 1, crIn = 0, startCrIn = 0;
+  char tail[64];
+  for (std::size_t at = 0; at < stretch.size(); at += 64) {
+    const char* bytes = stretch.data() + at;
+    if (at + 64 > stretch.size()) {
+      std::memset(tail, 0, sizeof tail);
+      std::memcpy(tail, bytes, stretch.size() - at);
+      bytes = tail;
+    }
+    const std::uint64_t lf = BytesOf(bytes, '\n');
+    const std::uint64_t cr = BytesOf(bytes, '\r');
+    const std::uint64_t starts = lf << 1 | startIn;  // bit i: a line begins at byte i
+    const std::uint64_t startCr = cr & starts;
+    feeds += static_cast<std::uint64_t>(std::popcount(lf));
+    crLfs += static_cast<std::uint64_t>(std::popcount(lf & (cr << 1 | crIn)));
+    empty += static_cast<std::uint64_t>(std::popcount((lf & starts) | (lf & (startCr << 1 | startCrIn))));
+    startIn = lf >> 63;
+    crIn = cr >> 63;
+    startCrIn = startCr >> 63;
+  }
+  const std::uint64_t lines = feeds + (!stretch.empty() && stretch.back() != '\n' ? 1 : 0);
+  // An empty line has no bytes left once its line end is off.
+  return KeptCount{emptyOut ? lines - empty : lines, stretch.size() - feeds - crLfs};
+}
+
+// The kept lines of a stretch as ForEachKeptLine gives them, from the last back
+// for as long as `take(line)` asks for more.
+template <typename Take>
+void ForEachKeptLineBack(std::string_view stretch, bool emptyOut, Take&& take) {
+  std::size_t end = stretch.size();  // the end of the line in hand, its line end with it
+  while (end > 0) {
+    const bool fed = stretch[end - 1] == '\n';
+    const std::size_t textEnd = fed ? end - 1 : end;
+    const void* lf = textEnd > 0 ? memrchr(stretch.data(), '\n', textEnd) : nullptr;
+    const std::size_t start =
+        lf == nullptr ? 0 : static_cast<std::size_t>(static_cast<const char*>(lf) - stretch.data()) + 1;
+    std::string_view line = stretch.substr(start, textEnd - start);
+    if (fed && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+    end = start;
+    if (line.empty() && emptyOut) continue;
+    if (!take(line)) return;
+  }
+}
+
+// Each kept line of a stretch (as CountKept counts them), without its line end,
+// as the lines are taken one at a time: the CR before an LF is dropped.
+template <typename Take>
+void ForEachKeptLine(std::string_view stretch, bool emptyOut, Take&& take) {
+  std::size_t start = 0;
+  while (start < stretch.size()) {
+    const char* lf = static_cast<const char*>(std::memchr(stretch.data() + start, '\n', stretch.size() - start));
+    const std::size_t end = lf == nullptr ? stretch.size() : static_cast<std::size_t>(lf - stretch.data());
+    std::string_view line = stretch.substr(start, end - start);
+    start = lf == nullptr ? end : end + 1;
+    if (lf != nullptr && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.empty() && emptyOut) continue;
+    take(line);
+  }
 }
 
 // The lines of a day lie in runs, often with an empty line after each call.
@@ -65,7 +139,9 @@ std::uint64_t LineFeeds(const char* at) {
 // window either), finding their line feeds 64 bytes at a time and looking only
 // at the bytes after each, and returns the start of the first other line, or
 // of one near the end of the block that was not looked at.
-std::size_t PastRun(std::string_view block, std::size_t from, std::uint64_t key, bool andEmpty) {
+// With `count`, the lines passed over are added to it as CountKept counts them (empty lines out).
+std::size_t PastRun(std::string_view block, std::size_t from, std::uint64_t key, bool andEmpty,
+                    KeptCount* count = nullptr) {
   const char* data = block.data();
   const std::size_t size = block.size();
   // The stamp and the bytes it covers, as they lie in memory: a line is of the
@@ -91,6 +167,14 @@ std::size_t PastRun(std::string_view block, std::size_t from, std::uint64_t key,
   for (std::size_t at = from; at + 64 <= size; at += 64) {
     for (std::uint64_t feeds = LineFeeds(data + at); feeds != 0; feeds &= feeds - 1) {
       const std::size_t line = at + static_cast<std::size_t>(std::countr_zero(feeds)) + 1;
+      if (count != nullptr) {
+        // The line from `next` ends at this LF; an empty one is not kept.
+        const std::size_t end = line - 1 - (line - 1 > next && data[line - 2] == '\r' ? 1 : 0);
+        if (end > next) {
+          ++count->lines;
+          count->bytes += end - next;
+        }
+      }
       if (!ofRun(line)) return line;
       next = line;
     }
@@ -183,22 +267,39 @@ struct LastLines {
   };
   std::vector<Held> held;               ///< oldest first, each reaching more slots than every line after it
   std::vector<std::string_view> block;  ///< the window's lines of the block in hand
+  /// Or the block's stretches of the window's lines (LineWalk::NextStretch), empty lines not kept when `emptyOut`.
+  std::vector<std::string_view> stretches;
+  bool emptyOut = true;
 
   // Before the block in hand is given up.
   void EndBlock() {
     std::vector<Held> newer;  // newest first
     int reached = 0;
-    for (auto line = block.rbegin(); line != block.rend() && reached < kWordsRead; ++line) {
+    auto look = [&newer, &reached](std::string_view line) {
       const int words =
-          static_cast<int>(std::min<std::ptrdiff_t>(kWordsRead, 1 + std::count(line->begin(), line->end(), ' ')));
+          static_cast<int>(std::min<std::ptrdiff_t>(kWordsRead, 1 + std::count(line.begin(), line.end(), ' ')));
       if (words > reached) {
         reached = words;
-        newer.push_back({words, std::string(*line)});
+        newer.push_back({words, std::string(line)});
       }
+      return reached < kWordsRead;
+    };
+    for (auto line = block.rbegin(); line != block.rend() && look(*line); ++line) {
+    }
+    for (auto stretch = stretches.rbegin(); stretch != stretches.rend() && reached < kWordsRead; ++stretch) {
+      ForEachKeptLineBack(*stretch, emptyOut, look);
     }
     block.clear();
+    stretches.clear();
+    std::reverse(newer.begin(), newer.end());
+    Append(std::move(newer));
+  }
+
+  // The held lines of lines that come after those held here (oldest first).
+  void Append(std::vector<Held> newer) {
+    const int reached = newer.empty() ? 0 : newer.front().words;
     while (!held.empty() && held.back().words <= reached) held.pop_back();
-    for (auto line = newer.rbegin(); line != newer.rend(); ++line) held.push_back(std::move(*line));
+    for (Held& line : newer) held.push_back(std::move(line));
   }
 
   WordChain<kWordsRead> Words() const {
@@ -208,6 +309,140 @@ struct LastLines {
     return words;
   }
 };
+
+// Where a line begins whose key differs from that of the last non-empty line
+// before it: between two of them every line has the key of the first or is
+// empty. A run of one key is also cut into pieces of about a part's bytes,
+// each begun by a change that goes on with the same key.
+struct KeyChange {
+  std::uint64_t offset = 0;
+  std::uint64_t key = 0;
+  std::uint64_t lines = 0;  ///< the non-empty lines up to the next change
+  std::uint64_t bytes = 0;  ///< their bytes without line ends
+  bool goesOn = false;      ///< the key of the change before: a piece of its run
+};
+
+// The key changes of a file's lines, as far as its lines were whole when looked over.
+struct KeyChanges {
+  std::vector<KeyChange> changes;
+  std::uint64_t end = 0;  ///< the end of the last whole line looked over
+};
+
+using ReadAt = std::function<std::size_t(std::uint64_t at, char* into, std::size_t length)>;
+
+// The key changes of the lines that begin from `from` to before `to` (a line
+// begins at the start of the file or after an LF), among the file's first
+// `size` bytes; the first non-empty line counts as a change. A last line
+// without its LF is not looked at: the file may be growing.
+KeyChanges ScanKeyChanges(const ReadAt& readAt, std::uint64_t from, std::uint64_t to, std::uint64_t size,
+                          std::size_t block, std::uint64_t pieceBytes) {
+  KeyChanges scanned;
+  std::vector<char> buffer(std::max<std::size_t>(block, 1));
+  std::uint64_t bufferAt = from > 0 ? from - 1 : 0;  // the file's offset of buffer[0]
+  std::size_t filled = 0;
+  // Keeps the bytes from `keep` on and reads more after them; false at the end.
+  auto more = [&](std::size_t keep) {
+    std::memmove(buffer.data(), buffer.data() + keep, filled - keep);
+    bufferAt += keep;
+    filled -= keep;
+    if (filled == buffer.size()) buffer.resize(buffer.size() * 2);
+    const std::uint64_t at = bufferAt + filled;
+    if (at >= size) return false;
+    const std::size_t got =
+        readAt(at, buffer.data() + filled,
+               static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size() - filled, size - at)));
+    filled += got;
+    return got > 0;
+  };
+  std::size_t at = 0;
+  if (from > 0) {
+    // The first line that begins at or after `from`: the one after the first LF from the byte before.
+    for (;;) {
+      const void* lf = filled > at ? std::memchr(buffer.data() + at, '\n', filled - at) : nullptr;
+      if (lf != nullptr) {
+        at = static_cast<std::size_t>(static_cast<const char*>(lf) - buffer.data()) + 1;
+        break;
+      }
+      if (!more(filled)) return scanned;
+      at = 0;
+    }
+  }
+  std::uint64_t last = ~std::uint64_t{0};
+  KeptCount count;  // of the lines since the last change
+  auto close = [&scanned, &count] {
+    if (scanned.changes.empty()) return;
+    scanned.changes.back().lines = count.lines;
+    scanned.changes.back().bytes = count.bytes;
+  };
+  while (bufferAt + at < to) {
+    const void* lf = filled > at ? std::memchr(buffer.data() + at, '\n', filled - at) : nullptr;
+    if (lf == nullptr) {
+      if (!more(at)) break;
+      at = 0;
+      continue;
+    }
+    const std::size_t end = static_cast<std::size_t>(static_cast<const char*>(lf) - buffer.data());
+    std::string_view line(buffer.data() + at, end - at);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    std::size_t next = end + 1;
+    if (!line.empty()) {
+      const std::uint64_t key = StampKey(line);
+      const std::uint64_t here = bufferAt + at;
+      if (key != last || here - scanned.changes.back().offset >= pieceBytes) {
+        close();
+        scanned.changes.push_back(KeyChange{here, key, 0, 0, key == last});
+        count = KeptCount{};
+      }
+      last = key;
+      ++count.lines;
+      count.bytes += line.size();
+      if (RunsByBytes(key)) {
+        // Not past the lines of the next part, nor far past the piece's bytes.
+        const std::uint64_t limit = std::min(to, scanned.changes.back().offset + pieceBytes);
+        if (limit > bufferAt + next) {
+          const std::size_t view = static_cast<std::size_t>(std::min<std::uint64_t>(filled, limit - bufferAt));
+          next = PastRun(std::string_view(buffer.data(), view), next, key, true, &count);
+        }
+      }
+    }
+    at = next;
+    scanned.end = bufferAt + at;
+  }
+  close();
+  return scanned;
+}
+
+// The key changes of the file's first `size` bytes, looked over in parts on the threads.
+KeyChanges ScanKeyChanges(const ReadAt& readAt, std::uint64_t size, const AnalysisThreads& parallel) {
+  const unsigned threads = parallel.threads;
+  // Parts of a few blocks, so that a thread that is slowed does not hold up the rest.
+  const std::uint64_t partBytes =
+      parallel.scanPartBytes > 0
+          ? parallel.scanPartBytes
+          : std::max<std::uint64_t>(4 * parallel.scanBlockBytes, size / (8 * std::max(threads, 1u)) + 1);
+  std::uint64_t nextFrom = 0;
+  auto next = [&]() -> std::optional<std::pair<std::uint64_t, std::uint64_t>> {
+    if (nextFrom >= size) return std::nullopt;
+    const std::uint64_t from = nextFrom;
+    nextFrom = std::min(size, from + partBytes);
+    return std::make_pair(from, nextFrom);
+  };
+  const std::uint64_t piece = std::max<std::size_t>(parallel.partBytes, 1);
+  auto work = [&readAt, size, block = parallel.scanBlockBytes, piece](std::pair<std::uint64_t, std::uint64_t>& part) {
+    return ScanKeyChanges(readAt, part.first, part.second, size, block, piece);
+  };
+  KeyChanges all;
+  auto take = [&all](KeyChanges& part) {
+    // A part's first change goes on with the key of the part before when that ended on it.
+    if (!part.changes.empty() && !all.changes.empty()) {
+      part.changes.front().goesOn = all.changes.back().key == part.changes.front().key;
+    }
+    all.changes.insert(all.changes.end(), part.changes.begin(), part.changes.end());
+    all.end = std::max(all.end, part.end);
+  };
+  WorkInOrder(threads > 1 ? threads - 1 : 0, std::size_t{threads} + 2, next, work, take);
+  return all;
+}
 
 // Goes through the lines handed over, a block at a time. A line whose key
 // differs from the line before it goes to `newKey(line, key, at)` (`at` where it
@@ -251,13 +486,55 @@ class LineWalk {
         inWindow_ = newKey_(line, key, blockAt_ + static_cast<std::uint64_t>(line.data() - block_.data()));
       }
       if (inWindow_) return true;
+      if (changes_ != nullptr && !line.empty() &&
+          Jump(blockAt_ + static_cast<std::uint64_t>(line.data() - block_.data()))) {
+        continue;
+      }
       if (RunsByBytes(key)) start_ = PastRun(block_, start_, key, emptyOut_);
     }
     return false;
   }
 
+  /// The next stretch of the window's lines: whole lines of one run of a
+  /// stamp, each with its line end, among which lie only empty lines that are
+  /// not of the window; a view that holds until the next call; false at the end.
+  /// `count` gets what its kept lines are (CountKept), and `at` where it begins in what was handed over.
+  bool NextStretch(std::string_view& stretch, KeptCount& count, std::uint64_t& at) {
+    std::string_view line;
+    if (!Next(line)) return false;
+    const std::size_t from = static_cast<std::size_t>(line.data() - block_.data());
+    count = KeptCount{1, line.size()};
+    if (RunsByBytes(lastKey_) && start_ > from + line.size()) {
+      // Empty lines are passed over only when they are out.
+      start_ = PastRun(block_, start_, lastKey_, emptyOut_, &count);
+    }
+    stretch = Mid(block_, from + 1, start_ - from);
+    at = blockAt_ + from;
+    return true;
+  }
+
+  /// Goes on from the byte `at` of the source (through the seek given to
+  /// UseKeyChanges), the line before it having had the key `lastKey`.
+  void GoOnAt(std::uint64_t at, std::uint64_t lastKey, bool inWindow) {
+    block_ = {};
+    start_ = 0;
+    begun_ = false;
+    blockAt_ = at;
+    lastKey_ = lastKey;
+    inWindow_ = inWindow;
+    seek_(at);
+  }
+
   /// The bytes handed over so far.
   std::uint64_t Handed() const { return blockAt_; }
+
+  /// From a line of another key than the window's, goes on at the next line of
+  /// the window by the key changes, through `seek` when that lies past the
+  /// block in hand: the lines between are not read. Empty lines must be out.
+  void UseKeyChanges(const KeyChanges& changes, std::function<void(std::uint64_t)> seek) {
+    changes_ = &changes;
+    seek_ = std::move(seek);
+  }
 
  private:
   const LineBlocks& nextBlock_;
@@ -272,6 +549,45 @@ class LineWalk {
   bool inWindow_ = false;
   bool begun_ = false;
   bool ended_ = false;
+  const KeyChanges* changes_ = nullptr;
+  std::size_t change_ = 0;  // the first key change not yet passed
+  std::function<void(std::uint64_t)> seek_;
+
+  // From the line at `here`, not of the window and not empty: every line up to
+  // the next key change has its key or is empty, so the lines go on at the
+  // first change to a key of the window, each change before it taken as the
+  // line that makes it would be. False when the changes know nothing past `here`.
+  bool Jump(std::uint64_t here) {
+    const std::vector<KeyChange>& changes = changes_->changes;
+    while (change_ < changes.size() && changes[change_].offset <= here) ++change_;
+    if (here >= changes_->end) return false;
+    std::uint64_t target = changes_->end;
+    while (change_ < changes.size()) {
+      const KeyChange& change = changes[change_++];
+      if (change.goesOn) continue;  // a piece of the run before, of no key of the window
+      char text[kStampLength] = {};
+      const std::size_t size = static_cast<std::size_t>(change.key >> 56);
+      for (std::size_t i = 0; i < size; ++i) text[i] = static_cast<char>(change.key >> (8 * i));
+      lastKey_ = change.key;
+      inWindow_ = newKey_(std::string_view(text, size), change.key, change.offset);
+      if (inWindow_) {
+        target = change.offset;
+        break;
+      }
+    }
+    if (target < blockAt_ + block_.size()) {
+      start_ = static_cast<std::size_t>(target - blockAt_);
+      return true;
+    }
+    // Past the block in hand: the bytes up to the line are not read.
+    endBlock_();
+    block_ = {};
+    start_ = 0;
+    begun_ = false;
+    blockAt_ = target;
+    seek_(target);
+    return true;
+  }
 };
 
 // LineWalk with each line of the window handed to `take(line)`. Returns the bytes handed over.
@@ -412,24 +728,120 @@ CarriedState CarriedOf(const CallSplitter& splitter) {
   return state;
 }
 
+// A stretch of the window's kept lines as LineWalk::NextStretch hands it
+// over, with where its kept lines begin and end in the window file and the
+// dated run they are of.
+struct KeptStretch {
+  std::string_view bytes;  ///< none when the stretch is to be read from the file
+  std::uint64_t written = 0;
+  std::uint64_t writtenEnd = 0;
+  std::size_t run = 0;
+  bool inFile = false;  ///< its bytes are the file's `size` bytes from `fileAt`
+  std::uint64_t fileAt = 0;
+  std::size_t size = 0;
+};
+
 // A part of the window's kept lines, to be analysed on a worker thread. It
 // begins with lines of the part before it, read only to find what the
-// analysis carries into its own lines.
+// analysis carries into its own lines. The run's own thread hands it over as
+// stretches of the log's bytes; the worker cuts them into lines.
 struct Part {
-  std::string bytes;  ///< the lines as the analysis takes them (AnalysedLine), one after the other
+  std::string raw;  ///< the stretches' bytes as the log has them, one after the other
+  struct Stretch {
+    std::size_t at = 0;  ///< in `raw`; or in the file, before the worker reads it
+    std::size_t size = 0;
+    std::uint64_t written = 0;
+    std::uint64_t writtenEnd = 0;
+    std::size_t run = 0;
+    bool inFile = false;
+    std::uint64_t fileAt = 0;
+    /// Begins inside a line: its lines are those that begin after the byte
+    /// before `fileAt`, and where they go in the window file is counted back from `writtenEnd`.
+    bool insideLine = false;
+  };
+  std::vector<Stretch> stretches;
+  std::size_t warmStretches = 0;  ///< the stretches of the part before
+  bool emptyOut = true;
+  const ReadAt* readAt = nullptr;         ///< reads the stretches that are in the file
+  std::vector<LastLines::Held> lastHeld;  ///< what the part's own lines leave (LastLines)
+
+  std::string masked;  ///< the lines that the analysis takes masked (AnalysedLine), one after the other
   struct Line {
-    std::size_t at = 0;
+    std::size_t at = 0;  ///< in `raw`, or in `masked` for a masked line
     std::size_t size = 0;
     std::uint64_t offset = 0;
     std::uint64_t end = 0;
     std::size_t run = 0;
+    bool isMasked = false;
   };
   std::vector<Line> lines;
   std::size_t warmUp = 0;  ///< the lines of the part before
 
+  void Add(std::string_view bytes, std::uint64_t written, std::uint64_t writtenEnd, std::size_t run) {
+    stretches.push_back(Stretch{raw.size(), bytes.size(), written, writtenEnd, run});
+    raw.append(bytes);
+  }
+
+  void AddFile(std::uint64_t fileAt, std::size_t size, std::uint64_t written, std::uint64_t writtenEnd, std::size_t run,
+               bool insideLine = false) {
+    stretches.push_back(Stretch{0, size, written, writtenEnd, run, true, fileAt, insideLine});
+  }
+
+  // The stretches in the file read into `raw`.
+  void Read() {
+    for (Stretch& stretch : stretches) {
+      if (!stretch.inFile) continue;
+      const bool inside = stretch.insideLine && stretch.fileAt > 0;
+      const std::uint64_t from = inside ? stretch.fileAt - 1 : stretch.fileAt;
+      const std::size_t want = stretch.size + (inside ? 1 : 0);
+      const std::size_t at = raw.size();
+      raw.resize(at + want);
+      raw.resize(at + (*readAt)(from, raw.data() + at, want));
+      std::size_t start = at;
+      if (inside) {
+        const void* lf = std::memchr(raw.data() + at, '\n', raw.size() - at);
+        start = lf == nullptr ? raw.size() : static_cast<std::size_t>(static_cast<const char*>(lf) - raw.data()) + 1;
+      }
+      stretch.inFile = false;
+      stretch.at = start;
+      stretch.size = raw.size() - start;
+      if (stretch.insideLine) {
+        const KeptCount count = CountKept(std::string_view(raw).substr(start), emptyOut);
+        stretch.written = stretch.writtenEnd - count.bytes - 2 * count.lines;
+      }
+    }
+  }
+
+  // The stretches cut into the lines as the analysis takes them.
+  void Cut() {
+    Read();
+    std::string each;
+    for (std::size_t i = 0; i < stretches.size(); ++i) {
+      const Stretch& stretch = stretches[i];
+      if (i == warmStretches) warmUp = lines.size();
+      std::uint64_t written = stretch.written;
+      ForEachKeptLine(std::string_view(raw).substr(stretch.at, stretch.size), emptyOut, [&](std::string_view line) {
+        const std::string_view text = AnalysedLine(line, each);
+        const bool isMasked = text.data() != line.data();
+        const std::size_t at = isMasked ? masked.size() : static_cast<std::size_t>(line.data() - raw.data());
+        if (isMasked) masked.append(text);
+        lines.push_back(Line{at, text.size(), written, written + line.size() + 2, stretch.run, isMasked});
+        written += line.size() + 2;
+      });
+    }
+    LastLines own;
+    own.emptyOut = emptyOut;
+    for (std::size_t i = warmStretches; i < stretches.size(); ++i) {
+      own.stretches.push_back(std::string_view(raw).substr(stretches[i].at, stretches[i].size));
+    }
+    own.EndBlock();
+    lastHeld = std::move(own.held);
+  }
+
   KeptLine operator[](std::size_t i) const {
     const Line& line = lines[i];
-    return KeptLine{std::string_view(bytes).substr(line.at, line.size), line.offset, line.end, line.run};
+    return KeptLine{std::string_view(line.isMasked ? masked : raw).substr(line.at, line.size), line.offset, line.end,
+                    line.run};
   }
 };
 
@@ -489,6 +901,8 @@ PartMade AnalysePart(Part& part, const Vocabulary& vocabulary, int sysopColumn, 
     }
     TakeLine(splitter, part[i]);
   }
+  // The part's calls are joined by their blocks: the last one gives back its room here, not on the joining thread.
+  window.summariser.result.calls.Trim();
   made.inCall = splitter.inCall;
   made.call = splitter.call;
   made.word5 = std::move(splitter.word5);
@@ -515,13 +929,31 @@ void JoinPart(CallSplitter& splitter, PartMade& made) {
     if (known == TextPool::kAbsent) known = into.result.texts.Add(texts[id]);
     id = known;
   };
-  for (Call call : from.result.calls) {
-    for (TextId* id : {&call.address, &call.sysop, &call.phone, &call.protocol, &call.startTime, &call.endTime,
-                       &call.onlineTime, &call.mailer, &call.station, &call.startDay, &call.startClock}) {
-      enter(*id);
+  std::vector<TextId> remoteOf(texts.remotes.size(), TextPool::kAbsent);
+  remoteOf[0] = 0;
+  for (Call& call : from.result.calls) {
+    // The texts in the order one thread enters them: the address, the remote texts, the times.
+    enter(call.address);
+    TextId& remote = remoteOf[call.remote];
+    if (remote == TextPool::kAbsent) {
+      RemoteTexts own = texts.Remote(call.remote);
+      for (TextId* id : {&own.sysop, &own.phone, &own.protocol}) enter(*id);
+      enter(call.startTime);
+      enter(call.endTime);
+      enter(call.onlineTime);
+      for (TextId* id : {&own.mailer, &own.station}) enter(*id);
+      remote = into.result.texts.AddRemote(own);
+    } else {
+      enter(call.startTime);
+      enter(call.endTime);
+      enter(call.onlineTime);
     }
-    into.result.calls.push_back(call);
+    call.remote = remote;
+    enter(call.startDay);
+    enter(call.startClock);
   }
+  // The part's blocks of calls join the window's as they are.
+  into.result.calls.Append(std::move(from.result.calls));
   for (const auto& [call, words] : from.protectedLater) into.protectedLater.emplace_back(before + call, words);
   TransferLines& lines = from.result.transfers;
   TransferLines& intoLines = into.result.transfers;
@@ -571,41 +1003,93 @@ void JoinPart(CallSplitter& splitter, PartMade& made) {
 // analysis of all the lines before carries indeed, the part's results join in
 // the log's order as they are, and otherwise its lines are taken again here,
 // after those before them: the results are those of one thread either way.
-template <typename NextKept>
-void AnalyseInParts(NextKept&& nextKept, CallSplitter& splitter, const Vocabulary& vocabulary, int sysopColumn,
+// The run's own thread only finds the stretches of the window's lines and
+// copies them into the parts; the lines are cut and masked on the workers.
+template <typename NextStretch>
+void AnalyseInParts(NextStretch&& nextStretch, bool emptyOut, const ReadAt* readAt, LastLines& last,
+                    CallSplitter& splitter, const Vocabulary& vocabulary, int sysopColumn,
                     const std::string& scratchDir, const AnalysisThreads& parallel) {
   const unsigned workers = parallel.threads - 1;
-  std::string masked;
-  Part warm;  // the last lines of the part before, for the next
+  Part warm;                         // the last lines of the part before, for the next
+  std::optional<KeptStretch> ahead;  // what the part before left of the stretch it ended in
   auto next = [&]() -> std::optional<Part> {
     Part part = std::move(warm);
     warm = Part();
-    part.warmUp = part.lines.size();
+    part.emptyOut = emptyOut;
+    part.readAt = readAt;
+    part.warmStretches = part.stretches.size();
     std::size_t own = 0;
-    KeptLine line;
-    while (own < parallel.partBytes && nextKept(line)) {
-      const std::string_view text = AnalysedLine(line.text, masked);
-      part.lines.push_back(Part::Line{part.bytes.size(), text.size(), line.offset, line.end, line.run});
-      part.bytes.append(text);
-      own += text.size() + 1;
+    while (own < parallel.partBytes) {
+      if (!ahead) {
+        KeptStretch stretch;
+        if (!nextStretch(stretch)) break;
+        ahead = stretch;
+      }
+      KeptStretch stretch = *ahead;
+      ahead.reset();
+      if (stretch.inFile) {
+        // The stretches in the file come in pieces of about a part's bytes.
+        part.AddFile(stretch.fileAt, stretch.size, stretch.written, stretch.writtenEnd, stretch.run);
+        own += stretch.size;
+        continue;
+      }
+      const std::size_t room = parallel.partBytes - own;
+      if (stretch.bytes.size() > room) {
+        // The part ends at the first line end past its size; the rest begins the next part.
+        const char* data = stretch.bytes.data();
+        const void* lf = std::memchr(data + room - 1, '\n', stretch.bytes.size() - (room - 1));
+        const std::size_t cut = lf == nullptr ? stretch.bytes.size() : static_cast<const char*>(lf) - data + 1;
+        if (cut < stretch.bytes.size()) {
+          const KeptCount head = CountKept(stretch.bytes.substr(0, cut), emptyOut);
+          const std::uint64_t at = stretch.written + head.bytes + 2 * head.lines;
+          ahead = KeptStretch{stretch.bytes.substr(cut), at, stretch.writtenEnd, stretch.run};
+          stretch = KeptStretch{stretch.bytes.substr(0, cut), stretch.written, at, stretch.run};
+        }
+      }
+      part.Add(stretch.bytes, stretch.written, stretch.writtenEnd, stretch.run);
+      own += stretch.bytes.size();
     }
-    if (part.lines.size() == part.warmUp) return std::nullopt;
-    std::size_t first = part.lines.size();
+    if (part.stretches.size() == part.warmStretches) return std::nullopt;
+    // The next part begins on the last whole lines of this one, up to warmUpBytes of them.
+    std::size_t first = part.stretches.size();
     std::size_t bytes = 0;
-    while (first > 0 && bytes + part.lines[first - 1].size + 1 <= parallel.warmUpBytes) {
-      bytes += part.lines[--first].size + 1;
+    while (first > 0 && bytes + part.stretches[first - 1].size <= parallel.warmUpBytes) {
+      bytes += part.stretches[--first].size;
     }
-    for (std::size_t i = first; i < part.lines.size(); ++i) {
-      const KeptLine kept = part[i];
-      warm.lines.push_back(Part::Line{warm.bytes.size(), kept.text.size(), kept.offset, kept.end, kept.run});
-      warm.bytes.append(kept.text);
+    if (first > 0 && bytes < parallel.warmUpBytes && part.stretches[first - 1].inFile) {
+      // The worker finds the line that the bytes begin inside and counts back from the stretch's end.
+      const Part::Stretch& cutOne = part.stretches[first - 1];
+      const std::size_t size = parallel.warmUpBytes - bytes;
+      warm.AddFile(cutOne.fileAt + (cutOne.size - size), size, 0, cutOne.writtenEnd, cutOne.run, true);
+    } else if (first > 0 && bytes < parallel.warmUpBytes) {
+      const Part::Stretch& cutOne = part.stretches[first - 1];
+      const std::size_t end = cutOne.at + cutOne.size;
+      const std::size_t from = end - (parallel.warmUpBytes - bytes);  // after the stretch's first byte
+      const void* lf = std::memchr(part.raw.data() + from - 1, '\n', end - (from - 1));
+      const std::size_t start = lf == nullptr ? end : static_cast<const char*>(lf) - part.raw.data() + 1;
+      if (start < end) {
+        const std::string_view tail = std::string_view(part.raw).substr(start, end - start);
+        const KeptCount count = CountKept(tail, emptyOut);
+        warm.Add(tail, cutOne.writtenEnd - count.bytes - 2 * count.lines, cutOne.writtenEnd, cutOne.run);
+      }
+    }
+    for (std::size_t i = first; i < part.stretches.size(); ++i) {
+      const Part::Stretch& stretch = part.stretches[i];
+      if (stretch.inFile) {
+        warm.AddFile(stretch.fileAt, stretch.size, stretch.written, stretch.writtenEnd, stretch.run);
+      } else {
+        warm.Add(std::string_view(part.raw).substr(stretch.at, stretch.size), stretch.written, stretch.writtenEnd,
+                 stretch.run);
+      }
     }
     return part;
   };
   auto work = [&vocabulary, sysopColumn, &scratchDir, score = splitter.window.dials.Counting()](Part& part) {
+    part.Cut();
     return AnalysePart(part, vocabulary, sysopColumn, scratchDir, score);
   };
-  auto take = [&splitter](PartMade& made) {
+  auto take = [&splitter, &last](PartMade& made) {
+    last.Append(std::move(made.part.lastHeld));
     if (CarriedOf(splitter) == made.carriedIn) {
       JoinPart(splitter, made);
       return;
@@ -766,6 +1250,69 @@ Window Extract(const LineBlocks& nextBlock, const ScratchFile& windowFile, const
     if (keyPerBlock) dater.NewBlock();
   };
   LineWalk walk(nextBlock, EmptyLinesOut(stamps), keyPerBlock, newKey, endBlock);
+  const bool emptyOut = EmptyLinesOut(stamps);
+  // A log read from its start is first looked over on the threads for where its
+  // stamps change: the runs of the stamps outside the window are then not read.
+  KeyChanges changes;
+  if (parallel.threads > 1 && dater.days.seek && dater.days.readAt && !keyPerBlock && emptyOut) {
+    changes = ScanKeyChanges(dater.days.readAt, dater.days.size, parallel);
+    walk.UseKeyChanges(changes, dater.days.seek);
+  }
+  last.emptyOut = emptyOut;
+  // The parts' workers gather what the window's last lines leave (LastLines).
+  auto nextStretch = [&](KeptStretch& stretch) {
+    std::string_view bytes;
+    KeptCount count;
+    std::uint64_t at = 0;
+    if (!walk.NextStretch(bytes, count, at)) return false;
+    // The window file keeps the lines as the log has them, for the call viewer.
+    if (kept) ForEachKeptLine(bytes, emptyOut, [&kept](std::string_view line) { kept->WriteLine(line); });
+    window.lineCount += count.lines;
+    stretch = KeptStretch{bytes, written, written + count.bytes + 2 * count.lines, dater.dating.Runs().size()};
+    written = stretch.writtenEnd;
+    return true;
+  };
+  // Without a window file to make, the workers read the window's lines from
+  // the log themselves, by the key changes: the run's own thread reads only
+  // what lies past the lines that were whole when the log was looked over.
+  const bool fromFile = !changes.changes.empty() && !kept;
+  std::size_t change = 0;
+  bool past = false;  // the lines after those looked over
+  std::uint64_t changeKey = ~std::uint64_t{0};
+  bool changeIn = false;
+  auto nextInFile = [&](KeptStretch& stretch) {
+    const std::vector<KeyChange>& list = changes.changes;
+    while (!past && change < list.size()) {
+      const KeyChange& at = list[change++];
+      if (!at.goesOn) {
+        char text[kStampLength] = {};
+        const std::size_t size = static_cast<std::size_t>(at.key >> 56);
+        for (std::size_t i = 0; i < size; ++i) text[i] = static_cast<char>(at.key >> (8 * i));
+        changeKey = at.key;
+        changeIn = newKey(std::string_view(text, size), at.key, at.offset);
+      }
+      if (!changeIn || at.lines == 0) continue;
+      const std::uint64_t to = change < list.size() ? list[change].offset : changes.end;
+      window.lineCount += at.lines;
+      stretch = KeptStretch{{},   written,   written + at.bytes + 2 * at.lines,       dater.dating.Runs().size(),
+                            true, at.offset, static_cast<std::size_t>(to - at.offset)};
+      written = stretch.writtenEnd;
+      return true;
+    }
+    if (!past) {
+      past = true;
+      walk.GoOnAt(changes.end, changeKey, changeIn);
+    }
+    std::string_view bytes;
+    KeptCount count;
+    std::uint64_t at = 0;
+    if (!walk.NextStretch(bytes, count, at)) return false;
+    window.lineCount += count.lines;
+    stretch = KeptStretch{{}, written,     written + count.bytes + 2 * count.lines, dater.dating.Runs().size(), true,
+                          at, bytes.size()};
+    written = stretch.writtenEnd;
+    return true;
+  };
   auto nextKept = [&](KeptLine& line) {
     std::string_view text;
     if (!walk.Next(text)) return false;
@@ -778,7 +1325,12 @@ Window Extract(const LineBlocks& nextBlock, const ScratchFile& windowFile, const
     return true;
   };
   if (parallel.threads > 1 && keepCalls) {
-    AnalyseInParts(nextKept, splitter, vocabulary, sysopColumn, scratchDir, parallel);
+    if (fromFile) {
+      AnalyseInParts(nextInFile, emptyOut, &dater.days.readAt, last, splitter, vocabulary, sysopColumn, scratchDir,
+                     parallel);
+    } else {
+      AnalyseInParts(nextStretch, emptyOut, nullptr, last, splitter, vocabulary, sysopColumn, scratchDir, parallel);
+    }
   } else {
     std::string masked;
     KeptLine line;
@@ -810,7 +1362,7 @@ CallSessions SummariseCalls(Window& window, const LogLanguage& language, std::st
   WindowLineReader file(window.file);
   std::string_view line;
   for (const Call& found : calls) {
-    const WindowCall call{found.lines, found.closed};
+    const WindowCall call{found.Lines(), found.closed != 0};
     const std::uint64_t end = call.lines.offset + call.lines.length;
     // Calls follow each other in the file; the lines between them belong to none.
     while (file.Offset() < call.lines.offset && file.Next(line)) {

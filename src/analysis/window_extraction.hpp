@@ -56,6 +56,15 @@ struct WindowDays {
   /// call's lines read again, another year's lines left out). None: the window
   /// file is made as the lines go by.
   std::function<void()> rewind = {};
+  /// For a source that hands over a file's lines from its start (the log): goes
+  /// on handing them over from a byte offset, which begins a line.
+  std::function<void(std::uint64_t at)> seek = {};
+  /// Up to `length` of the file's bytes from `at`, read apart from the lines
+  /// handed over and from several threads at once; with `seek`, the lines are
+  /// first looked over on the analysis threads for where their stamps change,
+  /// up to `size` bytes, and the runs of stamps outside the window are not read.
+  std::function<std::size_t(std::uint64_t at, char* into, std::size_t length)> readAt = {};
+  std::uint64_t size = 0;
 };
 
 /// The day stamps of the days from `first` to `last`, newest first, each once.

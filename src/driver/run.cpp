@@ -436,10 +436,15 @@ int CheckSteps(std::string_view commandTail, const CivilDate& today, const Confi
     return kExitFailure;
   }
   if (plan.cut) {
-    // With ARCLOG on, what the cut takes goes into the archive with the rest.
-    ConsoleLine("would cut " + log + " to " + std::to_string(plan.cutDays) +
-                (plan.cutDays == 1 ? " day: " : " days: ") + GroupDigits(plan.cutLines) + " of " +
-                GroupDigits(plan.lines) + " lines go" + (plan.archive ? ", into the archive" : ""));
+    // With ARCLOG on, what the cut takes goes into the archive with the rest;
+    // an ARCLOG of fewer days takes the log further than the cut, and the line
+    // counts what leaves the log, as the archiving's line below does.
+    auto days = [](long long n) { return std::to_string(n) + (n == 1 ? " day" : " days"); };
+    const bool further = plan.archive && plan.archiveDays < plan.cutDays;
+    ConsoleLine("would cut " + log + " to " + days(plan.cutDays) +
+                (further ? ", and to " + days(plan.archiveDays) + " with ARCLOG" : std::string()) + ": " +
+                GroupDigits(further ? plan.archivedLines : plan.cutLines) + " of " + GroupDigits(plan.lines) +
+                " lines go" + (plan.archive ? ", into the archive" : ""));
   }
   // No old line makes no dated file, and the archiver is not run for it.
   if (plan.archive && plan.archivedLines == 0) {
@@ -486,11 +491,14 @@ bool WarnOfALateNewestLine(const RunSettings& run, const std::optional<LateNewes
 
 WindowModel AnalyseLog(const RunSettings& run, bool keepLines) {
   TextReader log(run.settings.log.value);
-  std::function<void()> rewind;
-  if (!keepLines) rewind = [&log] { log.Seek(0); };
-  return AnalyseLines(
-      run, [&log](std::string_view& block) { return log.NextBlock(block); }, run.days.first, run.days.last, {},
-      DepthOfRun(run), rewind);
+  WindowDays days{run.days.first, run.days.last, DaysFromCivil(run.today) + 1, {}};
+  if (!keepLines) days.rewind = [&log] { log.Seek(0); };
+  // The log's lines outside the window are passed over by where their stamps change.
+  days.seek = [&log](std::uint64_t at) { log.Seek(at); };
+  days.readAt = [&log](std::uint64_t at, char* into, std::size_t length) { return log.ReadAt(at, into, length); };
+  days.size = log.SizeWhenOpened();
+  return AnalyseWindow([&log](std::string_view& block) { return log.NextBlock(block); }, days, run.language,
+                       ScratchName(run, ""), DepthOfRun(run), AnalysisThreads{ThreadsOfRun(run)});
 }
 
 WindowModel AnalyseStoredWindow(const RunSettings& run, HistoryStore& store, std::uint64_t storedTo, bool keepLines) {

@@ -166,17 +166,25 @@ std::string DayText(TextReader& file, const std::vector<std::pair<std::uint64_t,
   std::string text(static_cast<std::size_t>(total), '\0');
   std::size_t kept = 0;
   for (const auto& [from, to] : ranges) {
+    // Each range is read where its lines go, and its lines close up there.
     const std::size_t length = static_cast<std::size_t>(to - from);
-    std::string bytes = file.ReadAt(from, length);
-    if (bytes.size() != length) throw HostError("Cannot read", file.Name(), "the file was shortened while read");
+    char* const bytes = text.data() + kept;
+    if (file.ReadAt(from, bytes, length) != length)
+      throw HostError("Cannot read", file.Name(), "the file was shortened while read");
     // Every range ends with a line's LF; a CR before an LF goes.
     for (std::size_t at = 0; at < length;) {
-      const std::size_t lf = bytes.find('\n', at);
-      const std::size_t end = lf > at && bytes[lf - 1] == '\r' ? lf - 1 : lf;
-      std::memcpy(text.data() + kept, bytes.data() + at, end - at);
+      const char* lf = static_cast<const char*>(std::memchr(bytes + at, '\n', length - at));
+      if (lf == nullptr) {  // a file changed under the reading: what is left goes as it is
+        std::memmove(text.data() + kept, bytes + at, length - at);
+        kept += length - at;
+        break;
+      }
+      const std::size_t lfAt = static_cast<std::size_t>(lf - bytes);
+      const std::size_t end = lfAt > at && bytes[lfAt - 1] == '\r' ? lfAt - 1 : lfAt;
+      if (text.data() + kept != bytes + at) std::memmove(text.data() + kept, bytes + at, end - at);
       kept += end - at;
       text[kept++] = '\n';
-      at = lf + 1;
+      at = lfAt + 1;
     }
   }
   text.resize(kept);
@@ -298,18 +306,18 @@ FilePass StoreLinesOf(HistoryStore& store, TextReader& file, std::uint64_t from,
     if (!lines) return stored;
     stored.packed = PackDay(job.day.day, *lines);
     if (!job.count) return stored;
-    // The day after as the pass leaves it: its own worker finds the same.
-    std::vector<std::pair<long long, std::string>> texts;
-    texts.emplace_back(job.day.day, std::move(*lines));
-    std::optional<std::string> after;
-    if (job.after) {
-      after = linesToStore(*job.after);
-      if (!after && job.after->held) after = UnpackDay(*job.after->held);
-    } else if (job.afterStored) {
-      after = UnpackDay(*job.afterStored);
-    }
-    if (after) texts.emplace_back(job.day.day + 1, std::move(*after));
-    stored.index = (*count)(job.day.day, texts);
+    // The day after as the pass leaves it (its own worker finds the same), made only when the count reads it.
+    std::optional<std::string> afterLines;
+    auto after = [&job, &linesToStore, &afterLines]() -> const std::string* {
+      if (job.after) {
+        afterLines = linesToStore(*job.after);
+        if (!afterLines && job.after->held) afterLines = UnpackDay(*job.after->held);
+      } else if (job.afterStored) {
+        afterLines = UnpackDay(*job.afterStored);
+      }
+      return afterLines ? &*afterLines : nullptr;
+    };
+    stored.index = (*count)(job.day.day, *lines, after);
     return stored;
   };
   auto take = [&](DayStored& stored) {

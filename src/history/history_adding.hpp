@@ -29,10 +29,15 @@ enum class LogChange {
   kRewrittenByThisRun  ///< this run cut or archived it, after storing all of its lines
 };
 
-/// The totals and the calls of `day` from its lines and the next day's as they
-/// are stored (`lines`: by day, ascending; a day not stored, or empty, is left
-/// out), as IndexStoredDays counts them; called on any thread.
-using DayCounter = std::function<DayIndex(long long day, const std::vector<std::pair<long long, std::string>>& lines)>;
+/// The lines of the day after a counted day as they are stored, read only when
+/// the count needs them (a call of the day may end after midnight); none when
+/// that day is not stored. What it gives lasts as long as the count.
+using DayAfter = std::function<const std::string*()>;
+
+/// The totals and the calls of `day` from its lines as they are stored (empty:
+/// not stored) and the next day's (`after`), as IndexStoredDays counts them;
+/// called on any thread.
+using DayCounter = std::function<DayIndex(long long day, const std::string& lines, const DayAfter& after)>;
 
 /// Merges lines of one day into the lines the store holds for it, by count: a
 /// line that the incoming lines hold k times and the held ones j times goes in

@@ -55,7 +55,8 @@ void TextReader::Prepare() {
   }
   // A small file gets a buffer of its own size: clearing a full chunk for it
   // would cost more than reading it.
-  std::size_t wanted = static_cast<std::size_t>(std::max<off_t>(info.st_size, 0)) + 1;
+  sizeWhenOpened_ = static_cast<std::uint64_t>(std::max<off_t>(info.st_size, 0));
+  std::size_t wanted = static_cast<std::size_t>(sizeWhenOpened_) + 1;
   buffer_.resize(std::clamp(wanted, kSmallestRead, kReadChunk));
 }
 
@@ -148,15 +149,18 @@ void TextReader::Seek(std::uint64_t offset) {
 
 std::string TextReader::ReadAt(std::uint64_t offset, std::size_t length) {
   std::string bytes(length, '\0');
+  bytes.resize(ReadAt(offset, bytes.data(), length));
+  return bytes;
+}
+
+std::size_t TextReader::ReadAt(std::uint64_t offset, char* into, std::size_t length) const {
   std::size_t done = 0;
   while (done < length) {
-    std::size_t got =
-        ReadOrFail(fd_, bytes.data() + done, length - done, name_, static_cast<std::int64_t>(offset + done));
+    std::size_t got = ReadOrFail(fd_, into + done, length - done, name_, static_cast<std::int64_t>(offset + done));
     if (got == 0) break;
     done += got;
   }
-  bytes.resize(done);
-  return bytes;
+  return done;
 }
 
 std::string ReadWholeFile(std::string_view name) {

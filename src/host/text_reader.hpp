@@ -44,6 +44,11 @@ class TextReader {
   /// The `length` bytes from `offset` on (fewer at the end of the file), read at
   /// once and apart from the lines: for a reader that takes a file in parts.
   std::string ReadAt(std::uint64_t offset, std::size_t length);
+  /// Up to `length` bytes from `offset` into `into`, read apart from the lines and
+  /// safe from several threads at once; fewer only at the end of the file.
+  std::size_t ReadAt(std::uint64_t offset, char* into, std::size_t length) const;
+  /// The file's size when it was opened.
+  std::uint64_t SizeWhenOpened() const { return sizeWhenOpened_; }
   const std::string& Name() const { return name_; }
   int Descriptor() const { return fd_; }
 
@@ -63,6 +68,7 @@ class TextReader {
   bool eof_ = false;
   std::uint64_t consumed_ = 0;
   std::uint64_t position_ = 0;  ///< where the next read of the file starts
+  std::uint64_t sizeWhenOpened_ = 0;
 };
 
 /// The whole content of a file as bytes.

@@ -135,12 +135,19 @@ Arguments ReadWords(const std::vector<std::string>& words) {
       kept.push_back(word);
     }
   }
-  // An offset and /V are all that a run reads: a third word (a DAYS meant for
-  // the window, a report's name) would otherwise be dropped without a word.
-  if (kept.size() > 2) return Refused("\"" + std::string(kept[2]) + "\" is a word too many: a run takes OFFSET and /V");
   for (std::size_t i = 0; i < kept.size(); ++i) {
     if (i > 0) arguments.tail += ' ';
     arguments.tail += kept[i];
+  }
+  // An offset and /V are all that a run reads of the tail, split at single
+  // blanks: a third word (a DAYS meant for the window, a report's name, or a
+  // piece of a quoted word with blanks) would otherwise be dropped unseen.
+  const std::string& tail = arguments.tail;
+  if (std::size_t blank = tail.find(' '); blank != std::string::npos) {
+    if (blank = tail.find(' ', blank + 1); blank != std::string::npos) {
+      const std::string third = tail.substr(blank + 1, tail.find(' ', blank + 1) - blank - 1);
+      return Refused("\"" + third + "\" is a word too many: a run takes OFFSET and /V");
+    }
   }
   return arguments;
 }

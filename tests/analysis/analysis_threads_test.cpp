@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -29,14 +30,15 @@ std::string ModelText(const WindowModel& model) {
   std::string text = "texts " + std::to_string(model.texts.starts.size()) + " " + model.texts.bytes + "\n";
   auto number = [&text](long long n) { text += std::to_string(n) + " "; };
   for (const Call& c : model.calls) {
-    for (TextId id : {c.address, c.sysop, c.phone, c.protocol, c.startTime, c.endTime, c.onlineTime, c.mailer,
-                      c.station, c.startDay, c.startClock}) {
+    const RemoteTexts& r = model.RemoteOf(c);
+    for (TextId id : {c.address, c.remote, r.sysop, r.phone, r.protocol, c.startTime, c.endTime, c.onlineTime, r.mailer,
+                      r.station, c.startDay, c.startClock}) {
       number(id);
     }
-    for (long long n : {c.bytesIn, c.bytesOut, static_cast<long long>(c.cps), static_cast<long long>(c.aborted),
-                        static_cast<long long>(c.direction), static_cast<long long>(c.protectedMark),
-                        static_cast<long long>(c.closed), static_cast<long long>(c.lines.offset),
-                        static_cast<long long>(c.lines.length)}) {
+    for (long long n :
+         {c.bytesIn, c.bytesOut, static_cast<long long>(c.cps), static_cast<long long>(c.aborted),
+          static_cast<long long>(c.direction), static_cast<long long>(c.ProtectedMark()),
+          static_cast<long long>(c.closed), static_cast<long long>(c.offset), static_cast<long long>(c.length)}) {
       number(n);
     }
     text += "\n";
@@ -70,10 +72,17 @@ std::string ModelText(const WindowModel& model) {
   return text;
 }
 
+// How the log is handed to the analysis: as lines alone; or also read again,
+// so that no window copy is made as the lines go by, and looked over first
+// for where its stamps change; or looked over so, with the window copy made.
+enum class LogSource { kLines, kRereadAndScanned, kScanned };
+
 // The model and every report of a run over the log on 02 Mar 2026 (the failed calls
-// too), the lines analysed and the reports written on as many threads as `parallel` says.
+// too), the lines analysed and the reports written on as many threads as `parallel`
+// says, the log handed over as `source` says.
 std::map<std::string, std::string> OutputsOf(const fs::path& log, bool english, int days,
-                                             const AnalysisThreads& parallel, bool reports = true) {
+                                             const AnalysisThreads& parallel, bool reports = true,
+                                             LogSource source = LogSource::kLines) {
   ScratchDir dir;
   const std::string at = dir.path.string() + "/";
   std::string config = "LOG " + log.string() + "\nTEMP " + at + "\nLANGUAGE " + (english ? "ENG" : "RUS") + "\nDAYS " +
@@ -84,9 +93,17 @@ std::map<std::string, std::string> OutputsOf(const fs::path& log, bool english, 
   }
   const RunSettings run = SettleRun(SettingsOf(config), "", CivilDate{2026, 3, 2});
   TextReader reader(log.string());
+  WindowDays window{run.days.first, run.days.last, DaysFromCivil(run.today) + 1, {}};
+  if (source == LogSource::kRereadAndScanned) window.rewind = [&reader] { reader.Seek(0); };
+  if (source != LogSource::kLines) {
+    window.seek = [&reader](std::uint64_t at) { reader.Seek(at); };
+    window.readAt = [&reader](std::uint64_t at, char* into, std::size_t length) {
+      return reader.ReadAt(at, into, length);
+    };
+    window.size = reader.SizeWhenOpened();
+  }
   const WindowModel model = AnalyseWindow([&reader](std::string_view& block) { return reader.NextBlock(block); },
-                                          WindowDays{run.days.first, run.days.last, DaysFromCivil(run.today) + 1, {}},
-                                          run.language, ScratchName(run, ""), DepthOfRun(run), parallel);
+                                          window, run.language, ScratchName(run, ""), DepthOfRun(run), parallel);
   std::map<std::string, std::string> outputs{{"model", ModelText(model)}};
   if (!reports) return outputs;
   WriteOutputs(model, run, nullptr);
@@ -97,19 +114,23 @@ std::map<std::string, std::string> OutputsOf(const fs::path& log, bool english, 
 }
 
 // Parts of a few lines each, begun on more lines than they hold, on fewer, or
-// on none; the links' transfer lines read a few links at a time.
-const AnalysisThreads kParted[] = {{4, 200, 2000, 2}, {3, 700, 150, 1}, {2, 1, 0, 3}, {3, 48, 200, 1}};
+// on none; the links' transfer lines read a few links at a time; the log
+// looked over for its stamps in parts of a few bytes, read a few bytes at a time.
+const AnalysisThreads kParted[] = {
+    {4, 200, 2000, 2, 100, 64}, {3, 700, 150, 1, 7, 5}, {2, 1, 0, 3, 333, 1000}, {3, 48, 200, 1, 0, 1 << 20}};
 
 void ExpectTheSameOnThreads(const fs::path& log, bool english, int days, bool reports = true) {
   const std::map<std::string, std::string> serial = OutputsOf(log, english, days, AnalysisThreads{}, reports);
   for (const AnalysisThreads& parallel : kParted) {
-    SCOPED_TRACE(std::to_string(parallel.threads) + " threads, parts of " + std::to_string(parallel.partBytes) +
-                 " bytes");
-    const std::map<std::string, std::string> parted = OutputsOf(log, english, days, parallel, reports);
-    ASSERT_EQ(parted.size(), serial.size());
-    for (const auto& [name, bytes] : serial) {
-      SCOPED_TRACE(name);
-      EXPECT_TRUE(parted.at(name) == bytes);
+    for (LogSource source : {LogSource::kLines, LogSource::kRereadAndScanned, LogSource::kScanned}) {
+      SCOPED_TRACE(std::to_string(parallel.threads) + " threads, parts of " + std::to_string(parallel.partBytes) +
+                   " bytes, the log handed over as " + std::to_string(static_cast<int>(source)));
+      const std::map<std::string, std::string> parted = OutputsOf(log, english, days, parallel, reports, source);
+      ASSERT_EQ(parted.size(), serial.size());
+      for (const auto& [name, bytes] : serial) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(parted.at(name) == bytes);
+      }
     }
   }
 }
@@ -196,8 +217,12 @@ TEST(AnalysisThreads, ALineOf100MegabytesInACall) {
   log.shrink_to_fit();
   // The model alone: the reports would print the line's file name and no more.
   const std::string serial = OutputsOf(dir / "bt.log", true, 3, AnalysisThreads{}, false).at("model");
-  for (const AnalysisThreads& parallel : {AnalysisThreads{4, 4096, 8192, 1}, AnalysisThreads{2, 1, 0, 1}}) {
-    EXPECT_TRUE(OutputsOf(dir / "bt.log", true, 3, parallel, false).at("model") == serial);
+  // Looked over for its stamps in parts that begin inside the line, and in parts smaller than a block.
+  for (const AnalysisThreads& parallel :
+       {AnalysisThreads{4, 4096, 8192, 1}, AnalysisThreads{2, 1, 0, 1, 1 << 20, 1 << 22}}) {
+    EXPECT_TRUE(OutputsOf(dir / "bt.log", true, 3, parallel, false, LogSource::kLines).at("model") == serial);
+    EXPECT_TRUE(OutputsOf(dir / "bt.log", true, 3, parallel, false, LogSource::kRereadAndScanned).at("model") ==
+                serial);
   }
 }
 

@@ -272,6 +272,9 @@ TEST(CommandLine, SortsSwitchesFromOffsets) {
       {{"--check", "1", "/V", "3"}, Mode::kRefused, false, "\"3\" is a word too many: a run takes OFFSET and /V"},
       {{"-q", "/V", "", ""}, Mode::kRefused, false, "\"\" is a word too many: a run takes OFFSET and /V"},
       {{"--days", "7", "1", "2", "/V"}, Mode::kRefused, false, "\"/V\" is a word too many: a run takes OFFSET and /V"},
+      // A word with blanks in it splits as the offset's rule reads the words.
+      {{"2 /V"}, Mode::kRun, false, "2 /V"},
+      {{"1 /V 7 8"}, Mode::kRefused, false, "\"7\" is a word too many: a run takes OFFSET and /V"},
       {{"-v"}, Mode::kRefused, false, "unknown switch -v"},
       {{"-help"}, Mode::kRefused, false, "unknown switch -help"},
       {{"-Q"}, Mode::kRefused, false, "unknown switch -Q"},
@@ -417,6 +420,15 @@ TEST(SettingsRun, CheckSaysWhatARunWouldDoAndTouchesNothing) {
             "would cut bt.log to 1 day: 3 of 8 lines go, into the archive\n"
             "would archive 3 lines into old.arj as 20260301.log with bin/arj\n");
   EXPECT_EQ(TreeOf(node.dir.path), before);
+
+  // An ARCLOG of fewer days than CUTLOG takes the log further: the cut's line counts what leaves the log.
+  Node further(kSound + "CUTLOG 2\r\nARCLOG 1\r\nARC ARJ\r\nARCPATH bin\r\nARCFILE old.arj\r\n");
+  further.Archiver("arj", 0);
+  RunResult furtherCheck = RunQuiloIn(further.dir.path, {"--check"}, "2026-03-02");
+  EXPECT_EQ(furtherCheck.status, 0) << furtherCheck.err;
+  EXPECT_EQ(furtherCheck.out.substr(furtherCheck.out.find("would cut")),
+            "would cut bt.log to 2 days, and to 1 day with ARCLOG: 3 of 8 lines go, into the archive\n"
+            "would archive 3 lines into old.arj as 20260302.log with bin/arj\n");
 
   // No line old enough: no dated file is made and the archiver is not run, so the log stays as it is.
   Node young(kSound + "ARCLOG 30\r\nARC ARJ\r\nARCPATH bin\r\nARCFILE old.arj\r\n");

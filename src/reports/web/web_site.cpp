@@ -342,15 +342,16 @@ RowPrints PrintRows(const WindowModel& model, const SiteIndex& site) {
   prints.calls.resize(model.calls.size());
   for (std::size_t i = 0; i < prints.calls.size(); ++i) {
     const Call& call = model.calls[i];
+    const RemoteTexts& remote = model.RemoteOf(call);
     Fingerprint print;
-    for (TextId id : {call.address, call.sysop, call.phone, call.protocol, call.startTime, call.endTime,
-                      call.onlineTime, call.mailer, call.station, call.startDay, call.startClock}) {
+    for (TextId id : {call.address, remote.sysop, remote.phone, remote.protocol, call.startTime, call.endTime,
+                      call.onlineTime, remote.mailer, remote.station, call.startDay, call.startClock}) {
       print.Add(static_cast<long long>(text(id)));
     }
     const std::size_t link = site.callLink[i];
     for (long long number :
          {call.bytesIn, call.bytesOut, static_cast<long long>(call.cps), static_cast<long long>(call.aborted),
-          static_cast<long long>(call.direction), static_cast<long long>(call.protectedMark),
+          static_cast<long long>(call.direction), static_cast<long long>(call.ProtectedMark()),
           static_cast<long long>(call.closed), site.callDays[i],
           static_cast<long long>(link < prints.links.size() ? prints.links[link] : 0)}) {
       print.Add(number);
@@ -542,7 +543,7 @@ std::string LinkPageBody(SiteWriter& site, const PageLinks& links, std::size_t k
   const WindowModel& model = links.model;
   const PageWords& w = links.words;
   const Link& link = model.links[k];
-  const Call& first = FirstCallOf(model, link);
+  const RemoteTexts& first = model.RemoteOf(FirstCallOf(model, link));
   Html info = Html::Markup("<dl class=\"info\">\n");
   for (auto [label, text] : {std::pair{w.sysop, first.sysop}, std::pair{w.phone, first.phone},
                              std::pair{w.station, first.station}, std::pair{w.mailer, first.mailer}}) {

@@ -113,7 +113,7 @@ TEST(WebSite, ALinkPageHoldsItsFiguresItsCallsAndItsFiles) {
     EXPECT_NE(page.find(total), std::string::npos) << total;
   }
   // Its traffic by day; the report day is the day of the run, not over yet.
-  EXPECT_EQ(Count(page, "<g class=\"bar\">"), 2u);
+  EXPECT_EQ(Count(page, "<g><title>"), 2u);
   EXPECT_NE(page.find("<title>01 Mar 2026: In 2,048, Out 51,200</title>"), std::string::npos);
   EXPECT_NE(page.find("<title>02 Mar 2026 (partial day, so far): In 1,000, Out 0</title>"), std::string::npos);
   // Its calls: protected outgoing ZedZap, then unprotected incoming Hydra, aborted.
