@@ -1,6 +1,7 @@
 #include "host/replace.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -54,27 +55,84 @@ FileIdentity IdentityOfOpen(int fd, std::string_view name) {
 
 // Waits until the file ends between two lines, so that a line carried into it
 // does not split one that a writer is in the middle of: while it grows, and
-// while a writer that can be seen holds it, up to kUnfinishedWait.
-void AwaitLineEnd(int fd, std::string_view name) {
+// while a writer that can be seen holds it, up to kUnfinishedWait. False when
+// it gave up waiting with the last line unfinished.
+bool AwaitLineEnd(int fd, std::string_view name) {
   const auto start = std::chrono::steady_clock::now();
   auto quietSince = start;
   std::uint64_t seen = SizeOf(fd, name);
   while (!AtLineEnd(fd, name)) {
     const auto now = std::chrono::steady_clock::now();
-    if (now - start >= kUnfinishedWait) return;
-    if (now - quietSince >= kQuiet && !HeldOpenForWriting(IdentityOfOpen(fd, name))) return;
+    if (now - start >= kUnfinishedWait) return false;
+    if (now - quietSince >= kQuiet && !HeldOpenForWriting(IdentityOfOpen(fd, name))) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
     if (std::uint64_t size = SizeOf(fd, name); size != seen) {
       seen = size;
       quietSince = std::chrono::steady_clock::now();
     }
   }
+  return true;
+}
+
+// While it is held, no other process has the file open, and none can open it:
+// an open waits until it is given up. The kernel grants it only to the file's
+// owner or root, on a filesystem that has leases, and only while no other
+// process has the file open. The signal that tells of an open meanwhile is
+// ignored: the lease is given up at once anyway.
+class WriteLease {
+ public:
+  explicit WriteLease(int fd) : fd_(fd) {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGIO, &ignore, &previous_);
+    held_ = fcntl(fd, F_SETLEASE, F_WRLCK) == 0;
+  }
+  ~WriteLease() {
+    if (held_) fcntl(fd_, F_SETLEASE, F_UNLCK);
+    sigaction(SIGIO, &previous_, nullptr);
+  }
+  WriteLease(const WriteLease&) = delete;
+  WriteLease& operator=(const WriteLease&) = delete;
+  bool Held() const { return held_; }
+
+ private:
+  int fd_;
+  bool held_ = false;
+  struct sigaction previous_ {};
+};
+
+// Appends `bytes` to a log that writers append to by its name, where it ends
+// between two lines. Between a look at its end and the write there is a moment
+// in which a writer could begin a line that the write would split, and a loaded
+// machine stretches that moment without bound; a write lease closes it, as no
+// writer can open the log until the write is done. While another process has
+// the log open for writing the lease cannot be had: it is tried again for a
+// moment, as that is mostly a writer in the middle of its line; one that keeps
+// the log open, or a filesystem without leases, leaves the look alone to keep
+// lines whole.
+void AppendBetweenLines(int fd, std::string_view name, const char* bytes, std::size_t size) {
+  const auto start = std::chrono::steady_clock::now();
+  for (;;) {
+    const bool settled = AwaitLineEnd(fd, name);
+    WriteLease lease(fd);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    if (settled && waited < kUnfinishedWait) {
+      // A writer began a line since the look.
+      if (lease.Held() && !AtLineEnd(fd, name)) continue;
+      if (!lease.Held() && waited < kQuiet && HeldOpenForWriting(IdentityOfOpen(fd, name))) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        continue;
+      }
+    }
+    WriteAll(fd, bytes, size, name);
+    return;
+  }
 }
 
 // Appends the bytes of `from` beyond `offset` to `to`; with `wholeLines` only up
 // to the last line end, so that a line still being written is never split, and
 // with `betweenLines` each piece only once `to` ends between two lines (see
-// AwaitLineEnd: the piece is read before, so that the moment between that look
+// AppendBetweenLines: the piece is read before, so that the moment between that look
 // and the write is as short as it can be). Gives the offset reached.
 std::uint64_t CopyTail(int from, std::uint64_t offset, std::string_view fromName, int to, std::string_view toName,
                        bool wholeLines, bool betweenLines = false) {
@@ -91,8 +149,11 @@ std::uint64_t CopyTail(int from, std::uint64_t offset, std::string_view fromName
       if (last == 0) break;  // no line end in sight: the rest waits
       usable = last;
     }
-    if (betweenLines) AwaitLineEnd(to, toName);
-    WriteAll(to, chunk.data(), usable, toName);
+    if (betweenLines) {
+      AppendBetweenLines(to, toName, chunk.data(), usable);
+    } else {
+      WriteAll(to, chunk.data(), usable, toName);
+    }
     offset += usable;
   }
   return offset;

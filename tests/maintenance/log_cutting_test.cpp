@@ -352,8 +352,8 @@ TEST(CutLog, LinesAppendedWhileCuttingAreAllKept) {
 
   // The mailer opens the log, appends one line and closes it again, all through the run.
   std::atomic<bool> done{false};
-  int appended = 0;
-  int missing = 0;
+  std::atomic<int> appended{0};
+  std::atomic<int> missing{0};
   std::thread mailer([&] {
     const std::string path = (dir / "bt.log").string();
     while (!done) {
@@ -369,6 +369,9 @@ TEST(CutLog, LinesAppendedWhileCuttingAreAllKept) {
       usleep(50);
     }
   });
+  // Today's first line is in the log before the run reads it: the window then
+  // holds a line, which the warning below counts on.
+  while (appended == 0 && missing == 0) std::this_thread::yield();
   RunResult result = RunQuiloIn(dir.path, {}, "2026-03-20");
   done = true;
   mailer.join();
