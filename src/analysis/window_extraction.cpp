@@ -38,6 +38,13 @@ std::uint64_t StampKey(std::string_view text) {
   return key | std::uint64_t{std::min(text.size(), kStampLength)} << 56;
 }
 
+// The text whose key it is (as far as the key holds it: the line's first bytes), in `text`.
+std::string_view TextOfKey(std::uint64_t key, char (&text)[kStampLength]) {
+  const std::size_t size = static_cast<std::size_t>(key >> 56);
+  for (std::size_t i = 0; i < size; ++i) text[i] = static_cast<char>(key >> (8 * i));
+  return std::string_view(text, size);
+}
+
 // True when every line that begins with the six bytes of the key has that key:
 // none of them is shorter, even once its CR is taken off.
 bool RunsByBytes(std::uint64_t key) { return key >> 56 == kStampLength && static_cast<char>(key >> 40) != '\r'; }
@@ -566,10 +573,8 @@ class LineWalk {
       const KeyChange& change = changes[change_++];
       if (change.goesOn) continue;  // a piece of the run before, of no key of the window
       char text[kStampLength] = {};
-      const std::size_t size = static_cast<std::size_t>(change.key >> 56);
-      for (std::size_t i = 0; i < size; ++i) text[i] = static_cast<char>(change.key >> (8 * i));
       lastKey_ = change.key;
-      inWindow_ = newKey_(std::string_view(text, size), change.key, change.offset);
+      inWindow_ = newKey_(TextOfKey(change.key, text), change.key, change.offset);
       if (inWindow_) {
         target = change.offset;
         break;
@@ -1286,10 +1291,8 @@ Window Extract(const LineBlocks& nextBlock, const ScratchFile& windowFile, const
       const KeyChange& at = list[change++];
       if (!at.goesOn) {
         char text[kStampLength] = {};
-        const std::size_t size = static_cast<std::size_t>(at.key >> 56);
-        for (std::size_t i = 0; i < size; ++i) text[i] = static_cast<char>(at.key >> (8 * i));
         changeKey = at.key;
-        changeIn = newKey(std::string_view(text, size), at.key, at.offset);
+        changeIn = newKey(TextOfKey(at.key, text), at.key, at.offset);
       }
       if (!changeIn || at.lines == 0) continue;
       const std::uint64_t to = change < list.size() ? list[change].offset : changes.end;
