@@ -427,9 +427,14 @@ KeyChanges ScanKeyChanges(const ReadAt& readAt, std::uint64_t size, const Analys
       parallel.scanPartBytes > 0
           ? parallel.scanPartBytes
           : std::max<std::uint64_t>(4 * parallel.scanBlockBytes, size / (8 * std::max(threads, 1u)) + 1);
+  // A log of few stamps (another program's lines, say) changes its key at nearly
+  // every line: past about one change in 4 KiB the summary would outgrow its
+  // use, and the lines are gone through one after the other instead.
+  const std::size_t most = static_cast<std::size_t>(size / 4096) + 65536;
+  bool tooMany = false;
   std::uint64_t nextFrom = 0;
   auto next = [&]() -> std::optional<std::pair<std::uint64_t, std::uint64_t>> {
-    if (nextFrom >= size) return std::nullopt;
+    if (tooMany || nextFrom >= size) return std::nullopt;
     const std::uint64_t from = nextFrom;
     nextFrom = std::min(size, from + partBytes);
     return std::make_pair(from, nextFrom);
@@ -439,7 +444,9 @@ KeyChanges ScanKeyChanges(const ReadAt& readAt, std::uint64_t size, const Analys
     return ScanKeyChanges(readAt, part.first, part.second, size, block, piece);
   };
   KeyChanges all;
-  auto take = [&all](KeyChanges& part) {
+  auto take = [&all, &tooMany, most](KeyChanges& part) {
+    tooMany = tooMany || all.changes.size() + part.changes.size() > most;
+    if (tooMany) return;
     // A part's first change goes on with the key of the part before when that ended on it.
     if (!part.changes.empty() && !all.changes.empty()) {
       part.changes.front().goesOn = all.changes.back().key == part.changes.front().key;
@@ -448,6 +455,7 @@ KeyChanges ScanKeyChanges(const ReadAt& readAt, std::uint64_t size, const Analys
     all.end = std::max(all.end, part.end);
   };
   WorkInOrder(threads > 1 ? threads - 1 : 0, std::size_t{threads} + 2, next, work, take);
+  if (tooMany) return KeyChanges{};
   return all;
 }
 
@@ -1261,7 +1269,7 @@ Window Extract(const LineBlocks& nextBlock, const ScratchFile& windowFile, const
   KeyChanges changes;
   if (parallel.threads > 1 && dater.days.seek && dater.days.readAt && !keyPerBlock && emptyOut) {
     changes = ScanKeyChanges(dater.days.readAt, dater.days.size, parallel);
-    walk.UseKeyChanges(changes, dater.days.seek);
+    if (!changes.changes.empty()) walk.UseKeyChanges(changes, dater.days.seek);
   }
   last.emptyOut = emptyOut;
   // The parts' workers gather what the window's last lines leave (LastLines).
