@@ -5,11 +5,14 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
 #include "host/files.hpp"
 #include "host/host_error.hpp"
+#include "host/ordered_work.hpp"
 #include "host/process.hpp"
 #include "host/site_files.hpp"
 #include "host/text_writer.hpp"
@@ -84,8 +87,8 @@ struct SiteWriter {
   /// A new site's directory while it is written, beside its place, which it takes whole; empty for a site there.
   std::string building;
   std::set<std::string> written;
-  SiteFiles prints;  ///< this night's pages with what they are made of, where it is known
-  RowPrints rows;    ///< what the rows of the tables are made of
+  SiteFiles prints;                       ///< this night's pages with what they are made of, where it is known
+  std::shared_ptr<const RowPrints> rows;  ///< what the rows of the tables are made of
   std::vector<std::pair<std::string, std::string>> replacements;  ///< new file, its place
 
   bool OnDisk(const std::string& name) const { return std::binary_search(onDisk.begin(), onDisk.end(), name); }
@@ -150,6 +153,22 @@ struct SiteWriter {
     replacements.clear();
   }
 
+  // A writer of the same site that has written nothing yet: a worker's own.
+  SiteWriter Blank() const {
+    SiteWriter blank{dir, indexHref, words, like, shownIndex, ours, onDisk, build, building, {}, {}, rows, {}};
+    return blank;
+  }
+
+  // What another writer of the site wrote, in this one's set; the other holds none of it after.
+  void Take(SiteWriter& other) {
+    written.merge(other.written);
+    prints.merge(other.prints);
+    replacements.insert(replacements.end(), other.replacements.begin(), other.replacements.end());
+    other.written.clear();
+    other.prints.clear();
+    other.replacements.clear();
+  }
+
   // A page of the directory: its title, a line of links back, its body.
   void WritePage(const std::string& name, const Html& title, const Html& back, const std::string& body) {
     std::string page = PageOpen(title + Html::Markup(" \u2013 ") + Html::Word(words.pageTitle), words, {});
@@ -161,6 +180,28 @@ struct SiteWriter {
     page += "</main>\n";
     page += PageClose();
     Write(name, page);
+  }
+};
+
+// The pages of a link that a worker made: taken into the night's set in the
+// link's turn; the new files of pages that never are (a night that failed on
+// another link's page) go with it.
+struct MadePages {
+  std::unique_ptr<SiteWriter> pages;
+  explicit MadePages(SiteWriter&& made) : pages(std::make_unique<SiteWriter>(std::move(made))) {}
+  MadePages(MadePages&&) = default;
+  MadePages& operator=(MadePages&& other) {
+    DropPages();
+    pages = std::move(other.pages);
+    return *this;
+  }
+  ~MadePages() { DropPages(); }
+  void DropPages() {
+    try {
+      if (pages) pages->Drop();
+    } catch (...) {
+      // the night is failing already; the next one removes what is left
+    }
   }
 };
 
@@ -459,7 +500,7 @@ Html DatedFiles(SiteWriter& site, const PageLinks& links, const std::vector<std:
   if (rows <= table.mostRows) {
     return ScrollHtml(FilesTable(links, AllFileEntries(model, linkList, true, true), withAddress));
   }
-  FileItems files = FilesByDay(links, site.rows.fileDays, linkList, window.firstDay, window.days);
+  FileItems files = FilesByDay(links, site.rows->fileDays, linkList, window.firstDay, window.days);
   Html body = ScrollHtml(FilesTable(links, AllFileEntries(model, linkList, false, true), withAddress));
   body += WriteDatedTable(
       site, table, window.firstDay, files.byDay.Counts(),
@@ -467,7 +508,7 @@ Html DatedFiles(SiteWriter& site, const PageLinks& links, const std::vector<std:
         return FilesTable(links, EntriesOf(files, files.byDay.Between(from, to)), withAddress);
       },
       [&](Fingerprint& print, long long from, long long to) {
-        AddFileInputs(print, site.rows, links, EntriesOf(files, files.byDay.Between(from, to)));
+        AddFileInputs(print, *site.rows, links, EntriesOf(files, files.byDay.Between(from, to)));
       });
   return body;
 }
@@ -480,7 +521,7 @@ Html DatedCalls(SiteWriter& site, const PageLinks& links, const std::vector<std:
       site, table, window.firstDay, byDay.Counts(),
       [&](long long from, long long to) { return HistoryTable(links, byDay.Between(from, to), withAddress); },
       [&](Fingerprint& print, long long from, long long to) {
-        AddCallInputs(print, site.rows, byDay.Between(from, to));
+        AddCallInputs(print, *site.rows, byDay.Between(from, to));
       });
 }
 
@@ -529,8 +570,8 @@ Fingerprint LinkPageInputs(const SiteWriter& site, const PageLinks& links, std::
                            static_cast<long long>(showFailedCalls), static_cast<long long>(link.transfers.logged)}) {
     print.Add(number);
   }
-  AddCallInputs(print, site.rows, links.site.linkCalls[k]);
-  AddFileInputs(print, site.rows, links, AllFileEntries(model, {k}, true, true));
+  AddCallInputs(print, *site.rows, links.site.linkCalls[k]);
+  AddFileInputs(print, *site.rows, links, AllFileEntries(model, {k}, true, true));
   std::vector<std::size_t> failed;
   for (std::size_t row = links.site.failedRows[k].first; row < links.site.failedRows[k].second; ++row)
     failed.push_back(row);
@@ -863,21 +904,38 @@ void WriteWebSite(const WindowModel& model, const RunSettings& run, const std::s
     SiteIndex index = IndexSite(model, LinkPageNames(model.links, reserved), run.endDay, run.reportWindow);
     Window window{run.days.first, run.days.count};
 
-    site.rows = PrintRows(model, index);
+    site.rows = std::make_shared<const RowPrints>(PrintRows(model, index));
     std::vector<int> pageReports;
     std::string indexPage = IndexPage(model, run, options, words, index, dirName + "/", pageReports);
 
     PageLinks links{model, index, words, ""};
     const bool showFailedCalls = options.reports[kFailedCallsReport] != ReportPlace::kNone;
-    for (std::size_t k = 0; k < model.links.size(); ++k) {
-      // A link without a call on the days that changed keeps its pages as they are.
-      if (site.KeepsWithItsPages(index.linkPages[k],
-                                 LinkPageInputs(site, links, k, window, options.today, showFailedCalls))) {
-        continue;
-      }
-      site.WritePage(index.linkPages[k], LinkTitle(model.links[k].address, words), {},
-                     LinkPageBody(site, links, k, window, options.today, showFailedCalls));
-    }
+    // The links' pages are made and written side by side, each link's on one
+    // thread, and taken into the night's set in the links' order.
+    const SiteWriter blank = site.Blank();
+    std::size_t nextLink = 0;
+    WorkInOrder(
+        options.workers, std::size_t{options.workers} + 2,
+        [&]() -> std::optional<std::size_t> {
+          if (nextLink == model.links.size()) return std::nullopt;
+          return nextLink++;
+        },
+        [&](std::size_t k) {
+          SiteWriter own = blank;
+          try {
+            // A link without a call on the days that changed keeps its pages as they are.
+            if (!own.KeepsWithItsPages(index.linkPages[k],
+                                       LinkPageInputs(own, links, k, window, options.today, showFailedCalls))) {
+              own.WritePage(index.linkPages[k], LinkTitle(model.links[k].address, words), {},
+                            LinkPageBody(own, links, k, window, options.today, showFailedCalls));
+            }
+          } catch (...) {
+            own.Drop();
+            throw;
+          }
+          return MadePages{std::move(own)};
+        },
+        [&](MadePages& made) { site.Take(*made.pages); });
     if (LinksOnAPage(model))
       site.WritePage(std::string(kLinksPage), Html::Word(words.links), {}, LinkList(links).str());
     for (int report : pageReports) {
