@@ -68,6 +68,11 @@ struct RowPrints {
   std::vector<std::uint64_t> links;               ///< by link: its address and page
   std::vector<std::vector<std::uint64_t>> files;  ///< by link and file row
   std::vector<std::vector<long long>> fileDays;   ///< by link and file row: its day, as DaysFromCivil
+  std::vector<std::uint64_t> linkCalls;           ///< by link: what all its calls are made of, in their order
+  /// By link: the days of its first and last call of the window (the report day's for none).
+  std::vector<std::pair<long long, long long>> callSpans;
+  /// By link: its traffic in each month from its first call's to its last's.
+  std::vector<std::vector<PeriodTotals>> months;
 };
 
 // The pages of the site's directory. A page whose text is the one on the disk
@@ -399,6 +404,41 @@ RowPrints PrintRows(const WindowModel& model, const SiteIndex& site) {
     }
     prints.calls[i] = print.value;
   }
+  // Each link's calls, in one pass over the calls in their order.
+  const long long reportDay = DaysFromCivil(site.endDay);
+  std::vector<Fingerprint> linkCalls(model.links.size());
+  prints.callSpans.assign(model.links.size(), {std::numeric_limits<long long>::max(), 0});
+  for (std::size_t i = 0; i < model.calls.size(); ++i) {
+    const std::size_t link = site.callLink[i];
+    if (link >= model.links.size()) continue;
+    linkCalls[link].Add(static_cast<long long>(prints.calls[i]));
+    auto& [first, last] = prints.callSpans[link];
+    first = std::min(first, site.callDays[i]);
+    last = std::max(last, site.callDays[i]);
+  }
+  prints.months.resize(model.links.size());
+  for (std::size_t k = 0; k < model.links.size(); ++k) {
+    prints.linkCalls.push_back(linkCalls[k].value);
+    auto& [first, last] = prints.callSpans[k];
+    if (first > last) first = last = reportDay;
+    const CivilDate from = CivilFromDays(first), to = CivilFromDays(last);
+    for (int year = from.year, month = from.month; year < to.year || (year == to.year && month <= to.month);) {
+      prints.months[k].push_back({year, month, 1, 0, 0, 0, 0});
+      if (++month > 12) {
+        month = 1;
+        ++year;
+      }
+    }
+  }
+  for (std::size_t i = 0; i < model.calls.size(); ++i) {
+    const std::size_t link = site.callLink[i];
+    if (link >= model.links.size()) continue;
+    const CivilDate from = CivilFromDays(prints.callSpans[link].first), day = CivilFromDays(site.callDays[i]);
+    PeriodTotals& bar =
+        prints.months[link][static_cast<std::size_t>((day.year - from.year) * 12 + day.month - from.month)];
+    bar.bytesIn = HeldSum(bar.bytesIn, model.calls[i].bytesIn);
+    bar.bytesOut = HeldSum(bar.bytesOut, model.calls[i].bytesOut);
+  }
   // A row's day from its stamp, looked up once for each stamp.
   std::vector<long long> days(textCount, std::numeric_limits<long long>::min());
   prints.files.resize(model.links.size());
@@ -562,15 +602,13 @@ Fingerprint LinkPageInputs(const SiteWriter& site, const PageLinks& links, std::
   print.Add(link.address);
   const LinkTotals& t = link.totals;
   // The day of the run shows only as the mark of a chart that ends on it.
-  long long lastDay = links.site.linkCalls[k].empty() ? DaysFromCivil(links.site.endDay) : 0;
-  for (std::size_t i : links.site.linkCalls[k]) lastDay = std::max(lastDay, links.site.callDays[i]);
-  const bool endsToday = lastDay == DaysFromCivil(today);
+  const bool endsToday = site.rows->callSpans[k].second == DaysFromCivil(today);
   for (long long number : {t.calls, t.sessions, t.outgoing, t.incoming, t.aborted, t.bytesIn, t.bytesOut,
                            t.incomingSeconds, t.outgoingSeconds, t.cps, window.days, static_cast<long long>(endsToday),
                            static_cast<long long>(showFailedCalls), static_cast<long long>(link.transfers.logged)}) {
     print.Add(number);
   }
-  AddCallInputs(print, *site.rows, links.site.linkCalls[k]);
+  print.Add(static_cast<long long>(site.rows->linkCalls[k]));
   AddFileInputs(print, *site.rows, links, AllFileEntries(model, {k}, true, true));
   std::vector<std::size_t> failed;
   for (std::size_t row = links.site.failedRows[k].first; row < links.site.failedRows[k].second; ++row)
@@ -601,32 +639,11 @@ std::string LinkPageBody(SiteWriter& site, const PageLinks& links, std::size_t k
   // by day over a short span, else by month, so that a night's calls change the
   // bar of their month and a closed month's bar stays as it was.
   const std::vector<std::size_t>& calls = links.site.linkCalls[k];
-  long long firstCall = DaysFromCivil(links.site.endDay), lastCall = firstCall;
-  if (!calls.empty()) {
-    firstCall = lastCall = links.site.callDays[calls.front()];
-    for (std::size_t i : calls) {
-      firstCall = std::min(firstCall, links.site.callDays[i]);
-      lastCall = std::max(lastCall, links.site.callDays[i]);
-    }
-  }
+  const auto [firstCall, lastCall] = site.rows->callSpans[k];
   const long long span = std::min(window.days, lastCall - firstCall + 1);
   Html chart;
   if (span > kMostDailyBars) {
-    const CivilDate from = CivilFromDays(firstCall), to = CivilFromDays(lastCall);
-    std::vector<PeriodTotals> months;
-    for (int year = from.year, month = from.month; year < to.year || (year == to.year && month <= to.month);) {
-      months.push_back({year, month, 1, 0, 0, 0, 0});
-      if (++month > 12) {
-        month = 1;
-        ++year;
-      }
-    }
-    for (std::size_t i : calls) {
-      const CivilDate day = CivilFromDays(links.site.callDays[i]);
-      PeriodTotals& bar = months[static_cast<std::size_t>((day.year - from.year) * 12 + day.month - from.month)];
-      bar.bytesIn = HeldSum(bar.bytesIn, model.calls[i].bytesIn);
-      bar.bytesOut = HeldSum(bar.bytesOut, model.calls[i].bytesOut);
-    }
+    const std::vector<PeriodTotals>& months = site.rows->months[k];
     chart = PeriodChart(SitePeriods(months), w, "link-traffic", w.linkTraffic);
   } else {
     const CivilDate endDay = CivilFromDays(lastCall);
