@@ -41,8 +41,8 @@ std::string CallTimeSpan(const WindowModel& model, const Call& call) {
 }
 
 std::string SessionCodes(const WindowModel& model, const Call& call) {
-  return {call.protectedMark == 'p' ? ' ' : '!', CallLetter(call.direction), ProtocolLetter(model.Text(call.protocol)),
-          call.aborted == 1 ? kAbortedMark : kSuccessMark};
+  return {call.isProtected ? ' ' : '!', CallLetter(call.direction),
+          ProtocolLetter(model.Text(model.RemoteOf(call).protocol)), call.aborted == 1 ? kAbortedMark : kSuccessMark};
 }
 
 std::string CallOnlineText(const WindowModel& model, const Call& call) {

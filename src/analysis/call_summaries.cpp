@@ -139,30 +139,32 @@ namespace {
 
 // The call of a record, each text entered by `enter` in the order of the call's fields.
 template <typename Enter>
-Call CallEntering(const SessionRecord& record, Enter&& enter) {
+Call CallEntering(const SessionRecord& record, TextPool& texts, Enter&& enter) {
   Call call;
   call.address = enter(kAddressText, record.address);
-  call.sysop = enter(kSysopText, record.sysop);
-  call.phone = enter(kPhoneText, record.phone);
-  call.protocol = enter(kProtocolText, record.protocol);
+  RemoteTexts remote;
+  remote.sysop = enter(kSysopText, record.sysop);
+  remote.phone = enter(kPhoneText, record.phone);
+  remote.protocol = enter(kProtocolText, record.protocol);
   call.startTime = enter(kStartTimeText, record.startTime);
   call.endTime = enter(kEndTimeText, record.endTime);
   call.onlineTime = enter(kOnlineTimeText, record.onlineTime);
-  call.mailer = enter(kMailerText, record.mailer);
-  call.station = enter(kStationText, record.station);
+  remote.mailer = enter(kMailerText, record.mailer);
+  remote.station = enter(kStationText, record.station);
+  call.remote = texts.AddRemote(remote);
   call.bytesIn = ReadBackInteger(record.bytesIn);
   call.bytesOut = ReadBackInteger(record.bytesOut);
   call.cps = record.cps;
-  call.aborted = static_cast<std::int8_t>(record.aborted);
-  call.direction = static_cast<std::int8_t>(record.direction);
-  call.protectedMark = record.protectedMark == "p" ? 'p' : ' ';
+  call.aborted = record.aborted != 0;
+  call.direction = static_cast<unsigned>(record.direction) & 3u;
+  call.isProtected = record.protectedMark == "p";
   return call;
 }
 
 }  // namespace
 
 Call CallOfRecord(const SessionRecord& record, TextPool& texts) {
-  return CallEntering(record, [&texts](int, std::string_view text) { return texts.Add(text); });
+  return CallEntering(record, texts, [&texts](int, std::string_view text) { return texts.Add(text); });
 }
 
 TextId CallSummariser::Enter(int field, std::string_view text) {
@@ -181,20 +183,19 @@ void CallSummariser::EndCall(const WindowCall& lines) {
     return;
   }
   auto enter = [this](int field, std::string_view text) { return Enter(field, text); };
-  Call call = CallEntering(record, enter);
+  Call call = CallEntering(record, result.texts, enter);
   call.startDay = Enter(kStartDayText, startDay);
   call.startClock = Enter(kStartClockText, startClock);
   call.closed = lines.closed;
-  call.lines = lines.lines;
+  call.SetLines(lines.lines);
   if (keeping == Keeping::kHandedOn) {
-    if (protectedUnset && call.protectedMark != 'p' && settleWith != nullptr &&
-        ProtectedBy(*settleWith, protectedWords)) {
-      call.protectedMark = 'p';
+    if (protectedUnset && !call.isProtected && settleWith != nullptr && ProtectedBy(*settleWith, protectedWords)) {
+      call.isProtected = true;
     }
     handOn(call, callLines);
     callLines.clear();
   } else {
-    if (protectedUnset && call.protectedMark != 'p') protectedLater.emplace_back(result.calls.size(), protectedWords);
+    if (protectedUnset && !call.isProtected) protectedLater.emplace_back(result.calls.size(), protectedWords);
     result.calls.push_back(call);
   }
   ForgetCall();
@@ -226,7 +227,7 @@ bool CallSummariser::Finish(const LineWords& windowWords) {
   // The words still unfilled at the end stand in the word lists that the link transfers take over.
   if (!HoldsAsMade()) return false;
   for (const auto& [call, words] : protectedLater) {
-    if (ProtectedBy(windowWords, words)) result.calls[call].protectedMark = 'p';
+    if (ProtectedBy(windowWords, words)) result.calls[call].isProtected = true;
   }
   return true;
 }

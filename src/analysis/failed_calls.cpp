@@ -182,7 +182,7 @@ FailedCalls DialScorer::Score(const WindowModel& model) {
   }
   // Every call began on an event line, and so on the last day that begins at or before it.
   auto dayOfCall = [&](const Call& call) {
-    auto after = std::upper_bound(days_.begin(), days_.end(), call.lines.offset,
+    auto after = std::upper_bound(days_.begin(), days_.end(), call.offset,
                                   [](std::uint64_t at, const Day& day) { return at < day.offset; });
     return static_cast<std::size_t>(after - days_.begin()) - 1;
   };

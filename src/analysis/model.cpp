@@ -32,9 +32,49 @@ std::uint32_t HashOf(std::string_view text) {
   return folded == 0 ? 1 : folded;
 }
 
+// A hash of a call's remote texts, never 0.
+std::uint32_t HashOf(const RemoteTexts& remote) {
+  std::uint64_t hash = 0x9E3779B97F4A7C15ULL;
+  for (TextId id : {remote.sysop, remote.phone, remote.protocol, remote.mailer, remote.station}) {
+    hash = (hash ^ id) * 0xBF58476D1CE4E5B9ULL;
+    hash ^= hash >> 31;
+  }
+  auto folded = static_cast<std::uint32_t>(hash ^ (hash >> 32));
+  return folded == 0 ? 1 : folded;
+}
+
 }  // namespace
 
-TextPool::TextPool() : starts{0, 0}, slots(1024) {}
+TextPool::TextPool() : starts{0, 0}, slots(1024), remotes(1), remoteSlots(64) {}
+
+TextId TextPool::AddRemote(const RemoteTexts& remote) {
+  if (remote == RemoteTexts{}) return 0;
+  std::uint32_t hash = HashOf(remote);
+  std::size_t mask = remoteSlots.size() - 1;
+  for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+    Slot& slot = remoteSlots[at];
+    if (slot.id == 0) {
+      TextId id = static_cast<TextId>(remotes.size());
+      remotes.push_back(remote);
+      slot = Slot{id, hash};
+      if (2 * remotes.size() > remoteSlots.size()) GrowRemotes();
+      return id;
+    }
+    if (slot.hash == hash && remotes[slot.id] == remote) return slot.id;
+  }
+}
+
+void TextPool::GrowRemotes() {
+  std::vector<Slot> old(remoteSlots.size() * 2);
+  old.swap(remoteSlots);
+  std::size_t mask = remoteSlots.size() - 1;
+  for (const Slot& slot : old) {
+    if (slot.id == 0) continue;
+    std::size_t at = slot.hash & mask;
+    while (remoteSlots[at].id != 0) at = (at + 1) & mask;
+    remoteSlots[at] = slot;
+  }
+}
 
 TextId TextPool::Add(std::string_view text) {
   if (text.empty()) return 0;
@@ -93,14 +133,49 @@ std::vector<std::string> ReadCallLines(const WindowModel& model, const Call& cal
   if (!model.windowCopied) throw std::logic_error("the window's lines were read without their copy");
   std::vector<std::string> lines;
   TextReader file(model.windowFile);
-  file.Seek(call.lines.offset);
+  file.Seek(call.offset);
   std::string_view line;
   std::string masked;
-  while (file.Offset() < call.lines.offset + call.lines.length && file.NextLine(line)) {
+  while (file.Offset() < call.offset + call.length && file.NextLine(line)) {
     lines.emplace_back(form == CallLineForm::kAnalysed ? AnalysedLine(line, masked) : line);
   }
   if (call.closed) lines.emplace_back();
   return lines;
+}
+
+void Calls::push_back(const Call& call) {
+  if (blocks_.empty() || blocks_.back().size() == blocks_.back().capacity()) {
+    if (!blocks_.empty() && blocks_.back().size() != kBlock) even_ = false;
+    firsts_.push_back(size_);
+    blocks_.emplace_back().reserve(kBlock);
+  }
+  blocks_.back().push_back(call);
+  ++size_;
+}
+
+const Call& Calls::operator[](std::size_t i) const {
+  if (even_) return blocks_[i / kBlock][i % kBlock];
+  const std::size_t block =
+      static_cast<std::size_t>(std::upper_bound(firsts_.begin(), firsts_.end(), i) - firsts_.begin()) - 1;
+  return blocks_[block][i - firsts_[block]];
+}
+
+void Calls::clear() { *this = Calls(); }
+
+void Calls::Trim() {
+  if (!blocks_.empty()) blocks_.back().shrink_to_fit();
+}
+
+void Calls::Append(Calls&& other) {
+  for (std::vector<Call>& block : other.blocks_) {
+    if (!blocks_.empty() && blocks_.back().size() != kBlock) even_ = false;
+    // The block stays as it is: the calls that follow start a block of their own.
+    if (block.size() < block.capacity()) block.shrink_to_fit();
+    firsts_.push_back(size_);
+    size_ += block.size();
+    blocks_.push_back(std::move(block));
+  }
+  other.clear();
 }
 
 void FailedCallCounts::Add(const FailedCallCounts& counts) {

@@ -6,8 +6,9 @@
 // text pool and named by its TextId.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,7 +26,19 @@ namespace quilo {
 /// The number of a text in a TextPool; 0 is the empty text.
 using TextId = std::uint32_t;
 
-/// Texts held once each: the same address, sysop or time of many calls is one entry.
+/// The texts of what the remote side of a call showed, which most calls carry
+/// over from the call before: held once for all the calls that show the same.
+struct RemoteTexts {
+  TextId sysop = 0;     ///< the sysop line's name, as written after the sysop column
+  TextId phone = 0;     ///< the sysop line's text after the name's ",", trimmed
+  TextId protocol = 0;  ///< word 6 of the protocol line without its last character
+  TextId mailer = 0;    ///< the remote mailer's name and version
+  TextId station = 0;   ///< the remote system's name from the station line, trimmed
+  bool operator==(const RemoteTexts&) const = default;
+};
+
+/// Texts held once each: the same address, sysop or time of many calls is one
+/// entry; so is the same set of a call's RemoteTexts.
 struct TextPool {
   TextPool();
 
@@ -48,8 +61,16 @@ struct TextPool {
   };
   std::vector<Slot> slots;  ///< an open-addressed index of the ids by their text's hash
 
+  /// The id of a call's remote texts, entered when they are new; 0 is all empty texts.
+  TextId AddRemote(const RemoteTexts& remote);
+  /// The remote texts of an id.
+  const RemoteTexts& Remote(TextId id) const { return remotes[id]; }
+  std::vector<RemoteTexts> remotes;  ///< by id; id 0 is all empty texts
+  std::vector<Slot> remoteSlots;     ///< an open-addressed index of the remote ids by their hash
+
  private:
   void Grow();
+  void GrowRemotes();
 };
 
 /// The highest word of a line (split at " ") and piece (split at "," or "/")
@@ -71,27 +92,38 @@ struct LineRange {
   std::uint64_t length = 0;
 };
 
-/// One call of the window: its session record (texts by id) and where its lines are.
+/// One call of the window: its session record (texts by id) and where its lines
+/// are. A window holds a record for each of its calls, so the record is kept
+/// small: its texts are ids, the texts that calls carry over from the calls
+/// before them one id for all of them, and its flags bits beside the place of
+/// its lines (which no file reaches beyond 2^61 bytes).
 struct Call {
   TextId address = 0;     ///< word 6 of the call-end line
-  TextId sysop = 0;       ///< the sysop line's name, as written after the sysop column
-  TextId phone = 0;       ///< the sysop line's text after the name's ",", trimmed
-  TextId protocol = 0;    ///< word 6 of the protocol line without its last character
+  TextId remote = 0;      ///< its sysop, phone, protocol, mailer and station (TextPool::Remote)
   TextId startTime = 0;   ///< word 3 of the session-establishing line
   TextId endTime = 0;     ///< word 3 of the call-end line
   TextId onlineTime = 0;  ///< word 8 of the call-end line without its last character
-  TextId mailer = 0;      ///< the remote mailer's name and version
-  TextId station = 0;     ///< the remote system's name from the station line, trimmed
   TextId startDay = 0;    ///< the call-start line's day stamp "dd mmm"
   TextId startClock = 0;  ///< the call-start line's time of day (word 3), hh:mm:ss
+  std::int32_t cps = 0;
   long long bytesIn = 0;
   long long bytesOut = 0;
-  std::int32_t cps = 0;
-  std::int8_t aborted = 0;    ///< 1 when a line of the call says the session was aborted
-  std::int8_t direction = 0;  ///< 1 incoming, 2 outgoing, 0 before any call said which
-  char protectedMark = ' ';   ///< 'p' when a line of the call says the session is protected
-  bool closed = false;        ///< the call has its call-end line (the last one may lack it)
-  LineRange lines;            ///< the call-start line through the call-end line
+  std::uint64_t offset : 61 = 0;      ///< where the call-start line begins in the window file
+  std::uint64_t direction : 2 = 0;    ///< 1 incoming, 2 outgoing, 0 before any call said which
+  std::uint64_t closed : 1 = 0;       ///< the call has its call-end line (the last one may lack it)
+  std::uint64_t length : 62 = 0;      ///< the bytes of the call-start line through the call-end line
+  std::uint64_t aborted : 1 = 0;      ///< a line of the call says the session was aborted
+  std::uint64_t isProtected : 1 = 0;  ///< a line of the call says the session is protected
+
+  /// 'p' when the session is protected, else ' '.
+  char ProtectedMark() const { return isProtected ? 'p' : ' '; }
+  /// The call-start line through the call-end line.
+  LineRange Lines() const { return LineRange{offset, length}; }
+  void SetLines(const LineRange& lines) {
+    // A window file of 2^61 bytes is beyond any disk: the fields keep every offset and length.
+    offset = lines.offset & ((std::uint64_t{1} << 61) - 1);
+    length = lines.length & ((std::uint64_t{1} << 62) - 1);
+  }
 };
 
 /// A call's figures that a link adds up, or that all links add up to.
@@ -187,8 +219,71 @@ using WindowDates = std::vector<std::pair<std::uint64_t, long long>>;
 /// nothing when the window's lines were not dated.
 std::optional<long long> DayAt(const WindowDates& dates, std::uint64_t offset);
 
-/// The calls of the window in log order; a deque grows without moving what it holds.
-using Calls = std::deque<Call>;
+/// The calls of the window in log order, in blocks: it grows without moving
+/// what it holds and without a reserve up front, and the calls of another list
+/// join its end block by block.
+class Calls {
+ public:
+  /// The calls a block is made for.
+  static constexpr std::size_t kBlock = 4096;
+
+  template <typename Value, typename Blocks>
+  class Iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = Call;
+    using difference_type = std::ptrdiff_t;
+    using pointer = Value*;
+    using reference = Value&;
+    Iterator() = default;
+    Iterator(Blocks* blocks, std::size_t block) : blocks_(blocks), block_(block) {}
+    reference operator*() const { return (*blocks_)[block_][at_]; }
+    pointer operator->() const { return &(*blocks_)[block_][at_]; }
+    Iterator& operator++() {
+      if (++at_ == (*blocks_)[block_].size()) {
+        ++block_;
+        at_ = 0;
+      }
+      return *this;
+    }
+    Iterator operator++(int) {
+      Iterator was = *this;
+      ++*this;
+      return was;
+    }
+    bool operator==(const Iterator& other) const { return block_ == other.block_ && at_ == other.at_; }
+
+   private:
+    Blocks* blocks_ = nullptr;
+    std::size_t block_ = 0;
+    std::size_t at_ = 0;
+  };
+  using iterator = Iterator<Call, std::vector<std::vector<Call>>>;
+  using const_iterator = Iterator<const Call, const std::vector<std::vector<Call>>>;
+
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  void push_back(const Call& call);
+  Call& operator[](std::size_t i) { return const_cast<Call&>(std::as_const(*this)[i]); }
+  const Call& operator[](std::size_t i) const;
+  const Call& back() const { return blocks_.back().back(); }
+  void clear();
+  /// Moves the calls of `other` to the end, its blocks as they are.
+  void Append(Calls&& other);
+  /// Gives back what the last block holds beyond its calls (before the list is appended to another).
+  void Trim();
+
+  iterator begin() { return iterator(&blocks_, 0); }
+  iterator end() { return iterator(&blocks_, blocks_.size()); }
+  const_iterator begin() const { return const_iterator(&blocks_, 0); }
+  const_iterator end() const { return const_iterator(&blocks_, blocks_.size()); }
+
+ private:
+  std::vector<std::vector<Call>> blocks_;  ///< none empty; each but the last, once appended to, full
+  std::vector<std::size_t> firsts_;        ///< by block: the index of its first call
+  std::size_t size_ = 0;
+  bool even_ = true;  ///< every block but the last holds kBlock calls: a call's block is its index over kBlock
+};
 
 /// The report window: its calls in log order and its links in address order.
 /// The log's newest line dated after tomorrow: where its run begins in the lines
@@ -215,8 +310,10 @@ struct WindowModel {
   bool windowCopied = true;
 
   std::string_view Text(TextId id) const { return texts[id]; }
+  /// The sysop, phone, protocol, mailer and station of a call.
+  const RemoteTexts& RemoteOf(const Call& call) const { return texts.Remote(call.remote); }
   /// The date of the call's start line; nothing when the window's lines were not dated.
-  std::optional<long long> DayOf(const Call& call) const { return DayAt(call.lines.offset); }
+  std::optional<long long> DayOf(const Call& call) const { return DayAt(call.offset); }
   /// The date of the window file's line at the offset; nothing when the window's lines were not dated.
   std::optional<long long> DayAt(std::uint64_t offset) const;
 };

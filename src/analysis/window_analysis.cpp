@@ -46,7 +46,7 @@ std::optional<LateNewest> StreamWindowCalls(const LineBlocks& lines, const Windo
       ExtractDatedWindow(lines, ScratchFile(scratchDir, "quilo.tmp"), days, language, scratchDir, false, false);
   StreamCalls(window, language, scratchDir,
               [&take, &window](const Call& call, const TextPool& texts, const std::vector<std::string>& callLines) {
-                take(StreamedCall{call, texts, DayAt(window.dates, call.lines.offset), callLines});
+                take(StreamedCall{call, texts, DayAt(window.dates, call.offset), callLines});
               });
   return std::move(window.lateNewest);
 }

@@ -159,6 +159,7 @@ void CallExport::Add(const StreamedCall& streamed) {
   // Every call of the window has the date of its start line.
   const std::string day = FormatIsoDate(CivilFromDays(streamed.day.value_or(first_)));
   auto text = [&streamed](TextId id) { return streamed.texts[id]; };
+  const RemoteTexts& remote = streamed.texts.Remote(call.remote);
   if (format_ == ExportFormat::kCsv) {
     long long files[2] = {0, 0};
     long long bytes[2] = {0, 0};
@@ -168,12 +169,12 @@ void CallExport::Add(const StreamedCall& streamed) {
       bytes[t.received ? 0 : 1] = HeldSum(bytes[t.received ? 0 : 1], t.size);
     }
     out += day + "," + Csv(text(call.startClock)) + "," + Csv(text(call.address)) + "," +
-           DirectionName(call.direction) + "," + Csv(text(call.sysop)) + "," + Csv(text(call.phone)) + "," +
-           Csv(text(call.mailer)) + "," + Csv(text(call.protocol)) + "," + Csv(text(call.startTime)) + "," +
+           DirectionName(call.direction) + "," + Csv(text(remote.sysop)) + "," + Csv(text(remote.phone)) + "," +
+           Csv(text(remote.mailer)) + "," + Csv(text(remote.protocol)) + "," + Csv(text(call.startTime)) + "," +
            Csv(text(call.endTime)) + "," + Csv(text(call.onlineTime)) + "," + std::to_string(call.bytesIn) + "," +
            std::to_string(call.bytesOut) + "," + std::to_string(call.cps) + "," + (call.aborted ? "1" : "0") + "," +
-           (call.protectedMark == 'p' ? "1" : "0") + "," + (call.closed ? "1" : "0") + "," + std::to_string(files[0]) +
-           "," + std::to_string(files[1]) + "," + std::to_string(bytes[0]) + "," + std::to_string(bytes[1]) + "\r\n";
+           (call.isProtected ? "1" : "0") + "," + (call.closed ? "1" : "0") + "," + std::to_string(files[0]) + "," +
+           std::to_string(files[1]) + "," + std::to_string(bytes[0]) + "," + std::to_string(bytes[1]) + "\r\n";
     ++calls_;
     output_->pieces.Pass();
     return;
@@ -181,13 +182,13 @@ void CallExport::Add(const StreamedCall& streamed) {
   out += calls_ == 0 ? "\n" : ",\n";
   out += "  {\"day\": \"" + day + "\", \"start\": " + Json(text(call.startClock)) +
          ", \"address\": " + Json(text(call.address)) + ", \"direction\": \"" + DirectionName(call.direction) +
-         "\", \"sysop\": " + Json(text(call.sysop)) + ", \"phone\": " + Json(text(call.phone)) +
-         ", \"mailer\": " + Json(text(call.mailer)) + ", \"protocol\": " + Json(text(call.protocol)) +
+         "\", \"sysop\": " + Json(text(remote.sysop)) + ", \"phone\": " + Json(text(remote.phone)) +
+         ", \"mailer\": " + Json(text(remote.mailer)) + ", \"protocol\": " + Json(text(remote.protocol)) +
          ", \"sessionStart\": " + Json(text(call.startTime)) + ", \"end\": " + Json(text(call.endTime)) +
          ", \"online\": " + Json(text(call.onlineTime)) + ", \"bytesIn\": " + std::to_string(call.bytesIn) +
          ", \"bytesOut\": " + std::to_string(call.bytesOut) + ", \"cps\": " + std::to_string(call.cps) +
          ", \"aborted\": " + (call.aborted ? "true" : "false") +
-         ", \"protected\": " + (call.protectedMark == 'p' ? "true" : "false") +
+         ", \"protected\": " + (call.isProtected ? "true" : "false") +
          ", \"closed\": " + (call.closed ? "true" : "false") + ", \"transfers\": [";
   for (std::size_t k = 0; k < transfers.size(); ++k) {
     const Transfer& t = transfers[k];

@@ -96,7 +96,7 @@ void WriteFirstCallsReport(const WindowModel& model, const ReportFrame& frame, c
     const Call& call = FirstCallOf(model, link);
     values.clear();
     for (const FirstCallColumn& column : columns) {
-      values.push_back(model.Text(column.text == nullptr ? call.address : call.*column.text));
+      values.push_back(model.Text(column.text == nullptr ? call.address : model.RemoteOf(call).*column.text));
     }
     BoxRow(row, table, values);
     report.WriteLine(row);

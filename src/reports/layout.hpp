@@ -79,11 +79,11 @@ const Call& FirstCallOf(const WindowModel& model, const Link& link);
 /// A column of a report of one row a link from the link's earliest call (the
 /// sysops, the mailers), declared once for the text report and the site's table.
 struct FirstCallColumn {
-  Column fields;                  ///< its fields in the text report
-  std::string_view textHead;      ///< its head in the text report
-  PageWord PageWords::*pageHead;  ///< its head in the site's table
-  TextId Call::*text = nullptr;   ///< the call's text it shows; none: the link's address
-  bool trimmedOnSite = false;     ///< the site shows the text without the blanks around it
+  Column fields;                        ///< its fields in the text report
+  std::string_view textHead;            ///< its head in the text report
+  PageWord PageWords::*pageHead;        ///< its head in the site's table
+  TextId RemoteTexts::*text = nullptr;  ///< the call's remote text it shows; none: the link's address
+  bool trimmedOnSite = false;           ///< the site shows the text without the blanks around it
 };
 
 /// The address column that such a report begins with.

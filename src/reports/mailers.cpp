@@ -7,7 +7,7 @@ namespace quilo {
 std::span<const FirstCallColumn> MailerColumns() {
   static const FirstCallColumn kColumns[] = {
       AddressColumn(),
-      {{{FieldKind::kBlank, 1}, {FieldKind::kText, 52}}, " Mailer", &PageWords::mailer, &Call::mailer},
+      {{{FieldKind::kBlank, 1}, {FieldKind::kText, 52}}, " Mailer", &PageWords::mailer, &RemoteTexts::mailer},
   };
   return kColumns;
 }

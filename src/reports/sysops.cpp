@@ -7,11 +7,11 @@ namespace quilo {
 std::span<const FirstCallColumn> SysopColumns() {
   static const FirstCallColumn kColumns[] = {
       AddressColumn(),
-      {{{FieldKind::kBlank, 1}, {FieldKind::kText, 31}}, " SysOp", &PageWords::sysop, &Call::sysop, true},
+      {{{FieldKind::kBlank, 1}, {FieldKind::kText, 31}}, " SysOp", &PageWords::sysop, &RemoteTexts::sysop, true},
       {{{FieldKind::kBlank, 1}, {FieldKind::kText, 18}, {FieldKind::kBlank, 1}},
        " Phone",
        &PageWords::phone,
-       &Call::phone},
+       &RemoteTexts::phone},
   };
   return kColumns;
 }

@@ -91,7 +91,7 @@ struct Analysis {
   // Call n's lines (1-based) as the browser reads them.
   std::string CallLines(std::size_t n) const {
     WindowModel model{window->file, TextPool(), sessions.calls, {}, {}, {}, {}, {}};
-    return CrLfLines(ReadCallLines(model, sessions.calls.at(n - 1), CallLineForm::kAsLogged));
+    return CrLfLines(ReadCallLines(model, sessions.calls[n - 1], CallLineForm::kAsLogged));
   }
 
   // The session record of every call, fields joined by "," and texts in double quotes.
@@ -100,11 +100,12 @@ struct Analysis {
     const TextPool& t = sessions.texts;
     auto q = [](std::string_view text) { return "\"" + std::string(text) + "\""; };
     for (const Call& c : sessions.calls) {
-      lines.push_back(q(t[c.address]) + "," + q(t[c.sysop]) + "," + q(t[c.phone]) + "," + q(t[c.protocol]) + "," +
+      const RemoteTexts& r = t.Remote(c.remote);
+      lines.push_back(q(t[c.address]) + "," + q(t[r.sysop]) + "," + q(t[r.phone]) + "," + q(t[r.protocol]) + "," +
                       std::to_string(c.aborted) + "," + std::to_string(c.bytesIn) + "," + std::to_string(c.bytesOut) +
                       "," + std::to_string(c.cps) + "," + q(t[c.startTime]) + "," + q(t[c.endTime]) + "," +
-                      q(t[c.onlineTime]) + "," + q(t[c.mailer]) + "," + std::to_string(c.direction) + "," +
-                      q(std::string(1, c.protectedMark)));
+                      q(t[c.onlineTime]) + "," + q(t[r.mailer]) + "," + std::to_string(c.direction) + "," +
+                      q(std::string(1, c.ProtectedMark())));
     }
     return lines;
   }
@@ -368,10 +369,10 @@ TEST(Analysis, SurvivesBadInputAndWritesOnlyIntoTemp) {
   const Call& record = a.sessions.calls[0];
   const TextPool& t = a.sessions.texts;
   // Cuts that would run past a short text give the empty text; numbers too large are held at the limits.
-  EXPECT_EQ(t[record.sysop], "");
-  EXPECT_EQ(t[record.phone], "");
-  EXPECT_EQ(t[record.mailer], "");
-  EXPECT_EQ(t[record.protocol], "");
+  EXPECT_EQ(t[t.Remote(record.remote).sysop], "");
+  EXPECT_EQ(t[t.Remote(record.remote).phone], "");
+  EXPECT_EQ(t[t.Remote(record.remote).mailer], "");
+  EXPECT_EQ(t[t.Remote(record.remote).protocol], "");
   EXPECT_EQ(t[record.onlineTime], "");
   EXPECT_EQ(record.bytesIn, 9200000000000000000LL);
   EXPECT_EQ(record.bytesOut, -5);

@@ -30,14 +30,15 @@ std::string ModelText(const WindowModel& model) {
   std::string text = "texts " + std::to_string(model.texts.starts.size()) + " " + model.texts.bytes + "\n";
   auto number = [&text](long long n) { text += std::to_string(n) + " "; };
   for (const Call& c : model.calls) {
-    for (TextId id : {c.address, c.sysop, c.phone, c.protocol, c.startTime, c.endTime, c.onlineTime, c.mailer,
-                      c.station, c.startDay, c.startClock}) {
+    const RemoteTexts& r = model.RemoteOf(c);
+    for (TextId id : {c.address, c.remote, r.sysop, r.phone, r.protocol, c.startTime, c.endTime, c.onlineTime, r.mailer,
+                      r.station, c.startDay, c.startClock}) {
       number(id);
     }
-    for (long long n : {c.bytesIn, c.bytesOut, static_cast<long long>(c.cps), static_cast<long long>(c.aborted),
-                        static_cast<long long>(c.direction), static_cast<long long>(c.protectedMark),
-                        static_cast<long long>(c.closed), static_cast<long long>(c.lines.offset),
-                        static_cast<long long>(c.lines.length)}) {
+    for (long long n :
+         {c.bytesIn, c.bytesOut, static_cast<long long>(c.cps), static_cast<long long>(c.aborted),
+          static_cast<long long>(c.direction), static_cast<long long>(c.ProtectedMark()),
+          static_cast<long long>(c.closed), static_cast<long long>(c.offset), static_cast<long long>(c.length)}) {
       number(n);
     }
     text += "\n";
@@ -95,9 +96,9 @@ std::map<std::string, std::string> OutputsOf(const fs::path& log, bool english, 
   WindowDays window{run.days.first, run.days.last, DaysFromCivil(run.today) + 1, {}};
   if (source == LogSource::kRereadAndScanned) window.rewind = [&reader] { reader.Seek(0); };
   if (source != LogSource::kLines) {
-    window.seek = [&reader](std::uint64_t at) { reader.Seek(at); };
-    window.readAt = [&reader](std::uint64_t at, char* into, std::size_t length) {
-      return reader.ReadAt(at, into, length);
+    window.seek = [&reader](std::uint64_t offset) { reader.Seek(offset); };
+    window.readAt = [&reader](std::uint64_t offset, char* into, std::size_t length) {
+      return reader.ReadAt(offset, into, length);
     };
     window.size = reader.SizeWhenOpened();
   }

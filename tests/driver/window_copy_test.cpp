@@ -24,11 +24,13 @@ std::string Fingerprint(const WindowModel& model) {
     text += "\n";
   };
   for (const Call& c : model.calls) {
-    for (TextId id : {c.address, c.sysop, c.phone, c.protocol, c.startTime, c.endTime, c.onlineTime, c.mailer,
-                      c.station, c.startDay, c.startClock})
+    const RemoteTexts& r = model.RemoteOf(c);
+    for (TextId id : {c.address, r.sysop, r.phone, r.protocol, c.startTime, c.endTime, c.onlineTime, r.mailer,
+                      r.station, c.startDay, c.startClock})
       text += "[" + std::string(model.Text(id)) + "]";
-    add({c.bytesIn, c.bytesOut, c.cps, c.aborted, c.direction, c.protectedMark, c.closed,
-         static_cast<long long>(c.lines.offset), static_cast<long long>(c.lines.length)});
+    add({c.bytesIn, c.bytesOut, c.cps, static_cast<long long>(c.aborted), static_cast<long long>(c.direction),
+         c.ProtectedMark(), static_cast<long long>(c.closed), static_cast<long long>(c.offset),
+         static_cast<long long>(c.length)});
   }
   for (const auto& [offset, day] : model.dates) add({static_cast<long long>(offset), day});
   for (const Link& link : model.links) {

@@ -151,12 +151,11 @@ WindowModel ModelOn(const RunSettings& run, const AnalysisThreads& parallel) {
 }
 
 bool SameCall(const Call& a, const Call& b) {
-  return a.address == b.address && a.sysop == b.sysop && a.phone == b.phone && a.protocol == b.protocol &&
-         a.startTime == b.startTime && a.endTime == b.endTime && a.onlineTime == b.onlineTime && a.mailer == b.mailer &&
-         a.station == b.station && a.startDay == b.startDay && a.startClock == b.startClock && a.bytesIn == b.bytesIn &&
-         a.bytesOut == b.bytesOut && a.cps == b.cps && a.aborted == b.aborted && a.direction == b.direction &&
-         a.protectedMark == b.protectedMark && a.closed == b.closed && a.lines.offset == b.lines.offset &&
-         a.lines.length == b.lines.length;
+  return a.address == b.address && a.remote == b.remote && a.startTime == b.startTime && a.endTime == b.endTime &&
+         a.onlineTime == b.onlineTime && a.startDay == b.startDay && a.startClock == b.startClock &&
+         a.bytesIn == b.bytesIn && a.bytesOut == b.bytesOut && a.cps == b.cps && a.aborted == b.aborted &&
+         a.direction == b.direction && a.isProtected == b.isProtected && a.closed == b.closed && a.offset == b.offset &&
+         a.length == b.length;
 }
 
 bool SameLink(const Link& a, const Link& b) {
@@ -186,9 +185,9 @@ void ExpectTheSameOnThreads(const RunSettings& run) {
   const WindowModel one = ModelOn(run, AnalysisThreads{});
   const WindowModel parted = ModelOn(run, AnalysisThreads{3, 48, 200, 1});
   if (one.texts.bytes != parted.texts.bytes || one.texts.starts != parted.texts.starts ||
-      one.calls.size() != parted.calls.size() || one.links.size() != parted.links.size() ||
-      one.failed.dialLines != parted.failed.dialLines || one.dialsByDay != parted.dialsByDay ||
-      one.dates != parted.dates) {
+      one.texts.remotes != parted.texts.remotes || one.calls.size() != parted.calls.size() ||
+      one.links.size() != parted.links.size() || one.failed.dialLines != parted.failed.dialLines ||
+      one.dialsByDay != parted.dialsByDay || one.dates != parted.dates) {
     abort();
   }
   for (std::size_t i = 0; i < one.calls.size(); ++i) {

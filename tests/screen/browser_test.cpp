@@ -60,7 +60,7 @@ struct BrowserRun {
       std::size_t offset = CrLfLines(lines).size();
       lines.push_back("01 Mar 10:00:00 call " + n + " starts");
       lines.push_back("01 Mar 10:00:30 call " + n + " ends");
-      call.lines = LineRange{offset, CrLfLines(lines).size() - offset};
+      call.SetLines(LineRange{offset, CrLfLines(lines).size() - offset});
       lines.push_back("01 Mar 10:00:45 between calls");
       call.startDay = model.texts.Add("01 Mar");
       call.closed = true;

@@ -75,7 +75,7 @@ void GatherMailers(const WindowModel& model, WebFigures& figures) {
   std::vector<MailerUse> uses;
   std::unordered_map<std::string_view, std::size_t> index;
   for (const Link& link : model.links) {
-    std::string_view mailer = model.Text(FirstCallOf(model, link).mailer);
+    std::string_view mailer = model.Text(model.RemoteOf(FirstCallOf(model, link)).mailer);
     auto [found, added] = index.try_emplace(mailer, uses.size());
     if (added) uses.push_back({std::string(mailer), 0});
     ++uses[found->second].links;

@@ -376,7 +376,7 @@ Html FirstCallsTable(const PageLinks& links, std::string_view cls, std::span<con
       if (column.text == nullptr) {
         table.Cell(links.Address(link.address, k));
       } else {
-        std::string_view text = links.model.Text(first.*column.text);
+        std::string_view text = links.model.Text(links.model.RemoteOf(first).*column.text);
         table.Cell(Html::Log(column.trimmedOnSite ? TrimBlanks(text) : text));
       }
     }

@@ -168,8 +168,8 @@ Found FindCall(const WindowModel& model, int from, const std::string& text) {
     if (first > last) continue;
     TextReader file(model.windowFile);
     for (int call = first; call <= last; ++call) {
-      const LineRange& range = model.calls[static_cast<std::size_t>(call) - 1].lines;
-      const LineRange* before = call > 1 ? &model.calls[static_cast<std::size_t>(call) - 2].lines : nullptr;
+      const LineRange range = model.calls[static_cast<std::size_t>(call) - 1].Lines();
+      const Call* before = call > 1 ? &model.calls[static_cast<std::size_t>(call) - 2] : nullptr;
       if (auto outside = dialLineHolding(file, before ? before->offset + before->length : 0, range.offset))
         return {call, *outside};
       if (file.Offset() > range.offset || call == first) file.Seek(range.offset);
