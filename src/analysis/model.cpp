@@ -143,6 +143,9 @@ std::vector<std::string> ReadCallLines(const WindowModel& model, const Call& cal
   return lines;
 }
 
+// A window holds a record for each of its calls.
+static_assert(sizeof(Call) <= 64, "a call's record grows the memory of every window");
+
 void Calls::push_back(const Call& call) {
   if (blocks_.empty() || blocks_.back().size() == blocks_.back().capacity()) {
     if (!blocks_.empty() && blocks_.back().size() != kBlock) even_ = false;
