@@ -139,7 +139,9 @@ void ForEachKeptLine(std::string_view stretch, bool emptyOut, Take&& take) {
 // window either), finding their line feeds 64 bytes at a time and looking only
 // at the bytes after each, and returns the start of the first other line, or
 // of one near the end of the block that was not looked at.
-std::size_t PastRun(std::string_view block, std::size_t from, std::uint64_t key, bool andEmpty) {
+// With `count`, the lines passed over are added to it as CountKept counts them (empty lines out).
+std::size_t PastRun(std::string_view block, std::size_t from, std::uint64_t key, bool andEmpty,
+                    KeptCount* count = nullptr) {
   const char* data = block.data();
   const std::size_t size = block.size();
   // The stamp and the bytes it covers, as they lie in memory: a line is of the
@@ -165,6 +167,14 @@ std::size_t PastRun(std::string_view block, std::size_t from, std::uint64_t key,
   for (std::size_t at = from; at + 64 <= size; at += 64) {
     for (std::uint64_t feeds = LineFeeds(data + at); feeds != 0; feeds &= feeds - 1) {
       const std::size_t line = at + static_cast<std::size_t>(std::countr_zero(feeds)) + 1;
+      if (count != nullptr) {
+        // The line from `next` ends at this LF; an empty one is not kept.
+        const std::size_t end = line - 1 - (line - 1 > next && data[line - 2] == '\r' ? 1 : 0);
+        if (end > next) {
+          ++count->lines;
+          count->bytes += end - next;
+        }
+      }
       if (!ofRun(line)) return line;
       next = line;
     }
@@ -281,8 +291,15 @@ struct LastLines {
     }
     block.clear();
     stretches.clear();
+    std::reverse(newer.begin(), newer.end());
+    Append(std::move(newer));
+  }
+
+  // The held lines of lines that come after those held here (oldest first).
+  void Append(std::vector<Held> newer) {
+    const int reached = newer.empty() ? 0 : newer.front().words;
     while (!held.empty() && held.back().words <= reached) held.pop_back();
-    for (auto line = newer.rbegin(); line != newer.rend(); ++line) held.push_back(std::move(*line));
+    for (Held& line : newer) held.push_back(std::move(line));
   }
 
   WordChain<kWordsRead> Words() const {
@@ -294,10 +311,15 @@ struct LastLines {
 };
 
 // Where a line begins whose key differs from that of the last non-empty line
-// before it: between two of them every line has the key of the first or is empty.
+// before it: between two of them every line has the key of the first or is
+// empty. A run of one key is also cut into pieces of about a part's bytes,
+// each begun by a change that goes on with the same key.
 struct KeyChange {
   std::uint64_t offset = 0;
   std::uint64_t key = 0;
+  std::uint64_t lines = 0;  ///< the non-empty lines up to the next change
+  std::uint64_t bytes = 0;  ///< their bytes without line ends
+  bool goesOn = false;      ///< the key of the change before: a piece of its run
 };
 
 // The key changes of a file's lines, as far as its lines were whole when looked over.
@@ -313,7 +335,7 @@ using ReadAt = std::function<std::size_t(std::uint64_t at, char* into, std::size
 // `size` bytes; the first non-empty line counts as a change. A last line
 // without its LF is not looked at: the file may be growing.
 KeyChanges ScanKeyChanges(const ReadAt& readAt, std::uint64_t from, std::uint64_t to, std::uint64_t size,
-                          std::size_t block) {
+                          std::size_t block, std::uint64_t pieceBytes) {
   KeyChanges scanned;
   std::vector<char> buffer(std::max<std::size_t>(block, 1));
   std::uint64_t bufferAt = from > 0 ? from - 1 : 0;  // the file's offset of buffer[0]
@@ -346,6 +368,12 @@ KeyChanges ScanKeyChanges(const ReadAt& readAt, std::uint64_t from, std::uint64_
     }
   }
   std::uint64_t last = ~std::uint64_t{0};
+  KeptCount count;  // of the lines since the last change
+  auto close = [&scanned, &count] {
+    if (scanned.changes.empty()) return;
+    scanned.changes.back().lines = count.lines;
+    scanned.changes.back().bytes = count.bytes;
+  };
   while (bufferAt + at < to) {
     const void* lf = filled > at ? std::memchr(buffer.data() + at, '\n', filled - at) : nullptr;
     if (lf == nullptr) {
@@ -359,13 +387,28 @@ KeyChanges ScanKeyChanges(const ReadAt& readAt, std::uint64_t from, std::uint64_
     std::size_t next = end + 1;
     if (!line.empty()) {
       const std::uint64_t key = StampKey(line);
-      if (key != last) scanned.changes.push_back(KeyChange{bufferAt + at, key});
+      const std::uint64_t here = bufferAt + at;
+      if (key != last || here - scanned.changes.back().offset >= pieceBytes) {
+        close();
+        scanned.changes.push_back(KeyChange{here, key, 0, 0, key == last});
+        count = KeptCount{};
+      }
       last = key;
-      if (RunsByBytes(key)) next = PastRun(std::string_view(buffer.data(), filled), next, key, true);
+      ++count.lines;
+      count.bytes += line.size();
+      if (RunsByBytes(key)) {
+        // Not past the lines of the next part, nor far past the piece's bytes.
+        const std::uint64_t limit = std::min(to, scanned.changes.back().offset + pieceBytes);
+        if (limit > bufferAt + next) {
+          const std::size_t view = static_cast<std::size_t>(std::min<std::uint64_t>(filled, limit - bufferAt));
+          next = PastRun(std::string_view(buffer.data(), view), next, key, true, &count);
+        }
+      }
     }
     at = next;
     scanned.end = bufferAt + at;
   }
+  close();
   return scanned;
 }
 
@@ -384,15 +427,17 @@ KeyChanges ScanKeyChanges(const ReadAt& readAt, std::uint64_t size, const Analys
     nextFrom = std::min(size, from + partBytes);
     return std::make_pair(from, nextFrom);
   };
-  auto work = [&readAt, size, block = parallel.scanBlockBytes](std::pair<std::uint64_t, std::uint64_t>& part) {
-    return ScanKeyChanges(readAt, part.first, part.second, size, block);
+  const std::uint64_t piece = std::max<std::size_t>(parallel.partBytes, 1);
+  auto work = [&readAt, size, block = parallel.scanBlockBytes, piece](std::pair<std::uint64_t, std::uint64_t>& part) {
+    return ScanKeyChanges(readAt, part.first, part.second, size, block, piece);
   };
   KeyChanges all;
   auto take = [&all](KeyChanges& part) {
-    // A part's first change is none when the part before ended on that key.
-    for (const KeyChange& change : part.changes) {
-      if (all.changes.empty() || all.changes.back().key != change.key) all.changes.push_back(change);
+    // A part's first change goes on with the key of the part before when that ended on it.
+    if (!part.changes.empty() && !all.changes.empty()) {
+      part.changes.front().goesOn = all.changes.back().key == part.changes.front().key;
     }
+    all.changes.insert(all.changes.end(), part.changes.begin(), part.changes.end());
     all.end = std::max(all.end, part.end);
   };
   WorkInOrder(threads > 1 ? threads - 1 : 0, std::size_t{threads} + 2, next, work, take);
@@ -453,13 +498,31 @@ class LineWalk {
   /// The next stretch of the window's lines: whole lines of one run of a
   /// stamp, each with its line end, among which lie only empty lines that are
   /// not of the window; a view that holds until the next call; false at the end.
-  bool NextStretch(std::string_view& stretch) {
+  /// `count` gets what its kept lines are (CountKept), and `at` where it begins in what was handed over.
+  bool NextStretch(std::string_view& stretch, KeptCount& count, std::uint64_t& at) {
     std::string_view line;
     if (!Next(line)) return false;
     const std::size_t from = static_cast<std::size_t>(line.data() - block_.data());
-    if (RunsByBytes(lastKey_) && start_ > from + line.size()) start_ = PastRun(block_, start_, lastKey_, emptyOut_);
+    count = KeptCount{1, line.size()};
+    if (RunsByBytes(lastKey_) && start_ > from + line.size()) {
+      // Empty lines are passed over only when they are out.
+      start_ = PastRun(block_, start_, lastKey_, emptyOut_, &count);
+    }
     stretch = Mid(block_, from + 1, start_ - from);
+    at = blockAt_ + from;
     return true;
+  }
+
+  /// Goes on from the byte `at` of the source (through the seek given to
+  /// UseKeyChanges), the line before it having had the key `lastKey`.
+  void GoOnAt(std::uint64_t at, std::uint64_t lastKey, bool inWindow) {
+    block_ = {};
+    start_ = 0;
+    begun_ = false;
+    blockAt_ = at;
+    lastKey_ = lastKey;
+    inWindow_ = inWindow;
+    seek_(at);
   }
 
   /// The bytes handed over so far.
@@ -501,6 +564,7 @@ class LineWalk {
     std::uint64_t target = changes_->end;
     while (change_ < changes.size()) {
       const KeyChange& change = changes[change_++];
+      if (change.goesOn) continue;  // a piece of the run before, of no key of the window
       char text[kStampLength] = {};
       const std::size_t size = static_cast<std::size_t>(change.key >> 56);
       for (std::size_t i = 0; i < size; ++i) text[i] = static_cast<char>(change.key >> (8 * i));
@@ -668,10 +732,13 @@ CarriedState CarriedOf(const CallSplitter& splitter) {
 // over, with where its kept lines begin and end in the window file and the
 // dated run they are of.
 struct KeptStretch {
-  std::string_view bytes;
+  std::string_view bytes;  ///< none when the stretch is to be read from the file
   std::uint64_t written = 0;
   std::uint64_t writtenEnd = 0;
   std::size_t run = 0;
+  bool inFile = false;  ///< its bytes are the file's `size` bytes from `fileAt`
+  std::uint64_t fileAt = 0;
+  std::size_t size = 0;
 };
 
 // A part of the window's kept lines, to be analysed on a worker thread. It
@@ -681,15 +748,22 @@ struct KeptStretch {
 struct Part {
   std::string raw;  ///< the stretches' bytes as the log has them, one after the other
   struct Stretch {
-    std::size_t at = 0;
+    std::size_t at = 0;  ///< in `raw`; or in the file, before the worker reads it
     std::size_t size = 0;
     std::uint64_t written = 0;
     std::uint64_t writtenEnd = 0;
     std::size_t run = 0;
+    bool inFile = false;
+    std::uint64_t fileAt = 0;
+    /// Begins inside a line: its lines are those that begin after the byte
+    /// before `fileAt`, and where they go in the window file is counted back from `writtenEnd`.
+    bool insideLine = false;
   };
   std::vector<Stretch> stretches;
   std::size_t warmStretches = 0;  ///< the stretches of the part before
   bool emptyOut = true;
+  const ReadAt* readAt = nullptr;         ///< reads the stretches that are in the file
+  std::vector<LastLines::Held> lastHeld;  ///< what the part's own lines leave (LastLines)
 
   std::string masked;  ///< the lines that the analysis takes masked (AnalysedLine), one after the other
   struct Line {
@@ -708,8 +782,39 @@ struct Part {
     raw.append(bytes);
   }
 
+  void AddFile(std::uint64_t fileAt, std::size_t size, std::uint64_t written, std::uint64_t writtenEnd, std::size_t run,
+               bool insideLine = false) {
+    stretches.push_back(Stretch{0, size, written, writtenEnd, run, true, fileAt, insideLine});
+  }
+
+  // The stretches in the file read into `raw`.
+  void Read() {
+    for (Stretch& stretch : stretches) {
+      if (!stretch.inFile) continue;
+      const bool inside = stretch.insideLine && stretch.fileAt > 0;
+      const std::uint64_t from = inside ? stretch.fileAt - 1 : stretch.fileAt;
+      const std::size_t want = stretch.size + (inside ? 1 : 0);
+      const std::size_t at = raw.size();
+      raw.resize(at + want);
+      raw.resize(at + (*readAt)(from, raw.data() + at, want));
+      std::size_t start = at;
+      if (inside) {
+        const void* lf = std::memchr(raw.data() + at, '\n', raw.size() - at);
+        start = lf == nullptr ? raw.size() : static_cast<std::size_t>(static_cast<const char*>(lf) - raw.data()) + 1;
+      }
+      stretch.inFile = false;
+      stretch.at = start;
+      stretch.size = raw.size() - start;
+      if (stretch.insideLine) {
+        const KeptCount count = CountKept(std::string_view(raw).substr(start), emptyOut);
+        stretch.written = stretch.writtenEnd - count.bytes - 2 * count.lines;
+      }
+    }
+  }
+
   // The stretches cut into the lines as the analysis takes them.
   void Cut() {
+    Read();
     std::string each;
     for (std::size_t i = 0; i < stretches.size(); ++i) {
       const Stretch& stretch = stretches[i];
@@ -724,6 +829,13 @@ struct Part {
         written += line.size() + 2;
       });
     }
+    LastLines own;
+    own.emptyOut = emptyOut;
+    for (std::size_t i = warmStretches; i < stretches.size(); ++i) {
+      own.stretches.push_back(std::string_view(raw).substr(stretches[i].at, stretches[i].size));
+    }
+    own.EndBlock();
+    lastHeld = std::move(own.held);
   }
 
   KeptLine operator[](std::size_t i) const {
@@ -895,8 +1007,9 @@ void JoinPart(CallSplitter& splitter, PartMade& made) {
 // The run's own thread only finds the stretches of the window's lines and
 // copies them into the parts; the lines are cut and masked on the workers.
 template <typename NextStretch>
-void AnalyseInParts(NextStretch&& nextStretch, bool emptyOut, CallSplitter& splitter, const Vocabulary& vocabulary,
-                    int sysopColumn, const std::string& scratchDir, const AnalysisThreads& parallel) {
+void AnalyseInParts(NextStretch&& nextStretch, bool emptyOut, const ReadAt* readAt, LastLines& last,
+                    CallSplitter& splitter, const Vocabulary& vocabulary, int sysopColumn,
+                    const std::string& scratchDir, const AnalysisThreads& parallel) {
   const unsigned workers = parallel.threads - 1;
   Part warm;                         // the last lines of the part before, for the next
   std::optional<KeptStretch> ahead;  // what the part before left of the stretch it ended in
@@ -904,6 +1017,7 @@ void AnalyseInParts(NextStretch&& nextStretch, bool emptyOut, CallSplitter& spli
     Part part = std::move(warm);
     warm = Part();
     part.emptyOut = emptyOut;
+    part.readAt = readAt;
     part.warmStretches = part.stretches.size();
     std::size_t own = 0;
     while (own < parallel.partBytes) {
@@ -914,6 +1028,12 @@ void AnalyseInParts(NextStretch&& nextStretch, bool emptyOut, CallSplitter& spli
       }
       KeptStretch stretch = *ahead;
       ahead.reset();
+      if (stretch.inFile) {
+        // The stretches in the file come in pieces of about a part's bytes.
+        part.AddFile(stretch.fileAt, stretch.size, stretch.written, stretch.writtenEnd, stretch.run);
+        own += stretch.size;
+        continue;
+      }
       const std::size_t room = parallel.partBytes - own;
       if (stretch.bytes.size() > room) {
         // The part ends at the first line end past its size; the rest begins the next part.
@@ -937,7 +1057,12 @@ void AnalyseInParts(NextStretch&& nextStretch, bool emptyOut, CallSplitter& spli
     while (first > 0 && bytes + part.stretches[first - 1].size <= parallel.warmUpBytes) {
       bytes += part.stretches[--first].size;
     }
-    if (first > 0 && bytes < parallel.warmUpBytes) {
+    if (first > 0 && bytes < parallel.warmUpBytes && part.stretches[first - 1].inFile) {
+      // The worker finds the line that the bytes begin inside and counts back from the stretch's end.
+      const Part::Stretch& cutOne = part.stretches[first - 1];
+      const std::size_t size = parallel.warmUpBytes - bytes;
+      warm.AddFile(cutOne.fileAt + (cutOne.size - size), size, 0, cutOne.writtenEnd, cutOne.run, true);
+    } else if (first > 0 && bytes < parallel.warmUpBytes) {
       const Part::Stretch& cutOne = part.stretches[first - 1];
       const std::size_t end = cutOne.at + cutOne.size;
       const std::size_t from = end - (parallel.warmUpBytes - bytes);  // after the stretch's first byte
@@ -951,8 +1076,12 @@ void AnalyseInParts(NextStretch&& nextStretch, bool emptyOut, CallSplitter& spli
     }
     for (std::size_t i = first; i < part.stretches.size(); ++i) {
       const Part::Stretch& stretch = part.stretches[i];
-      warm.Add(std::string_view(part.raw).substr(stretch.at, stretch.size), stretch.written, stretch.writtenEnd,
-               stretch.run);
+      if (stretch.inFile) {
+        warm.AddFile(stretch.fileAt, stretch.size, stretch.written, stretch.writtenEnd, stretch.run);
+      } else {
+        warm.Add(std::string_view(part.raw).substr(stretch.at, stretch.size), stretch.written, stretch.writtenEnd,
+                 stretch.run);
+      }
     }
     return part;
   };
@@ -960,7 +1089,8 @@ void AnalyseInParts(NextStretch&& nextStretch, bool emptyOut, CallSplitter& spli
     part.Cut();
     return AnalysePart(part, vocabulary, sysopColumn, scratchDir, score);
   };
-  auto take = [&splitter](PartMade& made) {
+  auto take = [&splitter, &last](PartMade& made) {
+    last.Append(std::move(made.part.lastHeld));
     if (CarriedOf(splitter) == made.carriedIn) {
       JoinPart(splitter, made);
       return;
@@ -1130,15 +1260,57 @@ Window Extract(const LineBlocks& nextBlock, const ScratchFile& windowFile, const
     walk.UseKeyChanges(changes, dater.days.seek);
   }
   last.emptyOut = emptyOut;
+  // The parts' workers gather what the window's last lines leave (LastLines).
   auto nextStretch = [&](KeptStretch& stretch) {
     std::string_view bytes;
-    if (!walk.NextStretch(bytes)) return false;
-    const KeptCount count = CountKept(bytes, emptyOut);
+    KeptCount count;
+    std::uint64_t at = 0;
+    if (!walk.NextStretch(bytes, count, at)) return false;
     // The window file keeps the lines as the log has them, for the call viewer.
     if (kept) ForEachKeptLine(bytes, emptyOut, [&kept](std::string_view line) { kept->WriteLine(line); });
-    last.stretches.push_back(bytes);
     window.lineCount += count.lines;
     stretch = KeptStretch{bytes, written, written + count.bytes + 2 * count.lines, dater.dating.Runs().size()};
+    written = stretch.writtenEnd;
+    return true;
+  };
+  // Without a window file to make, the workers read the window's lines from
+  // the log themselves, by the key changes: the run's own thread reads only
+  // what lies past the lines that were whole when the log was looked over.
+  const bool fromFile = !changes.changes.empty() && !kept;
+  std::size_t change = 0;
+  bool past = false;  // the lines after those looked over
+  std::uint64_t changeKey = ~std::uint64_t{0};
+  bool changeIn = false;
+  auto nextInFile = [&](KeptStretch& stretch) {
+    const std::vector<KeyChange>& list = changes.changes;
+    while (!past && change < list.size()) {
+      const KeyChange& at = list[change++];
+      if (!at.goesOn) {
+        char text[kStampLength] = {};
+        const std::size_t size = static_cast<std::size_t>(at.key >> 56);
+        for (std::size_t i = 0; i < size; ++i) text[i] = static_cast<char>(at.key >> (8 * i));
+        changeKey = at.key;
+        changeIn = newKey(std::string_view(text, size), at.key, at.offset);
+      }
+      if (!changeIn || at.lines == 0) continue;
+      const std::uint64_t to = change < list.size() ? list[change].offset : changes.end;
+      window.lineCount += at.lines;
+      stretch = KeptStretch{{},   written,   written + at.bytes + 2 * at.lines,       dater.dating.Runs().size(),
+                            true, at.offset, static_cast<std::size_t>(to - at.offset)};
+      written = stretch.writtenEnd;
+      return true;
+    }
+    if (!past) {
+      past = true;
+      walk.GoOnAt(changes.end, changeKey, changeIn);
+    }
+    std::string_view bytes;
+    KeptCount count;
+    std::uint64_t at = 0;
+    if (!walk.NextStretch(bytes, count, at)) return false;
+    window.lineCount += count.lines;
+    stretch = KeptStretch{{}, written,     written + count.bytes + 2 * count.lines, dater.dating.Runs().size(), true,
+                          at, bytes.size()};
     written = stretch.writtenEnd;
     return true;
   };
@@ -1154,7 +1326,12 @@ Window Extract(const LineBlocks& nextBlock, const ScratchFile& windowFile, const
     return true;
   };
   if (parallel.threads > 1 && keepCalls) {
-    AnalyseInParts(nextStretch, emptyOut, splitter, vocabulary, sysopColumn, scratchDir, parallel);
+    if (fromFile) {
+      AnalyseInParts(nextInFile, emptyOut, &dater.days.readAt, last, splitter, vocabulary, sysopColumn, scratchDir,
+                     parallel);
+    } else {
+      AnalyseInParts(nextStretch, emptyOut, nullptr, last, splitter, vocabulary, sysopColumn, scratchDir, parallel);
+    }
   } else {
     std::string masked;
     KeptLine line;

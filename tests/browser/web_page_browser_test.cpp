@@ -52,7 +52,7 @@ std::size_t BarsOf(const std::string& dom, std::string_view chart) {
   std::size_t begin = dom.find("<svg id=\"chart-" + std::string(chart) + "\"");
   if (begin == std::string::npos) return 0;
   std::size_t end = dom.find("</svg>", begin);
-  return Count(dom.substr(begin, end - begin), "<g class=\"bar\">");
+  return Count(dom.substr(begin, end - begin), "<g><title>");
 }
 
 // The example with HTMLSTAT on, run on 02 Mar 2026.

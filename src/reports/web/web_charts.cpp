@@ -167,6 +167,20 @@ Html Rect(std::string_view cls, double x, double y, double width, double height)
          shownWidth + Html::Markup("\"/>");
 }
 
+// A column's part between two heights, drawn as a stroke of the columns' width (their group's
+// stroke-width) down its middle: half the bytes of its outline, on the hundred columns of a link's
+// chart. A part of no length draws nothing and is left out.
+Html ColumnPart(std::string_view cls, double middle, double from, double to) {
+  const Html length = Number(std::abs(from - to));
+  if (length.str() == "0") return {};
+  // A class of one word goes without quotes.
+  Html part = cls.find(' ') == std::string_view::npos
+                  ? Html::Markup("<path class=") + Html::Utf8(cls)
+                  : Html::Markup("<path class=\"") + Html::Utf8(cls) + Html::Markup("\"");
+  return part + Html::Markup(" d=\"M") + Number(middle) + Html::Markup(" ") + Number(std::max(from, to)) +
+         Html::Markup("V") + Number(std::min(from, to)) + Html::Markup("\"/>");
+}
+
 Html Line(std::string_view cls, double x1, double y1, double x2, double y2) {
   return Html::Markup("<line class=\"") + Html::Utf8(cls) + Html::Markup("\" x1=\"") + Number(x1) +
          Html::Markup("\" y1=\"") + Number(y1) + Html::Markup("\" x2=\"") + Number(x2) + Html::Markup("\" y2=\"") +
@@ -263,20 +277,21 @@ Html ColumnChart(const ChartFrame& frame, const std::vector<Bar>& bars, bool val
   double widestLabel = 0;
   for (const Bar& bar : bars) widestLabel = std::max(widestLabel, TextWidth(bar.label.str(), kTextSize));
   std::size_t labelEvery = std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil((widestLabel + 12) / slot)));
+  svg += Html::Markup("<g class=\"columns\" stroke-width=\"") + Number(width) + Html::Markup("\">\n");
   for (std::size_t i = 0; i < bars.size(); ++i) {
     const Bar& bar = bars[i];
     auto [first, second] = DrawnParts(bar, scale);
     double x = plotLeft + slot * static_cast<double>(i) + (slot - width) / 2;
     double centre = x + width / 2;
-    svg += Html::Markup("<g class=\"bar\"><title>") + bar.tip + Html::Markup("</title>");
+    svg += Html::Markup("<g><title>") + bar.tip + Html::Markup("</title>");
     // The parts of a bar that covers less than its whole day or week are drawn paler.
     std::string firstClass(frame.legend[0].first);
     if (bar.partial) firstClass += " partial";
-    svg += Rect(firstClass, x, y(first), width, y(0) - y(first));
+    svg += ColumnPart(firstClass, centre, y(0), y(first));
     if (frame.legend.size() > 1) {
       std::string secondClass(frame.legend[1].first);
       if (bar.partial) secondClass += " partial";
-      svg += Rect(secondClass, x, y(first + second), width, y(first) - y(first + second));
+      svg += ColumnPart(secondClass, centre, y(first), y(first + second));
     }
     svg += Html::Markup("</g>\n");
     double end = std::min({y(0), y(first), y(first + second)});
@@ -294,7 +309,7 @@ Html ColumnChart(const ChartFrame& frame, const std::vector<Bar>& bars, bool val
     }
     if (i % labelEvery == 0) svg += Text("tick", centre, plotBottom + 18, "middle", bar.label);
   }
-  return svg + Html::Markup("</svg>\n");
+  return svg + Html::Markup("</g>\n</svg>\n");
 }
 
 // Bars lying on the value axis, one row each, their label on the left and their value at their end.
@@ -337,7 +352,7 @@ Html RowChart(const ChartFrame& frame, const std::vector<Bar>& bars, const PageW
     auto [first, second] = DrawnParts(bar, scale);
     double top = plotTop + kRow * static_cast<double>(i) + 4;
     double middle = top + (kRow - 8) / 2 + 4;
-    svg += Html::Markup("<g class=\"bar\"><title>") + bar.tip + Html::Markup("</title>");
+    svg += Html::Markup("<g><title>") + bar.tip + Html::Markup("</title>");
     svg += Rect(frame.legend[0].first, x(0), top, x(first) - x(0), kRow - 8);
     if (frame.legend.size() > 1) {
       svg += Rect(frame.legend[1].first, x(first), top, x(first + second) - x(first), kRow - 8);

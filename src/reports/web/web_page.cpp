@@ -45,6 +45,9 @@ svg .axis{stroke:var(--muted)}
 svg .in{fill:var(--in)}
 svg .out{fill:var(--out)}
 svg .links{fill:var(--links)}
+svg .columns .in{stroke:var(--in)}
+svg .columns .out{stroke:var(--out)}
+svg .columns .links{stroke:var(--links)}
 .report{padding:10px 12px;margin:0 0 16px}
 pre{margin:0;font:13px/1.15 "DejaVu Sans Mono","Liberation Mono",Menlo,Consolas,monospace}
 a{color:inherit}

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <set>
 #include <vector>
 
@@ -56,6 +57,16 @@ Html LinkTitle(std::string_view address, const PageWords& words) {
   return Html::Word(words.linkTitle) + Html::Markup(" ") + Html::Log(address);
 }
 
+// What each call's history row and each file row is made of, reckoned once
+// for every page that shows them: their fields, their day, their link and its
+// page. The texts are reckoned once each, as many rows share them.
+struct RowPrints {
+  std::vector<std::uint64_t> calls;               ///< by call
+  std::vector<std::uint64_t> links;               ///< by link: its address and page
+  std::vector<std::vector<std::uint64_t>> files;  ///< by link and file row
+  std::vector<std::vector<long long>> fileDays;   ///< by link and file row: its day, as DaysFromCivil
+};
+
 // The pages of the site's directory. A page whose text is the one on the disk
 // stays as it is; a changed or new one is written beside its place (as the
 // reports are: it keeps the owner and mode of the page it replaces, a new one
@@ -68,19 +79,28 @@ struct SiteWriter {
   std::string like;        ///< the index page, host path: a new page takes its owner and mode
   std::string shownIndex;  ///< the index page as failures name it
   const SiteFiles& ours;   ///< the files that the site held the night before, with what they were made of
-  std::string build;       ///< this build of Quilo with the index page's name: what every page is made with
+  const std::vector<std::string>& onDisk;  ///< the files in the directory when the night began, sorted
+  std::string build;  ///< this build of Quilo with the index page's name: what every page is made with
+  /// A new site's directory while it is written, beside its place, which it takes whole; empty for a site there.
+  std::string building;
   std::set<std::string> written;
-  SiteFiles prints;                       ///< this night's pages with what they are made of, where it is known
-  std::vector<std::uint64_t> callPrints;  ///< by call: what its history row is made of (CallPrints)
+  SiteFiles prints;  ///< this night's pages with what they are made of, where it is known
+  RowPrints rows;    ///< what the rows of the tables are made of
   std::vector<std::pair<std::string, std::string>> replacements;  ///< new file, its place
+
+  bool OnDisk(const std::string& name) const { return std::binary_search(onDisk.begin(), onDisk.end(), name); }
 
   void Write(const std::string& name, std::string_view bytes) {
     const std::string path = dir + "/" + name;
+    written.insert(name);
+    if (!building.empty()) {
+      WriteNewFile(building + "/" + name, bytes, like, path);
+      return;
+    }
     if (ours.count(name) == 0 && KindOf(path) != EntryKind::kNone) {
       throw HostError("Cannot write the web site", shownIndex,
                       path + " is not a file of the site's, and the site has a page of that name: move it away");
     }
-    written.insert(name);
     if (HoldsBytes(path, bytes)) return;
     replacements.emplace_back(WriteReplacement(path, bytes, like, path), LinkTarget(path));
   }
@@ -95,7 +115,7 @@ struct SiteWriter {
     std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(print.value));
     prints[name] = hex;
     const auto old = ours.find(name);
-    if (old == ours.end() || old->second != hex || KindOf(dir + "/" + name) != EntryKind::kFile) return false;
+    if (old == ours.end() || old->second != hex || !OnDisk(name)) return false;
     written.insert(name);
     return true;
   }
@@ -112,7 +132,7 @@ struct SiteWriter {
       if (rest.starts_with("f_") || rest.starts_with("n_")) rest.remove_prefix(2);
       if (rest.size() < 2 || (rest[0] != 'm' && rest[0] != 'd') || rest[1] < '0' || rest[1] > '9') continue;
       // One that has gone from the disk is made again, with the page that links to it.
-      if (KindOf(dir + "/" + page->first) != EntryKind::kFile) {
+      if (!OnDisk(page->first)) {
         written.erase(name);
         return false;
       }
@@ -276,8 +296,8 @@ struct FileItems {
   std::size_t stride = 1;
 };
 
-FileItems FilesByDay(const PageLinks& links, const std::vector<std::size_t>& linkList, long long firstDay,
-                     long long days) {
+FileItems FilesByDay(const PageLinks& links, const std::vector<std::vector<long long>>& fileDays,
+                     const std::vector<std::size_t>& linkList, long long firstDay, long long days) {
   std::size_t stride = 1;
   for (std::size_t k : linkList) stride = std::max(stride, links.model.links[k].transfers.rows.size());
   std::vector<std::size_t> items;
@@ -286,7 +306,7 @@ FileItems FilesByDay(const PageLinks& links, const std::vector<std::size_t>& lin
     const auto& rows = links.model.links[k].transfers.rows;
     for (std::size_t r = 0; r < rows.size(); ++r) {
       items.push_back(k * stride + r);
-      dayOf.push_back(StampDay(links.site, links.model.Text(rows[r].day)));
+      dayOf.push_back(fileDays[k][r]);
     }
   }
   return {ByDay(firstDay, days, items, dayOf), stride};
@@ -299,11 +319,9 @@ std::vector<FileEntry> EntriesOf(const FileItems& files, const std::vector<std::
   return entries;
 }
 
-// A digest of every field of each call and its day, by call: what its history
-// row is made of, reckoned once for the pages that show it. The texts are
-// reckoned once each, as many calls share them.
-std::vector<std::uint64_t> CallPrints(const WindowModel& model, const SiteIndex& site) {
-  std::vector<std::uint64_t> texts(model.texts.starts.empty() ? 0 : model.texts.starts.size() - 1, 0);
+RowPrints PrintRows(const WindowModel& model, const SiteIndex& site) {
+  const std::size_t textCount = model.texts.starts.empty() ? 0 : model.texts.starts.size() - 1;
+  std::vector<std::uint64_t> texts(textCount, 0);
   auto text = [&](TextId id) {
     if (id >= texts.size()) return std::uint64_t{0};
     if (texts[id] == 0) {
@@ -313,8 +331,16 @@ std::vector<std::uint64_t> CallPrints(const WindowModel& model, const SiteIndex&
     }
     return texts[id];
   };
-  std::vector<std::uint64_t> prints(model.calls.size());
-  for (std::size_t i = 0; i < prints.size(); ++i) {
+  RowPrints prints;
+  prints.links.reserve(model.links.size());
+  for (std::size_t k = 0; k < model.links.size(); ++k) {
+    Fingerprint print;
+    print.Add(model.links[k].address);
+    print.Add(site.linkPages[k]);
+    prints.links.push_back(print.value);
+  }
+  prints.calls.resize(model.calls.size());
+  for (std::size_t i = 0; i < prints.calls.size(); ++i) {
     const Call& call = model.calls[i];
     const RemoteTexts& remote = model.RemoteOf(call);
     Fingerprint print;
@@ -322,46 +348,62 @@ std::vector<std::uint64_t> CallPrints(const WindowModel& model, const SiteIndex&
                       call.onlineTime, remote.mailer, remote.station, call.startDay, call.startClock}) {
       print.Add(static_cast<long long>(text(id)));
     }
+    const std::size_t link = site.callLink[i];
     for (long long number :
          {call.bytesIn, call.bytesOut, static_cast<long long>(call.cps), static_cast<long long>(call.aborted),
           static_cast<long long>(call.direction), static_cast<long long>(call.ProtectedMark()),
-          static_cast<long long>(call.closed), site.callDays[i]}) {
+          static_cast<long long>(call.closed), site.callDays[i],
+          static_cast<long long>(link < prints.links.size() ? prints.links[link] : 0)}) {
       print.Add(number);
     }
-    prints[i] = print.value;
+    prints.calls[i] = print.value;
+  }
+  // A row's day from its stamp, looked up once for each stamp.
+  std::vector<long long> days(textCount, std::numeric_limits<long long>::min());
+  prints.files.resize(model.links.size());
+  prints.fileDays.resize(model.links.size());
+  for (std::size_t k = 0; k < model.links.size(); ++k) {
+    const std::vector<FileRow>& rows = model.links[k].transfers.rows;
+    prints.files[k].reserve(rows.size());
+    prints.fileDays[k].reserve(rows.size());
+    for (const FileRow& row : rows) {
+      long long day = row.day < days.size() ? days[row.day] : std::numeric_limits<long long>::min();
+      if (day == std::numeric_limits<long long>::min()) {
+        day = StampDay(site, model.Text(row.day));
+        if (row.day < days.size()) days[row.day] = day;
+      }
+      Fingerprint print;
+      print.Add(std::string_view(row.name.data(), row.name.size()));
+      print.Add(std::string_view(row.rate.data(), row.rate.size()));
+      for (long long number :
+           {static_cast<long long>(text(row.day)), static_cast<long long>(text(row.time)),
+            static_cast<long long>(row.wholeName == TextPool::kAbsent ? 0 : text(row.wholeName)),
+            static_cast<long long>(row.direction), row.size, day, static_cast<long long>(prints.links[k])}) {
+        print.Add(number);
+      }
+      prints.files[k].push_back(print.value);
+      prints.fileDays[k].push_back(day);
+    }
   }
   return prints;
 }
 
-// What the history rows of the calls are made of: each call's digest and its link's page.
-void AddCallInputs(Fingerprint& print, const SiteWriter& site, const PageLinks& links,
-                   const std::vector<std::size_t>& calls) {
-  for (std::size_t i : calls) {
-    print.Add(static_cast<long long>(site.callPrints[i]));
-    const std::size_t link = links.site.callLink[i];
-    print.Add(link < links.site.linkPages.size() ? std::string_view(links.site.linkPages[link]) : "");
-  }
+// What the history rows of the calls are made of.
+void AddCallInputs(Fingerprint& print, const RowPrints& rows, const std::vector<std::size_t>& calls) {
+  for (std::size_t i : calls) print.Add(static_cast<long long>(rows.calls[i]));
 }
 
 // What the files list's rows are made of: each row's or mail sum's fields, its day, its link and the link's page.
-void AddFileInputs(Fingerprint& print, const PageLinks& links, const std::vector<FileEntry>& entries) {
+void AddFileInputs(Fingerprint& print, const RowPrints& rows, const PageLinks& links,
+                   const std::vector<FileEntry>& entries) {
   for (const FileEntry& entry : entries) {
-    const Link& link = links.model.links[entry.link];
-    print.Add(link.address);
-    print.Add(links.site.linkPages[entry.link]);
-    if (entry.row >= FileEntry::kMail) {
-      const MailSum& sum = link.transfers.mail[entry.row - FileEntry::kMail];
-      for (long long number : {static_cast<long long>(entry.row - FileEntry::kMail), sum.bytes, sum.seconds})
-        print.Add(number);
+    if (entry.row < FileEntry::kMail) {
+      print.Add(static_cast<long long>(rows.files[entry.link][entry.row]));
       continue;
     }
-    const FileRow& row = link.transfers.rows[entry.row];
-    print.Add(links.model.Text(row.day));
-    print.Add(links.model.Text(row.time));
-    print.Add(std::string_view(row.name.data(), row.name.size()));
-    print.Add(std::string_view(row.rate.data(), row.rate.size()));
-    for (long long number :
-         {static_cast<long long>(row.direction), row.size, StampDay(links.site, links.model.Text(row.day))})
+    const MailSum& sum = links.model.links[entry.link].transfers.mail[entry.row - FileEntry::kMail];
+    for (long long number : {static_cast<long long>(rows.links[entry.link]),
+                             static_cast<long long>(entry.row - FileEntry::kMail), sum.bytes, sum.seconds})
       print.Add(number);
   }
 }
@@ -417,7 +459,7 @@ Html DatedFiles(SiteWriter& site, const PageLinks& links, const std::vector<std:
   if (rows <= table.mostRows) {
     return ScrollHtml(FilesTable(links, AllFileEntries(model, linkList, true, true), withAddress));
   }
-  FileItems files = FilesByDay(links, linkList, window.firstDay, window.days);
+  FileItems files = FilesByDay(links, site.rows.fileDays, linkList, window.firstDay, window.days);
   Html body = ScrollHtml(FilesTable(links, AllFileEntries(model, linkList, false, true), withAddress));
   body += WriteDatedTable(
       site, table, window.firstDay, files.byDay.Counts(),
@@ -425,7 +467,7 @@ Html DatedFiles(SiteWriter& site, const PageLinks& links, const std::vector<std:
         return FilesTable(links, EntriesOf(files, files.byDay.Between(from, to)), withAddress);
       },
       [&](Fingerprint& print, long long from, long long to) {
-        AddFileInputs(print, links, EntriesOf(files, files.byDay.Between(from, to)));
+        AddFileInputs(print, site.rows, links, EntriesOf(files, files.byDay.Between(from, to)));
       });
   return body;
 }
@@ -438,7 +480,7 @@ Html DatedCalls(SiteWriter& site, const PageLinks& links, const std::vector<std:
       site, table, window.firstDay, byDay.Counts(),
       [&](long long from, long long to) { return HistoryTable(links, byDay.Between(from, to), withAddress); },
       [&](Fingerprint& print, long long from, long long to) {
-        AddCallInputs(print, site, links, byDay.Between(from, to));
+        AddCallInputs(print, site.rows, byDay.Between(from, to));
       });
 }
 
@@ -487,8 +529,8 @@ Fingerprint LinkPageInputs(const SiteWriter& site, const PageLinks& links, std::
                            static_cast<long long>(showFailedCalls), static_cast<long long>(link.transfers.logged)}) {
     print.Add(number);
   }
-  AddCallInputs(print, site, links, links.site.linkCalls[k]);
-  AddFileInputs(print, links, AllFileEntries(model, {k}, true, true));
+  AddCallInputs(print, site.rows, links.site.linkCalls[k]);
+  AddFileInputs(print, site.rows, links, AllFileEntries(model, {k}, true, true));
   std::vector<std::size_t> failed;
   for (std::size_t row = links.site.failedRows[k].first; row < links.site.failedRows[k].second; ++row)
     failed.push_back(row);
@@ -750,11 +792,8 @@ std::string SiteTargetProblem(const std::string& indexName) {
   if (kind != EntryKind::kDirectory) {
     return dir + ", where the site's directory goes, is not a directory: move it away or name another page";
   }
-  std::vector<std::string> entries = EntriesOf(dir);
-  auto holds = [&entries](std::string_view name) {
-    return std::binary_search(entries.begin(), entries.end(), std::string(name));
-  };
-  if (!entries.empty() && !holds(kStyleFile) && !holds(kSiteFiles)) {
+  auto holds = [&dir](std::string_view name) { return KindOf(dir + "/" + std::string(name)) != EntryKind::kNone; };
+  if (!holds(kStyleFile) && !holds(kSiteFiles) && HoldsEntries(dir)) {
     return "the directory " + dir + " is not a site made by Quilo: move it away or name another page";
   }
   return {};
@@ -790,11 +829,17 @@ void WriteWebSite(const WindowModel& model, const RunSettings& run, const std::s
   // places, and whole directories of the time when the site was written anew.
   RemoveLeftoversBeside(ParentOf(dir), dirName);
   RemoveLeftoversBeside(ParentOf(indexPath), LastComponent(indexPath));
+  // A site made from nothing is written in a directory of this run's own beside
+  // its place, each page under its own name, and the directory takes its place
+  // whole with the night's other outputs: no page needs a name of its own while
+  // it is written, nor a rename of its own.
   const bool made = KindOf(dir) == EntryKind::kNone;
+  std::vector<std::string> onDisk;
   if (made) {
-    MakeDirectoryLike(dir, indexPath);
+    MakeDirectoryLike(NewEntryBeside(ParentOf(dir), dirName), indexPath);
   } else {
-    RemoveReplacementLeftovers(dir);
+    onDisk = FilesIn(dir);
+    RemoveReplacementLeftovers(dir, onDisk);
   }
   const SiteFiles ours = made ? SiteFiles{} : FilesOfTheSite(dir);
   SiteWriter site{dir,
@@ -803,7 +848,9 @@ void WriteWebSite(const WindowModel& model, const RunSettings& run, const std::s
                   indexPath,
                   ShownName(indexName),
                   ours,
+                  onDisk,
                   ProgramBuild() + "\n" + indexPath + "\n" + std::string(words.htmlLang.view()),
+                  made ? NewEntryBeside(ParentOf(dir), dirName) : std::string(),
                   {},
                   {},
                   {},
@@ -816,7 +863,7 @@ void WriteWebSite(const WindowModel& model, const RunSettings& run, const std::s
     SiteIndex index = IndexSite(model, LinkPageNames(model.links, reserved), run.endDay, run.reportWindow);
     Window window{run.days.first, run.days.count};
 
-    site.callPrints = CallPrints(model, index);
+    site.rows = PrintRows(model, index);
     std::vector<int> pageReports;
     std::string indexPage = IndexPage(model, run, options, words, index, dirName + "/", pageReports);
 
@@ -847,8 +894,7 @@ void WriteWebSite(const WindowModel& model, const RunSettings& run, const std::s
     // new index page no longer links to it.
     std::vector<std::string> stale;
     for (const auto& [name, print] : ours) {
-      if (site.written.count(name) == 0 && name != kSiteFiles && KindOf(dir + "/" + name) == EntryKind::kFile)
-        stale.push_back(name);
+      if (site.written.count(name) == 0 && name != kSiteFiles && site.OnDisk(name)) stale.push_back(name);
     }
     std::string list = "# The files that Quilo wrote for this site; the others are left as they are.\n";
     std::set<std::string> listed = site.written;
@@ -858,7 +904,12 @@ void WriteWebSite(const WindowModel& model, const RunSettings& run, const std::s
       list += name + (print == site.prints.end() ? std::string() : "\t" + print->second) + "\n";
     }
     const std::string listPath = dir + "/" + std::string(kSiteFiles);
-    if (!HoldsBytes(listPath, list)) {
+    if (made) {
+      WriteNewFile(site.building + "/" + std::string(kSiteFiles), list, indexPath, listPath);
+      staged->AddStep([building = site.building, dir] { RenameEntry(building, dir, dir); },
+                      [building = site.building] { RemoveTree(building); });
+      site.building.clear();
+    } else if (!HoldsBytes(listPath, list)) {
       site.replacements.emplace(site.replacements.begin(), WriteReplacement(listPath, list, indexPath, listPath),
                                 LinkTarget(listPath));
     }
@@ -874,7 +925,7 @@ void WriteWebSite(const WindowModel& model, const RunSettings& run, const std::s
         [] {});
   } catch (...) {
     site.Drop();
-    if (made && EntriesOf(dir).empty()) RemoveTree(dir);
+    if (!site.building.empty()) RemoveTree(site.building);
     throw;
   }
 }

@@ -170,6 +170,14 @@ TEST(SiteFiles, ANightWritesOnlyThePagesThatChangedAndAFullDiskLeavesTheOldSite)
   EXPECT_EQ(Files(site), whole);
   EXPECT_EQ(ReadBytes(dir / "www" / "index.html"), index);
   EXPECT_EQ(DirectoryEntries(dir / "www"), (std::vector<std::string>{"index", "index.html"}));
+
+  // A first night on that disk leaves no site at all, nor a directory of its own beside its place.
+  ScratchDir first;
+  fs::create_directory(first / "www");
+  fs::copy_file(dir / "QUILO.CFG", first / "QUILO.CFG");
+  WriteBytes(first / "bt.log", CrLfLines(log));
+  EXPECT_EQ(RunQuiloWithFileSizeLimit(first.path, 60000, "2026-03-03").status, 255);
+  EXPECT_EQ(DirectoryEntries(first / "www"), std::vector<std::string>{});
 }
 
 // A night's site on top of the nights before is, byte for byte, the site that

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <regex>
 #include <string>
 
 #include "host/clock.hpp"
@@ -100,17 +101,19 @@ TEST(WebCharts, NumbersAreGroupedAndBytesShortened) {
 
 TEST(WebCharts, HoursStackIncomingUnderOutgoingOnARoundAxis) {
   std::string svg = HourLoadChart(SmallFigures(), English()).str();
-  EXPECT_EQ(Count(svg, "<g class=\"bar\">"), 24u);
+  EXPECT_EQ(Count(svg, "<g><title>"), 24u);
   EXPECT_EQ(svg.find("no calls"), std::string::npos);
   // The busiest hour holds 40 calls: the axis ends at 40 in steps of 10, and the
   // 30 incoming calls of hour 00 fill three quarters of the plot's 166 units; the
   // plot starts under the title (40) and the busiest bar's value (24).
   EXPECT_EQ(Count(svg, "<line class=\"grid\""), 5u);
   EXPECT_NE(svg.find(">40</text>"), std::string::npos);
-  EXPECT_NE(svg.find("<path class=\"in\" d=\"M79.2 105.1h16.4v124.5h-16.4\"/>"), std::string::npos) << svg;
-  EXPECT_NE(svg.find("<path class=\"out\" d=\"M79.2 63.6h16.4v41.5h-16.4\"/>"), std::string::npos);
+  // A part is a stroke of the columns' width (16.4) down its middle, from its bottom to its top.
+  EXPECT_NE(svg.find("<g class=\"columns\" stroke-width=\"16.4\">"), std::string::npos) << svg;
+  EXPECT_NE(svg.find("<path class=in d=\"M87.4 229.6V105.1\"/>"), std::string::npos) << svg;
+  EXPECT_NE(svg.find("<path class=out d=\"M87.4 105.1V63.6\"/>"), std::string::npos);
   // An hour without a call draws no part of no height.
-  EXPECT_EQ(svg.find("v0h"), std::string::npos);
+  EXPECT_FALSE(std::regex_search(svg, std::regex(R"(d="M[0-9.]+ ([0-9.]+)V\1")")));
   EXPECT_NE(svg.find("<title>00:00: Incoming 30, Outgoing 10</title>"), std::string::npos);
   EXPECT_NE(svg.find("<title>23:00: Incoming 0, Outgoing 1</title>"), std::string::npos);
 }
@@ -118,14 +121,14 @@ TEST(WebCharts, HoursStackIncomingUnderOutgoingOnARoundAxis) {
 TEST(WebCharts, TrafficHasABarPerDayWithItsFigures) {
   WebFigures figures = SmallFigures();
   std::string svg = TrafficChart(figures, English()).str();
-  EXPECT_EQ(Count(svg, "<g class=\"bar\">"), 3u);
+  EXPECT_EQ(Count(svg, "<g><title>"), 3u);
   EXPECT_NE(svg.find(">Traffic by day</text>"), std::string::npos);
   EXPECT_NE(svg.find("<title>01 Mar 2026: In 1,234,000, Out 96</title>"), std::string::npos);
   EXPECT_NE(svg.find(">1.23\u00A0MB</text>"), std::string::npos);  // the value over the bar
   figures.byWeek = true;
   figures.traffic.assign(58, DayTraffic{{2026, 3, 2}, 1, 1});
   svg = TrafficChart(figures, English()).str();
-  EXPECT_EQ(Count(svg, "<g class=\"bar\">"), 58u);
+  EXPECT_EQ(Count(svg, "<g><title>"), 58u);
   EXPECT_NE(svg.find(">Traffic by week</text>"), std::string::npos);
   EXPECT_EQ(Count(svg, "class=\"value\""), 0u);  // too narrow for values: the axis tells them
 }
@@ -146,9 +149,9 @@ TEST(WebCharts, MonthsUnderTheAxisNameTheirWholeYear) {
 // The y of a bar's top and of the text that follows it in the chart ("mark" or "value").
 std::pair<double, double> TopAndTextAfter(const std::string& svg, std::string_view tip, std::string_view cls) {
   std::size_t bar = svg.find(tip);
-  // The bar's last part stands on the others: its path starts at the bar's top, "M x y".
+  // The bar's last part stands on the others: its path goes up to the bar's top, "M x yVtop".
   std::size_t last = svg.rfind("<path ", svg.find("</g>", bar));
-  std::size_t top = svg.find(' ', svg.find(" d=\"M", last) + 5) + 1;
+  std::size_t top = svg.find('V', svg.find(" d=\"M", last)) + 1;
   std::size_t text = svg.find("<text class=\"" + std::string(cls) + "\"", bar);
   // A mark says its y; a value, written upwards, is moved there: "translate(x y)".
   std::size_t y = cls == "mark" ? svg.find(" y=\"", text) + 4 : svg.find(' ', svg.find("translate(", text)) + 1;
@@ -195,11 +198,11 @@ TEST(WebCharts, OneHugeBarIsCutShortSoThatTheOthersShow) {
 TEST(WebCharts, RowChartsLabelEveryBarWithItsValue) {
   WebFigures figures = SmallFigures();
   std::string links = TopLinksChart(figures, English()).str();
-  EXPECT_EQ(Count(links, "<g class=\"bar\">"), 2u);
+  EXPECT_EQ(Count(links, "<g><title>"), 2u);
   EXPECT_NE(links.find(">2:5020/52</text>"), std::string::npos);
   EXPECT_NE(links.find(">1.23\u00A0MB / 96\u00A0B</text>"), std::string::npos);
   std::string mailers = MailerChart(figures, English()).str();
-  EXPECT_EQ(Count(mailers, "<g class=\"bar\">"), 2u);
+  EXPECT_EQ(Count(mailers, "<g><title>"), 2u);
   EXPECT_NE(mailers.find(">Skiff 2.51/386</text>"), std::string::npos);
   EXPECT_NE(mailers.find(">(none)</text>"), std::string::npos);  // a link that named no mailer
   // A text longer than its label is cut, with an ellipsis.
@@ -213,7 +216,7 @@ TEST(WebCharts, AWindowWithoutCallsDrawsEmptyChartsThatSaySo) {
   figures.days = 7;
   for (const std::string& svg : {HourLoadChart(figures, English()).str(), TrafficChart(figures, English()).str(),
                                  TopLinksChart(figures, English()).str(), MailerChart(figures, English()).str()}) {
-    EXPECT_EQ(Count(svg, "<g class=\"bar\">"), 0u);
+    EXPECT_EQ(Count(svg, "<g><title>"), 0u);
     EXPECT_EQ(Count(svg, ">no calls</text>"), 1u);
   }
   EXPECT_NE(HourLoadChart(figures, WordsOf(Language::kRussian)).str().find(">нет звонков</text>"), std::string::npos);

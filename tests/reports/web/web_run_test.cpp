@@ -121,7 +121,7 @@ TEST(WebPageRun, AWindowWithoutCallsGivesTheHeadEmptyChartsAndTheReports) {
   std::string page = ReadBytes(dir / "page.htm");
   EXPECT_NE(page.find("Links</span><span class=\"figure\">0<"), std::string::npos);
   EXPECT_EQ(Count(page, ">no calls</text>"), 4u);
-  EXPECT_EQ(Count(page, "<g class=\"bar\">"), 0u);
+  EXPECT_EQ(Count(page, "<g><title>"), 0u);
   EXPECT_EQ(Count(page, "<section class=\"report\""), 7u);
   EXPECT_EQ(DirectoryEntries(dir / "page"),
             (std::vector<std::string>{"quilo-files.txt", "quilo.css", "report-2.html", "report-4.html"}));
