@@ -113,9 +113,9 @@ series() {
     total=$(awk -v a="$total" -v b="$t" 'BEGIN { print a + b }')
   done
   printf '%-9s %d nights in %6.2f s, the log at the end %6.1f MB (uncut %6.1f MB), store %6.1f MB; last night: %s\n' \
-    "$name" $nights "$total" "$(awk -v b="$(stat -c %s "$dir/bt.log")" 'BEGIN { print b / 1e6 }')" \
-    "$(awk -v b="$(stat -c %s "$log_n")" 'BEGIN { print b / 1e6 }')" \
-    "$(awk -v b="$(stat -c %s "$dir/quilo.db")" 'BEGIN { print b / 1e6 }')" "$(same_outputs "$dir" "$whole")"
+    "$name" $nights "$total" "$(awk -v b="$(stat -L -c %s "$dir/bt.log")" 'BEGIN { print b / 1e6 }')" \
+    "$(awk -v b="$(stat -L -c %s "$log_n")" 'BEGIN { print b / 1e6 }')" \
+    "$(awk -v b="$(stat -L -c %s "$dir/quilo.db")" 'BEGIN { print b / 1e6 }')" "$(same_outputs "$dir" "$whole")"
 }
 series CUTLOG "CUTLOG 7" "ARCLOG 0"
 series ARCLOG "CUTLOG 0" "ARCLOG 7" "ARC ZIP" "ARCFILE old.zip"
@@ -150,7 +150,7 @@ done
 with=$(printf '%s\n' "${times_with[@]}" | median)
 without=$(printf '%s\n' "${times_without[@]}" | median)
 new=$(printf '%s\n' "${times_new[@]}" | median)
-awk -v w="$with" -v o="$without" -v n="$new" -v b="$(stat -c %s "$days_dir/$nights")" 'BEGIN {
+awk -v w="$with" -v o="$without" -v n="$new" -v b="$(stat -L -c %s "$days_dir/$nights")" 'BEGIN {
   printf "night     with HISTORY %.3f s, without %.3f s (ratio %.2f); the additions %.3f s against %.3f s reading the new day (%.1f MB) alone: %.2f (target at most 1.5)\n",
     w, o, (o > 0 ? w / o : 0), w - o, n, b / 1e6, (n > 0 ? (w - o) / n : 0) }'
 
@@ -160,7 +160,7 @@ rm -rf "$year" && mkdir -p "$year/tmp"
 config "$year" 400 "HISTORY quilo.db" "CUTLOG 0" "ARCLOG 0"
 sed -i "s|^LOG bt.log|LOG $log_b|; /^HTMLSTAT/d" "$year/QUILO.CFG"
 import=$(cd "$year" && seconds faketime "2026-03-02 12:00:00" "$quilo")
-store_bytes=$(stat -c %s "$year/quilo.db")
+store_bytes=$(stat -L -c %s "$year/quilo.db")
 plain=$data/history-year-log
 rm -rf "$plain" && mkdir -p "$plain/tmp"
 cp "$year/QUILO.CFG" "$plain/QUILO.CFG"
@@ -174,7 +174,7 @@ for _ in $(seq "$runs"); do
 done
 from_store=$(printf '%s\n' "${times_store[@]}" | median)
 from_log=$(printf '%s\n' "${times_log[@]}" | median)
-awk -v s="$from_store" -v l="$from_log" -v i="$import" -v sb="$store_bytes" -v lb="$(stat -c %s "$log_b")" 'BEGIN {
+awk -v s="$from_store" -v l="$from_log" -v i="$import" -v sb="$store_bytes" -v lb="$(stat -L -c %s "$log_b")" 'BEGIN {
   printf "year      DAYS 400 from the store %.3f s, from the log %.3f s (ratio %.2f); first import %.2f s; store %.1f MB = %.1f%% of the log (%.1f MB)\n",
     s, l, (l > 0 ? s / l : 0), i, sb / 1e6, 100 * sb / lb, lb / 1e6 }'
 
@@ -201,6 +201,6 @@ for file in quilo1.out quilo2.out quilo3.out quilo4.out quilo5.out quilo6.out qu
 done
 imported=$(printf '%s\n' "${times_import[@]}" | median)
 plain_run=$(printf '%s\n' "${times_plain[@]}" | median)
-awk -v i="$imported" -v p="$plain_run" -v b="$(stat -c %s "$log_i")" -v same="$same" 'BEGIN {
+awk -v i="$imported" -v p="$plain_run" -v b="$(stat -L -c %s "$log_i")" -v same="$same" 'BEGIN {
   printf "import    first HISTORY import of a year (%.0f MB, 358 days) and DAYS 30 %.2f s, the same run without the store %.3f s: ratio %.2f (target at most 3); reports %s\n",
     b / 1e6, i, p, (p > 0 ? i / p : 0), same }'

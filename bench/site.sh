@@ -74,7 +74,7 @@ for _ in $(seq "$runs"); do
 done | median >"$data/.site2"
 files_of "$second/www" >"$data/.files2"
 
-log_bytes=$(stat -c %s "$log")
+log_bytes=$(stat -L -c %s "$log")
 awk -v logBytes="$log_bytes" -v plain1="$(cat "$data/.plain1")" -v site1="$(cat "$data/.site1")" \
   -v plain2="$(cat "$data/.plain2")" -v site2="$(cat "$data/.site2")" '
   FNR == NR { old[$1] = $2 " " $3; next }

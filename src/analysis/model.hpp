@@ -69,8 +69,8 @@ struct TextPool {
   std::vector<Slot> remoteSlots;     ///< an open-addressed index of the remote ids by their hash
 
  private:
-  void Grow();
-  void GrowRemotes();
+  // Doubles an index of ids by their hash.
+  static void Grow(std::vector<Slot>& index);
 };
 
 /// The highest word of a line (split at " ") and piece (split at "," or "/")
@@ -120,8 +120,9 @@ struct Call {
   /// The call-start line through the call-end line.
   LineRange Lines() const { return LineRange{offset, length}; }
   void SetLines(const LineRange& lines) {
-    offset = lines.offset;
-    length = lines.length;
+    // A window file of 2^61 bytes is beyond any disk: the fields keep every offset and length.
+    offset = lines.offset & ((std::uint64_t{1} << 61) - 1);
+    length = lines.length & ((std::uint64_t{1} << 62) - 1);
   }
 };
 

@@ -134,7 +134,7 @@ DayIndex CountDay(long long day, std::string_view lines, const DayAfter& after, 
     openCall = openCall || !call.closed;
     if (!call.closed) continue;
     calls.push_back({day, std::string(model->Text(call.startClock)), std::string(model->Text(call.address)),
-                     call.direction, call.bytesIn, call.bytesOut});
+                     static_cast<int>(call.direction), call.bytesIn, call.bytesOut});
     ++totals.sessions;
     // Two calls that each claim the most bytes a count holds make a day that holds as much, no less.
     totals.bytesIn = HeldSum(totals.bytesIn, call.bytesIn);

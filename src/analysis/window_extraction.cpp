@@ -882,6 +882,7 @@ void ForgetMade(Window& window, const std::string& scratchDir) {
   summariser.result.calls.clear();
   summariser.result.texts = TextPool();
   summariser.lastTexts = {};
+  summariser.lastRemote = {};
   summariser.protectedLater.clear();
   summariser.readUnset = false;
   const std::optional<std::string> group = GroupAddress(summariser.result.transfers, summariser.currentGroup);

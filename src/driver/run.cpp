@@ -411,8 +411,8 @@ int CheckSteps(std::string_view commandTail, const CivilDate& today, const Confi
     ConsoleLine("would run in " + shown.substr(0, shown.size() - run.configuration.name.size()) +
                 ", the directory of " + shown);
   }
-  const long long days = run.days.count;
-  const std::string window = std::to_string(days) + (days == 1 ? " day" : " days") + " to " + run.reportDay;
+  auto days = [](long long n) { return std::to_string(n) + (n == 1 ? " day" : " days"); };
+  const std::string window = days(run.days.count) + " to " + run.reportDay;
   // With a history store the window comes from the store, after the log's new
   // lines went in: a first run makes the store, which a new sysop should hear of.
   if (const std::string& store = run.settings.history.value; store.empty()) {
@@ -439,7 +439,6 @@ int CheckSteps(std::string_view commandTail, const CivilDate& today, const Confi
     // With ARCLOG on, what the cut takes goes into the archive with the rest;
     // an ARCLOG of fewer days takes the log further than the cut, and the line
     // counts what leaves the log, as the archiving's line below does.
-    auto days = [](long long n) { return std::to_string(n) + (n == 1 ? " day" : " days"); };
     const bool further = plan.archive && plan.archiveDays < plan.cutDays;
     ConsoleLine("would cut " + log + " to " + days(plan.cutDays) +
                 (further ? ", and to " + days(plan.archiveDays) + " with ARCLOG" : std::string()) + ": " +
@@ -631,10 +630,6 @@ void JoinTheReports(const RunSettings& run, StagedOutputs& reports, StagedOutput
   }
 }
 
-}  // namespace
-
-namespace {
-
 // What the store holds by month, and the window's days against as many before them.
 SiteHistory HistoryOfStore(HistoryStore& store, const RunSettings& run) {
   SiteHistory history;
@@ -683,6 +678,9 @@ SiteOptions SiteOptionsOf(const RunSettings& run, HistoryStore* store) {
   if (store != nullptr) options.history = HistoryOfStore(*store, run);
   options.made = LocalNow();
   options.today = run.today;
+  // THREADS counts the run's own thread; unset, every core makes pages.
+  const long long threads = run.settings.threads.value;
+  options.workers = threads > 0 ? static_cast<unsigned>(threads - 1) : WorkerThreads();
   return options;
 }
 
@@ -695,8 +693,8 @@ void WriteTheSite(const WindowModel& model, const RunSettings& run, const SiteOp
   }
 }
 
-// The site is written beside the reports only into a directory of its that is
-// there already: one that it makes (or the directories above it) would stay
+// The site is written beside the reports only into a directory of its own that
+// is there already: one that it makes (or the directories above it) would stay
 // behind when a report fails, and a report could find a directory made for it.
 bool SiteWrittenApart(const RunSettings& run) {
   return SiteDirectoryToMake(run).empty() && !WrittenInPlace(run.pageName) &&

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <string>
 
 #include "host/descriptor.hpp"
@@ -33,6 +34,37 @@ std::vector<std::string> EntriesOf(const std::string& dir) {
   while (dirent* entry = readdir(handle)) {
     std::string_view name = entry->d_name;
     if (name != "." && name != "..") names.emplace_back(name);
+  }
+  closedir(handle);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool HoldsEntries(const std::string& dir) {
+  DIR* handle = opendir(dir.c_str());
+  if (handle == nullptr) return false;
+  bool holds = false;
+  while (dirent* entry = readdir(handle)) {
+    std::string_view name = entry->d_name;
+    if (name != "." && name != "..") {
+      holds = true;
+      break;
+    }
+  }
+  closedir(handle);
+  return holds;
+}
+
+std::vector<std::string> FilesIn(const std::string& dir) {
+  std::vector<std::string> names;
+  DIR* handle = opendir(dir.c_str());
+  if (handle == nullptr) return names;
+  while (dirent* entry = readdir(handle)) {
+    // The kind comes with the name on most filesystems; where it does not, it is asked for.
+    if (entry->d_type == DT_REG ||
+        (entry->d_type == DT_UNKNOWN && KindOf(dir + "/" + entry->d_name) == EntryKind::kFile)) {
+      names.emplace_back(entry->d_name);
+    }
   }
   closedir(handle);
   std::sort(names.begin(), names.end());
@@ -81,20 +113,38 @@ bool HoldsBytes(const std::string& path, std::string_view bytes) {
   return got == bytes.size() && std::string_view(held.data(), got) == bytes;
 }
 
-std::string WriteReplacement(const std::string& target, std::string_view bytes, const std::string& like,
-                             std::string_view shown) {
-  std::string fresh;
-  Descriptor file(OpenReplacement(LinkTarget(target), shown, fresh, like));
+namespace {
+
+// Writes the bytes to the open file and closes it; the file goes when it fails.
+void WriteWhole(Descriptor& file, const std::string& path, std::string_view bytes, std::string_view shown) {
   try {
     WriteAll(file.fd, bytes.data(), bytes.size(), shown);
     const int closed = close(file.fd);
     file.fd = -1;
     if (closed != 0) throw HostError("Write error", shown, ErrnoReason());
   } catch (...) {
-    unlink(fresh.c_str());
+    unlink(path.c_str());
     throw;
   }
+}
+
+}  // namespace
+
+std::string WriteReplacement(const std::string& target, std::string_view bytes, const std::string& like,
+                             std::string_view shown) {
+  std::string fresh;
+  Descriptor file(OpenReplacement(LinkTarget(target), shown, fresh, like));
+  WriteWhole(file, fresh, bytes, shown);
   return fresh;
+}
+
+void WriteNewFile(const std::string& path, std::string_view bytes, const std::string& like, std::string_view shown) {
+  Descriptor file(OpenNewFile(path, shown, like));
+  WriteWhole(file, path, bytes, shown);
+}
+
+void RenameEntry(const std::string& from, const std::string& to, std::string_view shown) {
+  if (std::rename(from.c_str(), to.c_str()) != 0) throw HostError("Cannot replace", shown, ErrnoReason());
 }
 
 void RemoveTree(const std::string& path) {
@@ -106,6 +156,10 @@ void RemoveTree(const std::string& path) {
     return;
   }
   if (unlink(path.c_str()) != 0 && errno != ENOENT) throw HostError("Cannot remove", path, ErrnoReason());
+}
+
+std::string NewEntryBeside(const std::string& parent, const std::string& name) {
+  return parent + "." + name + ".new-" + std::to_string(getpid());
 }
 
 void RemoveLeftoversBeside(const std::string& parent, const std::string& name) {
@@ -122,10 +176,12 @@ void RemoveLeftoversBeside(const std::string& parent, const std::string& name) {
   }
 }
 
-void RemoveReplacementLeftovers(const std::string& dir) {
-  for (const std::string& entry : EntriesOf(dir)) {
-    if (ReplacementOfARunGone(entry) && KindOf(dir + "/" + entry) == EntryKind::kFile) RemoveTree(dir + "/" + entry);
-  }
+void RemoveReplacementLeftovers(const std::string& dir, std::vector<std::string>& files) {
+  std::erase_if(files, [&dir](const std::string& name) {
+    if (!ReplacementOfARunGone(name)) return false;
+    RemoveTree(dir + "/" + name);
+    return true;
+  });
 }
 
 }  // namespace quilo

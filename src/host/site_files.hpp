@@ -19,6 +19,12 @@ EntryKind KindOf(const std::string& path);
 /// The names in a directory (without "." and ".."), sorted; none when it cannot be read.
 std::vector<std::string> EntriesOf(const std::string& dir);
 
+/// True when the directory holds an entry (besides "." and ".."); false when it cannot be read.
+bool HoldsEntries(const std::string& dir);
+
+/// The names of the regular files in a directory (a symbolic link is none), sorted.
+std::vector<std::string> FilesIn(const std::string& dir);
+
 /// Creates a directory; throws HostError when it cannot.
 void MakeDirectory(const std::string& path);
 
@@ -39,16 +45,29 @@ bool HoldsBytes(const std::string& path, std::string_view bytes);
 std::string WriteReplacement(const std::string& target, std::string_view bytes, const std::string& like,
                              std::string_view shown);
 
+/// Writes the bytes to a new file at the path, which must not exist, with the
+/// owner and mode of the file `like` (OpenNewFile). `shown` names it in a failure.
+void WriteNewFile(const std::string& path, std::string_view bytes, const std::string& like, std::string_view shown);
+
+/// Renames the entry `from` (a whole directory, say) to `to`; throws HostError naming `shown` when it cannot.
+void RenameEntry(const std::string& from, const std::string& to, std::string_view shown);
+
 /// Removes a file or a whole directory with all it holds; nothing when there is none.
 /// A symbolic link is removed, never followed.
 void RemoveTree(const std::string& path);
+
+/// The path of a new entry of this run's own beside `parent` + `name` (the
+/// form that RemoveLeftoversBeside knows), where a whole directory is made
+/// before it takes that name.
+std::string NewEntryBeside(const std::string& parent, const std::string& name);
 
 /// Removes what runs that ended half-way left beside `parent` + `name`: the
 /// entries "." + name + ".new-" + a process id (and that with "~") of processes
 /// that no longer run, as sites were once written.
 void RemoveLeftoversBeside(const std::string& parent, const std::string& name);
 
-/// Removes the new files that runs which ended half-way left in the directory (see ReplacementOfARunGone).
-void RemoveReplacementLeftovers(const std::string& dir);
+/// Removes the new files that runs which ended half-way left among the files of the directory
+/// (FilesIn: see ReplacementOfARunGone), and takes them out of the list.
+void RemoveReplacementLeftovers(const std::string& dir, std::vector<std::string>& files);
 
 }  // namespace quilo

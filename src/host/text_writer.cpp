@@ -38,6 +38,26 @@ bool IsReplacementLeftover(std::string_view name) {
 
 }  // namespace
 
+namespace {
+
+// Gives the new file the owner, group and permission bits of `model`, as far as
+// the user may: owner and group before the mode, as a change of owner may clear
+// permission bits; a user who may give neither keeps its own, as for a fresh
+// file. What the file has already is not given again (thousands of a site's pages
+// are made at once).
+void TakeOwnerAndMode(int fd, const struct stat& model) {
+  struct stat made {};
+  const bool known = fstat(fd, &made) == 0;
+  if (!known || made.st_uid != model.st_uid || made.st_gid != model.st_gid) {
+    if (fchown(fd, model.st_uid, model.st_gid) != 0 && fchown(fd, static_cast<uid_t>(-1), model.st_gid) != 0) {
+    }
+    if (fstat(fd, &made) != 0) made.st_mode = ~model.st_mode;
+  }
+  if ((made.st_mode & 0777) != (model.st_mode & 0777)) fchmod(fd, model.st_mode & 0777);
+}
+
+}  // namespace
+
 int OpenReplacement(const std::string& target, std::string_view shown, std::string& fresh, const std::string& like) {
   struct stat old {};
   const bool exists = stat(target.c_str(), &old) == 0;
@@ -62,13 +82,15 @@ int OpenReplacement(const std::string& target, std::string_view shown, std::stri
     fresh.clear();
     throw HostError("Cannot create", shown, "no free name beside it");
   }
-  if (exists || (!like.empty() && stat(like.c_str(), &old) == 0 && S_ISREG(old.st_mode))) {
-    // Owner and group before the mode, as a change of owner may clear permission
-    // bits; a user who may give neither keeps its own, as for a fresh file.
-    if (fchown(fd, old.st_uid, old.st_gid) != 0 && fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
-    }
-    fchmod(fd, old.st_mode & 0777);
-  }
+  if (exists || (!like.empty() && stat(like.c_str(), &old) == 0 && S_ISREG(old.st_mode))) TakeOwnerAndMode(fd, old);
+  return fd;
+}
+
+int OpenNewFile(const std::string& path, std::string_view shown, const std::string& like) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) throw HostError("Cannot create", shown, ErrnoReason());
+  struct stat model {};
+  if (!like.empty() && stat(like.c_str(), &model) == 0 && S_ISREG(model.st_mode)) TakeOwnerAndMode(fd, model);
   return fd;
 }
 

@@ -71,6 +71,11 @@ class TextWriter {
 int OpenReplacement(const std::string& target, std::string_view shown, std::string& fresh,
                     const std::string& like = {});
 
+/// Creates the file at the host path `path`, which must not exist, with the owner,
+/// group and permission bits of the file `like` (as OpenReplacement gives them),
+/// and gives its descriptor. `shown` names it in a failure.
+int OpenNewFile(const std::string& path, std::string_view shown, const std::string& like);
+
 /// True when an entry's name has the form of an OpenReplacement file whose run
 /// is gone (it ended before the file took its place): what it left behind.
 bool ReplacementOfARunGone(std::string_view name);

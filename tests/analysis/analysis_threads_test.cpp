@@ -96,9 +96,9 @@ std::map<std::string, std::string> OutputsOf(const fs::path& log, bool english, 
   WindowDays window{run.days.first, run.days.last, DaysFromCivil(run.today) + 1, {}};
   if (source == LogSource::kRereadAndScanned) window.rewind = [&reader] { reader.Seek(0); };
   if (source != LogSource::kLines) {
-    window.seek = [&reader](std::uint64_t at) { reader.Seek(at); };
-    window.readAt = [&reader](std::uint64_t at, char* into, std::size_t length) {
-      return reader.ReadAt(at, into, length);
+    window.seek = [&reader](std::uint64_t offset) { reader.Seek(offset); };
+    window.readAt = [&reader](std::uint64_t offset, char* into, std::size_t length) {
+      return reader.ReadAt(offset, into, length);
     };
     window.size = reader.SizeWhenOpened();
   }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "support/scratch.hpp"
@@ -197,6 +199,38 @@ TEST(WholeRun, FailedDialsInBothWordingsGiveTheFailedCallsReport) {
         << page;
     EXPECT_EQ(page.find("2:5020/3<td>"), std::string::npos);
     EXPECT_EQ(page.find("2:5020/2<td>"), std::string::npos);
+  }
+}
+
+// The reports, the failed calls, ALLSTAT and a site in a directory of its own
+// from a night before are written side by side on several threads: every file
+// is that of one thread, byte for byte.
+TEST(WholeRun, OutputsWrittenSideBySideAreThoseOfOneThread) {
+  SKIP_WITHOUT_FAKETIME();
+  std::map<std::string, std::string> oneThread;
+  for (const char* threads : {"1", "4"}) {
+    SCOPED_TRACE(threads);
+    ScratchDir dir;
+    std::filesystem::copy_file(kFixtures / "failed_calls" / "english.log", dir / "bt.log");
+    // The first night, of one day, makes the site's directory; the second, of two, writes into it.
+    for (const char* days : {"1", "2"}) {
+      WriteBytes(dir / "QUILO.CFG", std::string("LOG bt.log\r\nLANGUAGE ENG\r\nDAYS ") + days +
+                                        "\r\nOUTSTAT8\r\nALLSTAT all.out\r\nHTMLSTAT index.htm\r\nTHREADS " + threads +
+                                        "\r\n");
+      RunResult result = RunQuiloIn(dir.path, {"-q"});
+      ASSERT_EQ(result.status, 0) << result.err;
+    }
+    std::map<std::string, std::string> tree;  // every file's bytes, by its path
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path)) {
+      if (entry.is_regular_file() && entry.path().filename() != "QUILO.CFG")
+        tree[std::filesystem::relative(entry.path(), dir.path).string()] = ReadBytes(entry.path());
+    }
+    EXPECT_TRUE(tree.count("all.out") == 1 && tree.count("quilo8.out") == 1 && tree.count("index/quilo.css") == 1);
+    if (oneThread.empty()) {
+      oneThread = std::move(tree);
+    } else {
+      EXPECT_TRUE(tree == oneThread);
+    }
   }
 }
 

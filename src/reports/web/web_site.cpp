@@ -4,11 +4,15 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <limits>
+#include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
 #include "host/files.hpp"
 #include "host/host_error.hpp"
+#include "host/ordered_work.hpp"
 #include "host/process.hpp"
 #include "host/site_files.hpp"
 #include "host/text_writer.hpp"
@@ -56,6 +60,21 @@ Html LinkTitle(std::string_view address, const PageWords& words) {
   return Html::Word(words.linkTitle) + Html::Markup(" ") + Html::Log(address);
 }
 
+// What each call's history row and each file row is made of, reckoned once
+// for every page that shows them: their fields, their day, their link and its
+// page. The texts are reckoned once each, as many rows share them.
+struct RowPrints {
+  std::vector<std::uint64_t> calls;               ///< by call
+  std::vector<std::uint64_t> links;               ///< by link: its address and page
+  std::vector<std::vector<std::uint64_t>> files;  ///< by link and file row
+  std::vector<std::vector<long long>> fileDays;   ///< by link and file row: its day, as DaysFromCivil
+  std::vector<std::uint64_t> linkCalls;           ///< by link: what all its calls are made of, in their order
+  /// By link: the days of its first and last call of the window (the report day's for none).
+  std::vector<std::pair<long long, long long>> callSpans;
+  /// By link: its traffic in each month from its first call's to its last's.
+  std::vector<std::vector<PeriodTotals>> months;
+};
+
 // The pages of the site's directory. A page whose text is the one on the disk
 // stays as it is; a changed or new one is written beside its place (as the
 // reports are: it keeps the owner and mode of the page it replaces, a new one
@@ -68,19 +87,28 @@ struct SiteWriter {
   std::string like;        ///< the index page, host path: a new page takes its owner and mode
   std::string shownIndex;  ///< the index page as failures name it
   const SiteFiles& ours;   ///< the files that the site held the night before, with what they were made of
-  std::string build;       ///< this build of Quilo with the index page's name: what every page is made with
+  const std::vector<std::string>& onDisk;  ///< the files in the directory when the night began, sorted
+  std::string build;  ///< this build of Quilo with the index page's name: what every page is made with
+  /// A new site's directory while it is written, beside its place, which it takes whole; empty for a site there.
+  std::string building;
   std::set<std::string> written;
   SiteFiles prints;                       ///< this night's pages with what they are made of, where it is known
-  std::vector<std::uint64_t> callPrints;  ///< by call: what its history row is made of (CallPrints)
+  std::shared_ptr<const RowPrints> rows;  ///< what the rows of the tables are made of
   std::vector<std::pair<std::string, std::string>> replacements;  ///< new file, its place
+
+  bool OnDisk(const std::string& name) const { return std::binary_search(onDisk.begin(), onDisk.end(), name); }
 
   void Write(const std::string& name, std::string_view bytes) {
     const std::string path = dir + "/" + name;
+    written.insert(name);
+    if (!building.empty()) {
+      WriteNewFile(building + "/" + name, bytes, like, path);
+      return;
+    }
     if (ours.count(name) == 0 && KindOf(path) != EntryKind::kNone) {
       throw HostError("Cannot write the web site", shownIndex,
                       path + " is not a file of the site's, and the site has a page of that name: move it away");
     }
-    written.insert(name);
     if (HoldsBytes(path, bytes)) return;
     replacements.emplace_back(WriteReplacement(path, bytes, like, path), LinkTarget(path));
   }
@@ -95,7 +123,7 @@ struct SiteWriter {
     std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(print.value));
     prints[name] = hex;
     const auto old = ours.find(name);
-    if (old == ours.end() || old->second != hex || KindOf(dir + "/" + name) != EntryKind::kFile) return false;
+    if (old == ours.end() || old->second != hex || !OnDisk(name)) return false;
     written.insert(name);
     return true;
   }
@@ -112,7 +140,7 @@ struct SiteWriter {
       if (rest.starts_with("f_") || rest.starts_with("n_")) rest.remove_prefix(2);
       if (rest.size() < 2 || (rest[0] != 'm' && rest[0] != 'd') || rest[1] < '0' || rest[1] > '9') continue;
       // One that has gone from the disk is made again, with the page that links to it.
-      if (KindOf(dir + "/" + page->first) != EntryKind::kFile) {
+      if (!OnDisk(page->first)) {
         written.erase(name);
         return false;
       }
@@ -130,6 +158,22 @@ struct SiteWriter {
     replacements.clear();
   }
 
+  // A writer of the same site that has written nothing yet: a worker's own.
+  SiteWriter Blank() const {
+    SiteWriter blank{dir, indexHref, words, like, shownIndex, ours, onDisk, build, building, {}, {}, rows, {}};
+    return blank;
+  }
+
+  // What another writer of the site wrote, in this one's set; the other holds none of it after.
+  void Take(SiteWriter& other) {
+    written.merge(other.written);
+    prints.merge(other.prints);
+    replacements.insert(replacements.end(), other.replacements.begin(), other.replacements.end());
+    other.written.clear();
+    other.prints.clear();
+    other.replacements.clear();
+  }
+
   // A page of the directory: its title, a line of links back, its body.
   void WritePage(const std::string& name, const Html& title, const Html& back, const std::string& body) {
     std::string page = PageOpen(title + Html::Markup(" \u2013 ") + Html::Word(words.pageTitle), words, {});
@@ -141,6 +185,28 @@ struct SiteWriter {
     page += "</main>\n";
     page += PageClose();
     Write(name, page);
+  }
+};
+
+// The pages of a link that a worker made: taken into the night's set in the
+// link's turn; the new files of pages that never are (a night that failed on
+// another link's page) go with it.
+struct MadePages {
+  std::unique_ptr<SiteWriter> pages;
+  explicit MadePages(SiteWriter&& made) : pages(std::make_unique<SiteWriter>(std::move(made))) {}
+  MadePages(MadePages&&) = default;
+  MadePages& operator=(MadePages&& other) {
+    DropPages();
+    pages = std::move(other.pages);
+    return *this;
+  }
+  ~MadePages() { DropPages(); }
+  void DropPages() {
+    try {
+      if (pages) pages->Drop();
+    } catch (...) {
+      // the night is failing already; the next one removes what is left
+    }
   }
 };
 
@@ -276,8 +342,8 @@ struct FileItems {
   std::size_t stride = 1;
 };
 
-FileItems FilesByDay(const PageLinks& links, const std::vector<std::size_t>& linkList, long long firstDay,
-                     long long days) {
+FileItems FilesByDay(const PageLinks& links, const std::vector<std::vector<long long>>& fileDays,
+                     const std::vector<std::size_t>& linkList, long long firstDay, long long days) {
   std::size_t stride = 1;
   for (std::size_t k : linkList) stride = std::max(stride, links.model.links[k].transfers.rows.size());
   std::vector<std::size_t> items;
@@ -286,7 +352,7 @@ FileItems FilesByDay(const PageLinks& links, const std::vector<std::size_t>& lin
     const auto& rows = links.model.links[k].transfers.rows;
     for (std::size_t r = 0; r < rows.size(); ++r) {
       items.push_back(k * stride + r);
-      dayOf.push_back(StampDay(links.site, links.model.Text(rows[r].day)));
+      dayOf.push_back(fileDays[k][r]);
     }
   }
   return {ByDay(firstDay, days, items, dayOf), stride};
@@ -299,11 +365,9 @@ std::vector<FileEntry> EntriesOf(const FileItems& files, const std::vector<std::
   return entries;
 }
 
-// A digest of every field of each call and its day, by call: what its history
-// row is made of, reckoned once for the pages that show it. The texts are
-// reckoned once each, as many calls share them.
-std::vector<std::uint64_t> CallPrints(const WindowModel& model, const SiteIndex& site) {
-  std::vector<std::uint64_t> texts(model.texts.starts.empty() ? 0 : model.texts.starts.size() - 1, 0);
+RowPrints PrintRows(const WindowModel& model, const SiteIndex& site) {
+  const std::size_t textCount = model.texts.starts.empty() ? 0 : model.texts.starts.size() - 1;
+  std::vector<std::uint64_t> texts(textCount, 0);
   auto text = [&](TextId id) {
     if (id >= texts.size()) return std::uint64_t{0};
     if (texts[id] == 0) {
@@ -313,8 +377,16 @@ std::vector<std::uint64_t> CallPrints(const WindowModel& model, const SiteIndex&
     }
     return texts[id];
   };
-  std::vector<std::uint64_t> prints(model.calls.size());
-  for (std::size_t i = 0; i < prints.size(); ++i) {
+  RowPrints prints;
+  prints.links.reserve(model.links.size());
+  for (std::size_t k = 0; k < model.links.size(); ++k) {
+    Fingerprint print;
+    print.Add(model.links[k].address);
+    print.Add(site.linkPages[k]);
+    prints.links.push_back(print.value);
+  }
+  prints.calls.resize(model.calls.size());
+  for (std::size_t i = 0; i < prints.calls.size(); ++i) {
     const Call& call = model.calls[i];
     const RemoteTexts& remote = model.RemoteOf(call);
     Fingerprint print;
@@ -322,46 +394,97 @@ std::vector<std::uint64_t> CallPrints(const WindowModel& model, const SiteIndex&
                       call.onlineTime, remote.mailer, remote.station, call.startDay, call.startClock}) {
       print.Add(static_cast<long long>(text(id)));
     }
+    const std::size_t link = site.callLink[i];
     for (long long number :
          {call.bytesIn, call.bytesOut, static_cast<long long>(call.cps), static_cast<long long>(call.aborted),
           static_cast<long long>(call.direction), static_cast<long long>(call.ProtectedMark()),
-          static_cast<long long>(call.closed), site.callDays[i]}) {
+          static_cast<long long>(call.closed), site.callDays[i],
+          static_cast<long long>(link < prints.links.size() ? prints.links[link] : 0)}) {
       print.Add(number);
     }
-    prints[i] = print.value;
+    prints.calls[i] = print.value;
+  }
+  // Each link's calls, in one pass over the calls in their order.
+  const long long reportDay = DaysFromCivil(site.endDay);
+  std::vector<Fingerprint> linkCalls(model.links.size());
+  prints.callSpans.assign(model.links.size(), {std::numeric_limits<long long>::max(), 0});
+  for (std::size_t i = 0; i < model.calls.size(); ++i) {
+    const std::size_t link = site.callLink[i];
+    if (link >= model.links.size()) continue;
+    linkCalls[link].Add(static_cast<long long>(prints.calls[i]));
+    auto& [first, last] = prints.callSpans[link];
+    first = std::min(first, site.callDays[i]);
+    last = std::max(last, site.callDays[i]);
+  }
+  prints.months.resize(model.links.size());
+  for (std::size_t k = 0; k < model.links.size(); ++k) {
+    prints.linkCalls.push_back(linkCalls[k].value);
+    auto& [first, last] = prints.callSpans[k];
+    if (first > last) first = last = reportDay;
+    const CivilDate from = CivilFromDays(first), to = CivilFromDays(last);
+    for (int year = from.year, month = from.month; year < to.year || (year == to.year && month <= to.month);) {
+      prints.months[k].push_back({year, month, 1, 0, 0, 0, 0});
+      if (++month > 12) {
+        month = 1;
+        ++year;
+      }
+    }
+  }
+  for (std::size_t i = 0; i < model.calls.size(); ++i) {
+    const std::size_t link = site.callLink[i];
+    if (link >= model.links.size()) continue;
+    const CivilDate from = CivilFromDays(prints.callSpans[link].first), day = CivilFromDays(site.callDays[i]);
+    PeriodTotals& bar =
+        prints.months[link][static_cast<std::size_t>((day.year - from.year) * 12 + day.month - from.month)];
+    bar.bytesIn = HeldSum(bar.bytesIn, model.calls[i].bytesIn);
+    bar.bytesOut = HeldSum(bar.bytesOut, model.calls[i].bytesOut);
+  }
+  // A row's day from its stamp, looked up once for each stamp.
+  std::vector<long long> days(textCount, std::numeric_limits<long long>::min());
+  prints.files.resize(model.links.size());
+  prints.fileDays.resize(model.links.size());
+  for (std::size_t k = 0; k < model.links.size(); ++k) {
+    const std::vector<FileRow>& rows = model.links[k].transfers.rows;
+    prints.files[k].reserve(rows.size());
+    prints.fileDays[k].reserve(rows.size());
+    for (const FileRow& row : rows) {
+      long long day = row.day < days.size() ? days[row.day] : std::numeric_limits<long long>::min();
+      if (day == std::numeric_limits<long long>::min()) {
+        day = StampDay(site, model.Text(row.day));
+        if (row.day < days.size()) days[row.day] = day;
+      }
+      Fingerprint print;
+      print.Add(std::string_view(row.name.data(), row.name.size()));
+      print.Add(std::string_view(row.rate.data(), row.rate.size()));
+      for (long long number :
+           {static_cast<long long>(text(row.day)), static_cast<long long>(text(row.time)),
+            static_cast<long long>(row.wholeName == TextPool::kAbsent ? 0 : text(row.wholeName)),
+            static_cast<long long>(row.direction), row.size, day, static_cast<long long>(prints.links[k])}) {
+        print.Add(number);
+      }
+      prints.files[k].push_back(print.value);
+      prints.fileDays[k].push_back(day);
+    }
   }
   return prints;
 }
 
-// What the history rows of the calls are made of: each call's digest and its link's page.
-void AddCallInputs(Fingerprint& print, const SiteWriter& site, const PageLinks& links,
-                   const std::vector<std::size_t>& calls) {
-  for (std::size_t i : calls) {
-    print.Add(static_cast<long long>(site.callPrints[i]));
-    const std::size_t link = links.site.callLink[i];
-    print.Add(link < links.site.linkPages.size() ? std::string_view(links.site.linkPages[link]) : "");
-  }
+// What the history rows of the calls are made of.
+void AddCallInputs(Fingerprint& print, const RowPrints& rows, const std::vector<std::size_t>& calls) {
+  for (std::size_t i : calls) print.Add(static_cast<long long>(rows.calls[i]));
 }
 
 // What the files list's rows are made of: each row's or mail sum's fields, its day, its link and the link's page.
-void AddFileInputs(Fingerprint& print, const PageLinks& links, const std::vector<FileEntry>& entries) {
+void AddFileInputs(Fingerprint& print, const RowPrints& rows, const PageLinks& links,
+                   const std::vector<FileEntry>& entries) {
   for (const FileEntry& entry : entries) {
-    const Link& link = links.model.links[entry.link];
-    print.Add(link.address);
-    print.Add(links.site.linkPages[entry.link]);
-    if (entry.row >= FileEntry::kMail) {
-      const MailSum& sum = link.transfers.mail[entry.row - FileEntry::kMail];
-      for (long long number : {static_cast<long long>(entry.row - FileEntry::kMail), sum.bytes, sum.seconds})
-        print.Add(number);
+    if (entry.row < FileEntry::kMail) {
+      print.Add(static_cast<long long>(rows.files[entry.link][entry.row]));
       continue;
     }
-    const FileRow& row = link.transfers.rows[entry.row];
-    print.Add(links.model.Text(row.day));
-    print.Add(links.model.Text(row.time));
-    print.Add(std::string_view(row.name.data(), row.name.size()));
-    print.Add(std::string_view(row.rate.data(), row.rate.size()));
-    for (long long number :
-         {static_cast<long long>(row.direction), row.size, StampDay(links.site, links.model.Text(row.day))})
+    const MailSum& sum = links.model.links[entry.link].transfers.mail[entry.row - FileEntry::kMail];
+    for (long long number : {static_cast<long long>(rows.links[entry.link]),
+                             static_cast<long long>(entry.row - FileEntry::kMail), sum.bytes, sum.seconds})
       print.Add(number);
   }
 }
@@ -417,7 +540,7 @@ Html DatedFiles(SiteWriter& site, const PageLinks& links, const std::vector<std:
   if (rows <= table.mostRows) {
     return ScrollHtml(FilesTable(links, AllFileEntries(model, linkList, true, true), withAddress));
   }
-  FileItems files = FilesByDay(links, linkList, window.firstDay, window.days);
+  FileItems files = FilesByDay(links, site.rows->fileDays, linkList, window.firstDay, window.days);
   Html body = ScrollHtml(FilesTable(links, AllFileEntries(model, linkList, false, true), withAddress));
   body += WriteDatedTable(
       site, table, window.firstDay, files.byDay.Counts(),
@@ -425,7 +548,7 @@ Html DatedFiles(SiteWriter& site, const PageLinks& links, const std::vector<std:
         return FilesTable(links, EntriesOf(files, files.byDay.Between(from, to)), withAddress);
       },
       [&](Fingerprint& print, long long from, long long to) {
-        AddFileInputs(print, links, EntriesOf(files, files.byDay.Between(from, to)));
+        AddFileInputs(print, *site.rows, links, EntriesOf(files, files.byDay.Between(from, to)));
       });
   return body;
 }
@@ -438,7 +561,7 @@ Html DatedCalls(SiteWriter& site, const PageLinks& links, const std::vector<std:
       site, table, window.firstDay, byDay.Counts(),
       [&](long long from, long long to) { return HistoryTable(links, byDay.Between(from, to), withAddress); },
       [&](Fingerprint& print, long long from, long long to) {
-        AddCallInputs(print, site, links, byDay.Between(from, to));
+        AddCallInputs(print, *site.rows, byDay.Between(from, to));
       });
 }
 
@@ -479,16 +602,14 @@ Fingerprint LinkPageInputs(const SiteWriter& site, const PageLinks& links, std::
   print.Add(link.address);
   const LinkTotals& t = link.totals;
   // The day of the run shows only as the mark of a chart that ends on it.
-  long long lastDay = links.site.linkCalls[k].empty() ? DaysFromCivil(links.site.endDay) : 0;
-  for (std::size_t i : links.site.linkCalls[k]) lastDay = std::max(lastDay, links.site.callDays[i]);
-  const bool endsToday = lastDay == DaysFromCivil(today);
+  const bool endsToday = site.rows->callSpans[k].second == DaysFromCivil(today);
   for (long long number : {t.calls, t.sessions, t.outgoing, t.incoming, t.aborted, t.bytesIn, t.bytesOut,
                            t.incomingSeconds, t.outgoingSeconds, t.cps, window.days, static_cast<long long>(endsToday),
                            static_cast<long long>(showFailedCalls), static_cast<long long>(link.transfers.logged)}) {
     print.Add(number);
   }
-  AddCallInputs(print, site, links, links.site.linkCalls[k]);
-  AddFileInputs(print, links, AllFileEntries(model, {k}, true, true));
+  print.Add(static_cast<long long>(site.rows->linkCalls[k]));
+  AddFileInputs(print, *site.rows, links, AllFileEntries(model, {k}, true, true));
   std::vector<std::size_t> failed;
   for (std::size_t row = links.site.failedRows[k].first; row < links.site.failedRows[k].second; ++row)
     failed.push_back(row);
@@ -518,32 +639,11 @@ std::string LinkPageBody(SiteWriter& site, const PageLinks& links, std::size_t k
   // by day over a short span, else by month, so that a night's calls change the
   // bar of their month and a closed month's bar stays as it was.
   const std::vector<std::size_t>& calls = links.site.linkCalls[k];
-  long long firstCall = DaysFromCivil(links.site.endDay), lastCall = firstCall;
-  if (!calls.empty()) {
-    firstCall = lastCall = links.site.callDays[calls.front()];
-    for (std::size_t i : calls) {
-      firstCall = std::min(firstCall, links.site.callDays[i]);
-      lastCall = std::max(lastCall, links.site.callDays[i]);
-    }
-  }
+  const auto [firstCall, lastCall] = site.rows->callSpans[k];
   const long long span = std::min(window.days, lastCall - firstCall + 1);
   Html chart;
   if (span > kMostDailyBars) {
-    const CivilDate from = CivilFromDays(firstCall), to = CivilFromDays(lastCall);
-    std::vector<PeriodTotals> months;
-    for (int year = from.year, month = from.month; year < to.year || (year == to.year && month <= to.month);) {
-      months.push_back({year, month, 1, 0, 0, 0, 0});
-      if (++month > 12) {
-        month = 1;
-        ++year;
-      }
-    }
-    for (std::size_t i : calls) {
-      const CivilDate day = CivilFromDays(links.site.callDays[i]);
-      PeriodTotals& bar = months[static_cast<std::size_t>((day.year - from.year) * 12 + day.month - from.month)];
-      bar.bytesIn = HeldSum(bar.bytesIn, model.calls[i].bytesIn);
-      bar.bytesOut = HeldSum(bar.bytesOut, model.calls[i].bytesOut);
-    }
+    const std::vector<PeriodTotals>& months = site.rows->months[k];
     chart = PeriodChart(SitePeriods(months), w, "link-traffic", w.linkTraffic);
   } else {
     const CivilDate endDay = CivilFromDays(lastCall);
@@ -750,11 +850,8 @@ std::string SiteTargetProblem(const std::string& indexName) {
   if (kind != EntryKind::kDirectory) {
     return dir + ", where the site's directory goes, is not a directory: move it away or name another page";
   }
-  std::vector<std::string> entries = EntriesOf(dir);
-  auto holds = [&entries](std::string_view name) {
-    return std::binary_search(entries.begin(), entries.end(), std::string(name));
-  };
-  if (!entries.empty() && !holds(kStyleFile) && !holds(kSiteFiles)) {
+  auto holds = [&dir](std::string_view name) { return KindOf(dir + "/" + std::string(name)) != EntryKind::kNone; };
+  if (!holds(kStyleFile) && !holds(kSiteFiles) && HoldsEntries(dir)) {
     return "the directory " + dir + " is not a site made by Quilo: move it away or name another page";
   }
   return {};
@@ -790,11 +887,17 @@ void WriteWebSite(const WindowModel& model, const RunSettings& run, const std::s
   // places, and whole directories of the time when the site was written anew.
   RemoveLeftoversBeside(ParentOf(dir), dirName);
   RemoveLeftoversBeside(ParentOf(indexPath), LastComponent(indexPath));
+  // A site made from nothing is written in a directory of this run's own beside
+  // its place, each page under its own name, and the directory takes its place
+  // whole with the night's other outputs: no page needs a name of its own while
+  // it is written, nor a rename of its own.
   const bool made = KindOf(dir) == EntryKind::kNone;
+  std::vector<std::string> onDisk;
   if (made) {
-    MakeDirectoryLike(dir, indexPath);
+    MakeDirectoryLike(NewEntryBeside(ParentOf(dir), dirName), indexPath);
   } else {
-    RemoveReplacementLeftovers(dir);
+    onDisk = FilesIn(dir);
+    RemoveReplacementLeftovers(dir, onDisk);
   }
   const SiteFiles ours = made ? SiteFiles{} : FilesOfTheSite(dir);
   SiteWriter site{dir,
@@ -803,7 +906,9 @@ void WriteWebSite(const WindowModel& model, const RunSettings& run, const std::s
                   indexPath,
                   ShownName(indexName),
                   ours,
+                  onDisk,
                   ProgramBuild() + "\n" + indexPath + "\n" + std::string(words.htmlLang.view()),
+                  made ? NewEntryBeside(ParentOf(dir), dirName) : std::string(),
                   {},
                   {},
                   {},
@@ -816,21 +921,38 @@ void WriteWebSite(const WindowModel& model, const RunSettings& run, const std::s
     SiteIndex index = IndexSite(model, LinkPageNames(model.links, reserved), run.endDay, run.reportWindow);
     Window window{run.days.first, run.days.count};
 
-    site.callPrints = CallPrints(model, index);
+    site.rows = std::make_shared<const RowPrints>(PrintRows(model, index));
     std::vector<int> pageReports;
     std::string indexPage = IndexPage(model, run, options, words, index, dirName + "/", pageReports);
 
     PageLinks links{model, index, words, ""};
     const bool showFailedCalls = options.reports[kFailedCallsReport] != ReportPlace::kNone;
-    for (std::size_t k = 0; k < model.links.size(); ++k) {
-      // A link without a call on the days that changed keeps its pages as they are.
-      if (site.KeepsWithItsPages(index.linkPages[k],
-                                 LinkPageInputs(site, links, k, window, options.today, showFailedCalls))) {
-        continue;
-      }
-      site.WritePage(index.linkPages[k], LinkTitle(model.links[k].address, words), {},
-                     LinkPageBody(site, links, k, window, options.today, showFailedCalls));
-    }
+    // The links' pages are made and written side by side, each link's on one
+    // thread, and taken into the night's set in the links' order.
+    const SiteWriter blank = site.Blank();
+    std::size_t nextLink = 0;
+    WorkInOrder(
+        options.workers, std::size_t{options.workers} + 2,
+        [&]() -> std::optional<std::size_t> {
+          if (nextLink == model.links.size()) return std::nullopt;
+          return nextLink++;
+        },
+        [&](std::size_t k) {
+          SiteWriter own = blank;
+          try {
+            // A link without a call on the days that changed keeps its pages as they are.
+            if (!own.KeepsWithItsPages(index.linkPages[k],
+                                       LinkPageInputs(own, links, k, window, options.today, showFailedCalls))) {
+              own.WritePage(index.linkPages[k], LinkTitle(model.links[k].address, words), {},
+                            LinkPageBody(own, links, k, window, options.today, showFailedCalls));
+            }
+          } catch (...) {
+            own.Drop();
+            throw;
+          }
+          return MadePages{std::move(own)};
+        },
+        [&](MadePages& made) { site.Take(*made.pages); });
     if (LinksOnAPage(model))
       site.WritePage(std::string(kLinksPage), Html::Word(words.links), {}, LinkList(links).str());
     for (int report : pageReports) {
@@ -847,8 +969,7 @@ void WriteWebSite(const WindowModel& model, const RunSettings& run, const std::s
     // new index page no longer links to it.
     std::vector<std::string> stale;
     for (const auto& [name, print] : ours) {
-      if (site.written.count(name) == 0 && name != kSiteFiles && KindOf(dir + "/" + name) == EntryKind::kFile)
-        stale.push_back(name);
+      if (site.written.count(name) == 0 && name != kSiteFiles && site.OnDisk(name)) stale.push_back(name);
     }
     std::string list = "# The files that Quilo wrote for this site; the others are left as they are.\n";
     std::set<std::string> listed = site.written;
@@ -858,7 +979,12 @@ void WriteWebSite(const WindowModel& model, const RunSettings& run, const std::s
       list += name + (print == site.prints.end() ? std::string() : "\t" + print->second) + "\n";
     }
     const std::string listPath = dir + "/" + std::string(kSiteFiles);
-    if (!HoldsBytes(listPath, list)) {
+    if (made) {
+      WriteNewFile(site.building + "/" + std::string(kSiteFiles), list, indexPath, listPath);
+      staged->AddStep([building = site.building, dir] { RenameEntry(building, dir, dir); },
+                      [building = site.building] { RemoveTree(building); });
+      site.building.clear();
+    } else if (!HoldsBytes(listPath, list)) {
       site.replacements.emplace(site.replacements.begin(), WriteReplacement(listPath, list, indexPath, listPath),
                                 LinkTarget(listPath));
     }
@@ -874,7 +1000,7 @@ void WriteWebSite(const WindowModel& model, const RunSettings& run, const std::s
         [] {});
   } catch (...) {
     site.Drop();
-    if (made && EntriesOf(dir).empty()) RemoveTree(dir);
+    if (!site.building.empty()) RemoveTree(site.building);
     throw;
   }
 }

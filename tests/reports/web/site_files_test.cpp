@@ -170,11 +170,20 @@ TEST(SiteFiles, ANightWritesOnlyThePagesThatChangedAndAFullDiskLeavesTheOldSite)
   EXPECT_EQ(Files(site), whole);
   EXPECT_EQ(ReadBytes(dir / "www" / "index.html"), index);
   EXPECT_EQ(DirectoryEntries(dir / "www"), (std::vector<std::string>{"index", "index.html"}));
+
+  // A first night on that disk leaves no site at all, nor a directory of its own beside its place.
+  ScratchDir first;
+  fs::create_directory(first / "www");
+  fs::copy_file(dir / "QUILO.CFG", first / "QUILO.CFG");
+  WriteBytes(first / "bt.log", CrLfLines(log));
+  EXPECT_EQ(RunQuiloWithFileSizeLimit(first.path, 60000, "2026-03-03").status, 255);
+  EXPECT_EQ(DirectoryEntries(first / "www"), std::vector<std::string>{});
 }
 
 // A night's site on top of the nights before is, byte for byte, the site that
 // the same log makes from nothing: over nights that add a day, change a day in
-// the middle of the window and let a day with the only calls of a link leave it.
+// the middle of the window and let a day with the only calls of a link leave it;
+// the one made on one thread, the other on every core.
 TEST(SiteFiles, ANightOnTopOfTheNightsBeforeWritesTheSiteThatANewOneWrites) {
   SKIP_WITHOUT_FAKETIME();
   // Days 0..129 up to 2026-03-02: 2:5020/1 calls, sends a file and has a busy dial every day (more
@@ -204,9 +213,10 @@ TEST(SiteFiles, ANightOnTopOfTheNightsBeforeWritesTheSiteThatANewOneWrites) {
     }
     return log;
   };
-  auto night = [](const ScratchDir& dir, const std::vector<std::string>& log, const CivilDate& today) {
+  auto night = [](const ScratchDir& dir, const std::vector<std::string>& log, const CivilDate& today,
+                  const std::string& more = "") {
     WriteBytes(dir / "bt.log", CrLfLines(log));
-    WriteBytes(dir / "QUILO.CFG", "LOG bt.log\r\nLANGUAGE ENG\r\nDAYS 125\r\nHTMLSTAT www/index.html\r\n");
+    WriteBytes(dir / "QUILO.CFG", "LOG bt.log\r\nLANGUAGE ENG\r\nDAYS 125\r\nHTMLSTAT www/index.html\r\n" + more);
     const RunResult result = RunQuiloIn(dir.path, {}, FormatIsoDate(today));
     EXPECT_EQ(result.status, 0) << result.err;
   };
@@ -235,7 +245,7 @@ TEST(SiteFiles, ANightOnTopOfTheNightsBeforeWritesTheSiteThatANewOneWrites) {
     night(kept, log, each.end);
     ScratchDir anew;
     fs::create_directory(anew / "www");
-    night(anew, log, each.end);
+    night(anew, log, each.end, "THREADS 1\r\n");
     auto keptFiles = bytesOf(kept / "www");
     const auto newFiles = bytesOf(anew / "www");
     // The list of the site's files names a page that went until the night after: a night that

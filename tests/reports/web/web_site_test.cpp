@@ -135,8 +135,8 @@ TEST(WebSite, ALinkPageHoldsItsFiguresItsCallsAndItsFiles) {
   // Every place that names the link links to its page.
   std::string index = ReadBytes(dir / "www" / "index.html");
   // A table's row links without quotes around the path.
-  auto links = [](const std::string& page, const std::string& path) {
-    return Count(page, "<a href=\"" + path + "\">2:5020/1.7</a>") + Count(page, "<a href=" + path + ">2:5020/1.7</a>");
+  auto links = [](const std::string& text, const std::string& path) {
+    return Count(text, "<a href=\"" + path + "\">2:5020/1.7</a>") + Count(text, "<a href=" + path + ">2:5020/1.7</a>");
   };
   // 1, 3, 5, 6, 7, 8 (its aborted session) and the list of links.
   EXPECT_EQ(links(index, "index/2-5020-1.7.html"), 1u + 1u + 4u + 1u + 1u + 1u + 1u);
