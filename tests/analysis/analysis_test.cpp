@@ -292,7 +292,7 @@ TEST(Calls, KeepEveryCallInPlaceAcrossBlocksAndJoinedParts) {
     auto fill = [&next](Calls& calls, std::size_t count) {
       for (std::size_t i = 0; i < count; ++i) {
         Call call;
-        call.SetLines({next++, 0});
+        call.SetLines(LineRange{next++, 0});
         calls.push_back(call);
       }
     };
