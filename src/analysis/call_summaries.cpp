@@ -137,9 +137,10 @@ int CallSummariser::TakeLine(std::string_view line) {
 
 namespace {
 
-// The call of a record, each text entered by `enter` in the order of the call's fields.
-template <typename Enter>
-Call CallEntering(const SessionRecord& record, TextPool& texts, Enter&& enter) {
+// The call of a record, each text entered by `enter` in the order of the call's fields, its remote texts by
+// `enterRemote`.
+template <typename Enter, typename EnterRemote>
+Call CallEntering(const SessionRecord& record, Enter&& enter, EnterRemote&& enterRemote) {
   Call call;
   call.address = enter(kAddressText, record.address);
   RemoteTexts remote;
@@ -151,7 +152,7 @@ Call CallEntering(const SessionRecord& record, TextPool& texts, Enter&& enter) {
   call.onlineTime = enter(kOnlineTimeText, record.onlineTime);
   remote.mailer = enter(kMailerText, record.mailer);
   remote.station = enter(kStationText, record.station);
-  call.remote = texts.AddRemote(remote);
+  call.remote = enterRemote(remote);
   call.bytesIn = ReadBackInteger(record.bytesIn);
   call.bytesOut = ReadBackInteger(record.bytesOut);
   call.cps = record.cps;
@@ -164,7 +165,9 @@ Call CallEntering(const SessionRecord& record, TextPool& texts, Enter&& enter) {
 }  // namespace
 
 Call CallOfRecord(const SessionRecord& record, TextPool& texts) {
-  return CallEntering(record, texts, [&texts](int, std::string_view text) { return texts.Add(text); });
+  return CallEntering(
+      record, [&texts](int, std::string_view text) { return texts.Add(text); },
+      [&texts](const RemoteTexts& remote) { return texts.AddRemote(remote); });
 }
 
 TextId CallSummariser::Enter(int field, std::string_view text) {
@@ -183,7 +186,16 @@ void CallSummariser::EndCall(const WindowCall& lines) {
     return;
   }
   auto enter = [this](int field, std::string_view text) { return Enter(field, text); };
-  Call call = CallEntering(record, result.texts, enter);
+  auto enterRemote = [this](const RemoteTexts& remote) {
+    // Most calls show the remote texts of the call before them.
+    auto& [last, id] = lastRemote;
+    if (!(remote == last)) {
+      last = remote;
+      id = result.texts.AddRemote(remote);
+    }
+    return id;
+  };
+  Call call = CallEntering(record, enter, enterRemote);
   call.startDay = Enter(kStartDayText, startDay);
   call.startClock = Enter(kStartClockText, startClock);
   call.closed = lines.closed;
@@ -211,6 +223,7 @@ void CallSummariser::ForgetTexts() {
   result.texts = TextPool();
   // The ids that the last texts had are gone with the pool.
   lastTexts = {};
+  lastRemote = {};
 }
 
 void CallSummariser::ForgetCall() {

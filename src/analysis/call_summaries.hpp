@@ -107,6 +107,7 @@ struct CallSummariser {
   unsigned protectedWords = 0;  ///< which of words 8, 9 and 11 that was
   std::vector<std::pair<std::size_t, unsigned>> protectedLater;      ///< by call: the words that may protect it
   std::array<std::pair<std::string, TextId>, kCallTexts> lastTexts;  ///< by CallText: the last text entered, its id
+  std::pair<RemoteTexts, TextId> lastRemote;                         ///< the last call's remote texts, their id
 
   /// Empties the pool of texts, for calls handed on, whose texts are of no use once taken.
   void ForgetTexts();

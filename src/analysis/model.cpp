@@ -57,22 +57,10 @@ TextId TextPool::AddRemote(const RemoteTexts& remote) {
       TextId id = static_cast<TextId>(remotes.size());
       remotes.push_back(remote);
       slot = Slot{id, hash};
-      if (2 * remotes.size() > remoteSlots.size()) GrowRemotes();
+      if (2 * remotes.size() > remoteSlots.size()) Grow(remoteSlots);
       return id;
     }
     if (slot.hash == hash && remotes[slot.id] == remote) return slot.id;
-  }
-}
-
-void TextPool::GrowRemotes() {
-  std::vector<Slot> old(remoteSlots.size() * 2);
-  old.swap(remoteSlots);
-  std::size_t mask = remoteSlots.size() - 1;
-  for (const Slot& slot : old) {
-    if (slot.id == 0) continue;
-    std::size_t at = slot.hash & mask;
-    while (remoteSlots[at].id != 0) at = (at + 1) & mask;
-    remoteSlots[at] = slot;
   }
 }
 
@@ -87,7 +75,7 @@ TextId TextPool::Add(std::string_view text) {
       bytes.append(text);
       starts.push_back(bytes.size());
       slot = Slot{id, hash};
-      if (2 * (starts.size() - 1) > slots.size()) Grow();
+      if (2 * (starts.size() - 1) > slots.size()) Grow(slots);
       return id;
     }
     if (slot.hash == hash && (*this)[slot.id] == text) return slot.id;
@@ -105,15 +93,15 @@ TextId TextPool::Find(std::string_view text) const {
   }
 }
 
-void TextPool::Grow() {
-  std::vector<Slot> old(slots.size() * 2);
-  old.swap(slots);
-  std::size_t mask = slots.size() - 1;
+void TextPool::Grow(std::vector<Slot>& index) {
+  std::vector<Slot> old(index.size() * 2);
+  old.swap(index);
+  std::size_t mask = index.size() - 1;
   for (const Slot& slot : old) {
     if (slot.id == 0) continue;
     std::size_t at = slot.hash & mask;
-    while (slots[at].id != 0) at = (at + 1) & mask;
-    slots[at] = slot;
+    while (index[at].id != 0) at = (at + 1) & mask;
+    index[at] = slot;
   }
 }
 
@@ -142,6 +130,9 @@ std::vector<std::string> ReadCallLines(const WindowModel& model, const Call& cal
   if (call.closed) lines.emplace_back();
   return lines;
 }
+
+// A window holds a record for each of its calls.
+static_assert(sizeof(Call) <= 64, "a call's record grows the memory of every window");
 
 void Calls::push_back(const Call& call) {
   if (blocks_.empty() || blocks_.back().size() == blocks_.back().capacity()) {

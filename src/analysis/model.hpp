@@ -69,8 +69,8 @@ struct TextPool {
   std::vector<Slot> remoteSlots;     ///< an open-addressed index of the remote ids by their hash
 
  private:
-  void Grow();
-  void GrowRemotes();
+  // Doubles an index of ids by their hash.
+  static void Grow(std::vector<Slot>& index);
 };
 
 /// The highest word of a line (split at " ") and piece (split at "," or "/")

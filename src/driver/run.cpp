@@ -678,6 +678,9 @@ SiteOptions SiteOptionsOf(const RunSettings& run, HistoryStore* store) {
   if (store != nullptr) options.history = HistoryOfStore(*store, run);
   options.made = LocalNow();
   options.today = run.today;
+  // THREADS counts the run's own thread; unset, every core makes pages.
+  const long long threads = run.settings.threads.value;
+  options.workers = threads > 0 ? static_cast<unsigned>(threads - 1) : WorkerThreads();
   return options;
 }
 

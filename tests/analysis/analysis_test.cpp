@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -276,6 +277,81 @@ TEST(LinkList, AnOnlyCallWithoutEndMakesTheEmptyAddressALink) {
   EXPECT_EQ(a.Records(), (Lines{R"("","","","",0,0,0,0,"","","","",1," ")"}));
   EXPECT_EQ(a.LinkList(), (TextList{"", ""}));
   EXPECT_EQ(a.TransfersOf(""), CrLfLines(a.Picked({2})));
+}
+
+TEST(Calls, KeepEveryCallInPlaceAcrossBlocksAndJoinedParts) {
+  // The window's own calls, then parts joined after them, as the workers' parts come.
+  struct Case {
+    std::size_t own;
+    std::vector<std::size_t> parts;
+  };
+  const std::size_t block = Calls::kBlock;
+  for (const Case& c : {Case{0, {}}, Case{block + 1, {}}, Case{0, {3, 0, block, 2 * block + 5}},
+                        Case{block, {block, 1}}, Case{7, {block - 1, 9}}}) {
+    std::uint64_t next = 0;
+    auto fill = [&next](Calls& calls, std::size_t count) {
+      for (std::size_t i = 0; i < count; ++i) {
+        Call call;
+        call.SetLines(LineRange{next++, 0});
+        calls.push_back(call);
+      }
+    };
+    Calls calls;
+    fill(calls, c.own);
+    const Call* first = calls.empty() ? nullptr : &calls[0];
+    for (std::size_t count : c.parts) {
+      Calls part;
+      fill(part, count);
+      part.Trim();
+      calls.Append(std::move(part));
+      fill(calls, 1);  // a call of the window's own between parts
+    }
+    ASSERT_EQ(calls.size(), next);
+    if (first != nullptr) {
+      EXPECT_EQ(&calls[0], first);  // the calls never move
+    }
+    std::uint64_t at = 0;
+    for (const Call& call : calls) {
+      ASSERT_EQ(call.offset, at);
+      ASSERT_EQ(calls[at].offset, at);
+      ++at;
+    }
+    EXPECT_EQ(at, next);
+    if (!calls.empty()) {
+      EXPECT_EQ(calls.back().offset, next - 1);
+    }
+  }
+}
+
+TEST(Calls, HoldEveryFigureAndFlagALogCanGiveAndShareTheRemoteTexts) {
+  Call call;
+  call.bytesIn = std::numeric_limits<long long>::min();
+  call.bytesOut = std::numeric_limits<long long>::max();
+  call.cps = std::numeric_limits<std::int32_t>::min();
+  call.SetLines(LineRange{(std::uint64_t{1} << 61) - 1, (std::uint64_t{1} << 62) - 1});
+  call.direction = 2;
+  call.closed = true;
+  call.isProtected = true;
+  EXPECT_EQ(call.bytesIn, std::numeric_limits<long long>::min());
+  EXPECT_EQ(call.bytesOut, std::numeric_limits<long long>::max());
+  EXPECT_EQ(call.cps, std::numeric_limits<std::int32_t>::min());
+  EXPECT_EQ(call.Lines().offset, (std::uint64_t{1} << 61) - 1);
+  EXPECT_EQ(call.Lines().length, (std::uint64_t{1} << 62) - 1);
+  EXPECT_EQ(call.direction, 2u);
+  EXPECT_TRUE(call.closed);
+  EXPECT_FALSE(call.aborted);
+  EXPECT_EQ(call.ProtectedMark(), 'p');
+
+  TextPool texts;
+  const RemoteTexts one{texts.Add("Sysop"), texts.Add("Phone"), 0, texts.Add("Mailer"), 0};
+  const RemoteTexts other{one.sysop, one.phone, 0, one.mailer, texts.Add("Station")};
+  EXPECT_EQ(texts.AddRemote({}), 0u);
+  const TextId id = texts.AddRemote(one);
+  EXPECT_NE(id, 0u);
+  EXPECT_NE(texts.AddRemote(other), id);
+  for (int i = 0; i < 1000; ++i) texts.AddRemote({texts.Add(std::to_string(i)), 0, 0, 0, 0});
+  EXPECT_EQ(texts.AddRemote(one), id);
+  EXPECT_EQ(texts.Remote(id), one);
 }
 
 TEST(WindowExtraction, KeepsEachLineOnceInAWindowOfMoreThanAYear) {

@@ -421,23 +421,29 @@ TEST(SettingsRun, CheckSaysWhatARunWouldDoAndTouchesNothing) {
             "would archive 3 lines into old.arj as 20260301.log with bin/arj\n");
   EXPECT_EQ(TreeOf(node.dir.path), before);
 
-  // An ARCLOG of fewer days than CUTLOG takes the log further: the cut's line counts what leaves the log.
-  Node further(kSound + "CUTLOG 2\r\nARCLOG 1\r\nARC ARJ\r\nARCPATH bin\r\nARCFILE old.arj\r\n");
-  further.Archiver("arj", 0);
-  RunResult furtherCheck = RunQuiloIn(further.dir.path, {"--check"}, "2026-03-02");
-  EXPECT_EQ(furtherCheck.status, 0) << furtherCheck.err;
-  EXPECT_EQ(furtherCheck.out.substr(furtherCheck.out.find("would cut")),
-            "would cut bt.log to 2 days, and to 1 day with ARCLOG: 3 of 8 lines go, into the archive\n"
-            "would archive 3 lines into old.arj as 20260302.log with bin/arj\n");
-
-  // No line old enough: no dated file is made and the archiver is not run, so the log stays as it is.
-  Node young(kSound + "ARCLOG 30\r\nARC ARJ\r\nARCPATH bin\r\nARCFILE old.arj\r\n");
-  young.Archiver("arj", 0);
-  RunResult nothing = RunQuiloIn(young.dir.path, {"--check"}, "2026-03-02");
-  EXPECT_EQ(nothing.status, 0) << nothing.err;
-  EXPECT_EQ(nothing.out.substr(nothing.out.find("would archive")),
-            "would archive no line into old.arj: none is old enough to go\n"
-            "would leave bt.log as it is\n");
+  struct MaintenanceCase {
+    std::string settings;
+    std::string from;  // where the lines of maintenance begin
+    std::string lines;
+  };
+  const MaintenanceCase kMaintenance[] = {
+      // An ARCLOG of fewer days than CUTLOG takes the log further: the cut's line counts what leaves the log.
+      {"CUTLOG 2\r\nARCLOG 1\r\n", "would cut",
+       "would cut bt.log to 2 days, and to 1 day with ARCLOG: 3 of 8 lines go, into the archive\n"
+       "would archive 3 lines into old.arj as 20260302.log with bin/arj\n"},
+      // No line old enough: no dated file is made and the archiver is not run, so the log stays as it is.
+      {"ARCLOG 30\r\n", "would archive",
+       "would archive no line into old.arj: none is old enough to go\n"
+       "would leave bt.log as it is\n"},
+  };
+  for (const MaintenanceCase& c : kMaintenance) {
+    SCOPED_TRACE(c.settings);
+    Node maintained(kSound + c.settings + "ARC ARJ\r\nARCPATH bin\r\nARCFILE old.arj\r\n");
+    maintained.Archiver("arj", 0);
+    RunResult check = RunQuiloIn(maintained.dir.path, {"--check"}, "2026-03-02");
+    EXPECT_EQ(check.status, 0) << check.err;
+    EXPECT_EQ(check.out.substr(std::min(check.out.size(), check.out.find(c.from))), c.lines);
+  }
 
   // The example's HISTORY line with its ";" taken away: the first run makes the store, later ones add to it.
   std::string settings = ReadBytes(example / "QUILO.CFG");

@@ -5,11 +5,14 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
 #include "host/files.hpp"
 #include "host/host_error.hpp"
+#include "host/ordered_work.hpp"
 #include "host/process.hpp"
 #include "host/site_files.hpp"
 #include "host/text_writer.hpp"
@@ -65,6 +68,11 @@ struct RowPrints {
   std::vector<std::uint64_t> links;               ///< by link: its address and page
   std::vector<std::vector<std::uint64_t>> files;  ///< by link and file row
   std::vector<std::vector<long long>> fileDays;   ///< by link and file row: its day, as DaysFromCivil
+  std::vector<std::uint64_t> linkCalls;           ///< by link: what all its calls are made of, in their order
+  /// By link: the days of its first and last call of the window (the report day's for none).
+  std::vector<std::pair<long long, long long>> callSpans;
+  /// By link: its traffic in each month from its first call's to its last's.
+  std::vector<std::vector<PeriodTotals>> months;
 };
 
 // The pages of the site's directory. A page whose text is the one on the disk
@@ -84,8 +92,8 @@ struct SiteWriter {
   /// A new site's directory while it is written, beside its place, which it takes whole; empty for a site there.
   std::string building;
   std::set<std::string> written;
-  SiteFiles prints;  ///< this night's pages with what they are made of, where it is known
-  RowPrints rows;    ///< what the rows of the tables are made of
+  SiteFiles prints;                       ///< this night's pages with what they are made of, where it is known
+  std::shared_ptr<const RowPrints> rows;  ///< what the rows of the tables are made of
   std::vector<std::pair<std::string, std::string>> replacements;  ///< new file, its place
 
   bool OnDisk(const std::string& name) const { return std::binary_search(onDisk.begin(), onDisk.end(), name); }
@@ -150,6 +158,22 @@ struct SiteWriter {
     replacements.clear();
   }
 
+  // A writer of the same site that has written nothing yet: a worker's own.
+  SiteWriter Blank() const {
+    SiteWriter blank{dir, indexHref, words, like, shownIndex, ours, onDisk, build, building, {}, {}, rows, {}};
+    return blank;
+  }
+
+  // What another writer of the site wrote, in this one's set; the other holds none of it after.
+  void Take(SiteWriter& other) {
+    written.merge(other.written);
+    prints.merge(other.prints);
+    replacements.insert(replacements.end(), other.replacements.begin(), other.replacements.end());
+    other.written.clear();
+    other.prints.clear();
+    other.replacements.clear();
+  }
+
   // A page of the directory: its title, a line of links back, its body.
   void WritePage(const std::string& name, const Html& title, const Html& back, const std::string& body) {
     std::string page = PageOpen(title + Html::Markup(" \u2013 ") + Html::Word(words.pageTitle), words, {});
@@ -161,6 +185,28 @@ struct SiteWriter {
     page += "</main>\n";
     page += PageClose();
     Write(name, page);
+  }
+};
+
+// The pages of a link that a worker made: taken into the night's set in the
+// link's turn; the new files of pages that never are (a night that failed on
+// another link's page) go with it.
+struct MadePages {
+  std::unique_ptr<SiteWriter> pages;
+  explicit MadePages(SiteWriter&& made) : pages(std::make_unique<SiteWriter>(std::move(made))) {}
+  MadePages(MadePages&&) = default;
+  MadePages& operator=(MadePages&& other) {
+    DropPages();
+    pages = std::move(other.pages);
+    return *this;
+  }
+  ~MadePages() { DropPages(); }
+  void DropPages() {
+    try {
+      if (pages) pages->Drop();
+    } catch (...) {
+      // the night is failing already; the next one removes what is left
+    }
   }
 };
 
@@ -358,6 +404,41 @@ RowPrints PrintRows(const WindowModel& model, const SiteIndex& site) {
     }
     prints.calls[i] = print.value;
   }
+  // Each link's calls, in one pass over the calls in their order.
+  const long long reportDay = DaysFromCivil(site.endDay);
+  std::vector<Fingerprint> linkCalls(model.links.size());
+  prints.callSpans.assign(model.links.size(), {std::numeric_limits<long long>::max(), 0});
+  for (std::size_t i = 0; i < model.calls.size(); ++i) {
+    const std::size_t link = site.callLink[i];
+    if (link >= model.links.size()) continue;
+    linkCalls[link].Add(static_cast<long long>(prints.calls[i]));
+    auto& [first, last] = prints.callSpans[link];
+    first = std::min(first, site.callDays[i]);
+    last = std::max(last, site.callDays[i]);
+  }
+  prints.months.resize(model.links.size());
+  for (std::size_t k = 0; k < model.links.size(); ++k) {
+    prints.linkCalls.push_back(linkCalls[k].value);
+    auto& [first, last] = prints.callSpans[k];
+    if (first > last) first = last = reportDay;
+    const CivilDate from = CivilFromDays(first), to = CivilFromDays(last);
+    for (int year = from.year, month = from.month; year < to.year || (year == to.year && month <= to.month);) {
+      prints.months[k].push_back({year, month, 1, 0, 0, 0, 0});
+      if (++month > 12) {
+        month = 1;
+        ++year;
+      }
+    }
+  }
+  for (std::size_t i = 0; i < model.calls.size(); ++i) {
+    const std::size_t link = site.callLink[i];
+    if (link >= model.links.size()) continue;
+    const CivilDate from = CivilFromDays(prints.callSpans[link].first), day = CivilFromDays(site.callDays[i]);
+    PeriodTotals& bar =
+        prints.months[link][static_cast<std::size_t>((day.year - from.year) * 12 + day.month - from.month)];
+    bar.bytesIn = HeldSum(bar.bytesIn, model.calls[i].bytesIn);
+    bar.bytesOut = HeldSum(bar.bytesOut, model.calls[i].bytesOut);
+  }
   // A row's day from its stamp, looked up once for each stamp.
   std::vector<long long> days(textCount, std::numeric_limits<long long>::min());
   prints.files.resize(model.links.size());
@@ -459,7 +540,7 @@ Html DatedFiles(SiteWriter& site, const PageLinks& links, const std::vector<std:
   if (rows <= table.mostRows) {
     return ScrollHtml(FilesTable(links, AllFileEntries(model, linkList, true, true), withAddress));
   }
-  FileItems files = FilesByDay(links, site.rows.fileDays, linkList, window.firstDay, window.days);
+  FileItems files = FilesByDay(links, site.rows->fileDays, linkList, window.firstDay, window.days);
   Html body = ScrollHtml(FilesTable(links, AllFileEntries(model, linkList, false, true), withAddress));
   body += WriteDatedTable(
       site, table, window.firstDay, files.byDay.Counts(),
@@ -467,7 +548,7 @@ Html DatedFiles(SiteWriter& site, const PageLinks& links, const std::vector<std:
         return FilesTable(links, EntriesOf(files, files.byDay.Between(from, to)), withAddress);
       },
       [&](Fingerprint& print, long long from, long long to) {
-        AddFileInputs(print, site.rows, links, EntriesOf(files, files.byDay.Between(from, to)));
+        AddFileInputs(print, *site.rows, links, EntriesOf(files, files.byDay.Between(from, to)));
       });
   return body;
 }
@@ -480,7 +561,7 @@ Html DatedCalls(SiteWriter& site, const PageLinks& links, const std::vector<std:
       site, table, window.firstDay, byDay.Counts(),
       [&](long long from, long long to) { return HistoryTable(links, byDay.Between(from, to), withAddress); },
       [&](Fingerprint& print, long long from, long long to) {
-        AddCallInputs(print, site.rows, byDay.Between(from, to));
+        AddCallInputs(print, *site.rows, byDay.Between(from, to));
       });
 }
 
@@ -521,16 +602,14 @@ Fingerprint LinkPageInputs(const SiteWriter& site, const PageLinks& links, std::
   print.Add(link.address);
   const LinkTotals& t = link.totals;
   // The day of the run shows only as the mark of a chart that ends on it.
-  long long lastDay = links.site.linkCalls[k].empty() ? DaysFromCivil(links.site.endDay) : 0;
-  for (std::size_t i : links.site.linkCalls[k]) lastDay = std::max(lastDay, links.site.callDays[i]);
-  const bool endsToday = lastDay == DaysFromCivil(today);
+  const bool endsToday = site.rows->callSpans[k].second == DaysFromCivil(today);
   for (long long number : {t.calls, t.sessions, t.outgoing, t.incoming, t.aborted, t.bytesIn, t.bytesOut,
                            t.incomingSeconds, t.outgoingSeconds, t.cps, window.days, static_cast<long long>(endsToday),
                            static_cast<long long>(showFailedCalls), static_cast<long long>(link.transfers.logged)}) {
     print.Add(number);
   }
-  AddCallInputs(print, site.rows, links.site.linkCalls[k]);
-  AddFileInputs(print, site.rows, links, AllFileEntries(model, {k}, true, true));
+  print.Add(static_cast<long long>(site.rows->linkCalls[k]));
+  AddFileInputs(print, *site.rows, links, AllFileEntries(model, {k}, true, true));
   std::vector<std::size_t> failed;
   for (std::size_t row = links.site.failedRows[k].first; row < links.site.failedRows[k].second; ++row)
     failed.push_back(row);
@@ -560,32 +639,11 @@ std::string LinkPageBody(SiteWriter& site, const PageLinks& links, std::size_t k
   // by day over a short span, else by month, so that a night's calls change the
   // bar of their month and a closed month's bar stays as it was.
   const std::vector<std::size_t>& calls = links.site.linkCalls[k];
-  long long firstCall = DaysFromCivil(links.site.endDay), lastCall = firstCall;
-  if (!calls.empty()) {
-    firstCall = lastCall = links.site.callDays[calls.front()];
-    for (std::size_t i : calls) {
-      firstCall = std::min(firstCall, links.site.callDays[i]);
-      lastCall = std::max(lastCall, links.site.callDays[i]);
-    }
-  }
+  const auto [firstCall, lastCall] = site.rows->callSpans[k];
   const long long span = std::min(window.days, lastCall - firstCall + 1);
   Html chart;
   if (span > kMostDailyBars) {
-    const CivilDate from = CivilFromDays(firstCall), to = CivilFromDays(lastCall);
-    std::vector<PeriodTotals> months;
-    for (int year = from.year, month = from.month; year < to.year || (year == to.year && month <= to.month);) {
-      months.push_back({year, month, 1, 0, 0, 0, 0});
-      if (++month > 12) {
-        month = 1;
-        ++year;
-      }
-    }
-    for (std::size_t i : calls) {
-      const CivilDate day = CivilFromDays(links.site.callDays[i]);
-      PeriodTotals& bar = months[static_cast<std::size_t>((day.year - from.year) * 12 + day.month - from.month)];
-      bar.bytesIn = HeldSum(bar.bytesIn, model.calls[i].bytesIn);
-      bar.bytesOut = HeldSum(bar.bytesOut, model.calls[i].bytesOut);
-    }
+    const std::vector<PeriodTotals>& months = site.rows->months[k];
     chart = PeriodChart(SitePeriods(months), w, "link-traffic", w.linkTraffic);
   } else {
     const CivilDate endDay = CivilFromDays(lastCall);
@@ -863,21 +921,38 @@ void WriteWebSite(const WindowModel& model, const RunSettings& run, const std::s
     SiteIndex index = IndexSite(model, LinkPageNames(model.links, reserved), run.endDay, run.reportWindow);
     Window window{run.days.first, run.days.count};
 
-    site.rows = PrintRows(model, index);
+    site.rows = std::make_shared<const RowPrints>(PrintRows(model, index));
     std::vector<int> pageReports;
     std::string indexPage = IndexPage(model, run, options, words, index, dirName + "/", pageReports);
 
     PageLinks links{model, index, words, ""};
     const bool showFailedCalls = options.reports[kFailedCallsReport] != ReportPlace::kNone;
-    for (std::size_t k = 0; k < model.links.size(); ++k) {
-      // A link without a call on the days that changed keeps its pages as they are.
-      if (site.KeepsWithItsPages(index.linkPages[k],
-                                 LinkPageInputs(site, links, k, window, options.today, showFailedCalls))) {
-        continue;
-      }
-      site.WritePage(index.linkPages[k], LinkTitle(model.links[k].address, words), {},
-                     LinkPageBody(site, links, k, window, options.today, showFailedCalls));
-    }
+    // The links' pages are made and written side by side, each link's on one
+    // thread, and taken into the night's set in the links' order.
+    const SiteWriter blank = site.Blank();
+    std::size_t nextLink = 0;
+    WorkInOrder(
+        options.workers, std::size_t{options.workers} + 2,
+        [&]() -> std::optional<std::size_t> {
+          if (nextLink == model.links.size()) return std::nullopt;
+          return nextLink++;
+        },
+        [&](std::size_t k) {
+          SiteWriter own = blank;
+          try {
+            // A link without a call on the days that changed keeps its pages as they are.
+            if (!own.KeepsWithItsPages(index.linkPages[k],
+                                       LinkPageInputs(own, links, k, window, options.today, showFailedCalls))) {
+              own.WritePage(index.linkPages[k], LinkTitle(model.links[k].address, words), {},
+                            LinkPageBody(own, links, k, window, options.today, showFailedCalls));
+            }
+          } catch (...) {
+            own.Drop();
+            throw;
+          }
+          return MadePages{std::move(own)};
+        },
+        [&](MadePages& part) { site.Take(*part.pages); });
     if (LinksOnAPage(model))
       site.WritePage(std::string(kLinksPage), Html::Word(words.links), {}, LinkList(links).str());
     for (int report : pageReports) {

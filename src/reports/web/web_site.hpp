@@ -38,6 +38,7 @@ struct SiteOptions {
   LocalMoment made;                    ///< when the site is made
   CivilDate today;                     ///< the run's day: a window that ends on it ends with a day not over
   std::optional<SiteHistory> history;  ///< what a history store holds, when there is one
+  unsigned workers = 0;                ///< the threads beside the run's own that make the links' pages
 };
 
 /// The host path of the site's directory for the index page's host path:

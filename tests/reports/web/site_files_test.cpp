@@ -182,7 +182,8 @@ TEST(SiteFiles, ANightWritesOnlyThePagesThatChangedAndAFullDiskLeavesTheOldSite)
 
 // A night's site on top of the nights before is, byte for byte, the site that
 // the same log makes from nothing: over nights that add a day, change a day in
-// the middle of the window and let a day with the only calls of a link leave it.
+// the middle of the window and let a day with the only calls of a link leave it;
+// the one made on one thread, the other on every core.
 TEST(SiteFiles, ANightOnTopOfTheNightsBeforeWritesTheSiteThatANewOneWrites) {
   SKIP_WITHOUT_FAKETIME();
   // Days 0..129 up to 2026-03-02: 2:5020/1 calls, sends a file and has a busy dial every day (more
@@ -212,9 +213,10 @@ TEST(SiteFiles, ANightOnTopOfTheNightsBeforeWritesTheSiteThatANewOneWrites) {
     }
     return log;
   };
-  auto night = [](const ScratchDir& dir, const std::vector<std::string>& log, const CivilDate& today) {
+  auto night = [](const ScratchDir& dir, const std::vector<std::string>& log, const CivilDate& today,
+                  const std::string& more = "") {
     WriteBytes(dir / "bt.log", CrLfLines(log));
-    WriteBytes(dir / "QUILO.CFG", "LOG bt.log\r\nLANGUAGE ENG\r\nDAYS 125\r\nHTMLSTAT www/index.html\r\n");
+    WriteBytes(dir / "QUILO.CFG", "LOG bt.log\r\nLANGUAGE ENG\r\nDAYS 125\r\nHTMLSTAT www/index.html\r\n" + more);
     const RunResult result = RunQuiloIn(dir.path, {}, FormatIsoDate(today));
     EXPECT_EQ(result.status, 0) << result.err;
   };
@@ -243,7 +245,7 @@ TEST(SiteFiles, ANightOnTopOfTheNightsBeforeWritesTheSiteThatANewOneWrites) {
     night(kept, log, each.end);
     ScratchDir anew;
     fs::create_directory(anew / "www");
-    night(anew, log, each.end);
+    night(anew, log, each.end, "THREADS 1\r\n");
     auto keptFiles = bytesOf(kept / "www");
     const auto newFiles = bytesOf(anew / "www");
     // The list of the site's files names a page that went until the night after: a night that
