@@ -86,6 +86,7 @@ class WriteLease {
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGIO, &ignore, &previous_);
     held_ = fcntl(fd, F_SETLEASE, F_WRLCK) == 0;
+    openElsewhere_ = !held_ && errno == EAGAIN;
   }
   ~WriteLease() {
     if (held_) fcntl(fd_, F_SETLEASE, F_UNLCK);
@@ -94,10 +95,13 @@ class WriteLease {
   WriteLease(const WriteLease&) = delete;
   WriteLease& operator=(const WriteLease&) = delete;
   bool Held() const { return held_; }
+  /// Refused because another process has the file open.
+  bool OpenElsewhere() const { return openElsewhere_; }
 
  private:
   int fd_;
   bool held_ = false;
+  bool openElsewhere_ = false;
   struct sigaction previous_ {};
 };
 
@@ -106,26 +110,36 @@ class WriteLease {
 // in which a writer could begin a line that the write would split, and a loaded
 // machine stretches that moment without bound; a write lease closes it, as no
 // writer can open the log until the write is done. While another process has
-// the log open for writing the lease cannot be had: it is tried again for a
-// moment, as that is mostly a writer in the middle of its line; one that keeps
-// the log open, or a filesystem without leases, leaves the look alone to keep
-// lines whole.
+// the log open the lease cannot be had, and is tried again: a busy mailer that
+// writes each line in two has the log open most of the time, and lets go of it
+// between its lines. After kQuiet the lease is waited for only while a writer
+// is seen to hold the log, up to kUnfinishedWait; when it is only a reader, or
+// no lease can be had here, the look alone keeps lines whole.
 void AppendBetweenLines(int fd, std::string_view name, const char* bytes, std::size_t size) {
   const auto start = std::chrono::steady_clock::now();
+  std::optional<bool> writerSeen;
   for (;;) {
     const bool settled = AwaitLineEnd(fd, name);
-    WriteLease lease(fd);
-    const auto waited = std::chrono::steady_clock::now() - start;
-    if (settled && waited < kUnfinishedWait) {
-      // A writer began a line since the look.
-      if (lease.Held() && !AtLineEnd(fd, name)) continue;
-      if (!lease.Held() && waited < kQuiet && HeldOpenForWriting(IdentityOfOpen(fd, name))) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        continue;
+    bool openElsewhere = false;
+    {
+      WriteLease lease(fd);
+      if (!settled || (lease.Held() && AtLineEnd(fd, name))) {
+        WriteAll(fd, bytes, size, name);
+        return;
       }
+      // A writer began a line since the look: it is waited for again.
+      if (lease.Held()) continue;
+      openElsewhere = lease.OpenElsewhere();
     }
-    WriteAll(fd, bytes, size, name);
-    return;
+    // Mostly a writer that opens the log by its name: it lets go of it between
+    // its lines. One that holds it beyond a moment is looked for once.
+    const auto waited = std::chrono::steady_clock::now() - start;
+    if (openElsewhere && waited >= kQuiet && !writerSeen) writerSeen = HeldOpenForWriting(IdentityOfOpen(fd, name));
+    if (!openElsewhere || waited >= kUnfinishedWait || writerSeen == false) {
+      WriteAll(fd, bytes, size, name);
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
   }
 }
 
