@@ -38,6 +38,13 @@ std::uint64_t StampKey(std::string_view text) {
   return key | std::uint64_t{std::min(text.size(), kStampLength)} << 56;
 }
 
+// The text whose key it is (as far as the key holds it: the line's first bytes), in `text`.
+std::string_view TextOfKey(std::uint64_t key, char (&text)[kStampLength]) {
+  const std::size_t size = static_cast<std::size_t>(key >> 56);
+  for (std::size_t i = 0; i < size; ++i) text[i] = static_cast<char>(key >> (8 * i));
+  return std::string_view(text, size);
+}
+
 // True when every line that begins with the six bytes of the key has that key:
 // none of them is shorter, even once its CR is taken off.
 bool RunsByBytes(std::uint64_t key) { return key >> 56 == kStampLength && static_cast<char>(key >> 40) != '\r'; }
@@ -420,9 +427,14 @@ KeyChanges ScanKeyChanges(const ReadAt& readAt, std::uint64_t size, const Analys
       parallel.scanPartBytes > 0
           ? parallel.scanPartBytes
           : std::max<std::uint64_t>(4 * parallel.scanBlockBytes, size / (8 * std::max(threads, 1u)) + 1);
+  // A log of few stamps (another program's lines, say) changes its key at nearly
+  // every line: past about one change in 4 KiB the summary would outgrow its
+  // use, and the lines are gone through one after the other instead.
+  const std::size_t most = static_cast<std::size_t>(size / 4096) + 65536;
+  bool tooMany = false;
   std::uint64_t nextFrom = 0;
   auto next = [&]() -> std::optional<std::pair<std::uint64_t, std::uint64_t>> {
-    if (nextFrom >= size) return std::nullopt;
+    if (tooMany || nextFrom >= size) return std::nullopt;
     const std::uint64_t from = nextFrom;
     nextFrom = std::min(size, from + partBytes);
     return std::make_pair(from, nextFrom);
@@ -432,7 +444,9 @@ KeyChanges ScanKeyChanges(const ReadAt& readAt, std::uint64_t size, const Analys
     return ScanKeyChanges(readAt, part.first, part.second, size, block, piece);
   };
   KeyChanges all;
-  auto take = [&all](KeyChanges& part) {
+  auto take = [&all, &tooMany, most](KeyChanges& part) {
+    tooMany = tooMany || all.changes.size() + part.changes.size() > most;
+    if (tooMany) return;
     // A part's first change goes on with the key of the part before when that ended on it.
     if (!part.changes.empty() && !all.changes.empty()) {
       part.changes.front().goesOn = all.changes.back().key == part.changes.front().key;
@@ -441,6 +455,7 @@ KeyChanges ScanKeyChanges(const ReadAt& readAt, std::uint64_t size, const Analys
     all.end = std::max(all.end, part.end);
   };
   WorkInOrder(threads > 1 ? threads - 1 : 0, std::size_t{threads} + 2, next, work, take);
+  if (tooMany) return KeyChanges{};
   return all;
 }
 
@@ -566,10 +581,8 @@ class LineWalk {
       const KeyChange& change = changes[change_++];
       if (change.goesOn) continue;  // a piece of the run before, of no key of the window
       char text[kStampLength] = {};
-      const std::size_t size = static_cast<std::size_t>(change.key >> 56);
-      for (std::size_t i = 0; i < size; ++i) text[i] = static_cast<char>(change.key >> (8 * i));
       lastKey_ = change.key;
-      inWindow_ = newKey_(std::string_view(text, size), change.key, change.offset);
+      inWindow_ = newKey_(TextOfKey(change.key, text), change.key, change.offset);
       if (inWindow_) {
         target = change.offset;
         break;
@@ -1257,7 +1270,7 @@ Window Extract(const LineBlocks& nextBlock, const ScratchFile& windowFile, const
   KeyChanges changes;
   if (parallel.threads > 1 && dater.days.seek && dater.days.readAt && !keyPerBlock && emptyOut) {
     changes = ScanKeyChanges(dater.days.readAt, dater.days.size, parallel);
-    walk.UseKeyChanges(changes, dater.days.seek);
+    if (!changes.changes.empty()) walk.UseKeyChanges(changes, dater.days.seek);
   }
   last.emptyOut = emptyOut;
   // The parts' workers gather what the window's last lines leave (LastLines).
@@ -1287,10 +1300,8 @@ Window Extract(const LineBlocks& nextBlock, const ScratchFile& windowFile, const
       const KeyChange& at = list[change++];
       if (!at.goesOn) {
         char text[kStampLength] = {};
-        const std::size_t size = static_cast<std::size_t>(at.key >> 56);
-        for (std::size_t i = 0; i < size; ++i) text[i] = static_cast<char>(at.key >> (8 * i));
         changeKey = at.key;
-        changeIn = newKey(std::string_view(text, size), at.key, at.offset);
+        changeIn = newKey(TextOfKey(at.key, text), at.key, at.offset);
       }
       if (!changeIn || at.lines == 0) continue;
       const std::uint64_t to = change < list.size() ? list[change].offset : changes.end;

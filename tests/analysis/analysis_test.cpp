@@ -292,7 +292,7 @@ TEST(Calls, KeepEveryCallInPlaceAcrossBlocksAndJoinedParts) {
     auto fill = [&next](Calls& calls, std::size_t count) {
       for (std::size_t i = 0; i < count; ++i) {
         Call call;
-        call.offset = next++;
+        call.SetLines(LineRange{next++, 0});
         calls.push_back(call);
       }
     };
@@ -307,7 +307,9 @@ TEST(Calls, KeepEveryCallInPlaceAcrossBlocksAndJoinedParts) {
       fill(calls, 1);  // a call of the window's own between parts
     }
     ASSERT_EQ(calls.size(), next);
-    if (first != nullptr) EXPECT_EQ(&calls[0], first);  // the calls never move
+    if (first != nullptr) {
+      EXPECT_EQ(&calls[0], first);  // the calls never move
+    }
     std::uint64_t at = 0;
     for (const Call& call : calls) {
       ASSERT_EQ(call.offset, at);
@@ -315,7 +317,9 @@ TEST(Calls, KeepEveryCallInPlaceAcrossBlocksAndJoinedParts) {
       ++at;
     }
     EXPECT_EQ(at, next);
-    if (!calls.empty()) EXPECT_EQ(calls.back().offset, next - 1);
+    if (!calls.empty()) {
+      EXPECT_EQ(calls.back().offset, next - 1);
+    }
   }
 }
 

@@ -205,6 +205,40 @@ TEST(AnalysisThreads, CallsOverManyPartsAndALogOfOneCall) {
   ExpectTheSameOnThreads(dir / "one.log", true, 3);
 }
 
+// Logs whose lines the look-over for the stamps and the parts cut where a
+// thread sees them alone: a log of one line, with and without its line end;
+// lines ended by LF alone among CR LF; stamps that step back and forward again;
+// lines without a stamp inside a call and between calls; empty lines in runs;
+// a call left open by a last line without its line end; a final Ctrl-Z.
+TEST(AnalysisThreads, LinesThatALookOverInPartsMustSeeWhole) {
+  const std::string call = IncomingCallLines("02 Mar", "2:50/7", 1, 100);
+  const std::string earlier = IncomingCallLines("01 Mar", "2:50/8", 2, 300);
+  const struct {
+    const char* name;
+    std::string log;
+  } kLogs[] = {
+      {"one line", "02 Mar 10:00:00 + Incoming call: 33600\r\n"},
+      {"one line without its line end", "02 Mar 10:00:00 + Incoming call: 33600"},
+      {"LF alone", earlier +
+                       "02 Mar 10:00:00 + Incoming call: 33600\n02 Mar 10:00:01 * 2:50/9@fidonet, using Skiff 1\n"
+                       "\n02 Mar 10:00:02 * # 2:50/9 [1/2] 00:00:02, avg 1 cps\n\n" +
+                       call},
+      {"stamps that step back", call + earlier + call + "28 Feb 09:00:00 + Outgoing call: 2:50/10\r\n" + call},
+      {"lines without a stamp", earlier + "Mailer started\r\n" + call.substr(0, call.size() / 2) +
+                                    "---- a note ----\r\n\r\n" + call.substr(call.size() / 2) + "x\r\n" + call},
+      {"empty lines in runs", "\r\n\n" + earlier + "\r\n\r\n\n" + call + "\n\n" + call + "\r\n"},
+      {"an open call without its last line end",
+       call + "02 Mar 11:00:00 + Incoming call: 33600\r\n02 Mar 11:00:01 * 2:50/11@fidonet, using Skiff 1"},
+      {"a final Ctrl-Z", earlier + call + "\x1a"},
+  };
+  ScratchDir dir;
+  for (const auto& [name, log] : kLogs) {
+    SCOPED_TRACE(name);
+    WriteBytes(dir / "bt.log", log);
+    for (int days : {3, 400}) ExpectTheSameOnThreads(dir / "bt.log", true, days);
+  }
+}
+
 TEST(AnalysisThreads, ALineOf100MegabytesInACall) {
   ScratchDir dir;
   std::string log = IncomingCallLines("01 Mar", "2:50/7", 1, 100);

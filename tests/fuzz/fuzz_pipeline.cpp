@@ -142,11 +142,19 @@ void ExpectFailedCallsAddUp(const FailedCalls& failed) {
   if (!std::is_sorted(failed.dialLines.begin(), failed.dialLines.end())) abort();
 }
 
-// The model of the run's window without the failed calls, analysed as `parallel` says.
-WindowModel ModelOn(const RunSettings& run, const AnalysisThreads& parallel) {
+// The model of the run's window without the failed calls, analysed as `parallel`
+// says; with `scanned` the log is looked over for its stamps first, and its
+// window's lines are read by the workers.
+WindowModel ModelOn(const RunSettings& run, const AnalysisThreads& parallel, bool scanned = false) {
   TextReader log(run.settings.log.value);
-  return AnalyseWindow([&log](std::string_view& block) { return log.NextBlock(block); },
-                       WindowDays{run.days.first, run.days.last, DaysFromCivil(run.today) + 1, {}}, run.language,
+  WindowDays days{run.days.first, run.days.last, DaysFromCivil(run.today) + 1, {}};
+  if (scanned) {
+    days.rewind = [&log] { log.Seek(0); };
+    days.seek = [&log](std::uint64_t at) { log.Seek(at); };
+    days.readAt = [&log](std::uint64_t at, char* into, std::size_t length) { return log.ReadAt(at, into, length); };
+    days.size = log.SizeWhenOpened();
+  }
+  return AnalyseWindow([&log](std::string_view& block) { return log.NextBlock(block); }, days, run.language,
                        ScratchName(run, ""), AnalysisDepth::kWithoutFailedCalls, parallel);
 }
 
@@ -181,9 +189,7 @@ bool SameLink(const Link& a, const Link& b) {
   return std::equal(std::begin(a.transfers.tally), std::end(a.transfers.tally), std::begin(b.transfers.tally));
 }
 
-void ExpectTheSameOnThreads(const RunSettings& run) {
-  const WindowModel one = ModelOn(run, AnalysisThreads{});
-  const WindowModel parted = ModelOn(run, AnalysisThreads{3, 48, 200, 1});
+void ExpectTheSameModel(const WindowModel& one, const WindowModel& parted) {
   if (one.texts.bytes != parted.texts.bytes || one.texts.starts != parted.texts.starts ||
       one.texts.remotes != parted.texts.remotes || one.calls.size() != parted.calls.size() ||
       one.links.size() != parted.links.size() || one.failed.dialLines != parted.failed.dialLines ||
@@ -196,6 +202,12 @@ void ExpectTheSameOnThreads(const RunSettings& run) {
   for (std::size_t i = 0; i < one.links.size(); ++i) {
     if (!SameLink(one.links[i], parted.links[i])) abort();
   }
+}
+
+void ExpectTheSameOnThreads(const RunSettings& run) {
+  const WindowModel one = ModelOn(run, AnalysisThreads{});
+  ExpectTheSameModel(one, ModelOn(run, AnalysisThreads{3, 48, 200, 1}));
+  ExpectTheSameModel(one, ModelOn(run, AnalysisThreads{3, 48, 200, 1, 7, 5}, true));
 }
 
 }  // namespace

@@ -952,7 +952,7 @@ void WriteWebSite(const WindowModel& model, const RunSettings& run, const std::s
           }
           return MadePages{std::move(own)};
         },
-        [&](MadePages& made) { site.Take(*made.pages); });
+        [&](MadePages& part) { site.Take(*part.pages); });
     if (LinksOnAPage(model))
       site.WritePage(std::string(kLinksPage), Html::Word(words.links), {}, LinkList(links).str());
     for (int report : pageReports) {
