@@ -176,7 +176,7 @@ Layout LayoutOf(const ScratchDir& dir, const std::filesystem::path& page, int wi
   if (end == std::string::npos) return {"no </body> in " + page.string(), ""};
   html.insert(end, kLayoutProbe);
   // The copy reads the site's style sheet where the page itself does.
-  html.insert(html.find("<head>") + 6, "<base href=\"file://" + page.parent_path().string() + "/\">");
+  html.insert(html.find('\n', html.find("<html")) + 1, "<base href=\"file://" + page.parent_path().string() + "/\">");
   std::string attribute;
   for (char c : html) attribute += c == '&' ? "&amp;" : c == '"' ? "&quot;" : std::string(1, c);
   WriteBytes(dir / "probe.html", "<!DOCTYPE html><html><body style=\"margin:0\"><iframe style=\"border:0\" width=\"" +

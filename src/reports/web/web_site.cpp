@@ -178,8 +178,8 @@ struct SiteWriter {
   void WritePage(const std::string& name, const Html& title, const Html& back, const std::string& body) {
     std::string page = PageOpen(title + Html::Markup(" \u2013 ") + Html::Word(words.pageTitle), words, {});
     page.reserve(page.size() + body.size() + 512);
-    page += (Html::Markup("<header>\n<p class=\"nav\">") + HtmlLink(indexHref, Html::Word(words.indexPage)) + back +
-             Html::Markup("</p>\n<h1>") + title + Html::Markup("</h1>\n</header>\n<main>\n"))
+    page += (Html::Markup("<header>\n<nav>") + HtmlLink(indexHref, Html::Word(words.indexPage)) + back +
+             Html::Markup("</nav>\n<h1>") + title + Html::Markup("</h1>\n</header>\n<main>\n"))
                 .str();
     page += body;
     page += "</main>\n";

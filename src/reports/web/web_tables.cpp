@@ -500,8 +500,6 @@ Html FilesTable(const PageLinks& links, const std::vector<FileEntry>& entries, b
   return std::move(table).Close();
 }
 
-Html ScrollHtml(const Html& table) {
-  return Html::Markup("<div class=\"scroll\">\n") + table + Html::Markup("</div>\n");
-}
+Html ScrollHtml(const Html& table) { return Html::Markup("<div class=scroll>\n") + table + Html::Markup("</div>\n"); }
 
 }  // namespace quilo

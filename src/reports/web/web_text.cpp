@@ -168,9 +168,10 @@ Html HtmlLink(std::string_view path, const Html& content, std::string_view fragm
 }
 
 Html HtmlStylesheet(std::string_view path) {
-  Html link = Html::Markup("<link rel=\"stylesheet\" href=\"");
+  // A percent-encoded path needs no quotes (see AppendLogLink).
+  Html link = Html::Markup("<link rel=stylesheet href=");
   link.AppendUtf8(Href(path));
-  return link + Html::Markup("\">");
+  return link + Html::Markup(">");
 }
 
 void Html::AppendLogLink(std::string_view folder, std::string_view name, std::string_view cp866) {
@@ -206,9 +207,10 @@ Html TotalsList(std::span<const Total> totals, std::string_view id) {
 }
 
 void HtmlTable::Open(std::string_view cls) {
-  html_ = Html::Markup("<table class=\"");
+  // One word, the code's own: it needs no quotes.
+  html_ = Html::Markup("<table class=");
   html_.AppendUtf8(cls);
-  html_ += Html::Markup("\">\n<thead><tr>");
+  html_ += Html::Markup(">\n<thead><tr>");
 }
 
 HtmlTable::HtmlTable(std::string_view cls, std::span<const HtmlColumn> columns) : columns_(columns.size()) {

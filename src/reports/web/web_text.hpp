@@ -105,7 +105,7 @@ class Html {
 /// id of the page, after "#") percent-encoded, then escaped.
 Html HtmlLink(std::string_view path, const Html& content, std::string_view fragment = {});
 
-/// The link to a style sheet, `<link rel="stylesheet" href="…">`: the path percent-encoded, then escaped.
+/// The link to a style sheet, `<link rel=stylesheet href=…>`: the path percent-encoded, without quotes.
 Html HtmlStylesheet(std::string_view path);
 
 /// A link with attributes before and after its href, `<a before href="…" after>content</a>`:
@@ -148,7 +148,7 @@ Html TableStyle(std::string_view cls, std::span<const HtmlColumn> columns);
 /// with a new line.
 class HtmlTable {
  public:
-  /// `<table class="cls">` with a head cell for each column.
+  /// `<table class=cls>` with a head cell for each column.
   HtmlTable(std::string_view cls, std::span<const HtmlColumn> columns);
   /// A table whose columns all hold text.
   HtmlTable(std::string_view cls, std::initializer_list<Html> head);

@@ -56,7 +56,7 @@ TEST(Html, ATableSpansItsHeadsColumnsWhenItHasNoRowsAndWithAHeadingRow) {
   EXPECT_EQ(empty.Columns(), 3u);
   empty.NoRows(w.noRows);
   EXPECT_EQ(std::move(empty).Close().str(),
-            "<table class=\"r9\">\n<thead><tr><th>Date<th><th>Size</thead>\n<tbody>\n"
+            "<table class=r9>\n<thead><tr><th>Date<th><th>Size</thead>\n<tbody>\n"
             "<tr><td colspan=3>nothing in the window\n</tbody>\n</table>\n");
 
   HtmlTable footed("r9", {Html::Word(w.address), Html::Word(w.size)});
@@ -69,7 +69,7 @@ TEST(Html, ATableSpansItsHeadsColumnsWhenItHasNoRowsAndWithAHeadingRow) {
   footed.Cell(Html::Word(w.total));
   footed.EndRow();
   EXPECT_EQ(std::move(footed).Close().str(),
-            "<table class=\"r9\">\n<thead><tr><th>Address<th>Size</thead>\n<tbody>\n<tr><th colspan=2>01 Mar 2026\n"
+            "<table class=r9>\n<thead><tr><th>Address<th>Size</thead>\n<tbody>\n<tr><th colspan=2>01 Mar 2026\n"
             "<tr><td>2:5020/1\n</tbody>\n<tfoot>\n<tr><td>Total\n</tfoot>\n</table>\n");
 }
 
@@ -92,7 +92,7 @@ TEST(Html, ACellCarriesNoAttributeAndTheStyleGivesEachColumnItsLook) {
     table.EndRow();
   }
   EXPECT_EQ(std::move(table).Close().str(),
-            "<table class=\"r9\">\n<thead><tr><th>Time<th><th>In<th>Out<th>CPS</thead>\n<tbody>\n"
+            "<table class=r9>\n<thead><tr><th>Time<th><th>In<th>Out<th>CPS</thead>\n<tbody>\n"
             "<tr><td>09:00-09:01<td> oZ<td>2,048<td>0<td>918\n</tbody>\n<tfoot>\n"
             "<tr><td>09:00-09:01<td> oZ<td>2,048<td>0<td>918\n</tfoot>\n</table>\n");
   EXPECT_EQ(TableStyle("r9", columns).str(),

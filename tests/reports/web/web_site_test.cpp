@@ -353,9 +353,8 @@ TEST(WebSite, TheTitleAndTheReportsOfTheSiteAreChosenInQuiloCfg) {
                  "<li id=\"report-1\"><a href=\"index/report-1.html\">1. Summary link statistics</a> (2 rows)</li>\n"
                  "<li id=\"report-4\"><a href=\"index/report-4.html\">4. Transferred files list</a> (3 rows)</li>\n"),
       std::string::npos);
-  EXPECT_NE(
-      index.find("<section class=\"report\" id=\"report-6\">\n<h3>6. SysOp information</h3>\n<div class=\"scroll\">"),
-      std::string::npos);  // a report switched off can still be on the site
+  EXPECT_NE(index.find("<section class=\"report\" id=\"report-6\">\n<h3>6. SysOp information</h3>\n<div class=scroll>"),
+            std::string::npos);  // a report switched off can still be on the site
   EXPECT_EQ(DirectoryEntries(dir / "www" / "index"),
             (std::vector<std::string>{"1-1-1.html", "2-5020-1.7.html", "codes.html", "quilo-files.txt", "quilo.css",
                                       "report-1.html", "report-4.html"}));
