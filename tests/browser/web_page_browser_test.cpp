@@ -382,7 +382,7 @@ TEST(WebSiteInBrowser, EveryInternalLinkLeadsToAPageAndAnIdOfIt) {
       }
     }
   }
-  EXPECT_EQ(pages.size(), 6u);  // the index, three links, the history and the files list
+  EXPECT_EQ(pages.size(), 7u);  // the index, three links, the history, the files list and the codes' legend
   for (const auto& [page, id] : targets) EXPECT_EQ(ids[page].count(id), 1u) << page << "#" << id;
   EXPECT_GE(targets.size(), 9u);
 }

@@ -664,8 +664,8 @@ std::string LinkPageBody(SiteWriter& site, const PageLinks& links, std::size_t k
   const Html title = LinkTitle(link.address, w);
   const Html back = Html::Markup(" \u203a ") + HtmlLink(links.site.linkPages[k], title);
   body += (Html::Markup("<h2 id=\"calls\">") + Html::Word(w.calls) + Html::Markup("</h2>\n")).str();
-  const DatedTable callPages{pageStem, title + Html::Markup(", ") + Html::Word(w.calls), back, SessionCodesNote(),
-                             kMostRowsOfALinkPage};
+  const DatedTable callPages{
+      pageStem, title + Html::Markup(", ") + Html::Word(w.calls), back, {}, kMostRowsOfALinkPage};
   body += DatedCalls(site, links, calls, callPages, window, false).str();
   body += (Html::Markup("<h2 id=\"files\">") + Html::Word(w.files) + Html::Markup("</h2>\n")).str();
   const DatedTable filePages{
@@ -706,7 +706,7 @@ Html LongReportBody(SiteWriter& site, int report, const PageLinks& links, const 
   const Html title = Html::Utf8(ReportTitle(report, links.words));
   const Html back = Html::Markup(" \u203a ") + HtmlLink(ReportPageName(report), title);
   if (ReportOf(report).growth == Growth::kRowPerCall) {
-    return DatedCalls(site, links, AllCalls(model), {stem, title, back, SessionCodesNote()}, window, true);
+    return DatedCalls(site, links, AllCalls(model), {stem, title, back, {}}, window, true);
   }
   std::vector<std::size_t> all(model.links.size());
   for (std::size_t k = 0; k < all.size(); ++k) all[k] = k;
@@ -918,6 +918,7 @@ void WriteWebSite(const WindowModel& model, const RunSettings& run, const std::s
     std::set<std::string> reserved;
     for (const ReportRow& row : Reports()) reserved.insert(ReportPageName(row.number));
     reserved.insert(std::string(kLinksPage));
+    reserved.insert(std::string(kCodesPage));
     SiteIndex index = IndexSite(model, LinkPageNames(model.links, reserved), run.endDay, run.reportWindow);
     Window window{run.days.first, run.days.count};
 
@@ -955,13 +956,18 @@ void WriteWebSite(const WindowModel& model, const RunSettings& run, const std::s
         [&](MadePages& part) { site.Take(*part.pages); });
     if (LinksOnAPage(model))
       site.WritePage(std::string(kLinksPage), Html::Word(words.links), {}, LinkList(links).str());
+    // The legend of the codes, said once for the tables of calls: every link's page has one.
+    bool callTables = !model.links.empty();
     for (int report : pageReports) {
       const ReportRow& row = ReportOf(report);
+      callTables = callTables || row.growth == Growth::kRowPerCall;
       Html body = row.GrowsWithEveryCall()       ? LongReportBody(site, report, links, window)
                   : report == kFailedCallsReport ? FailedCallsBody(site, links, window)
                                                  : row.html(links);
       site.WritePage(ReportPageName(report), Html::Utf8(ReportTitle(report, words)), {}, body.str());
     }
+    if (callTables)
+      site.WritePage(std::string(kCodesPage), Html::Word(words.codesLegend), {}, SessionCodesNote().str());
 
     // The list of the site's files comes first: a night that ends half-way
     // leaves no page of its own that the next one takes for the sysop's. A page
