@@ -89,8 +89,9 @@ const std::string& SiteStyle() {
 }
 
 std::string PageOpen(const Html& title, const PageWords& words, bool inlineStyle) {
-  // Tens of thousands of pages carry this head: it leaves out the tags of the
-  // head that HTML lets it leave out, and the quotes that its values need not have.
+  // Tens of thousands of pages carry this frame: it leaves out the tags of the
+  // head and the end tags of the body that HTML lets a page leave out, and the
+  // quotes that its values need not have. A page ends with its main part.
   Html page = Html::Markup("<!DOCTYPE html>\n<html lang=\"") + Html::Word(words.htmlLang) +
               Html::Markup("\">\n<meta charset=utf-8>\n") +
               Html::Markup("<meta name=viewport content=\"width=device-width,initial-scale=1\">\n") +
@@ -103,8 +104,6 @@ std::string PageOpen(const Html& title, const PageWords& words, bool inlineStyle
   page += Html::Markup("<body>\n");
   return std::move(page).Release();
 }
-
-std::string PageClose() { return Html::Markup("</body>\n</html>\n").Release(); }
 
 std::string WindowText(const WebFigures& figures, const PageWords& words) {
   if (figures.days <= 0) return std::string(words.noDay);

@@ -183,7 +183,6 @@ struct SiteWriter {
                 .str();
     page += body;
     page += "</main>\n";
-    page += PageClose();
     Write(name, page);
   }
 };
@@ -794,7 +793,7 @@ std::string IndexPage(const WindowModel& model, const RunSettings& run, const Si
       page += LinkList(links).str();
     }
   }
-  return page + "</main>\n" + PageClose();
+  return page + "</main>\n";
 }
 
 std::string LastComponent(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }

@@ -216,13 +216,13 @@ void HtmlTable::Open(std::string_view cls) {
 HtmlTable::HtmlTable(std::string_view cls, std::span<const HtmlColumn> columns) : columns_(columns.size()) {
   Open(cls);
   for (const HtmlColumn& column : columns) html_ += Html::Markup("<th>") + column.head;
-  html_ += Html::Markup("</thead>\n<tbody>\n");
+  html_ += Html::Markup("</thead>\n");
 }
 
 HtmlTable::HtmlTable(std::string_view cls, std::initializer_list<Html> head) : columns_(head.size()) {
   Open(cls);
   for (const Html& cell : head) html_ += Html::Markup("<th>") + cell;
-  html_ += Html::Markup("</thead>\n<tbody>\n");
+  html_ += Html::Markup("</thead>\n");
 }
 
 void HtmlTable::Spanning(Html::Literal open, const Html& content) {
@@ -235,13 +235,10 @@ void HtmlTable::Heading(const Html& content) { Spanning("<tr><th colspan=", cont
 
 void HtmlTable::NoRows(PageWord words) { Spanning("<tr><td colspan=", Html::Word(words)); }
 
-void HtmlTable::Foot() {
-  html_ += Html::Markup("</tbody>\n<tfoot>\n");
-  footed_ = true;
-}
+void HtmlTable::Foot() { html_ += Html::Markup("<tfoot>\n"); }
 
 Html HtmlTable::Close() && {
-  html_ += footed_ ? Html::Markup("</tfoot>\n</table>\n") : Html::Markup("</tbody>\n</table>\n");
+  html_ += Html::Markup("</table>\n");
   return std::move(html_);
 }
 

@@ -143,8 +143,9 @@ struct HtmlColumn {
 Html TableStyle(std::string_view cls, std::span<const HtmlColumn> columns);
 
 /// A table of a report: its head gives the count of its columns, which a row
-/// that says there are no rows and a heading row span. Rows leave out the end
-/// tags that HTML lets them leave out and carry no attributes; each row ends
+/// that says there are no rows and a heading row span. The body's and the
+/// foot's rows leave out the tags that HTML lets them leave out (the body's
+/// own and the foot's end among them) and carry no attributes; each row ends
 /// with a new line.
 class HtmlTable {
  public:
@@ -182,7 +183,6 @@ class HtmlTable {
   void Spanning(Html::Literal open, const Html& content);
   Html html_;
   std::size_t columns_ = 0;
-  bool footed_ = false;
 };
 
 }  // namespace quilo

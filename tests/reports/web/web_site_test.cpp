@@ -79,7 +79,7 @@ std::vector<std::string> InternalLinks(const std::string& page) {
   return links;
 }
 
-bool Whole(const std::string& page) { return page.size() > 20 && page.compare(page.size() - 8, 8, "</html>\n") == 0; }
+bool Whole(const std::string& page) { return page.size() > 20 && page.compare(page.size() - 8, 8, "</main>\n") == 0; }
 
 }  // namespace
 
@@ -121,7 +121,7 @@ TEST(WebSite, ALinkPageHoldsItsFiguresItsCallsAndItsFiles) {
   EXPECT_NE(page.find("<tr><td>01 Mar 2026<td>09:00-09:01<td> oZ\u00B7<td>2,048<td>"
                       "51,200<td>00:00:58<td>918\n"
                       "<tr><td>02 Mar 2026<td>18:30-18:31<td>!ih\u25BA<td>1,000<td>"
-                      "0<td>00:01:00<td>16\n</tbody>"),
+                      "0<td>00:01:00<td>16\n</table>"),
             std::string::npos)
       << page;
   // The codes' legend is said once, on a page of its own, which the head of every codes column leads to.
@@ -142,7 +142,7 @@ TEST(WebSite, ALinkPageHoldsItsFiguresItsCallsAndItsFiles) {
   EXPECT_NE(page.find("<tr><td>01 Mar 2026<td>00:00:40<td>sent<td>FILES.LST<td>51,200<td>1280\n"
                       "<tr><td>02 Mar 2026<td>00:00:01<td>received<td>README.TXT<td>1,000<td>1000\n"
                       "<tr><td><td>00:00:02<td><td>netmail<td>2,048<td>1024\n"
-                      "</tbody>"),
+                      "</table>"),
             std::string::npos);
   // The other link's calls are not among them.
   EXPECT_EQ(page.find("07:00"), std::string::npos);
