@@ -678,9 +678,10 @@ SiteOptions SiteOptionsOf(const RunSettings& run, HistoryStore* store) {
   if (store != nullptr) options.history = HistoryOfStore(*store, run);
   options.made = LocalNow();
   options.today = run.today;
-  // THREADS counts the run's own thread; unset, every core makes pages.
+  // THREADS counts the run's own thread; unset, up to three beside it make pages: more
+  // cost more processor time than they save, as they wait on one directory.
   const long long threads = run.settings.threads.value;
-  options.workers = threads > 0 ? static_cast<unsigned>(threads - 1) : WorkerThreads();
+  options.workers = threads > 0 ? static_cast<unsigned>(threads - 1) : WorkerThreads(3);
   return options;
 }
 

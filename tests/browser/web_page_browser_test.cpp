@@ -172,11 +172,10 @@ struct Layout {
 
 Layout LayoutOf(const ScratchDir& dir, const std::filesystem::path& page, int width, bool dark) {
   std::string html = ReadBytes(page);
-  std::size_t end = html.rfind("</body>");
-  if (end == std::string::npos) return {"no </body> in " + page.string(), ""};
-  html.insert(end, kLayoutProbe);
+  // The probe goes at the end of the body, where the page ends.
+  html += kLayoutProbe;
   // The copy reads the site's style sheet where the page itself does.
-  html.insert(html.find("<head>") + 6, "<base href=\"file://" + page.parent_path().string() + "/\">");
+  html.insert(html.find('\n', html.find("<html")) + 1, "<base href=\"file://" + page.parent_path().string() + "/\">");
   std::string attribute;
   for (char c : html) attribute += c == '&' ? "&amp;" : c == '"' ? "&quot;" : std::string(1, c);
   WriteBytes(dir / "probe.html", "<!DOCTYPE html><html><body style=\"margin:0\"><iframe style=\"border:0\" width=\"" +
@@ -288,11 +287,8 @@ TEST(WebPageInBrowser, NothingIsWiderThanAPhoneOrADesktopWindow) {
   // A copy of the page, with a script that reports how wide its content is, in a
   // frame of each width; the page itself has no script.
   std::string page = ReadBytes(example.dir / "quilo.html");
-  std::size_t end = page.rfind("</body>");
-  ASSERT_NE(end, std::string::npos);
   // With it, the smallest text of the charts as drawn: its font size times the chart's scale.
-  page.insert(
-      end,
+  page.append(
       "<script>var least = 1e9; for (const t of document.querySelectorAll('svg.chart text')) {"
       " const svg = t.ownerSVGElement; const scale = svg.getBoundingClientRect().width / svg.viewBox.baseVal.width;"
       " least = Math.min(least, parseFloat(getComputedStyle(t).fontSize) * scale); }"
@@ -382,7 +378,7 @@ TEST(WebSiteInBrowser, EveryInternalLinkLeadsToAPageAndAnIdOfIt) {
       }
     }
   }
-  EXPECT_EQ(pages.size(), 6u);  // the index, three links, the history and the files list
+  EXPECT_EQ(pages.size(), 7u);  // the index, three links, the history, the files list and the codes' legend
   for (const auto& [page, id] : targets) EXPECT_EQ(ids[page].count(id), 1u) << page << "#" << id;
   EXPECT_GE(targets.size(), 9u);
 }

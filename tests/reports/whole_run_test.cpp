@@ -192,7 +192,7 @@ TEST(WholeRun, FailedDialsInBothWordingsGiveTheFailedCallsReport) {
     const std::string page = ReadBytes(dir / "index" / "2-5020-1.html");
     EXPECT_NE(page.find("<h2 id=\"failed-calls\">"), std::string::npos);
     // Its own address is not among the cells.
-    EXPECT_NE(page.find("<table class=\"r8-own\">"), std::string::npos) << page;
+    EXPECT_NE(page.find("<table class=r8-own>"), std::string::npos) << page;
     EXPECT_NE(page.find("<tr><td>02 Mar<td>1<td>0<td>0<td>0<td>"
                         "0<td>0<td>1<td>01 Mar 01:05"),
               std::string::npos)

@@ -76,7 +76,6 @@ pre.codes{font-size:12px;margin:0 0 8px}
 .info{display:grid;grid-template-columns:max-content 1fr;gap:2px 12px;margin:8px 0}
 .info dt{color:var(--muted)}
 .info dd{margin:0}
-p.nav{margin:0}
 /* A phone: charts keep a size their text can be read at; tables are set closer, their heads wrap and
    their minor columns go. */
 @media (max-width:700px){figure{overflow-x:auto}table{font-size:.8rem}th,td{padding:2px 5px}th{white-space:normal}svg.chart,.plot{min-width:640px}.swipe{display:block;color:var(--muted);font-size:.85rem}}
@@ -90,20 +89,21 @@ const std::string& SiteStyle() {
 }
 
 std::string PageOpen(const Html& title, const PageWords& words, bool inlineStyle) {
+  // Tens of thousands of pages carry this frame: it leaves out the tags of the
+  // head and the end tags of the body that HTML lets a page leave out, and the
+  // quotes that its values need not have. A page ends with its main part.
   Html page = Html::Markup("<!DOCTYPE html>\n<html lang=\"") + Html::Word(words.htmlLang) +
-              Html::Markup("\">\n<head>\n<meta charset=\"utf-8\">\n") +
-              Html::Markup("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n") +
+              Html::Markup("\">\n<meta charset=utf-8>\n") +
+              Html::Markup("<meta name=viewport content=\"width=device-width,initial-scale=1\">\n") +
               Html::Markup("<title>") + title + Html::Markup("</title>\n");
   if (inlineStyle) {
     page += Html::Markup("<style>\n") + Html::Markup(kStyle) + SiteTablesStyle() + Html::Markup("</style>\n");
   } else {
     page += HtmlStylesheet(kStyleFile) + Html::Markup("\n");
   }
-  page += Html::Markup("</head>\n<body>\n");
+  page += Html::Markup("<body>\n");
   return std::move(page).Release();
 }
-
-std::string PageClose() { return Html::Markup("</body>\n</html>\n").Release(); }
 
 std::string WindowText(const WebFigures& figures, const PageWords& words) {
   if (figures.days <= 0) return std::string(words.noDay);

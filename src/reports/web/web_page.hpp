@@ -22,11 +22,9 @@ const std::string& SiteStyle();
 inline constexpr std::string_view kStyleFile = "quilo.css";
 
 /// A page up to the start of its body, with the style sheet inline (the index
-/// page) or read from kStyleFile beside the page.
+/// page) or read from kStyleFile beside the page. A page ends with its
+/// `</main>`: HTML lets it leave out the end tags of its body.
 std::string PageOpen(const Html& title, const PageWords& words, bool inlineStyle);
-
-/// The end of a page.
-std::string PageClose();
 
 /// One entry of the table of contents: where it points and its text.
 struct ContentsEntry {

@@ -178,12 +178,11 @@ struct SiteWriter {
   void WritePage(const std::string& name, const Html& title, const Html& back, const std::string& body) {
     std::string page = PageOpen(title + Html::Markup(" \u2013 ") + Html::Word(words.pageTitle), words, {});
     page.reserve(page.size() + body.size() + 512);
-    page += (Html::Markup("<header>\n<p class=\"nav\">") + HtmlLink(indexHref, Html::Word(words.indexPage)) + back +
-             Html::Markup("</p>\n<h1>") + title + Html::Markup("</h1>\n</header>\n<main>\n"))
+    page += (Html::Markup("<header>\n<nav>") + HtmlLink(indexHref, Html::Word(words.indexPage)) + back +
+             Html::Markup("</nav>\n<h1>") + title + Html::Markup("</h1>\n</header>\n<main>\n"))
                 .str();
     page += body;
     page += "</main>\n";
-    page += PageClose();
     Write(name, page);
   }
 };
@@ -664,8 +663,8 @@ std::string LinkPageBody(SiteWriter& site, const PageLinks& links, std::size_t k
   const Html title = LinkTitle(link.address, w);
   const Html back = Html::Markup(" \u203a ") + HtmlLink(links.site.linkPages[k], title);
   body += (Html::Markup("<h2 id=\"calls\">") + Html::Word(w.calls) + Html::Markup("</h2>\n")).str();
-  const DatedTable callPages{pageStem, title + Html::Markup(", ") + Html::Word(w.calls), back, SessionCodesNote(),
-                             kMostRowsOfALinkPage};
+  const DatedTable callPages{
+      pageStem, title + Html::Markup(", ") + Html::Word(w.calls), back, {}, kMostRowsOfALinkPage};
   body += DatedCalls(site, links, calls, callPages, window, false).str();
   body += (Html::Markup("<h2 id=\"files\">") + Html::Word(w.files) + Html::Markup("</h2>\n")).str();
   const DatedTable filePages{
@@ -706,7 +705,7 @@ Html LongReportBody(SiteWriter& site, int report, const PageLinks& links, const 
   const Html title = Html::Utf8(ReportTitle(report, links.words));
   const Html back = Html::Markup(" \u203a ") + HtmlLink(ReportPageName(report), title);
   if (ReportOf(report).growth == Growth::kRowPerCall) {
-    return DatedCalls(site, links, AllCalls(model), {stem, title, back, SessionCodesNote()}, window, true);
+    return DatedCalls(site, links, AllCalls(model), {stem, title, back, {}}, window, true);
   }
   std::vector<std::size_t> all(model.links.size());
   for (std::size_t k = 0; k < all.size(); ++k) all[k] = k;
@@ -794,7 +793,7 @@ std::string IndexPage(const WindowModel& model, const RunSettings& run, const Si
       page += LinkList(links).str();
     }
   }
-  return page + "</main>\n" + PageClose();
+  return page + "</main>\n";
 }
 
 std::string LastComponent(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
@@ -918,6 +917,7 @@ void WriteWebSite(const WindowModel& model, const RunSettings& run, const std::s
     std::set<std::string> reserved;
     for (const ReportRow& row : Reports()) reserved.insert(ReportPageName(row.number));
     reserved.insert(std::string(kLinksPage));
+    reserved.insert(std::string(kCodesPage));
     SiteIndex index = IndexSite(model, LinkPageNames(model.links, reserved), run.endDay, run.reportWindow);
     Window window{run.days.first, run.days.count};
 
@@ -955,13 +955,18 @@ void WriteWebSite(const WindowModel& model, const RunSettings& run, const std::s
         [&](MadePages& part) { site.Take(*part.pages); });
     if (LinksOnAPage(model))
       site.WritePage(std::string(kLinksPage), Html::Word(words.links), {}, LinkList(links).str());
+    // The legend of the codes, said once for the tables of calls: every link's page has one.
+    bool callTables = !model.links.empty();
     for (int report : pageReports) {
       const ReportRow& row = ReportOf(report);
+      callTables = callTables || row.growth == Growth::kRowPerCall;
       Html body = row.GrowsWithEveryCall()       ? LongReportBody(site, report, links, window)
                   : report == kFailedCallsReport ? FailedCallsBody(site, links, window)
                                                  : row.html(links);
       site.WritePage(ReportPageName(report), Html::Utf8(ReportTitle(report, words)), {}, body.str());
     }
+    if (callTables)
+      site.WritePage(std::string(kCodesPage), Html::Word(words.codesLegend), {}, SessionCodesNote().str());
 
     // The list of the site's files comes first: a night that ends half-way
     // leaves no page of its own that the next one takes for the sysop's. A page

@@ -63,15 +63,18 @@ bool MinorOnAPhone(PageWord PageWords::*head) { return head == &PageWords::abort
 
 // The site's columns of a report's columns as it declares them; `withAddress` false (a link's page) leaves out the
 // address. A table of the call history by address says each day once, in a heading row: it has no date column.
+// The head of the codes column leads to their legend, `codesPage`, when one is given.
 template <class Declared>
 std::vector<HtmlColumn> SiteHead(std::span<const Declared> columns, const PageWords& w, bool withAddress,
-                                 bool dayHeadings = false) {
+                                 bool dayHeadings = false, std::string_view codesPage = {}) {
   std::vector<HtmlColumn> head;
   for (const Declared& column : columns) {
     for (const SiteColumn& site : column.site) {
       if (site.address && !withAddress) continue;
       if (site.head == &PageWords::date && dayHeadings) continue;
-      head.push_back({site.head == nullptr ? Html() : Html::Word(w.*site.head), site.look, MinorOnAPhone(site.head)});
+      Html text = site.head == nullptr ? Html() : Html::Word(w.*site.head);
+      if (site.head == &PageWords::sessionCodes && !codesPage.empty()) text = HtmlLink(codesPage, text);
+      head.push_back({std::move(text), site.look, MinorOnAPhone(site.head)});
     }
   }
   return head;
@@ -402,7 +405,8 @@ Html HistoryTable(const PageLinks& links, const std::vector<std::size_t>& calls,
   // Report 2's calls come a day after another, many a day: a heading row says the day once. A
   // link's page has a few calls a day: its rows name their day, the first of them alone.
   const bool dayHeadings = withAddress;
-  HtmlTable table(HistoryClass(withAddress), SiteHead(HistoryColumns(), w, withAddress, dayHeadings));
+  HtmlTable table(HistoryClass(withAddress),
+                  SiteHead(HistoryColumns(), w, withAddress, dayHeadings, links.prefix + std::string(kCodesPage)));
   table.Body().Reserve(table.Body().str().size() + calls.size() * 100);
   long long shownDay = -1;
   Html day;
@@ -496,8 +500,6 @@ Html FilesTable(const PageLinks& links, const std::vector<FileEntry>& entries, b
   return std::move(table).Close();
 }
 
-Html ScrollHtml(const Html& table) {
-  return Html::Markup("<div class=\"scroll\">\n") + table + Html::Markup("</div>\n");
-}
+Html ScrollHtml(const Html& table) { return Html::Markup("<div class=scroll>\n") + table + Html::Markup("</div>\n"); }
 
 }  // namespace quilo

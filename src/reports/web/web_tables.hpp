@@ -96,6 +96,10 @@ Html MailerTable(const PageLinks& links);
 /// The legend of the session codes, as the history report and the call browser have it.
 Html SessionCodesNote();
 
+/// The page of the site's directory that holds the legend, said once for every
+/// table of calls: the head of their codes column leads to it.
+inline constexpr std::string_view kCodesPage = "codes.html";
+
 /// Report 2: one row per call given (indices into the model's calls), in their
 /// order, with the address column unless `withAddress` is false (a link's page).
 Html HistoryTable(const PageLinks& links, const std::vector<std::size_t>& calls, bool withAddress);

@@ -168,9 +168,10 @@ Html HtmlLink(std::string_view path, const Html& content, std::string_view fragm
 }
 
 Html HtmlStylesheet(std::string_view path) {
-  Html link = Html::Markup("<link rel=\"stylesheet\" href=\"");
+  // A percent-encoded path needs no quotes (see AppendLogLink).
+  Html link = Html::Markup("<link rel=stylesheet href=");
   link.AppendUtf8(Href(path));
-  return link + Html::Markup("\">");
+  return link + Html::Markup(">");
 }
 
 void Html::AppendLogLink(std::string_view folder, std::string_view name, std::string_view cp866) {
@@ -206,21 +207,22 @@ Html TotalsList(std::span<const Total> totals, std::string_view id) {
 }
 
 void HtmlTable::Open(std::string_view cls) {
-  html_ = Html::Markup("<table class=\"");
+  // One word, the code's own: it needs no quotes.
+  html_ = Html::Markup("<table class=");
   html_.AppendUtf8(cls);
-  html_ += Html::Markup("\">\n<thead><tr>");
+  html_ += Html::Markup(">\n<thead><tr>");
 }
 
 HtmlTable::HtmlTable(std::string_view cls, std::span<const HtmlColumn> columns) : columns_(columns.size()) {
   Open(cls);
   for (const HtmlColumn& column : columns) html_ += Html::Markup("<th>") + column.head;
-  html_ += Html::Markup("</thead>\n<tbody>\n");
+  html_ += Html::Markup("</thead>\n");
 }
 
 HtmlTable::HtmlTable(std::string_view cls, std::initializer_list<Html> head) : columns_(head.size()) {
   Open(cls);
   for (const Html& cell : head) html_ += Html::Markup("<th>") + cell;
-  html_ += Html::Markup("</thead>\n<tbody>\n");
+  html_ += Html::Markup("</thead>\n");
 }
 
 void HtmlTable::Spanning(Html::Literal open, const Html& content) {
@@ -233,13 +235,10 @@ void HtmlTable::Heading(const Html& content) { Spanning("<tr><th colspan=", cont
 
 void HtmlTable::NoRows(PageWord words) { Spanning("<tr><td colspan=", Html::Word(words)); }
 
-void HtmlTable::Foot() {
-  html_ += Html::Markup("</tbody>\n<tfoot>\n");
-  footed_ = true;
-}
+void HtmlTable::Foot() { html_ += Html::Markup("<tfoot>\n"); }
 
 Html HtmlTable::Close() && {
-  html_ += footed_ ? Html::Markup("</tfoot>\n</table>\n") : Html::Markup("</tbody>\n</table>\n");
+  html_ += Html::Markup("</table>\n");
   return std::move(html_);
 }
 

@@ -105,7 +105,7 @@ class Html {
 /// id of the page, after "#") percent-encoded, then escaped.
 Html HtmlLink(std::string_view path, const Html& content, std::string_view fragment = {});
 
-/// The link to a style sheet, `<link rel="stylesheet" href="…">`: the path percent-encoded, then escaped.
+/// The link to a style sheet, `<link rel=stylesheet href=…>`: the path percent-encoded, without quotes.
 Html HtmlStylesheet(std::string_view path);
 
 /// A link with attributes before and after its href, `<a before href="…" after>content</a>`:
@@ -143,12 +143,13 @@ struct HtmlColumn {
 Html TableStyle(std::string_view cls, std::span<const HtmlColumn> columns);
 
 /// A table of a report: its head gives the count of its columns, which a row
-/// that says there are no rows and a heading row span. Rows leave out the end
-/// tags that HTML lets them leave out and carry no attributes; each row ends
+/// that says there are no rows and a heading row span. The body's and the
+/// foot's rows leave out the tags that HTML lets them leave out (the body's
+/// own and the foot's end among them) and carry no attributes; each row ends
 /// with a new line.
 class HtmlTable {
  public:
-  /// `<table class="cls">` with a head cell for each column.
+  /// `<table class=cls>` with a head cell for each column.
   HtmlTable(std::string_view cls, std::span<const HtmlColumn> columns);
   /// A table whose columns all hold text.
   HtmlTable(std::string_view cls, std::initializer_list<Html> head);
@@ -182,7 +183,6 @@ class HtmlTable {
   void Spanning(Html::Literal open, const Html& content);
   Html html_;
   std::size_t columns_ = 0;
-  bool footed_ = false;
 };
 
 }  // namespace quilo

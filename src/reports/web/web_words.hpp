@@ -93,6 +93,7 @@ struct PageWords {
   PageWord duration;           ///< how long a transfer took
   PageWord transferDirection;  ///< a file sent or received
   PageWord sessionCodes;       ///< the history's codes of a call, which its legend explains
+  PageWord codesLegend;        ///< the title of the page of that legend
   PageWord direction;
   PageWord result;
   PageWord protocol;

@@ -56,8 +56,8 @@ TEST(Html, ATableSpansItsHeadsColumnsWhenItHasNoRowsAndWithAHeadingRow) {
   EXPECT_EQ(empty.Columns(), 3u);
   empty.NoRows(w.noRows);
   EXPECT_EQ(std::move(empty).Close().str(),
-            "<table class=\"r9\">\n<thead><tr><th>Date<th><th>Size</thead>\n<tbody>\n"
-            "<tr><td colspan=3>nothing in the window\n</tbody>\n</table>\n");
+            "<table class=r9>\n<thead><tr><th>Date<th><th>Size</thead>\n"
+            "<tr><td colspan=3>nothing in the window\n</table>\n");
 
   HtmlTable footed("r9", {Html::Word(w.address), Html::Word(w.size)});
   footed.Heading(Html::Utf8("01 Mar 2026"));
@@ -69,8 +69,8 @@ TEST(Html, ATableSpansItsHeadsColumnsWhenItHasNoRowsAndWithAHeadingRow) {
   footed.Cell(Html::Word(w.total));
   footed.EndRow();
   EXPECT_EQ(std::move(footed).Close().str(),
-            "<table class=\"r9\">\n<thead><tr><th>Address<th>Size</thead>\n<tbody>\n<tr><th colspan=2>01 Mar 2026\n"
-            "<tr><td>2:5020/1\n</tbody>\n<tfoot>\n<tr><td>Total\n</tfoot>\n</table>\n");
+            "<table class=r9>\n<thead><tr><th>Address<th>Size</thead>\n<tr><th colspan=2>01 Mar 2026\n"
+            "<tr><td>2:5020/1\n<tfoot>\n<tr><td>Total\n</table>\n");
 }
 
 // A row is its cells and nothing else; the style sheet gives each column of the table's class
@@ -92,9 +92,9 @@ TEST(Html, ACellCarriesNoAttributeAndTheStyleGivesEachColumnItsLook) {
     table.EndRow();
   }
   EXPECT_EQ(std::move(table).Close().str(),
-            "<table class=\"r9\">\n<thead><tr><th>Time<th><th>In<th>Out<th>CPS</thead>\n<tbody>\n"
-            "<tr><td>09:00-09:01<td> oZ<td>2,048<td>0<td>918\n</tbody>\n<tfoot>\n"
-            "<tr><td>09:00-09:01<td> oZ<td>2,048<td>0<td>918\n</tfoot>\n</table>\n");
+            "<table class=r9>\n<thead><tr><th>Time<th><th>In<th>Out<th>CPS</thead>\n"
+            "<tr><td>09:00-09:01<td> oZ<td>2,048<td>0<td>918\n<tfoot>\n"
+            "<tr><td>09:00-09:01<td> oZ<td>2,048<td>0<td>918\n</table>\n");
   EXPECT_EQ(TableStyle("r9", columns).str(),
             ".r9 td:nth-child(3),.r9 td:nth-child(4),.r9 td:nth-child(5){text-align:right}\n"
             ".r9 td:nth-child(2){font-family:\"DejaVu Sans Mono\",\"Liberation Mono\",Menlo,Consolas,monospace;"

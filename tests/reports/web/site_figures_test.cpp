@@ -88,10 +88,10 @@ std::vector<std::string> CellsOf(const std::string& row, const std::string& tag)
 std::vector<Table> TablesOf(const std::string& page, const std::string& cls) {
   std::vector<Table> tables;
   // The class is the report's, then the looks of its cells ("fn", "ft") when they are not text.
-  const std::string open = "<table class=\"" + cls;
+  const std::string open = "<table class=" + cls;
   for (std::size_t at = page.find(open); at != std::string::npos; at = page.find(open, at + 1)) {
     const std::string_view rest = std::string_view(page).substr(at + open.size(), 2);
-    if (!rest.starts_with("\"") && rest != " f") continue;
+    if (!rest.starts_with(">") && rest != " f") continue;
     const std::string html = page.substr(at, page.find("</table>", at) - at);
     Table table;
     std::size_t head = html.find("<thead>");

@@ -61,8 +61,9 @@ TEST(SiteFiles, TheSysopsFilesInsideTheSiteStayAndANameOfTheSitesIsRefused) {
   AddCall(log, "02 Mar", 600, "3:3/3");
   RunResult second = Night(dir, log, "2026-03-02");
   ASSERT_EQ(second.status, 0) << second.err;
-  EXPECT_EQ(DirectoryEntries(site), (std::vector<std::string>{"3-3-3.html", "notes.txt", "photos", "quilo-files.txt",
-                                                              "quilo.css", "report-2.html", "report-4.html"}));
+  EXPECT_EQ(DirectoryEntries(site),
+            (std::vector<std::string>{"3-3-3.html", "codes.html", "notes.txt", "photos", "quilo-files.txt", "quilo.css",
+                                      "report-2.html", "report-4.html"}));
   EXPECT_EQ(ReadBytes(site / "notes.txt"), "mine");
   EXPECT_EQ(ReadBytes(site / "photos" / "a.jpg"), "photo");
 
@@ -81,8 +82,8 @@ TEST(SiteFiles, TheSysopsFilesInsideTheSiteStayAndANameOfTheSitesIsRefused) {
   fs::remove(site / "4-4-4.html");
   ASSERT_EQ(Night(dir, log, "2026-03-03").status, 0);
   EXPECT_EQ(DirectoryEntries(site),
-            (std::vector<std::string>{"3-3-3.html", "4-4-4.html", "notes.txt", "photos", "quilo-files.txt", "quilo.css",
-                                      "report-2.html", "report-4.html"}));
+            (std::vector<std::string>{"3-3-3.html", "4-4-4.html", "codes.html", "notes.txt", "photos",
+                                      "quilo-files.txt", "quilo.css", "report-2.html", "report-4.html"}));
 }
 
 TEST(SiteFiles, PagesKeepTheirModeAndOwnerAndALinkedIndexStaysALink) {

@@ -203,7 +203,7 @@ TEST(SiteLinks, EveryLinkOfTheSiteLeadsToItsFileWhateverTheNameOfTheIndex) {
     ASSERT_TRUE(fs::is_regular_file(index));
     ASSERT_TRUE(fs::is_directory(site));
     const std::string page = ReadBytes(index);
-    EXPECT_NE(page.find("<meta charset=\"utf-8\">"), std::string::npos);
+    EXPECT_NE(page.find("<meta charset=utf-8>"), std::string::npos);
     EXPECT_NE(page.find("<h1>Узел &lt;2:5020/52&gt; &quot;Рога &amp; копыта&quot;</h1>"), std::string::npos);
     std::vector<fs::path> pages = {index};
     for (const auto& entry : fs::directory_iterator(site)) {

@@ -227,7 +227,7 @@ std::string HeadPage(const WebFigures& figures, const PageWords& words, Html tit
   SiteHead head{std::move(title),
                 LocalMoment{{2026, 3, 2}, 7, 5},
                 {{"", "charts", Html::Utf8("Charts")}, {"index/report-2.html", "", Html::Utf8("History")}}};
-  return WebPageHead(figures, head, words) + "</main>\n" + PageClose();
+  return WebPageHead(figures, head, words) + "</main>\n";
 }
 
 }  // namespace

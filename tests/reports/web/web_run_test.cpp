@@ -42,8 +42,8 @@ TEST(WebPageRun, ADatedSiteHoldsTheReportsThatAreOnWithALinkPageForEachLink) {
             (std::vector<std::string>{"20260302", "20260302.htm", "QUILO.CFG", "bt.log", "quilo1.out", "quilo3.out",
                                       "quilo4.out", "quilo5.out", "quilo6.out", "quilo7.out"}));
   EXPECT_EQ(DirectoryEntries(dir / "20260302"),
-            (std::vector<std::string>{"1-234-5.html", "2-5020-52.7.html", "2-5020-52.html", "quilo-files.txt",
-                                      "quilo.css", "report-4.html"}));
+            (std::vector<std::string>{"1-234-5.html", "2-5020-52.7.html", "2-5020-52.html", "codes.html",
+                                      "quilo-files.txt", "quilo.css", "report-4.html"}));
   std::string page = ReadBytes(dir / "20260302.htm");
   EXPECT_NE(page.find("<html lang=\"en\">"), std::string::npos);
   EXPECT_NE(page.find("<h1>bt.log</h1>"), std::string::npos);  // no title of its own: the log's name
@@ -124,7 +124,7 @@ TEST(WebPageRun, AWindowWithoutCallsGivesTheHeadEmptyChartsAndTheReports) {
   EXPECT_EQ(Count(page, "<g><title>"), 0u);
   EXPECT_EQ(Count(page, "<section class=\"report\""), 7u);
   EXPECT_EQ(DirectoryEntries(dir / "page"),
-            (std::vector<std::string>{"quilo-files.txt", "quilo.css", "report-2.html", "report-4.html"}));
+            (std::vector<std::string>{"codes.html", "quilo-files.txt", "quilo.css", "report-2.html", "report-4.html"}));
 }
 
 TEST(WebPageRun, APageThatCannotBeWrittenFailsWithOneLineBeforeAnythingIsWritten) {

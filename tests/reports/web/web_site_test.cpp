@@ -79,7 +79,7 @@ std::vector<std::string> InternalLinks(const std::string& page) {
   return links;
 }
 
-bool Whole(const std::string& page) { return page.size() > 20 && page.compare(page.size() - 8, 8, "</html>\n") == 0; }
+bool Whole(const std::string& page) { return page.size() > 20 && page.compare(page.size() - 8, 8, "</main>\n") == 0; }
 
 }  // namespace
 
@@ -91,8 +91,8 @@ TEST(WebSite, ALinkPageHoldsItsFiguresItsCallsAndItsFiles) {
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(DirectoryEntries(dir / "www"), (std::vector<std::string>{"index", "index.html"}));
   EXPECT_EQ(DirectoryEntries(dir / "www" / "index"),
-            (std::vector<std::string>{"1-1-1.html", "2-5020-1.7.html", "quilo-files.txt", "quilo.css", "report-2.html",
-                                      "report-4.html"}));
+            (std::vector<std::string>{"1-1-1.html", "2-5020-1.7.html", "codes.html", "quilo-files.txt", "quilo.css",
+                                      "report-2.html", "report-4.html"}));
   std::string page = ReadBytes(dir / "www" / "index" / "2-5020-1.7.html");
   EXPECT_NE(page.find("<title>Link 2:5020/1.7 \u2013 Quilo statistics</title>"), std::string::npos);
   EXPECT_NE(page.find("<a href=\"../index.html\">Index</a>"), std::string::npos);
@@ -121,14 +121,28 @@ TEST(WebSite, ALinkPageHoldsItsFiguresItsCallsAndItsFiles) {
   EXPECT_NE(page.find("<tr><td>01 Mar 2026<td>09:00-09:01<td> oZ\u00B7<td>2,048<td>"
                       "51,200<td>00:00:58<td>918\n"
                       "<tr><td>02 Mar 2026<td>18:30-18:31<td>!ih\u25BA<td>1,000<td>"
-                      "0<td>00:01:00<td>16\n</tbody>"),
+                      "0<td>00:01:00<td>16\n</table>"),
             std::string::npos)
       << page;
+  // The codes' legend is said once, on a page of its own, which the head of every codes column leads to.
+  const std::string codes = ReadBytes(dir / "www" / "index" / "codes.html");
+  for (const std::string& calls : {page, ReadBytes(dir / "www" / "index" / "report-2.html")}) {
+    EXPECT_EQ(Count(calls, "<th><a href=\"codes.html\">Codes</a>"), 1u);
+    EXPECT_EQ(calls.find("Protected"), std::string::npos);
+  }
+  EXPECT_NE(codes.find("<title>Session codes \u2013 Quilo statistics</title>"), std::string::npos);
+  for (const char* line : {"\u250C\u2500\u2500\u2500\u2500 Protected: &quot; &quot; - protected, &quot;!&quot; - "
+                           "Unprotected\n",
+                           "\u2502\u250C\u2500\u2500\u2500 Call: i - Incoming, o - Outgoing\n",
+                           "Protocol: h - (x)Hydra, Z - ZedZap, D - DirZap, z - ZModem\n",
+                           "Session: \u00B7 - Success, \u25BA - Aborted \n"}) {
+    EXPECT_NE(codes.find(line), std::string::npos) << line;
+  }
   // Its files, then the netmail it exchanged summed.
   EXPECT_NE(page.find("<tr><td>01 Mar 2026<td>00:00:40<td>sent<td>FILES.LST<td>51,200<td>1280\n"
                       "<tr><td>02 Mar 2026<td>00:00:01<td>received<td>README.TXT<td>1,000<td>1000\n"
                       "<tr><td><td>00:00:02<td><td>netmail<td>2,048<td>1024\n"
-                      "</tbody>"),
+                      "</table>"),
             std::string::npos);
   // The other link's calls are not among them.
   EXPECT_EQ(page.find("07:00"), std::string::npos);
@@ -162,7 +176,8 @@ TEST(WebSite, ANewSiteTakesThePlaceOfTheOldAndItsStalePagesGo) {
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(DirectoryEntries(dir / "www"), (std::vector<std::string>{".index.new-1", "index", "index.html"}));
   EXPECT_EQ(DirectoryEntries(dir / "www" / "index"),
-            (std::vector<std::string>{"3-3-3.html", "quilo-files.txt", "quilo.css", "report-2.html", "report-4.html"}));
+            (std::vector<std::string>{"3-3-3.html", "codes.html", "quilo-files.txt", "quilo.css", "report-2.html",
+                                      "report-4.html"}));
   EXPECT_EQ(ReadBytes(dir / "www" / "index.html").find("2:5020/1.7"), std::string::npos);
 }
 
@@ -242,7 +257,7 @@ TEST(WebSite, AReaderDuringTheSwitchFindsEveryLinkedPageWhole) {
   EXPECT_EQ(fault, "");
   EXPECT_GT(reads.load(), 0);
   EXPECT_EQ(DirectoryEntries(dir / "www"), (std::vector<std::string>{"index", "index.html"}));
-  EXPECT_EQ(DirectoryEntries(dir / "www" / "index").size(), 150u + 4u);
+  EXPECT_EQ(DirectoryEntries(dir / "www" / "index").size(), 150u + 5u);
 }
 
 TEST(WebSite, ALongHistoryGoesToAPagePerMonthAndALongMonthToAPagePerDay) {
@@ -338,12 +353,11 @@ TEST(WebSite, TheTitleAndTheReportsOfTheSiteAreChosenInQuiloCfg) {
                  "<li id=\"report-1\"><a href=\"index/report-1.html\">1. Summary link statistics</a> (2 rows)</li>\n"
                  "<li id=\"report-4\"><a href=\"index/report-4.html\">4. Transferred files list</a> (3 rows)</li>\n"),
       std::string::npos);
-  EXPECT_NE(
-      index.find("<section class=\"report\" id=\"report-6\">\n<h3>6. SysOp information</h3>\n<div class=\"scroll\">"),
-      std::string::npos);  // a report switched off can still be on the site
+  EXPECT_NE(index.find("<section class=\"report\" id=\"report-6\">\n<h3>6. SysOp information</h3>\n<div class=scroll>"),
+            std::string::npos);  // a report switched off can still be on the site
   EXPECT_EQ(DirectoryEntries(dir / "www" / "index"),
-            (std::vector<std::string>{"1-1-1.html", "2-5020-1.7.html", "quilo-files.txt", "quilo.css", "report-1.html",
-                                      "report-4.html"}));
+            (std::vector<std::string>{"1-1-1.html", "2-5020-1.7.html", "codes.html", "quilo-files.txt", "quilo.css",
+                                      "report-1.html", "report-4.html"}));
   EXPECT_NE(ReadBytes(dir / "www" / "index" / "report-1.html").find("<a href=2-5020-1.7.html>2:5020/1.7</a><td>1<td>1"),
             std::string::npos);
 }
