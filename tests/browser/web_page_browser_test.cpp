@@ -322,7 +322,7 @@ TEST(WebPageInBrowser, NoTextOverlapsRunsOutOfItsBoxOrOffTheScreen) {
   GeneratedSite russian("rus");
   ASSERT_EQ(russian.result.status, 0) << russian.result.err;
   const std::filesystem::path site = english.dir / "www";
-  ASSERT_NE(ReadBytes(site / "index.html").find("class=\"break\""), std::string::npos);  // the 2 GB link is cut short
+  ASSERT_NE(ReadBytes(site / "index.html").find("class=break "), std::string::npos);  // the 2 GB link is cut short
   // The index (charts, history, reports), the page of the link cut short, a long
   // report's page, and the Russian index, whose words are longer.
   const std::filesystem::path pages[] = {site / "index.html", site / "index" / "2-5020-9999.html",

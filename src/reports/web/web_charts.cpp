@@ -134,16 +134,18 @@ std::pair<double, double> DrawnParts(const Bar& bar, const Scale& scale) {
   return {scale.axis.top * share, scale.axis.top * (1 - share)};
 }
 
+// A text of a chart; its class and anchor are one word each, and its place figures: they go without quotes, on the
+// hundred texts of a link's chart.
 Html Text(std::string_view cls, double x, double y, std::string_view anchor, const Html& text,
           std::string_view transform = {}) {
-  Html out = Html::Markup("<text class=\"") + Html::Utf8(cls) + Html::Markup("\"");
+  Html out = Html::Markup("<text class=") + Html::Utf8(cls);
   if (transform.empty()) {
-    out += Html::Markup(" x=\"") + Number(x) + Html::Markup("\" y=\"") + Number(y) + Html::Markup("\"");
+    out += Html::Markup(" x=") + Number(x) + Html::Markup(" y=") + Number(y);
   } else {
     out += Html::Markup(" transform=\"translate(") + Number(x) + Html::Markup(" ") + Number(y) + Html::Markup(") ") +
            Html::Utf8(transform) + Html::Markup("\"");
   }
-  if (!anchor.empty()) out += Html::Markup(" text-anchor=\"") + Html::Utf8(anchor) + Html::Markup("\"");
+  if (!anchor.empty()) out += Html::Markup(" text-anchor=") + Html::Utf8(anchor);
   return out + Html::Markup(">") + text + Html::Markup("</text>\n");
 }
 
@@ -181,10 +183,10 @@ Html ColumnPart(std::string_view cls, double middle, double from, double to) {
          Html::Markup("V") + Number(std::min(from, to)) + Html::Markup("\"/>");
 }
 
+// A line of a chart: a class of one word and figures, without quotes as a text's.
 Html Line(std::string_view cls, double x1, double y1, double x2, double y2) {
-  return Html::Markup("<line class=\"") + Html::Utf8(cls) + Html::Markup("\" x1=\"") + Number(x1) +
-         Html::Markup("\" y1=\"") + Number(y1) + Html::Markup("\" x2=\"") + Number(x2) + Html::Markup("\" y2=\"") +
-         Number(y2) + Html::Markup("\"/>\n");
+  return Html::Markup("<line class=") + Html::Utf8(cls) + Html::Markup(" x1=") + Number(x1) + Html::Markup(" y1=") +
+         Number(y1) + Html::Markup(" x2=") + Number(x2) + Html::Markup(" y2=") + Number(y2) + Html::Markup(" />\n");
 }
 
 // Every text of every chart has one of three sizes, whatever the chart: the page's

@@ -106,7 +106,7 @@ TEST(WebCharts, HoursStackIncomingUnderOutgoingOnARoundAxis) {
   // The busiest hour holds 40 calls: the axis ends at 40 in steps of 10, and the
   // 30 incoming calls of hour 00 fill three quarters of the plot's 166 units; the
   // plot starts under the title (40) and the busiest bar's value (24).
-  EXPECT_EQ(Count(svg, "<line class=\"grid\""), 5u);
+  EXPECT_EQ(Count(svg, "<line class=grid "), 5u);
   EXPECT_NE(svg.find(">40</text>"), std::string::npos);
   // A part is a stroke of the columns' width (16.4) down its middle, from its bottom to its top.
   EXPECT_NE(svg.find("<g class=\"columns\" stroke-width=\"16.4\">"), std::string::npos) << svg;
@@ -130,7 +130,7 @@ TEST(WebCharts, TrafficHasABarPerDayWithItsFigures) {
   svg = TrafficChart(figures, English()).str();
   EXPECT_EQ(Count(svg, "<g><title>"), 58u);
   EXPECT_NE(svg.find(">Traffic by week</text>"), std::string::npos);
-  EXPECT_EQ(Count(svg, "class=\"value\""), 0u);  // too narrow for values: the axis tells them
+  EXPECT_EQ(Count(svg, "class=value "), 0u);  // too narrow for values: the axis tells them
 }
 
 TEST(WebCharts, MonthsUnderTheAxisNameTheirWholeYear) {
@@ -152,9 +152,9 @@ std::pair<double, double> TopAndTextAfter(const std::string& svg, std::string_vi
   // The bar's last part stands on the others: its path goes up to the bar's top, "M x yVtop".
   std::size_t last = svg.rfind("<path ", svg.find("</g>", bar));
   std::size_t top = svg.find('V', svg.find(" d=\"M", last)) + 1;
-  std::size_t text = svg.find("<text class=\"" + std::string(cls) + "\"", bar);
+  std::size_t text = svg.find("<text class=" + std::string(cls) + " ", bar);
   // A mark says its y; a value, written upwards, is moved there: "translate(x y)".
-  std::size_t y = cls == "mark" ? svg.find(" y=\"", text) + 4 : svg.find(' ', svg.find("translate(", text)) + 1;
+  std::size_t y = cls == "mark" ? svg.find(" y=", text) + 3 : svg.find(' ', svg.find("translate(", text)) + 1;
   return {std::stod(svg.substr(top)), std::stod(svg.substr(y))};
 }
 
@@ -162,7 +162,7 @@ TEST(WebCharts, APartialBarCarriesItsMarkOnItsTopUnderItsValue) {
   WebFigures figures = SmallFigures();
   figures.traffic.back().running = true;  // the run's own day, which is not over
   std::string svg = TrafficChart(figures, English()).str();
-  EXPECT_EQ(Count(svg, "<text class=\"mark\""), 1u);
+  EXPECT_EQ(Count(svg, "<text class=mark "), 1u);
   auto [top, mark] = TopAndTextAfter(svg, "02 Mar 2026 (", "mark");
   EXPECT_LT(mark, top);
   EXPECT_GT(mark, top - 8);  // on the bar, not at the top of the plot
@@ -176,7 +176,7 @@ TEST(WebCharts, OneHugeBarIsCutShortSoThatTheOthersShow) {
   for (int i = 0; i < 10; ++i) figures.topLinks.push_back({"2:5020/" + std::to_string(i), 1000000000LL + i, 0});
   figures.topLinks[0].bytesIn = 1580000000000LL;
   std::string svg = TopLinksChart(figures, English()).str();
-  EXPECT_EQ(Count(svg, "<line class=\"break\""), 2u);  // the gap in the one bar cut short
+  EXPECT_EQ(Count(svg, "<line class=break "), 2u);  // the gap in the one bar cut short
   EXPECT_NE(svg.find(">Bars with a gap are cut short: their length is not to scale</text>"), std::string::npos);
   EXPECT_NE(svg.find(">1.58\u00A0TB / 0\u00A0B</text>"), std::string::npos);  // its value written out
   EXPECT_EQ(svg.find(">2\u00A0TB</text>"), std::string::npos);                // the axis ends near the others
@@ -190,9 +190,9 @@ TEST(WebCharts, OneHugeBarIsCutShortSoThatTheOthersShow) {
   figures.traffic.assign(20, DayTraffic{{2026, 3, 2}, 1000, 0});
   figures.traffic[5].bytesIn = 900000000LL;
   svg = TrafficChart(figures, English()).str();
-  EXPECT_EQ(Count(svg, "<line class=\"break\""), 2u);
+  EXPECT_EQ(Count(svg, "<line class=break "), 2u);
   EXPECT_NE(svg.find(">900\u00A0MB</text>"), std::string::npos);
-  EXPECT_NE(svg.find("class=\"note\""), std::string::npos);
+  EXPECT_NE(svg.find("class=note "), std::string::npos);
 }
 
 TEST(WebCharts, RowChartsLabelEveryBarWithItsValue) {
@@ -335,8 +335,8 @@ TEST(WebCharts, DamagedByteCountsAreDrawnInsideThePlotWithReadableLabels) {
     EXPECT_EQ(svg.find("nan"), std::string::npos);
     EXPECT_EQ(svg.find("inf"), std::string::npos);
     // Every coordinate lies within the chart's 640 units of width.
-    for (std::size_t at = svg.find(" x=\""); at != std::string::npos; at = svg.find(" x=\"", at + 1)) {
-      double x = std::stod(svg.substr(at + 4));
+    for (std::size_t at = svg.find(" x="); at != std::string::npos; at = svg.find(" x=", at + 1)) {
+      double x = std::stod(svg.substr(at + (svg[at + 3] == '"' ? 4 : 3)));
       EXPECT_GE(x, 0);
       EXPECT_LE(x, 640);
     }
