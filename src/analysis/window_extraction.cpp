@@ -243,12 +243,8 @@ struct CallSplitter {
       // A dial line without "," repeats the address of the previous one.
       SplitText(line, ',', split.pieces, kPiecesRead);
       std::string address(TrimBlanks(split.pieces[2]));
-      std::string_view stamp = StampTextOf(line);
-      if (window.keepCalls) window.dials.Dial({offset, stamp, run}, address);
+      if (window.keepCalls) window.dials.Dial({offset, StampTextOf(line), run}, address);
       ++window.dialled[std::move(address)];
-      auto& byStamp = window.dialsByStamp;
-      if (byStamp.empty() || byStamp.back().first != stamp) byStamp.emplace_back(std::string(stamp), 0);
-      ++byStamp.back().second;
     }
     if (word6 != keyword[kCall]) {
       if (!window.keepCalls) return;
@@ -892,14 +888,13 @@ void ForgetMade(Window& window, const std::string& scratchDir) {
   summariser.currentGroup = group ? summariser.result.transfers.GroupOf(*group) : TransferLines::kUnsettled;
   window.dials.Forget();
   window.dialled.clear();
-  window.dialsByStamp.clear();
 }
 
 PartMade AnalysePart(Part& part, const Vocabulary& vocabulary, int sysopColumn, const std::string& scratchDir,
                      bool scoreFailedCalls) {
   PartMade made;
   made.window = std::make_unique<Window>(
-      Window{ScratchFile(), {}, {}, {}, {}, CallSummariser(vocabulary, sysopColumn, scratchDir), {}, {}});
+      Window{ScratchFile(), {}, {}, {}, CallSummariser(vocabulary, sysopColumn, scratchDir), {}, {}});
   Window& window = *made.window;
   // The failed calls are counted in the log's order: the part's dial events wait to be counted as it joins.
   if (scoreFailedCalls) {
@@ -982,14 +977,6 @@ void JoinPart(CallSplitter& splitter, PartMade& made) {
   }
   window.dials.Append(std::move(part.dials));
   for (const auto& [address, count] : part.dialled) window.dialled[address] += count;
-  auto& byStamp = window.dialsByStamp;
-  for (auto& [stamp, count] : part.dialsByStamp) {
-    if (!byStamp.empty() && byStamp.back().first == stamp) {
-      byStamp.back().second += count;
-    } else {
-      byStamp.emplace_back(std::move(stamp), count);
-    }
-  }
   // What the part's last line carries on.
   into.record = std::move(from.record);
   into.startOfCall = from.startOfCall;
@@ -1240,7 +1227,7 @@ Window Extract(const LineBlocks& nextBlock, const ScratchFile& windowFile, const
                const Vocabulary& vocabulary, int sysopColumn, std::string scratchDir, RunDater& dater,
                bool scoreFailedCalls, bool copy, bool keepCalls, const AnalysisThreads& parallel) {
   const std::unordered_set<std::uint64_t> stamps = WindowStamps(reportWindow);
-  Window window{windowFile, {}, {}, {}, {}, CallSummariser(vocabulary, sysopColumn, scratchDir), {}, {}};
+  Window window{windowFile, {}, {}, {}, CallSummariser(vocabulary, sysopColumn, scratchDir), {}, {}};
   if (!scoreFailedCalls) window.dials.StopCounting();
   window.keepCalls = keepCalls;
   // Followed only: the summariser still learns which words the calls' lines fill.
@@ -1401,7 +1388,7 @@ void StreamCalls(
   // went by: as they were made then when SummariseCalls would keep them so, else
   // as it makes them again, with the words that the window's last lines left.
   CopyWindowIfNot(window);
-  Window again{window.file, {}, {}, {}, {}, CallSummariser(language.words, language.sysopColumn, std::move(scratchDir)),
+  Window again{window.file, {}, {}, {}, CallSummariser(language.words, language.sysopColumn, std::move(scratchDir)),
                {},          {}};
   again.keepCalls = false;
   CallSummariser& summariser = again.summariser;

@@ -21,8 +21,6 @@ namespace quilo {
 struct Window {
   ScratchFile file;                                    ///< the window file, lines ended by CR LF
   std::unordered_map<std::string, long long> dialled;  ///< dial attempts outside calls, by address
-  /// Dial attempts outside calls by the day stamp of their line, a run of lines of one stamp at a time.
-  std::vector<std::pair<std::string, long long>> dialsByStamp;
   DialScorer dials;                      ///< the failed calls, scored from the lines outside calls as they go by
   LineWords lastSplit;                   ///< what the last kept line left in the word lists
   CallSummariser summariser;             ///< the calls' session records, made as the calls end
