@@ -215,12 +215,8 @@ TEST(HandOver, AKillAtAnyMomentLeavesEveryOldLineOnceAfterTheNextRun) {
   // A whole run first: the kills fall anywhere in one, on an idle machine (about
   // 0.2 s) as on a loaded one or in a sanitizer build.
   std::chrono::milliseconds whole{};
-  {
-    ScratchDir dir;
-    setUp(dir);
-    RunResult first = TimedRunQuiloIn(dir.path, {}, "2026-03-20", whole);
-    ASSERT_EQ(first.status, 0) << first.err;
-  }
+  RunResult first = TimedWholeRun(setUp, "2026-03-20", whole);
+  ASSERT_EQ(first.status, 0) << first.err;
   std::mt19937 random(2026);
   for (int trial = 0; trial < 16; ++trial) {
     SCOPED_TRACE(trial);

@@ -155,12 +155,8 @@ TEST(LogSafety, ALogRotatedDuringTheRunIsNotOverwritten) {
   // A whole run first: the rotations fall anywhere in one, however long a run
   // takes on this machine now.
   std::chrono::milliseconds whole{};
-  {
-    ScratchDir dir;
-    setUp(dir);
-    RunResult first = TimedRunQuiloIn(dir.path, {}, "2026-03-20", whole);
-    ASSERT_EQ(first.status, 1) << first.err;
-  }
+  RunResult first = TimedWholeRun(setUp, "2026-03-20", whole);
+  ASSERT_EQ(first.status, 1) << first.err;
   std::mt19937 random(7);
   int rotatedBefore = 0;
   for (int trial = 0; trial < 10; ++trial) {

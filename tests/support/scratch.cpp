@@ -114,10 +114,12 @@ RunResult RunQuiloIn(const std::filesystem::path& dir, const std::vector<std::st
   return RunProgramIn(dir, QuiloCommand(arguments, today));
 }
 
-RunResult TimedRunQuiloIn(const std::filesystem::path& dir, const std::vector<std::string>& arguments,
-                          std::string_view today, std::chrono::milliseconds& took) {
+RunResult TimedWholeRun(const std::function<void(const ScratchDir&)>& setUp, std::string_view today,
+                        std::chrono::milliseconds& took) {
+  ScratchDir dir;
+  setUp(dir);
   const auto start = std::chrono::steady_clock::now();
-  RunResult result = RunQuiloIn(dir, arguments, today);
+  RunResult result = RunQuiloIn(dir.path, {}, today);
   took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
   return result;
 }

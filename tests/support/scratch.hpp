@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -54,11 +55,12 @@ RunResult RunProgramIn(const std::filesystem::path& dir, const std::vector<std::
 RunResult RunQuiloIn(const std::filesystem::path& dir, const std::vector<std::string>& arguments,
                      std::string_view today = "2026-03-02");
 
-/// RunQuiloIn, and in `took` how long the run lasted: a test that disturbs runs
-/// at random moments draws them from a whole run's length, so that they fall all
-/// over a run however slowly a loaded machine or a sanitizer build lets it go.
-RunResult TimedRunQuiloIn(const std::filesystem::path& dir, const std::vector<std::string>& arguments,
-                          std::string_view today, std::chrono::milliseconds& took);
+/// A whole run without arguments in a fresh directory that `setUp` fills, and in
+/// `took` how long it lasted: a test that disturbs runs at random moments draws
+/// them from a whole run's length, so that they fall all over a run however
+/// slowly a loaded machine or a sanitizer build lets it go.
+RunResult TimedWholeRun(const std::function<void(const ScratchDir&)>& setUp, std::string_view today,
+                        std::chrono::milliseconds& took);
 
 /// A run of the built quilo started in the background, in a process group of its own.
 struct BackgroundRun {

@@ -325,6 +325,12 @@ std::string RunAndCheckSite(const ScratchDir& dir, const std::string& days, cons
   return ReadBytes(dir / "www" / "index.html");
 }
 
+// The generator's log of the options, as bt.log in the directory.
+void GenerateLog(const ScratchDir& dir, const std::string& options) {
+  const std::string generate = std::string(QUILO_LOGGEN) + " " + options + " > '" + (dir / "bt.log").string() + "'";
+  ASSERT_EQ(std::system(generate.c_str()), 0);
+}
+
 }  // namespace
 
 TEST(SiteFigures, DialsToAddressesThatNeverAnsweredAreNotTheOutgoingCallsOfTheLinks) {
@@ -350,10 +356,7 @@ TEST(SiteFigures, DialsToAddressesThatNeverAnsweredAreNotTheOutgoingCallsOfTheLi
 TEST(SiteFigures, AGeneratedLogOfWeeksGivesOneNumberForOneThingOnEveryPage) {
   SKIP_WITHOUT_FAKETIME();
   ScratchDir dir;
-  const std::string generate = std::string(QUILO_LOGGEN) +
-                               " --size 1M --days 40 --links 40 --end 2026-03-02 --seed 7 > '" +
-                               (dir / "bt.log").string() + "'";
-  ASSERT_EQ(std::system(generate.c_str()), 0);
+  ASSERT_NO_FATAL_FAILURE(GenerateLog(dir, "--size 1M --days 40 --links 40 --end 2026-03-02 --seed 7"));
   const std::string index = RunAndCheckSite(dir, "14", "HISTORY quilo.db\r\n");
   EXPECT_NE(index.find("<h3 id=\"window-before\">"), std::string::npos);
 }
@@ -362,10 +365,7 @@ TEST(SiteFigures, TheMonthsAndDaysOfALongHistoryAddUpToItsCalls) {
   SKIP_WITHOUT_FAKETIME();
   ScratchDir dir;
   // Some 13,000 calls in 20 days: February's more than 3,000 go to a page a day.
-  const std::string generate = std::string(QUILO_LOGGEN) +
-                               " --size 4M --days 20 --links 40 --end 2026-03-02 --seed 3 > '" +
-                               (dir / "bt.log").string() + "'";
-  ASSERT_EQ(std::system(generate.c_str()), 0);
+  ASSERT_NO_FATAL_FAILURE(GenerateLog(dir, "--size 4M --days 20 --links 40 --end 2026-03-02 --seed 3"));
   RunAndCheckSite(dir, "20");
   EXPECT_TRUE(fs::is_regular_file(dir / "www" / "index" / "report-2_m2026-02.html"));
   EXPECT_TRUE(fs::is_regular_file(dir / "www" / "index" / "report-2_d2026-02-20.html"));
